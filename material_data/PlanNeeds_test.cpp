@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace MivoDataBase;
 
 namespace {
@@ -196,6 +198,50 @@ TEST(NeedAmounts, ReadAsNumericCurrencyReadsThem)
         const bool numeric = MivoCommon::NumericCurrency(text, expected);
         EXPECT_EQ(NeedAmount(text, quick, point), numeric) << t;
         if (numeric) { EXPECT_EQ(quick, expected) << t; }
+    }
+}
+
+// A cell read once into its type stands for the same text, and two cells
+// are equal (and hash alike) exactly when their texts are: whole numbers
+// only where the text is the number's own digits.
+TEST(NeedCells, EqualExactlyWhenTheirTextsAre)
+{
+    const char *const texts[] = {"0",
+                                 "7",
+                                 "-7",
+                                 "007",
+                                 "-0",
+                                 "+7",
+                                 " 7",
+                                 "7 ",
+                                 "7.0",
+                                 "1024",
+                                 "1500",
+                                 "-",
+                                 "",
+                                 "A-1",
+                                 "1,5",
+                                 "999999999999999",
+                                 "9223372036854775807",
+                                 "-9223372036854775808",
+                                 "9223372036854775808",
+                                 "123456789012345678901234567"};
+    std::vector<NeedCell> cells;
+    for (const char *t : texts) {
+        cells.push_back(NeedCell::Of(QString::fromLatin1(t)));
+        EXPECT_EQ(cells.back().Text(), QString::fromLatin1(t)) << t;
+    }
+    for (size_t a = 0; a < cells.size(); ++a)
+        for (size_t b = 0; b < cells.size(); ++b) {
+            EXPECT_EQ(cells[a] == cells[b], a == b) << texts[a] << " / " << texts[b];
+        }
+    // A number read as such equals its digits read as a text.
+    for (qint64 value : {qint64(0), qint64(7), qint64(-7), qint64(1500), qint64(999999999999999),
+                         std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}) {
+        const NeedCell whole = NeedCell::Whole(value), read = NeedCell::Of(QString::number(value));
+        EXPECT_EQ(whole.Text(), QString::number(value));
+        EXPECT_TRUE(whole == read) << value;
+        EXPECT_EQ(qHash(whole), qHash(read)) << value;
     }
 }
 
