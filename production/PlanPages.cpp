@@ -39,6 +39,15 @@ Currency Amount(const QString &text)
 // from zero to four decimals once.
 Currency Scaled(Currency value, Currency quantity)
 {
+    // In 64 bits where the product fits (every amount of a usual plan).
+    std::int64_t product64;
+    if (!__builtin_mul_overflow(value.raw(), quantity.raw(), &product64)) {
+        constexpr std::int64_t divisor = Reference * Currency::Scale;
+        std::int64_t q = product64 / divisor;
+        const std::int64_t rest = product64 % divisor;
+        if (2 * (rest < 0 ? -rest : rest) >= divisor) q += product64 < 0 ? -1 : 1;
+        return Currency::fromRaw(q);
+    }
     const __int128 product = static_cast<__int128>(value.raw()) * quantity.raw();
     const __int128 divisor = static_cast<__int128>(Reference) * Currency::Scale;
     __int128 q = product / divisor;
@@ -147,7 +156,7 @@ void PlanNeedsCache::ExpandAll(NeedKind kind, const std::vector<PlannedProduct> 
     for (int k = 0; k < 3; ++k)
         for (qsizetype i = 0; i < ids.size(); ++i)
             if (!m_expanded[k].contains(ids.at(i)))
-                m_expanded[k].insert(ids.at(i), std::move(read[k][static_cast<size_t>(i)]));
+                m_expanded[k].emplace(ids.at(i), std::move(read[k][static_cast<size_t>(i)]));
 }
 
 const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind, const QString &id)
@@ -163,7 +172,7 @@ const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind,
                                                               kind == NeedKind::MachinesTools, 1);
     // A plan that could not be read is asked again next time.
     if (!ok) return nullptr;
-    return &cache.insert(id, ReadsOf(array)).value();
+    return &cache.emplace(id, ReadsOf(array)).value();
 }
 
 bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &products,
