@@ -436,10 +436,17 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
     // a real once for all the rows of its value.
     std::vector<QHash<QByteArrayView, NeedCell>> readTexts(fields);
     std::vector<QHash<quint64, NeedCell>> realTexts(fields);
-    auto cellOf = [&rs, &types, &realTexts, &readTexts, separator](int row, int f) -> NeedCell {
+    // The fields whose whole numbers and reals are numbers (not truths or dates).
+    std::vector<char> numbers(static_cast<size_t>(fields));
+    for (int f = 0; f < fields; ++f)
+        numbers[static_cast<size_t>(f)] = types[f] != Db::adBoolean && !Db::isDateType(types[f]);
+    static const int pendingType = QMetaType::fromType<Db::PendingText>().id();
+    auto cellOf = [&rs, &types, &numbers, &realTexts, &readTexts, separator](int row, int f) -> NeedCell {
         const QVariant &held = rs.heldValue(row, f);
         const int type = types[f];
-        if (held.metaType() == QMetaType::fromType<Db::PendingText>()) {
+        // The type read in place, once.
+        const int id = held.data_ptr().type().id();
+        if (id == pendingType) {
             const auto &pending = *static_cast<const Db::PendingText *>(held.constData());
             const QByteArrayView bytes(pending.bytes, pending.length);
             QHash<QByteArrayView, NeedCell> &texts = readTexts[static_cast<size_t>(f)];
@@ -450,8 +457,7 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
             texts.insert(bytes, made);
             return made;
         }
-        const int id = held.metaType().id();
-        const bool number = type != Db::adBoolean && !Db::isDateType(type);
+        const bool number = numbers[static_cast<size_t>(f)];
         if (number && id == QMetaType::Int) return NeedCell::Whole(*static_cast<const int *>(held.constData()));
         if (number && id == QMetaType::LongLong)
             return NeedCell::Whole(*static_cast<const qlonglong *>(held.constData()));
