@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
@@ -45,17 +46,28 @@ bool HasInvokable(const QObject *object, const char *signature)
     return object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData()) >= 0;
 }
 
-bool IsUserControl(const QWidget *w)
+// Whether the class translates itself (has a SetLanguage or SetFormLanguage
+// method or slot): looked up once per class, a form having many widgets of
+// few classes.
+bool TranslatesItself(const QMetaObject *mo)
 {
-    if (w->property("UserControl").toBool()) return true;
-    const QMetaObject *mo = w->metaObject();
-    for (int i = 0; i < mo->methodCount(); ++i) {
+    thread_local QHash<const QMetaObject *, bool> known;
+    auto it = known.constFind(mo);
+    if (it != known.cend()) return it.value();
+    bool found = false;
+    for (int i = 0; i < mo->methodCount() && !found; ++i) {
         const QMetaMethod m = mo->method(i);
         if (m.methodType() != QMetaMethod::Method && m.methodType() != QMetaMethod::Slot) continue;
         const QByteArray name = m.name();
-        if (name == "SetLanguage" || name == "SetFormLanguage") return true;
+        found = name == "SetLanguage" || name == "SetFormLanguage";
     }
-    return false;
+    known.insert(mo, found);
+    return found;
+}
+
+bool IsUserControl(const QWidget *w)
+{
+    return w->property("UserControl").toBool() || TranslatesItself(w->metaObject());
 }
 
 void CollectControls(QWidget *parent, QList<QWidget *> &out)

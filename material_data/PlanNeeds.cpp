@@ -32,7 +32,7 @@ std::atomic<qint64> QueriesRun{0};
 // One row of a plan as read, with the amounts its scaling starts from,
 // read once for every parent that shares the plan.
 struct PlanRow {
-    QStringList cells;
+    std::array<NeedCell, NeedColumns + 1> cells;
     bool numeric[2] = {false, false}; // cells 13 and 14
     Currency amount[2];
     Currency time; // cell 8
@@ -45,15 +45,15 @@ struct PlanRow {
 // (known).
 struct WorkRow {
     const PlanRow *row = nullptr;
-    QString parent;
+    NeedCell parent;
     Currency scaled[3];
     bool known[3] = {false, false, false};
     // The text of column c (1..16) as the need has it.
     QString cell(int c) const
     {
-        if (c == 1) return parent;
+        if (c == 1) return parent.Text();
         const int a = c == 13 ? 0 : c == 8 ? 1 : c == 14 ? 2 : -1;
-        return a >= 0 && known[a] ? scaled[a].toString() : row->cells[c];
+        return a >= 0 && known[a] ? scaled[a].toString() : row->cells[static_cast<size_t>(c)].Text();
     }
 };
 
@@ -66,6 +66,7 @@ struct PathStep {
 
 struct Parent {
     QString id;
+    NeedCell cell; // the id as a need's cell 1
     Currency quantity;
     // The last of the sub-modules on its way from the product (the guard
     // against plans that reach themselves); none for a product.
@@ -114,6 +115,43 @@ Currency NormalizedAmount(const QString &text, const QString &fallback, bool poi
     Currency c;
     if (pointSeparator && PlainNumber(text) && Currency::parse(text, c)) return c;
     return Amount(MivoCommon::NormalizeNumber(text, false, fallback), pointSeparator);
+}
+
+// Whether the cell is a whole number that Currency::parse reads as it is,
+// with the point for separator (see ReadsBack): its amount is the number.
+bool PlainWhole(const NeedCell &cell, bool pointSeparator)
+{
+    constexpr qint64 Limit = 900000000000000LL;
+    return cell.isWhole && pointSeparator && cell.whole < Limit && cell.whole > -Limit;
+}
+
+// CellAmount of the cell's text, a whole number taken as it is.
+bool CellAmount(const NeedCell &cell, Currency &out, bool pointSeparator)
+{
+    if (PlainWhole(cell, pointSeparator)) {
+        out = Currency::fromInt(cell.whole);
+        return true;
+    }
+    return CellAmount(cell.Text(), out, pointSeparator);
+}
+
+// NormalizedAmount of the cell's text, a whole number taken as it is.
+Currency NormalizedAmount(const NeedCell &cell, const QString &fallback, bool pointSeparator)
+{
+    if (PlainWhole(cell, pointSeparator)) return Currency::fromInt(cell.whole);
+    return NormalizedAmount(cell.Text(), fallback, pointSeparator);
+}
+
+// The time unit of the cell: its text rounded to a whole number, a plain
+// whole number of up to nine characters its own rounding.
+int UnitOf(const NeedCell &cell, bool pointSeparator)
+{
+    if (cell.isWhole && pointSeparator && cell.whole > -100000000 && cell.whole < 1000000000)
+        return static_cast<int>(cell.whole);
+    const QString unit = cell.Text();
+    return pointSeparator && PlainNumber(unit) && !unit.contains(u'.') && unit.size() <= 9
+               ? unit.toInt()
+               : MivoCommon::NormalizeNumber(unit, true, QStringLiteral("0")).toInt();
 }
 
 // Whether a sum's text, written by Currency::toString, reads back as the
@@ -294,8 +332,9 @@ QString MastersPart(const QString &link, const std::vector<Master> &masters, con
 struct LevelRows {
     // The rows read, never moved once read: the rows by plan point into it.
     std::vector<PlanRow> rows;
-    std::vector<QHash<QString, std::vector<PlanRow *>>> rowsOf; // by the index of the kind
-    QHash<QString, std::vector<PlanRow *>> subModulesOf;
+    // By the plan's key (the rows' cell 2).
+    std::vector<QHash<NeedCell, std::vector<PlanRow *>>> rowsOf; // by the index of the kind
+    QHash<NeedCell, std::vector<PlanRow *>> subModulesOf;
 };
 
 // The parts of the union that read one kind's rows; numbered from `first`
@@ -390,52 +429,49 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
     std::vector<int> types(fields);
     for (int f = 0; f < fields; ++f) types[f] = rs.column(f).type;
     const QChar separator = MivoCommon::DecimalSeparator();
-    // The texts of the numbers read, made once each: the keys of materials,
-    // operations and plans and most amounts come back on many rows, and the
-    // rows then share one text.
-    QHash<qlonglong, QString> wholeTexts;
-    std::vector<QHash<quint64, QString>> realTexts(fields);
-    // The same for the texts (numbers and names of materials and operations),
-    // by their bytes as read: a text not made yet is looked up before it is
-    // made. The bytes stay with the rows read, which outlive these.
-    std::vector<QHash<QByteArrayView, QString>> readTexts(fields);
-    // The text of a field as GetFieldValue gives it; a whole number, most
-    // of the fields, written here.
-    auto text = [&rs, &types, &wholeTexts, &realTexts, &readTexts, separator](int row, int f) -> QString {
+    // Each field read once into its type: a whole number (the keys, types
+    // and units, most amounts) is kept as the number; a text (the numbers
+    // and names of materials and operations) is made once for all the rows
+    // that bring its bytes (which stay with the rows read, outliving these),
+    // a real once for all the rows of its value.
+    std::vector<QHash<QByteArrayView, NeedCell>> readTexts(fields);
+    std::vector<QHash<quint64, NeedCell>> realTexts(fields);
+    // The fields whose whole numbers and reals are numbers (not truths or dates).
+    std::vector<char> numbers(static_cast<size_t>(fields));
+    for (int f = 0; f < fields; ++f)
+        numbers[static_cast<size_t>(f)] = types[f] != Db::adBoolean && !Db::isDateType(types[f]);
+    static const int pendingType = QMetaType::fromType<Db::PendingText>().id();
+    auto cellOf = [&rs, &types, &numbers, &realTexts, &readTexts, separator](int row, int f) -> NeedCell {
         const QVariant &held = rs.heldValue(row, f);
-        if (held.metaType() == QMetaType::fromType<Db::PendingText>()) {
+        const int type = types[f];
+        // The type read in place, once.
+        const int id = held.data_ptr().type().id();
+        if (id == pendingType) {
             const auto &pending = *static_cast<const Db::PendingText *>(held.constData());
             const QByteArrayView bytes(pending.bytes, pending.length);
-            QHash<QByteArrayView, QString> &texts = readTexts[static_cast<size_t>(f)];
+            QHash<QByteArrayView, NeedCell> &texts = readTexts[static_cast<size_t>(f)];
             auto it = texts.constFind(bytes);
             if (it != texts.cend()) return it.value();
-            const QString made = MivoDataBase::FieldValueText(types[f], rs.rawValue(row, f), QString(), separator);
+            const NeedCell made =
+                NeedCell::Of(MivoDataBase::FieldValueText(type, rs.rawValue(row, f), QString(), separator));
             texts.insert(bytes, made);
             return made;
         }
-        const QVariant &value = rs.rawValue(row, f);
-        const int id = value.metaType().id();
-        const int type = types[f];
-        if ((id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Double) && type != Db::adBoolean
-            && !Db::isDateType(type) && !value.isNull()) {
-            if (id != QMetaType::Double) {
-                const qlonglong whole = id == QMetaType::Int ? *static_cast<const int *>(value.constData())
-                                                             : *static_cast<const qlonglong *>(value.constData());
-                if (whole >= 0 && whole < 1024) return WholeNumberText(whole);
-                auto it = wholeTexts.find(whole);
-                if (it == wholeTexts.end()) it = wholeTexts.insert(whole, DigitsOf(whole));
-                return it.value();
-            }
+        const bool number = numbers[static_cast<size_t>(f)];
+        if (number && id == QMetaType::Int) return NeedCell::Whole(*static_cast<const int *>(held.constData()));
+        if (number && id == QMetaType::LongLong)
+            return NeedCell::Whole(*static_cast<const qlonglong *>(held.constData()));
+        if (number && id == QMetaType::Double) {
             // A real's text depends on its value and the column's type alone.
             quint64 bits;
-            std::memcpy(&bits, value.constData(), sizeof bits);
-            QHash<quint64, QString> &texts = realTexts[static_cast<size_t>(f)];
+            std::memcpy(&bits, held.constData(), sizeof bits);
+            QHash<quint64, NeedCell> &texts = realTexts[static_cast<size_t>(f)];
             auto it = texts.find(bits);
             if (it == texts.end())
-                it = texts.insert(bits, MivoDataBase::FieldValueText(type, value, QString(), separator));
+                it = texts.insert(bits, NeedCell::Of(MivoDataBase::FieldValueText(type, held, QString(), separator)));
             return it.value();
         }
-        return MivoDataBase::FieldValueText(type, value, QString(), separator);
+        return NeedCell::Of(MivoDataBase::FieldValueText(type, rs.rawValue(row, f), QString(), separator));
     };
     // The rows by part, in the order read: each plan's rows of a kind are
     // kept part after part.
@@ -455,28 +491,23 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
         if (!subModule && k >= kinds.size()) continue;
         const NeedKind kind = subModule ? NeedKind::Materials : kinds[k];
         PlanRow &row = read.emplace_back();
-        row.cells = QStringList(NeedColumns + 1);
-        QStringList &cells = row.cells;
+        auto &cells = row.cells;
         // Field 0 is the part; field k is column k + 1 (column 1 is the parent).
         // A sub-module's row only leads on to its plan: its plan, key, type
         // and quantity are all that is read of it. The rows of materials and
         // of machines and tools end with the quantity.
         if (subModule) {
             for (int f : {1, 4, 5, 12})
-                if (f < fields) cells[f + 1] = text(r, f);
+                if (f < fields) cells[static_cast<size_t>(f + 1)] = cellOf(r, f);
         } else {
             const int last = kind == NeedKind::Times ? NeedColumns - 1 : 12;
-            for (int f = 1; f < fields && f <= last; ++f) cells[f + 1] = text(r, f);
+            for (int f = 1; f < fields && f <= last; ++f) cells[static_cast<size_t>(f + 1)] = cellOf(r, f);
         }
         row.numeric[0] = CellAmount(cells[13], row.amount[0], pointSeparator);
         if (kind == NeedKind::Times) row.numeric[1] = CellAmount(cells[14], row.amount[1], pointSeparator);
         if (kind != NeedKind::Materials) {
             row.time = NormalizedAmount(cells[8], QStringLiteral("0"), pointSeparator);
-            // A plain whole number is its own rounding.
-            const QString &unit = cells[9];
-            row.unit = pointSeparator && PlainNumber(unit) && !unit.contains(u'.') && unit.size() <= 9
-                           ? unit.toInt()
-                           : MivoCommon::NormalizeNumber(unit, true, QStringLiteral("0")).toInt();
+            row.unit = UnitOf(cells[9], pointSeparator);
         }
         partOf.push_back(part);
     }
@@ -488,7 +519,7 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
     for (size_t i : order) {
         const int part = partOf[i];
         auto &into = part == SubModulePart ? level.subModulesOf : level.rowsOf[static_cast<size_t>(part / 10 - 1)];
-        into[read[i].cells.at(2)].push_back(&read[i]);
+        into[read[i].cells[2]].push_back(&read[i]);
     }
     return true;
 }
@@ -585,7 +616,7 @@ void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::Tex
 // A key of cells shared with a plan's row: nothing is written to compare
 // them.
 struct CellsKey {
-    const QString *cells[4];
+    const NeedCell *cells[4];
     bool operator==(const CellsKey &other) const
     {
         for (int i = 0; i < 4; ++i)
@@ -596,7 +627,7 @@ struct CellsKey {
 
 size_t qHash(const CellsKey &key, size_t seed = 0)
 {
-    for (const QString *cell : key.cells) seed = qHashMulti(seed, *cell);
+    for (const NeedCell *cell : key.cells) seed = qHashMulti(seed, *cell);
     return seed;
 }
 
@@ -604,15 +635,14 @@ size_t qHash(const CellsKey &key, size_t seed = 0)
 // array, as rows with the amounts of cells 13, 8 and 14 as read from them:
 // the sums kept as amounts where their text reads back as them, else read
 // from the text. Without amountTexts a cell whose amount is kept as such is
-// not written (it keeps the plan's row's text), and a need that writes no
-// cell shares the plan's row's cells.
+// not written (it keeps the plan's row's).
 std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work, int matchMode, bool pointSeparator,
                                 bool amountTexts)
 {
     static constexpr int AmountCells[3] = {13, 8, 14};
-    static const QString none;
+    static const NeedCell none;
     auto keyOf = [matchMode](const WorkRow &w) {
-        const QStringList &cells = w.row->cells;
+        const auto &cells = w.row->cells;
         return CellsKey{{&cells[5], &cells[6], &cells[7], matchMode == 2 ? &cells[10] : &none}};
     };
     std::vector<PlanNeed> rows;
@@ -635,7 +665,7 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
             // The plan's row's cells, with the parent's and the scaled ones.
             PlanNeed &need = rows.emplace_back();
             need.cells = w.row->cells;
-            if (need.cells.at(1) != w.parent) need.cells[1] = w.parent;
+            if (!(need.cells[1] == w.parent)) need.cells[1] = w.parent;
             // An amount kept as such has its text written at the end.
             Sum &sum = sums.emplace_back();
             for (int a = 0; a < 3; ++a) {
@@ -645,7 +675,7 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
                     sum.known[a] = true;
                     sum.pending[a] = true;
                 } else {
-                    need.cells[AmountCells[a]] = w.scaled[a].toString();
+                    need.cells[AmountCells[a]] = NeedCell::Of(w.scaled[a].toString());
                 }
             }
             continue;
@@ -656,23 +686,22 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
             const int c = AmountCells[a];
             Currency add;
             if (!AddedAmount(w, a, c, kind, pointSeparator, add)) continue;
-            const Currency total = (sum.known[a] ? need.amounts[a] : Amount(need.cells.at(c), pointSeparator)) + add;
+            const Currency total = (sum.known[a] ? need.amounts[a] : Amount(need.cell(c), pointSeparator)) + add;
             need.amounts[a] = total;
             sum.known[a] = ReadsBack(total, pointSeparator);
             sum.pending[a] = sum.known[a];
-            if (!sum.known[a]) need.cells[c] = total.toString();
+            if (!sum.known[a]) need.cells[c] = NeedCell::Of(total.toString());
         }
     }
     for (size_t r = 0; r < rows.size(); ++r) {
         PlanNeed &need = rows[r];
         for (int a = 0; a < 3; ++a) {
-            // Read through at(): a need sharing its plan's row's cells keeps them shared.
             const int c = AmountCells[a];
-            if (sums[r].pending[a] && amountTexts) need.cells[c] = need.amounts[a].toString();
+            if (sums[r].pending[a] && amountTexts) need.cells[c] = NeedCell::Of(need.amounts[a].toString());
             if (sums[r].known[a])
                 need.numeric[a] = true;
             else
-                need.numeric[a] = NeedAmount(need.cells.at(c).trimmed(), need.amounts[a], pointSeparator);
+                need.numeric[a] = NeedAmount(need.cell(c).trimmed(), need.amounts[a], pointSeparator);
         }
     }
     return rows;
@@ -699,8 +728,10 @@ bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, c
     work.assign(kinds.size(), std::vector<std::vector<WorkRow>>(productIds.size()));
     std::vector<Parent> parents;
     parents.reserve(productIds.size());
-    for (qsizetype i = 0; i < productIds.size(); ++i)
-        parents.push_back({IDToSQL(productIds.at(i)), quantity, nullptr, static_cast<size_t>(i)});
+    for (qsizetype i = 0; i < productIds.size(); ++i) {
+        const QString id = IDToSQL(productIds.at(i));
+        parents.push_back({id, NeedCell::Of(id), quantity, nullptr, static_cast<size_t>(i)});
+    }
     // The steps of the parents' ways, shared by all the parents after them.
     std::deque<PathStep> steps;
     int parentKind = 8;
@@ -732,28 +763,30 @@ bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, c
         for (const Parent &p : parents) {
             const QString plan = planOf.value(p.id, QStringLiteral("0"));
             if (plan == QStringLiteral("0")) continue;
+            const NeedCell planCell = NeedCell::Of(plan);
             for (size_t k = 0; k < kinds.size(); ++k) {
-                const auto rows = level.rowsOf[k].find(plan);
+                const auto rows = level.rowsOf[k].find(planCell);
                 if (rows == level.rowsOf[k].end()) continue;
                 for (PlanRow *row : *rows) {
                     // The row's column 1 is its first parent: the needs of
                     // that parent share the row's cells (see MergeRows).
-                    if (row->cells.at(1).isNull()) row->cells[1] = p.id;
+                    NeedCell &first = row->cells[1];
+                    if (!first.isWhole && first.text.isNull()) first = p.cell;
                     WorkRow w;
                     w.row = row;
-                    w.parent = p.id;
+                    w.parent = p.cell;
                     Scale(*row, w, kinds[k], p.quantity);
                     work[k][p.owner].push_back(std::move(w));
                 }
             }
             // A sub-module is never a need of its own: it only adds the
             // needs of its plan, for its quantity.
-            const auto subModules = level.subModulesOf.constFind(plan);
+            const auto subModules = level.subModulesOf.constFind(planCell);
             if (noExpansion || subModules == level.subModulesOf.cend()) continue;
             const PathStep *path = parentKind == 10 ? &steps.emplace_back(PathStep{p.id, p.path}) : p.path;
             for (const PlanRow *subModule : *subModules) {
                 const PlanRow &row = *subModule;
-                const QString sub = IDToSQL(row.cells[5]);
+                const QString sub = IDToSQL(row.cells[5].Text());
                 // A sub-module already on the way would expand forever.
                 bool onTheWay = false;
                 for (const PathStep *step = path; step && !onTheWay; step = step->before) onTheWay = step->id == sub;
@@ -761,9 +794,9 @@ bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, c
                 Currency quantity = row.amount[0] * p.quantity;
                 // Else the quantity cell as scaling leaves it, read as a number.
                 if (!row.numeric[0] || !ReadsBack(quantity, pointSeparator))
-                    quantity = NormalizedAmount(row.numeric[0] ? quantity.toString() : row.cells[13],
+                    quantity = NormalizedAmount(row.numeric[0] ? quantity.toString() : row.cells[13].Text(),
                                                 QStringLiteral("1"), pointSeparator);
-                next.push_back({sub, quantity, path, p.owner});
+                next.push_back({sub, NeedCell::Of(sub), quantity, path, p.owner});
             }
         }
         if (noExpansion) break;
@@ -811,6 +844,30 @@ bool LoadNeeds(NeedKind kind, const QString &productId, const QDateTime &date, M
 } // namespace
 
 qint64 PlanNeedsQueryCount() { return QueriesRun.load(); }
+
+NeedCell NeedCell::Of(const QString &text)
+{
+    // The digits DigitsOf writes: an optional minus, no leading zero, no "-0".
+    const qsizetype size = text.size();
+    if (size == 0 || size > 20) return {0, text, false};
+    const qsizetype first = text.at(0) == u'-' ? 1 : 0;
+    if (first == size || (text.at(first) == u'0' && (size > 1))) return {0, text, false};
+    for (qsizetype i = first; i < size; ++i)
+        if (text.at(i) < u'0' || text.at(i) > u'9') return {0, text, false};
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    return ok ? Whole(value) : NeedCell{0, text, false};
+}
+
+QString NeedCell::Text() const { return isWhole ? WholeNumberText(whole) : text; }
+
+QStringList PlanNeed::Cells() const
+{
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(cells.size()));
+    for (const NeedCell &c : cells) texts << c.Text();
+    return texts;
+}
 
 bool NeedAmount(const QString &text, Currency &out, bool pointSeparator)
 {

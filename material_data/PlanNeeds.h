@@ -17,8 +17,10 @@
 #include "core/TextArray.h"
 
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 namespace MivoDataBase {
@@ -68,14 +70,47 @@ bool LoadPlanNeedsOfAllKinds(const QStringList &productIds, const QDateTime &dat
                              std::vector<MivoCommon::TextArray> &machinesAndTools,
                              std::vector<MivoCommon::TextArray> &times, Currency quantity);
 
+// A cell of a need as read: a whole number (the keys, types and units, most
+// amounts) kept as the number, any other value as its text. A text that is
+// a whole number written as the number writes itself is kept as the number,
+// so two cells are equal exactly when their texts are.
+struct NeedCell {
+    qint64 whole = 0;
+    QString text;
+    bool isWhole = false;
+
+    static NeedCell Of(const QString &text);
+    static NeedCell Whole(qint64 value)
+    {
+        NeedCell cell;
+        cell.whole = value;
+        cell.isWhole = true;
+        return cell;
+    }
+    // The text the cell stands for (a number's digits).
+    QString Text() const;
+    friend bool operator==(const NeedCell &a, const NeedCell &b)
+    {
+        return a.isWhole == b.isWhole && (a.isWhole ? a.whole == b.whole : a.text == b.text);
+    }
+    friend size_t qHash(const NeedCell &cell, size_t seed = 0)
+    {
+        return cell.isWhole ? qHash(cell.whole, seed) : qHash(cell.text, seed);
+    }
+};
+
 // A merged need of a product: its cells 0..16 as the needs array has them
-// (cell 0 empty) and the amounts of cells 13, 8 and 14 (quantity, hours,
-// price) as NeedAmount reads the trimmed cell (numeric false when it is no
-// number).
+// (cell 0 empty), each read once into its type, and the amounts of cells 13,
+// 8 and 14 (quantity, hours, price) as NeedAmount reads the trimmed cell
+// (numeric false when it is no number).
 struct PlanNeed {
-    QStringList cells;
+    std::array<NeedCell, 17> cells;
     Currency amounts[3];
     bool numeric[3] = {false, false, false};
+    // The text of cell c.
+    QString cell(int c) const { return cells[static_cast<size_t>(c)].Text(); }
+    // The texts of cells 0..16.
+    QStringList Cells() const;
 };
 
 // LoadPlanNeedsOfAllKinds into rows instead of arrays: needs[k][i], k 0

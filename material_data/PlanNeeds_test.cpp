@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace MivoDataBase;
 
 namespace {
@@ -104,9 +106,9 @@ protected:
                 ASSERT_EQ(rows[k][i].size(), static_cast<size_t>(array.UBound(2))) << k << " product " << i;
                 for (int r = 1; r <= array.UBound(2); ++r) {
                     const PlanNeed &need = rows[k][i][static_cast<size_t>(r - 1)];
-                    ASSERT_EQ(need.cells.size(), 17) << k;
+                    ASSERT_EQ(need.Cells().size(), 17) << k;
                     for (int c = 1; c <= 16; ++c)
-                        EXPECT_EQ(need.cells[c], array(c, r)) << k << " product " << i << " row " << r << " cell " << c;
+                        EXPECT_EQ(need.cell(c), array(c, r)) << k << " product " << i << " row " << r << " cell " << c;
                     const int amountCells[3] = {13, 8, 14};
                     for (int a = 0; a < 3; ++a) {
                         Currency amount;
@@ -140,7 +142,7 @@ protected:
                     }
                     for (int c = 1; c <= 16; ++c)
                         if (!amountCell[c]) {
-                            EXPECT_EQ(without.cells[c], need.cells[c]) << k << " row " << r << " cell " << c;
+                            EXPECT_EQ(without.cell(c), need.cell(c)) << k << " row " << r << " cell " << c;
                         }
                 }
             }
@@ -196,6 +198,50 @@ TEST(NeedAmounts, ReadAsNumericCurrencyReadsThem)
         const bool numeric = MivoCommon::NumericCurrency(text, expected);
         EXPECT_EQ(NeedAmount(text, quick, point), numeric) << t;
         if (numeric) { EXPECT_EQ(quick, expected) << t; }
+    }
+}
+
+// A cell read once into its type stands for the same text, and two cells
+// are equal (and hash alike) exactly when their texts are: whole numbers
+// only where the text is the number's own digits.
+TEST(NeedCells, EqualExactlyWhenTheirTextsAre)
+{
+    const char *const texts[] = {"0",
+                                 "7",
+                                 "-7",
+                                 "007",
+                                 "-0",
+                                 "+7",
+                                 " 7",
+                                 "7 ",
+                                 "7.0",
+                                 "1024",
+                                 "1500",
+                                 "-",
+                                 "",
+                                 "A-1",
+                                 "1,5",
+                                 "999999999999999",
+                                 "9223372036854775807",
+                                 "-9223372036854775808",
+                                 "9223372036854775808",
+                                 "123456789012345678901234567"};
+    std::vector<NeedCell> cells;
+    for (const char *t : texts) {
+        cells.push_back(NeedCell::Of(QString::fromLatin1(t)));
+        EXPECT_EQ(cells.back().Text(), QString::fromLatin1(t)) << t;
+    }
+    for (size_t a = 0; a < cells.size(); ++a)
+        for (size_t b = 0; b < cells.size(); ++b) {
+            EXPECT_EQ(cells[a] == cells[b], a == b) << texts[a] << " / " << texts[b];
+        }
+    // A number read as such equals its digits read as a text.
+    for (qint64 value : {qint64(0), qint64(7), qint64(-7), qint64(1500), qint64(999999999999999),
+                         std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}) {
+        const NeedCell whole = NeedCell::Whole(value), read = NeedCell::Of(QString::number(value));
+        EXPECT_EQ(whole.Text(), QString::number(value));
+        EXPECT_TRUE(whole == read) << value;
+        EXPECT_EQ(qHash(whole), qHash(read)) << value;
     }
 }
 

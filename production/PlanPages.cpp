@@ -10,6 +10,7 @@
 #include "material_data/PlanNeeds.h"
 
 #include <QSet>
+#include <climits>
 #include <cstdlib>
 
 namespace MivoProduction {
@@ -38,6 +39,15 @@ Currency Amount(const QString &text)
 // from zero to four decimals once.
 Currency Scaled(Currency value, Currency quantity)
 {
+    // In 64 bits where the product fits (every amount of a usual plan).
+    std::int64_t product64;
+    if (!__builtin_mul_overflow(value.raw(), quantity.raw(), &product64)) {
+        constexpr std::int64_t divisor = Reference * Currency::Scale;
+        std::int64_t q = product64 / divisor;
+        const std::int64_t rest = product64 % divisor;
+        if (2 * (rest < 0 ? -rest : rest) >= divisor) q += product64 < 0 ? -1 : 1;
+        return Currency::fromRaw(q);
+    }
     const __int128 product = static_cast<__int128>(value.raw()) * quantity.raw();
     const __int128 divisor = static_cast<__int128>(Reference) * Currency::Scale;
     __int128 q = product / divisor;
@@ -60,10 +70,18 @@ std::vector<MivoDataBase::PlanNeed> NeedsOf(const std::vector<NeedRow> &rows)
     needs.reserve(rows.size());
     for (const NeedRow &row : rows) {
         MivoDataBase::PlanNeed &need = needs.emplace_back();
-        need.cells = row;
+        for (qsizetype c = 0; c < row.size() && c < static_cast<qsizetype>(need.cells.size()); ++c)
+            need.cells[static_cast<size_t>(c)] = MivoDataBase::NeedCell::Of(row.at(c));
         for (int a = 0; a < 3; ++a) need.numeric[a] = Numeric(row.value(AmountCells[a]), need.amounts[a]);
     }
     return needs;
+}
+
+// QString::toInt of the cell's trimmed text.
+int IntOf(const MivoDataBase::NeedCell &cell)
+{
+    if (cell.isWhole) return cell.whole >= INT_MIN && cell.whole <= INT_MAX ? static_cast<int>(cell.whole) : 0;
+    return cell.text.trimmed().toInt();
 }
 
 } // namespace
@@ -91,25 +109,24 @@ QStringList OrderRowsTables()
             QStringLiteral("Product")};
 }
 
-PlanNeedsCache::Key PlanNeedsCache::KeyOf(NeedKind kind, const NeedRow &row)
+PlanNeedsCache::Key PlanNeedsCache::KeyOf(NeedKind kind, const std::array<MivoDataBase::NeedCell, 17> &cells)
 {
-    if (kind == NeedKind::Times) return {{row.value(10), QString(), QString()}};
-    return {{row.value(5), row.value(6), row.value(7)}};
+    if (kind == NeedKind::Times) return {{cells[10], {}, {}}};
+    return {{cells[5], cells[6], cells[7]}};
 }
 
-std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, MivoCommon::TextArray &array)
+std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(MivoCommon::TextArray &array)
 {
     std::vector<Read> rows;
     rows.reserve(array.UBound(2));
     const bool pointSeparator = MivoCommon::DecimalSeparator() == u'.';
     for (int r = 1; r <= array.UBound(2); ++r) {
         Read read;
-        read.cells = NeedRow(NeedCells + 1);
-        for (int c = 1; c <= NeedCells && c <= array.UBound(1); ++c) read.cells[c] = std::move(array(c, r));
-        read.key = KeyOf(kind, read.cells);
+        for (int c = 1; c <= NeedCells && c <= array.UBound(1); ++c)
+            read.cells[static_cast<size_t>(c)] = MivoDataBase::NeedCell::Of(array(c, r));
         for (int a = 0; a < 3; ++a)
             read.numeric[a] =
-                MivoDataBase::NeedAmount(read.cells[AmountCells[a]].trimmed(), read.amounts[a], pointSeparator);
+                MivoDataBase::NeedAmount(read.cells[AmountCells[a]].Text().trimmed(), read.amounts[a], pointSeparator);
         rows.push_back(std::move(read));
     }
     return rows;
@@ -139,24 +156,7 @@ void PlanNeedsCache::ExpandAll(NeedKind kind, const std::vector<PlannedProduct> 
     for (int k = 0; k < 3; ++k)
         for (qsizetype i = 0; i < ids.size(); ++i)
             if (!m_expanded[k].contains(ids.at(i)))
-                m_expanded[k].insert(ids.at(i), ReadsOf(static_cast<NeedKind>(k), read[k][static_cast<size_t>(i)]));
-}
-
-std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(NeedKind kind, std::vector<MivoDataBase::PlanNeed> &needs)
-{
-    std::vector<Read> rows;
-    rows.reserve(needs.size());
-    for (MivoDataBase::PlanNeed &need : needs) {
-        Read read;
-        read.cells = std::move(need.cells);
-        read.key = KeyOf(kind, read.cells);
-        for (int a = 0; a < 3; ++a) {
-            read.amounts[a] = need.amounts[a];
-            read.numeric[a] = need.numeric[a];
-        }
-        rows.push_back(std::move(read));
-    }
-    return rows;
+                m_expanded[k].emplace(ids.at(i), std::move(read[k][static_cast<size_t>(i)]));
 }
 
 const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind, const QString &id)
@@ -172,7 +172,7 @@ const std::vector<PlanNeedsCache::Read> *PlanNeedsCache::Expanded(NeedKind kind,
                                                               kind == NeedKind::MachinesTools, 1);
     // A plan that could not be read is asked again next time.
     if (!ok) return nullptr;
-    return &cache.insert(id, ReadsOf(kind, array)).value();
+    return &cache.emplace(id, ReadsOf(array)).value();
 }
 
 bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &products,
@@ -198,9 +198,10 @@ bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &prod
             std::vector<size_t> rows;
             rows.reserve(expanded->size());
             for (const Read &read : *expanded) {
-                auto it = rowOf.find(read.key);
+                const Key key = KeyOf(kind, read.cells);
+                auto it = rowOf.find(key);
                 if (it == rowOf.end()) {
-                    it = rowOf.insert(read.key, merged.size());
+                    it = rowOf.insert(key, merged.size());
                     PlanNeed &row = merged.emplace_back();
                     row.cells = read.cells;
                     // The cells not added up keep the first need's text.
@@ -232,8 +233,8 @@ bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &prod
             if (row.numeric[a]) {
                 const bool readsBack = MivoDataBase::AmountReadsBack(row.amounts[a], pointSeparator);
                 if (readsBack && !amountTexts) continue;
-                QString &cell = row.cells[AmountCells[a]];
-                cell = row.amounts[a].toString();
+                const QString cell = row.amounts[a].toString();
+                row.cells[AmountCells[a]] = MivoDataBase::NeedCell::Of(cell);
                 if (!readsBack)
                     row.numeric[a] = MivoDataBase::NeedAmount(cell.trimmed(), row.amounts[a], pointSeparator);
             }
@@ -247,7 +248,7 @@ bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &prod
     const bool all = Load(kind, products, rows);
     needs.clear();
     needs.reserve(rows.size());
-    for (MivoDataBase::PlanNeed &row : rows) needs.push_back(std::move(row.cells));
+    for (const MivoDataBase::PlanNeed &row : rows) needs.push_back(row.Cells());
     return all;
 }
 
@@ -289,14 +290,14 @@ std::vector<QStringList> MaterialRows(const std::vector<MivoDataBase::PlanNeed> 
     std::vector<QStringList> rows;
     rows.reserve(needs.size());
     for (const MivoDataBase::PlanNeed &need : needs) {
-        const QStringList &cells = need.cells;
-        const int type = cells.value(6).trimmed().toInt();
-        const QString id = cells.value(5).trimmed();
+        const int type = IntOf(need.cells[6]);
+        const QString material = need.cell(5);
+        const QString id = material.trimmed();
         const Currency quantity = AmountOf(need, 0);
         const Currency inStock = stock.value(type).value(id);
         const Currency inProduction = production.value(type).value(id);
-        rows.push_back({cells.value(11), cells.value(4), cells.value(5), cells.value(6), cells.value(7), QString(),
-                        cells.value(12), QString(), quantity.toString(), inStock.toString(), inProduction.toString(),
+        rows.push_back({need.cell(11), need.cell(4), material, need.cell(6), need.cell(7), QString(), need.cell(12),
+                        QString(), quantity.toString(), inStock.toString(), inProduction.toString(),
                         QStringLiteral("0"), MissingQuantity(quantity, inStock, inProduction, Currency()).toString()});
     }
     return rows;
@@ -306,11 +307,9 @@ std::vector<QStringList> MachineRows(const std::vector<MivoDataBase::PlanNeed> &
 {
     std::vector<QStringList> rows;
     rows.reserve(needs.size());
-    for (const MivoDataBase::PlanNeed &need : needs) {
-        const QStringList &cells = need.cells;
-        rows.push_back({cells.value(11), cells.value(4), cells.value(5), cells.value(6), cells.value(7), QString(),
-                        cells.value(12), QString(), AmountOf(need, 1).toString()});
-    }
+    for (const MivoDataBase::PlanNeed &need : needs)
+        rows.push_back({need.cell(11), need.cell(4), need.cell(5), need.cell(6), need.cell(7), QString(), need.cell(12),
+                        QString(), AmountOf(need, 1).toString()});
     return rows;
 }
 
@@ -318,11 +317,9 @@ std::vector<QStringList> TimeRows(const std::vector<MivoDataBase::PlanNeed> &nee
 {
     std::vector<QStringList> rows;
     rows.reserve(needs.size());
-    for (const MivoDataBase::PlanNeed &need : needs) {
-        const QStringList &cells = need.cells;
-        rows.push_back({cells.value(15), cells.value(2), cells.value(3), cells.value(10), cells.value(9),
-                        cells.value(16), AmountOf(need, 1).toString(), QStringLiteral("0.000"), QString()});
-    }
+    for (const MivoDataBase::PlanNeed &need : needs)
+        rows.push_back({need.cell(15), need.cell(2), need.cell(3), need.cell(10), need.cell(9), need.cell(16),
+                        AmountOf(need, 1).toString(), QStringLiteral("0.000"), QString()});
     return rows;
 }
 

@@ -61,7 +61,7 @@ private:
     // The cells a need is merged by: material, type and unit, or for times
     // the operation alone (shared with the need's cells).
     struct Key {
-        QString cells[3];
+        MivoDataBase::NeedCell cells[3];
         friend bool operator==(const Key &a, const Key &b)
         {
             return a.cells[0] == b.cells[0] && a.cells[1] == b.cells[1] && a.cells[2] == b.cells[2];
@@ -71,19 +71,12 @@ private:
             return qHashMulti(seed, key.cells[0], key.cells[1], key.cells[2]);
         }
     };
-    // A need as read for the reference quantity, its key and its amounts
-    // (quantity, hours, price) read once.
-    struct Read {
-        NeedRow cells;
-        Key key;
-        Currency amounts[3];
-        bool numeric[3];
-    };
-    static Key KeyOf(NeedKind kind, const NeedRow &row);
-    // The rows of the array, its cells moved out.
-    static std::vector<Read> ReadsOf(NeedKind kind, MivoCommon::TextArray &array);
-    // The rows read, their cells moved out.
-    static std::vector<Read> ReadsOf(NeedKind kind, std::vector<MivoDataBase::PlanNeed> &needs);
+    // A need as read for the reference quantity, with its amounts
+    // (quantity, hours, price) read once; kept as the needs routines give it.
+    using Read = MivoDataBase::PlanNeed;
+    static Key KeyOf(NeedKind kind, const std::array<MivoDataBase::NeedCell, 17> &cells);
+    // The rows of the array.
+    static std::vector<Read> ReadsOf(MivoCommon::TextArray &array);
     // Reads the needs of the products not read yet, all together.
     void ExpandAll(NeedKind kind, const std::vector<PlannedProduct> &products);
     // A product's needs for the reference quantity (read alone when not read

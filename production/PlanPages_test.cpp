@@ -77,7 +77,7 @@ TEST_P(PlanNeeds, ScaledNeedsEqualTheNeedsReadForTheQuantity)
                 };
                 EXPECT_EQ(gridRows(shown), gridRows(withAmounts)) << k.name << " " << product << " × " << quantity;
                 for (size_t r = 0; r < scaled.size(); ++r) {
-                    EXPECT_EQ(withAmounts[r].cells, scaled[r]) << k.name << " row " << r;
+                    EXPECT_EQ(withAmounts[r].Cells(), scaled[r]) << k.name << " row " << r;
                     const int cells[3] = {13, 8, 14};
                     for (int a = 0; a < 3; ++a) {
                         Currency amount;
