@@ -164,8 +164,10 @@ TEST_P(TypedWrites, TypedValuesAreStoredAsTheirTextsAre)
 
 TEST_P(TypedWrites, TypedValuesOfNewVersionsAreStoredAsTheirTextsAre)
 {
-    row("Item", 1, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Made, Count, Name", {At("2010-01-01 00:00:00"), 9, "old"});
-    row("Item", 2, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Made, Count, Name", {At("2010-01-01 00:00:00"), 9, "old"});
+    row("Item", 1, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Made, Count, Name",
+        {At("2010-01-01 00:00:00"), 9, "old"});
+    row("Item", 2, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Made, Count, Name",
+        {At("2010-01-01 00:00:00"), 9, "old"});
     for (const Case &c : Cases()) {
         const Stored typed = update(c, true, 1), text = update(c, false, 2);
         ExpectSame(c.name, "new version", typed, text);
