@@ -10,6 +10,7 @@
 #include "database/StoredFiles.h"
 #include "database/TextRules.h"
 #include "database/Transactions.h"
+#include "platform/DbConnection.h"
 
 #include <QLocale>
 #include <charconv>
@@ -554,6 +555,66 @@ bool WriteOneField(EditRow &row, const QString &table, const QString &field, con
     return WriteValueAt(row, i, ColumnWriteOf(row, i, table), table, field, value, date);
 }
 
+// The text the forms would give for a typed value (see TypedField).
+QString TypedValueText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) return QString();
+    const QMetaType type = value.metaType();
+    const QChar sep = MivoCommon::DecimalSeparator();
+    QString text;
+    if (type == QMetaType::fromType<QString>()) return value.toString();
+    if (type == QMetaType::fromType<Currency>())
+        text = value.value<Currency>().toString();
+    else if (type == QMetaType::fromType<double>() || type == QMetaType::fromType<float>())
+        text = QString::number(value.toDouble(), 'g', 17);
+    else if (type == QMetaType::fromType<bool>())
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    else if (type == QMetaType::fromType<QDateTime>())
+        return Db::dateTimeToDbText(value.toDateTime());
+    else if (type == QMetaType::fromType<QDate>())
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    else
+        return value.toString();
+    if (sep != u'.') text.replace(u'.', sep);
+    return text;
+}
+
+bool IsWholeType(QMetaType type)
+{
+    return type == QMetaType::fromType<qlonglong>() || type == QMetaType::fromType<int>()
+           || type == QMetaType::fromType<qint16>() || type == QMetaType::fromType<uint>();
+}
+
+// The typed value of a field into the row's column i, which takes it as
+// `how` says: taken as it is where its text would be read back to the very
+// same value, else written as that text.
+bool WriteTypedValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &table, const QString &field,
+                       const QVariant &value, const QDateTime &date)
+{
+    // A null of any kind is the empty text (a pointer type, which a null
+    // pointer alone leaves null, is no field's value).
+    if (value.data_ptr().is_null || !value.isValid()) return WriteValueAt(row, i, how, table, field, QString(), date);
+    const QMetaType type = value.metaType();
+    // A text is read where it lies.
+    if (type == QMetaType::fromType<QString>())
+        return WriteValueAt(row, i, how, table, field, *static_cast<const QString *>(value.constData()), date);
+    if (how.kind == ColumnWrite::Whole && IsWholeType(type)) {
+        // In range: its text is a plain whole number that fits (beyond it,
+        // the text's way answers as it would for the text).
+        const qlonglong n = value.toLongLong();
+        if (WholeNumberFits(n, row.type(i))) {
+            row.setValue(i, QVariant(n));
+            return true;
+        }
+    } else if (how.kind == ColumnWrite::Amount && type == QMetaType::fromType<Currency>()) {
+        if (std::fabs(value.value<Currency>().toDouble()) < 9.2e14) {
+            row.setValue(i, value);
+            return true;
+        }
+    }
+    return WriteValueAt(row, i, how, table, field, TypedValueText(value), date);
+}
+
 } // namespace
 
 bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const QString &table, const QDateTime &date,
@@ -634,6 +695,74 @@ bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, i
     if (stamp && stamp->ready) {
         row.setValue(stamp->dateColumn, stamp->date);
         row.setValue(stamp->userColumn, stamp->user);
+        return ok;
+    }
+    ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)
+         && ok;
+    ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), GetMainUserID(), date) && ok;
+    return ok;
+}
+
+bool WriteTypedFieldValues(EditRow &row, const TypedFields &fields, const QString &table, const QDateTime &date,
+                           bool stamp)
+{
+    bool ok = true;
+    for (const TypedField &f : fields) {
+        if (f.name.isEmpty()) continue;
+        try {
+            const int i = row.fieldIndex(f.name);
+            ok = (i < 0 ? ReportMissingField(table, f.name, TypedValueText(f.value))
+                        : WriteTypedValueAt(row, i, ColumnWriteOf(row, i, table), table, f.name, f.value, date))
+                 && ok;
+        } catch (const std::exception &e) {
+            ok = Report(table, f.name, TypedValueText(f.value), {5, QString::fromUtf8(e.what())});
+        }
+    }
+    if (stamp)
+        ok =
+            UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)
+            && ok;
+    const QString user = GetMainUserID();
+    if (!user.isEmpty()) ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), user, date) && ok;
+    return ok;
+}
+
+std::vector<int> ColumnsOfNames(const EditRow &row, const QStringList &names)
+{
+    std::vector<int> columns;
+    columns.reserve(static_cast<size_t>(names.size()));
+    for (const QString &name : names) columns.push_back(row.fieldIndex(name));
+    return columns;
+}
+
+bool WriteTypedValuesOfRow(EditRow &row, const QStringList &names, const std::vector<QVariant> &values,
+                           const std::vector<int> &columns, const QString &table, const QDateTime &date,
+                           const RowStamp &stamp)
+{
+    bool ok = true;
+    for (qsizetype f = 0; f < names.size() && static_cast<size_t>(f) < values.size(); ++f) {
+        const QString &field = names[f];
+        const size_t at = static_cast<size_t>(f);
+        const int column = at < columns.size() ? columns[at] : -1;
+        if (field.isEmpty() || column == SkippedColumn) continue;
+        try {
+            if (column < 0) {
+                ok = ReportMissingField(table, field, TypedValueText(values[at])) && ok;
+                continue;
+            }
+            const bool known = stamp.ready && static_cast<size_t>(column) < stamp.columns.size();
+            ok = WriteTypedValueAt(row, column,
+                                   known ? stamp.columns[static_cast<size_t>(column)]
+                                         : ColumnWriteOf(row, column, table),
+                                   table, field, values[at], date)
+                 && ok;
+        } catch (const std::exception &e) {
+            ok = Report(table, field, TypedValueText(values[at]), {5, QString::fromUtf8(e.what())});
+        }
+    }
+    if (stamp.ready) {
+        row.setValue(stamp.dateColumn, stamp.date);
+        row.setValue(stamp.userColumn, stamp.user);
         return ok;
     }
     ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)

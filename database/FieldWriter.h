@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -154,6 +155,31 @@ bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, i
 // for field f; -1 for a name the row lacks): looked up once for many
 // records.
 std::vector<int> ColumnsOfRecords(const EditRow &row, const MivoCommon::TextArray &records);
+
+// A field's value handed over in its own type by a caller that holds it so
+// (a key as a whole number, a quantity as Currency): written as the field
+// writer writes the text the forms would give for it, with the same checks
+// and the same stored value, without the text made and read back. A whole
+// number into a whole-number column, a Currency into a currency or decimal
+// column and a date into a date column (the empty date: the version date)
+// are taken as they are; a text, a null (the empty text) and every other
+// pairing go the text's way (a number as its regional text).
+struct TypedField {
+    QString name;
+    QVariant value;
+};
+using TypedFields = std::vector<TypedField>;
+// As WriteFieldValues, of typed fields.
+bool WriteTypedFieldValues(EditRow &row, const TypedFields &fields, const QString &table, const QDateTime &date,
+                           bool stamp);
+// As WriteFieldValuesOfRow with its columns and stamp, of a record of typed
+// values: values[f] is the value of field names[f], written into
+// columns[f] (ColumnsOfNames), which takes it as stamp.columns says.
+bool WriteTypedValuesOfRow(EditRow &row, const QStringList &names, const std::vector<QVariant> &values,
+                           const std::vector<int> &columns, const QString &table, const QDateTime &date,
+                           const RowStamp &stamp);
+// ColumnsOfRecords of field names.
+std::vector<int> ColumnsOfNames(const EditRow &row, const QStringList &names);
 
 // Conditions ((1, i) field, (2, i) given text, (3, i) operator) against the
 // first row of the result; a condition on a column the row lacks holds.

@@ -75,22 +75,19 @@ void AppendQuantities(MivoCommon::TextArray &fields, Currency quantity, Currency
 
 // The fields with the moved quantity and the new rest (and the date column,
 // when named, with its text of DateColumnText) after them, as
-// AppendQuantities adds them, made at their final size at once.
-MivoCommon::TextArray WithQuantities(const MivoCommon::TextArray &fields, Currency quantity, Currency rest,
-                                     const QString &dateColumn, const QString &dateText)
+// AppendQuantities adds them: the quantities handed over typed, with no
+// text made of them to be read back.
+TypedFields TypedWithQuantities(const MivoCommon::TextArray &fields, Currency quantity, Currency rest,
+                                const QString &dateColumn, const QString &dateText)
 {
-    const int columns = fields.UBound(1), rows = fields.UBound(2);
-    MivoCommon::TextArray out(columns < 2 ? 3 : columns, rows + (dateColumn.isEmpty() ? 2 : 3));
-    for (int r = 0; r <= rows; ++r)
-        for (int c = 0; c <= columns; ++c) out(c, r) = fields(c, r);
-    out(1, rows + 1) = QStringLiteral("Quantity");
-    out(2, rows + 1) = QuantityText(quantity);
-    out(1, rows + 2) = QStringLiteral("RestQuantity");
-    out(2, rows + 2) = QuantityText(rest);
-    if (!dateColumn.isEmpty()) {
-        out(1, rows + 3) = dateColumn;
-        out(2, rows + 3) = dateText;
-    }
+    TypedFields out;
+    out.reserve(static_cast<size_t>(std::max(0, fields.UBound(2))) + 3);
+    if (fields.UBound(1) >= 1)
+        for (int r = 1; r <= fields.UBound(2); ++r)
+            out.push_back({fields(1, r), fields.UBound(1) >= 2 ? fields(2, r) : QString()});
+    out.push_back({QStringLiteral("Quantity"), QVariant::fromValue(quantity)});
+    out.push_back({QStringLiteral("RestQuantity"), QVariant::fromValue(rest)});
+    if (!dateColumn.isEmpty()) out.push_back({dateColumn, dateText});
     return out;
 }
 
@@ -179,7 +176,7 @@ qint32 ChangeDBStockQuantities(const QString &table, const std::vector<StockQuan
             std::vector<qint32> answers;
             if (const qint32 failed = LocateRecordVersions(table, ids, versions, answers, procedure)) return failed;
             // Tested in their order: the first refusal answers.
-            std::vector<MivoCommon::TextArray> written;
+            std::vector<TypedFields> written;
             written.reserve(versions.size());
             for (size_t i = 0; i < versions.size(); ++i) {
                 if (answers[i] != FailureNone) return Refuse(answers[i]);
@@ -187,7 +184,7 @@ qint32 ChangeDBStockQuantities(const QString &table, const std::vector<StockQuan
                 if (const qint32 refused =
                         Settle(versions[i].row, changes[from + i].amount, false, false, false, quantity, rest))
                     return Refuse(refused);
-                written.push_back(WithQuantities(changes[from + i].fields, quantity, rest, dateColumn, dateText));
+                written.push_back(TypedWithQuantities(changes[from + i].fields, quantity, rest, dateColumn, dateText));
             }
             if (const qint32 failed = WriteRecordVersions(written, table, versions, procedure)) return failed;
             from = to;

@@ -21,13 +21,23 @@
 namespace MivoDataBase {
 
 namespace {
+// A version this action wrote: its table (in lower case), its record and
+// the text of its start, as one key of a set (nothing joined into a text).
+struct OwnVersion {
+    QString table;
+    qlonglong key = 0;
+    QString start;
+    bool operator==(const OwnVersion &o) const { return key == o.key && start == o.start && table == o.table; }
+};
+size_t qHash(const OwnVersion &v, size_t seed = 0) { return qHashMulti(seed, v.table, v.key, v.start); }
+
 struct ActionState {
     int failureCode = 0;
     bool actionActive = false;
     bool transactionOpen = false;
     bool dateSwitch = false;
     QDateTime actionDate = MivoCommon::EmptyDate();
-    QSet<QString> ownVersions;
+    QSet<OwnVersion> ownVersions;
     LockSet locks;
     std::map<QString, TableKeys> keys;
     QString lostCause;                                // why the connection of the last failed action broke
@@ -281,27 +291,25 @@ LockSet *ActionLocks() { return A().actionActive ? &A().locks : nullptr; }
 std::map<QString, TableKeys> *ActionKeys() { return A().actionActive ? &A().keys : nullptr; }
 
 namespace {
-QString OwnKey(const QString &table, qlonglong key, const QDateTime &start)
+OwnVersion OwnKey(const QString &table, qlonglong key, const QDateTime &start)
 {
     // A save marks and looks up many records of one table at one date: the
     // table's lower-case name and the date's text of the last key are kept
     // (in local time or UTC the text follows from the instant).
-    thread_local QString lastTable, lastHead, lastTail;
+    thread_local QString lastTable, lastLower, lastText;
     thread_local QDateTime lastStart;
-    if (lastHead.isEmpty() || table != lastTable) {
+    if (lastLower.isEmpty() || table != lastTable) {
         lastTable = table;
-        lastHead = table.toLower() + u'|';
+        lastLower = table.toLower();
     }
     const Qt::TimeSpec spec = start.timeSpec();
-    if (lastTail.isEmpty() || spec != lastStart.timeSpec() || (spec != Qt::LocalTime && spec != Qt::UTC)
+    if (lastText.isNull() || spec != lastStart.timeSpec() || (spec != Qt::LocalTime && spec != Qt::UTC)
         || !(start == lastStart)) {
         lastStart = start;
-        lastTail = u'|' + Db::dateTimeToDbText(start);
+        lastText = Db::dateTimeToDbText(start);
+        if (lastText.isNull()) lastText = QStringLiteral("");
     }
-    const QString number = QString::number(key);
-    QString own;
-    own.reserve(lastHead.size() + number.size() + lastTail.size());
-    return own.append(lastHead).append(number).append(lastTail);
+    return {lastLower, key, lastText};
 }
 } // namespace
 
@@ -314,17 +322,10 @@ void MarkOwnVersions(const QString &table, const std::vector<qlonglong> &keys, c
 {
     if (!A().actionActive || keys.empty()) return;
     // The keys differ only in the record's number.
-    const QString head = table.toLower() + u'|';
-    const QString tail = u'|' + Db::dateTimeToDbText(start);
-    QSet<QString> &own = A().ownVersions;
+    const OwnVersion first = OwnKey(table, keys.front(), start);
+    QSet<OwnVersion> &own = A().ownVersions;
     own.reserve(own.size() + static_cast<qsizetype>(keys.size()));
-    for (const qlonglong key : keys) {
-        const QString number = QString::number(key);
-        QString k;
-        k.reserve(head.size() + number.size() + tail.size());
-        k.append(head).append(number).append(tail);
-        own.insert(std::move(k));
-    }
+    for (const qlonglong key : keys) own.insert({first.table, key, first.start});
 }
 
 bool IsOwnVersion(const QString &table, qlonglong key, const QDateTime &start)

@@ -344,6 +344,16 @@ struct TableFacts {
         headers.push_back({names, ColumnsOfRecords(blank, records)});
         return headers.back().columns;
     }
+    // The same of field names given as a list (the typed records).
+    std::vector<int> columnsOfNames(const QStringList &names)
+    {
+        for (const Header &known : headers)
+            if (known.names == names) return known.columns;
+        constexpr size_t KeptHeaders = 16;
+        if (headers.size() >= KeptHeaders) headers.erase(headers.begin());
+        headers.push_back({names, ColumnsOfNames(blank, names)});
+        return headers.back().columns;
+    }
     // How each column takes a value (StampOfRecords), found once.
     std::vector<ColumnWrite> writes;
     bool writesKnown = false;
@@ -579,11 +589,17 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
 
 namespace {
 
-// The records of a FieldValueTable inserted together (InsertMultipleDBObject):
-// `keys`, when given, takes the new keys in column 0; field `fixedField`
-// (when above 0) of every record takes `fixedValue` instead of its own.
-qint32 InsertRecords(const MivoCommon::TextArray &records, const QString &table, const QDateTime &date,
-                     MivoCommon::TextArray *keys, int fixedField = 0, const QString &fixedValue = QString())
+// Writes record `record` (from 1) into its row (a blank row of the table),
+// its fields at the version date, stamped as `stamp` says; false when a value
+// was refused (recorded by the field writer).
+using RecordWrite = std::function<bool(EditRow &row, int record, const QDateTime &versionDate, const RowStamp &stamp)>;
+
+// `count` records inserted together, each written into its row by `write`
+// (`columns`, the columns of the records' fields, found from the table's
+// blank row first); their new keys handed to `keyOf`, record by record.
+qint32 InsertRecordRows(const QString &table, const QDateTime &date, int count,
+                        const std::function<bool(TableFacts &, const QDateTime &)> &columns, const RecordWrite &write,
+                        const std::function<void(int, qlonglong)> &keyOf)
 {
     return Guarded(QStringLiteral("InsertMultipleDBSubObject"), QString(), [&]() -> qint32 {
         const QString procedure = QStringLiteral("InsertMultipleDBSubObject");
@@ -602,25 +618,12 @@ qint32 InsertRecords(const MivoCommon::TextArray &records, const QString &table,
         // The keys of the rows, reserved together.
         Db::ErrorKind kind;
         std::vector<qlonglong> newKeys;
-        const int count = std::max(0, records.UBound(2));
+        count = std::max(0, count);
         if (!NewKeys(table, count, kind, newKeys) && RecordKeyFailure(kind)) return DBActionFailureCode();
         const QDateTime versionDate = ResolveVersionDate(date);
-        bool ok = true;
-        // What is the same in every record is converted once: the fixed
-        // field, the end date and the stamp.
-        std::vector<int> columns = facts->columnsOf(records);
-        int fixedColumn = -1;
-        QVariant fixed;
-        if (fixedField >= 1 && static_cast<size_t>(fixedField) <= columns.size()) {
-            EditRow one = blank;
-            ok = UpdateCurrentDBFields(one, table, records.value(fixedField, 0), fixedValue, versionDate);
-            fixedColumn = columns[static_cast<size_t>(fixedField - 1)];
-            if (fixedColumn >= 0 && one.isSet(fixedColumn))
-                fixed = one.value(fixedColumn);
-            else
-                fixedColumn = -1;
-            if (fixedColumn >= 0) columns[static_cast<size_t>(fixedField - 1)] = SkippedColumn;
-        }
+        // What is the same in every record is converted once: the columns
+        // of the fields, the end date and the stamp.
+        bool ok = columns(*facts, versionDate);
         const RowStamp stamp = facts->stampOf(table, versionDate);
         const QVariant openEnd = OpenEndDateText();
         std::vector<EditRow> rows;
@@ -634,13 +637,12 @@ qint32 InsertRecords(const MivoCommon::TextArray &records, const QString &table,
             }
             const qlonglong key = newKeys[static_cast<size_t>(i - 1)];
             EditRow row = blank.emptyLike();
-            ok = WriteFieldValuesOfRow(row, records, i, table, versionDate, &columns, &stamp) && ok;
-            if (fixedColumn >= 0) row.setValue(fixedColumn, fixed);
+            ok = write(row, i, versionDate, stamp) && ok;
             row.setValue(endColumn, openEnd);
             row.setValue(keyColumn, key);
             rows.push_back(std::move(row));
             written.push_back(key);
-            if (keys) (*keys)(0, i) = QString::number(key);
+            keyOf(i, key);
         }
         // Nothing of a failed action reaches the database. After
         // SendInsertedRowsWithNext the rows go with the action's next
@@ -655,6 +657,40 @@ qint32 InsertRecords(const MivoCommon::TextArray &records, const QString &table,
         if (ok && rows.size() >= BulkLoadRows && DBActionFailureCode() == FailureNone) RefreshStatistics(*conn, table);
         return ok ? FailureNone : FailureFieldValue;
     });
+}
+
+// The records of a FieldValueTable inserted together (InsertMultipleDBObject):
+// `keys`, when given, takes the new keys in column 0; field `fixedField`
+// (when above 0) of every record takes `fixedValue` instead of its own.
+qint32 InsertRecords(const MivoCommon::TextArray &records, const QString &table, const QDateTime &date,
+                     MivoCommon::TextArray *keys, int fixedField = 0, const QString &fixedValue = QString())
+{
+    std::vector<int> columns;
+    int fixedColumn = -1;
+    QVariant fixed;
+    return InsertRecordRows(
+        table, date, records.UBound(2),
+        [&](TableFacts &facts, const QDateTime &versionDate) {
+            columns = facts.columnsOf(records);
+            if (fixedField < 1 || static_cast<size_t>(fixedField) > columns.size()) return true;
+            EditRow one = facts.blank;
+            const bool ok = UpdateCurrentDBFields(one, table, records.value(fixedField, 0), fixedValue, versionDate);
+            fixedColumn = columns[static_cast<size_t>(fixedField - 1)];
+            if (fixedColumn >= 0 && one.isSet(fixedColumn))
+                fixed = one.value(fixedColumn);
+            else
+                fixedColumn = -1;
+            if (fixedColumn >= 0) columns[static_cast<size_t>(fixedField - 1)] = SkippedColumn;
+            return ok;
+        },
+        [&](EditRow &row, int i, const QDateTime &versionDate, const RowStamp &stamp) {
+            const bool ok = WriteFieldValuesOfRow(row, records, i, table, versionDate, &columns, &stamp);
+            if (fixedColumn >= 0) row.setValue(fixedColumn, fixed);
+            return ok;
+        },
+        [keys](int i, qlonglong key) {
+            if (keys) (*keys)(0, i) = QString::number(key);
+        });
 }
 
 } // namespace
@@ -681,6 +717,30 @@ qint32 InsertMultipleDBObjectWith(const MivoCommon::TextArray &records, const QS
 qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &table, const QDateTime &date)
 {
     return InsertRecords(records, table, date, &records);
+}
+
+qint32 InsertTypedRecords(const QStringList &names, const std::vector<std::vector<QVariant>> &records,
+                          const QString &table, const QDateTime &date, std::vector<qlonglong> &keys)
+{
+    keys.assign(records.size(), 0);
+    for (const QString &name : names) {
+        if (IsSystemColumn(name)) {
+            SetDBActionFailureCode(FailureSystemColumn);
+            return FailureSystemColumn;
+        }
+    }
+    std::vector<int> columns;
+    return InsertRecordRows(
+        table, date, static_cast<int>(records.size()),
+        [&](TableFacts &facts, const QDateTime &) {
+            columns = facts.columnsOfNames(names);
+            return true;
+        },
+        [&](EditRow &row, int i, const QDateTime &versionDate, const RowStamp &stamp) {
+            return WriteTypedValuesOfRow(row, names, records[static_cast<size_t>(i - 1)], columns, table, versionDate,
+                                         stamp);
+        },
+        [&keys](int i, qlonglong key) { keys[static_cast<size_t>(i - 1)] = key; });
 }
 
 namespace {
@@ -1302,7 +1362,19 @@ bool CloseAndInsert(Db::Connection *conn, const QString &table,
 
 // WriteRecordVersions, with what refuses a record before its values are
 // written (`refusal`, given: 0 or the answer, recorded).
-qint32 WriteVersions(const std::vector<MivoCommon::TextArray> &fields, const QString &table,
+// The new values of record i written into its row (a copy of its version) at
+// the version date, stamped or not; false when a value was refused.
+using FieldsWrite = std::function<bool(EditRow &row, size_t i, const QDateTime &versionDate, bool stamp)>;
+
+// FieldsWrite of FieldValueArrays.
+FieldsWrite TextFieldsWrite(const std::vector<MivoCommon::TextArray> &fields, const QString &table)
+{
+    return [&fields, &table](EditRow &row, size_t i, const QDateTime &versionDate, bool stamp) {
+        return WriteFieldValues(row, fields[i], table, versionDate, stamp);
+    };
+}
+
+qint32 WriteVersions(size_t count, const FieldsWrite &writeFields, const QString &table,
                      std::vector<RecordVersion> &versions, const QString &procedure,
                      const std::function<qint32(size_t)> &refusal)
 {
@@ -1319,7 +1391,7 @@ qint32 WriteVersions(const std::vector<MivoCommon::TextArray> &fields, const QSt
         std::vector<std::pair<EditRow, QVariant>> inPlace;
         EditRow blank; // the columns of the table's rows, made once
         int mainColumn = -1;
-        for (size_t i = 0; i < versions.size() && i < fields.size(); ++i) {
+        for (size_t i = 0; i < versions.size() && i < count; ++i) {
             if (refusal)
                 if (const qint32 refused = refusal(i)) return refused;
             RecordVersion &version = versions[i];
@@ -1331,8 +1403,7 @@ qint32 WriteVersions(const std::vector<MivoCommon::TextArray> &fields, const QSt
                     SetDBActionFailureCode(FailureNotFound);
                     return FailureNotFound;
                 }
-                if (!WriteFieldValues(row, fields[i], table, version.versionDate, version.versioned))
-                    return FailureFieldValue;
+                if (!writeFields(row, i, version.versionDate, version.versioned)) return FailureFieldValue;
                 QVariant mainId = row.value(main);
                 inPlace.emplace_back(std::move(row), std::move(mainId));
                 continue;
@@ -1351,7 +1422,7 @@ qint32 WriteVersions(const std::vector<MivoCommon::TextArray> &fields, const QSt
             for (int c = 0; c < row.fieldCount(); ++c)
                 if (c != mainColumn) row.setValue(c, version.row.value(c));
             // The field writer records its failure; nothing of a failed action is written.
-            if (!WriteFieldValues(row, fields[i], table, version.versionDate, true)) return FailureFieldValue;
+            if (!writeFields(row, i, version.versionDate, true)) return FailureFieldValue;
             rows.push_back(std::move(row));
         }
         if (IsServer(conn) && !rows.empty()) {
@@ -1417,7 +1488,18 @@ qint32 WriteVersions(const std::vector<MivoCommon::TextArray> &fields, const QSt
 qint32 WriteRecordVersions(const std::vector<MivoCommon::TextArray> &fields, const QString &table,
                            std::vector<RecordVersion> &versions, const QString &procedure)
 {
-    return WriteVersions(fields, table, versions, procedure, nullptr);
+    return WriteVersions(fields.size(), TextFieldsWrite(fields, table), table, versions, procedure, nullptr);
+}
+
+qint32 WriteRecordVersions(const std::vector<TypedFields> &fields, const QString &table,
+                           std::vector<RecordVersion> &versions, const QString &procedure)
+{
+    return WriteVersions(
+        fields.size(),
+        [&](EditRow &row, size_t i, const QDateTime &versionDate, bool stamp) {
+            return WriteTypedFieldValues(row, fields[i], table, versionDate, stamp);
+        },
+        table, versions, procedure, nullptr);
 }
 
 qint32 UpdateDBSubObject(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
@@ -1635,20 +1717,21 @@ qint32 UpdateEach(const std::vector<MivoCommon::TextArray> &fields, const QStrin
             return failed;
         // What a single update of each in turn refuses, in turn: a record
         // not found, a field that no longer holds its value, a value.
-        return WriteVersions(fields, table, versions, procedure, [&](size_t i) -> qint32 {
-            if (answers[i] != FailureNone) {
-                SetDBActionFailureCode(answers[i]);
-                return answers[i];
-            }
-            if (checked
-                && !CheckFieldConditions(
-                    versions[i].row, OneField(fieldName, expected[static_cast<qsizetype>(i)], QStringLiteral("=")))) {
-                SetDBActionFailureCode(FailureCondition);
-                if (DBActionFailureCode() == FailureCondition) SetDBActionFailureCode(FailureWrongQuantity);
-                return FailureCondition;
-            }
-            return FailureNone;
-        });
+        return WriteVersions(
+            fields.size(), TextFieldsWrite(fields, table), table, versions, procedure, [&](size_t i) -> qint32 {
+                if (answers[i] != FailureNone) {
+                    SetDBActionFailureCode(answers[i]);
+                    return answers[i];
+                }
+                if (checked
+                    && !CheckFieldConditions(versions[i].row, OneField(fieldName, expected[static_cast<qsizetype>(i)],
+                                                                       QStringLiteral("=")))) {
+                    SetDBActionFailureCode(FailureCondition);
+                    if (DBActionFailureCode() == FailureCondition) SetDBActionFailureCode(FailureWrongQuantity);
+                    return FailureCondition;
+                }
+                return FailureNone;
+            });
     });
 }
 

@@ -29,6 +29,7 @@
 // its user in the record's history.
 
 #include "core/TextArray.h"
+#include "database/FieldWriter.h"
 #include "database/Transactions.h"
 #include "platform/DbConnection.h"
 
@@ -46,6 +47,11 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
                          const QString &templateField, const QString &templateValue);
 qint32 InsertMultipleDBObject(MivoCommon::TextArray &records, const QString &table, const QDateTime &date);
 qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &table, const QDateTime &date);
+// InsertMultipleDBObject of records whose values the caller holds typed
+// (see TypedField): records[i][f] is the value of field names[f] of record
+// i, stored as its text would be; keys[i] receives the new key of record i.
+qint32 InsertTypedRecords(const QStringList &names, const std::vector<std::vector<QVariant>> &records,
+                          const QString &table, const QDateTime &date, std::vector<qlonglong> &keys);
 // InsertMultipleDBObject of records that stay as they are: field
 // `fixedField` of every record takes `fixedValue` instead of its own, and the
 // new keys are not handed back.
@@ -171,6 +177,9 @@ qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, 
 // writer; then nothing is written), FailureNotFound (recorded) or a
 // run-time failure.
 qint32 WriteRecordVersions(const std::vector<MivoCommon::TextArray> &fields, const QString &table,
+                           std::vector<RecordVersion> &versions, const QString &procedure);
+// The same of typed fields (see TypedField).
+qint32 WriteRecordVersions(const std::vector<TypedFields> &fields, const QString &table,
                            std::vector<RecordVersion> &versions, const QString &procedure);
 
 // The same protocol on a given connection, inside its transaction; nothing

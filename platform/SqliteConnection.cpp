@@ -147,9 +147,34 @@ public:
         // after row (and run after run).
         std::vector<std::string> &texts = m_rowTexts;
         if (texts.size() < static_cast<size_t>(perRow)) texts.resize(static_cast<size_t>(perRow));
+        // The date whose text a column's buffer holds: the same date in the
+        // next row (an open end, a date every row shares) is not written out
+        // again.
+        std::vector<QDateTime> &dates = m_rowDates;
+        dates.assign(static_cast<size_t>(perRow), QDateTime());
         for (size_t row = 0; ok && row < rows; ++row) {
             for (int i = 0; ok && i < perRow; ++i) {
-                const Bound bound = bindRowValue(st, i + 1, valueAt(row, i), texts[static_cast<size_t>(i)]);
+                const QVariant &value = valueAt(row, i);
+                std::string &text = texts[static_cast<size_t>(i)];
+                QDateTime &date = dates[static_cast<size_t>(i)];
+                if (value.metaType() == QMetaType::fromType<QDateTime>() && !value.data_ptr().is_null) {
+                    const QDateTime &d = *static_cast<const QDateTime *>(value.constData());
+                    const Qt::TimeSpec spec = d.timeSpec();
+                    const bool same = date.isValid() && (spec == Qt::LocalTime || spec == Qt::UTC)
+                                      && spec == date.timeSpec() && d == date;
+                    if (!same) {
+                        text = dateTimeToDbText(d).toStdString();
+                        date = d;
+                    }
+                    if (sqlite3_bind_text(st, i + 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC)
+                        != SQLITE_OK) {
+                        setError(SQLITE_MISMATCH, QStringLiteral("Cannot bind parameter %1.").arg(i + 1));
+                        ok = false;
+                    }
+                    continue;
+                }
+                date = QDateTime();
+                const Bound bound = bindRowValue(st, i + 1, value, text);
                 if (bound == Bound::Nul) {
                     setError(NulInTextError, nulMessage());
                     ok = false;
@@ -571,6 +596,7 @@ private:
     bool m_inTransaction = false;
     std::unordered_map<QString, std::unique_ptr<Prepared>> m_prepared;
     std::vector<std::string> m_rowTexts; // executeRows: the UTF-8 of a row's texts
+    std::vector<QDateTime> m_rowDates;   // executeRows: the dates whose texts they hold
     quint64 m_uses = 0;
     quint64 m_preparations = 0;
 };

@@ -50,12 +50,6 @@ Currency LineQuantity(const BookingLine &line)
 // A key as it goes into a stored column: a whole number, "0" for anything else.
 QString KeyText(const QString &text) { return MivoDataBase::IDToSQL(text.trimmed()); }
 
-QString NumberText(const QString &text)
-{
-    Currency c;
-    return MivoCommon::NumericCurrency(text, c) ? c.toString() : QStringLiteral("0");
-}
-
 QString DateText(const QString &text) { return text.trimmed().isEmpty() ? NoDateText() : text.trimmed(); }
 
 QString Quoted(const QString &text) { return u'"' + text + u'"'; }
@@ -184,8 +178,26 @@ std::vector<BookingRefusal> CheckPickedLots(const std::vector<const BookingLine 
     return refusals;
 }
 
-// A record's fields: names and values.
-using Fields = std::vector<std::pair<QString, QString>>;
+// A record's fields: names and values, the keys and quantities typed (see
+// MivoDataBase::TypedField), the rest as the lines hold them.
+using Fields = std::vector<std::pair<QString, QVariant>>;
+
+// A key as it goes into a stored column (a whole number, 0 for anything
+// else), as a number.
+QVariant Key(const QString &text)
+{
+    const QString key = KeyText(text);
+    bool ok = false;
+    const qlonglong n = key.toLongLong(&ok);
+    return ok ? QVariant(n) : QVariant(key);
+}
+
+// A number as it goes into a stored amount: 0 for anything else.
+QVariant Amount(const QString &text)
+{
+    Currency c;
+    return QVariant::fromValue(MivoCommon::NumericCurrency(text, c) ? c : Currency());
+}
 
 // The tool's calibration period: start, period, unit, end.
 Fields CalibrationFields(const BookingLine &line)
@@ -204,26 +216,26 @@ Fields CalibrationFields(const BookingLine &line)
 void EndStoreFields(int materialType, const BookingLine &line, const QString &parent, const QString &link,
                     const QString &today, const QString &calibration, Fields &f)
 {
-    const QString quantity = LineQuantity(line).toString();
+    const QVariant quantity = QVariant::fromValue(LineQuantity(line));
     f = {
-        {QStringLiteral("MaterialID"), KeyText(Cell(line, ColMaterialID))},
-        {parent, KeyText(Cell(line, ColParentID))},
+        {QStringLiteral("MaterialID"), Key(Cell(line, ColMaterialID))},
+        {parent, Key(Cell(line, ColParentID))},
         {QStringLiteral("LotNumber"), Cell(line, ColLotNumber)},
         {QStringLiteral("BarCode"), Cell(line, ColBarCode)},
         {QStringLiteral("Quantity"), quantity},
         {QStringLiteral("TotalQuantity"), quantity},
         {QStringLiteral("RestQuantity"), quantity},
-        {QStringLiteral("BlockedQuantity"), QStringLiteral("0")},
+        {QStringLiteral("BlockedQuantity"), QVariant::fromValue(Currency())},
         {QStringLiteral("StoreDate"), today},
         {QStringLiteral("ChangeDate"), today},
-        {QStringLiteral("MaterialIncomeID"), KeyText(Cell(line, ColMaterialIncomeID))},
-        {QStringLiteral("WarehouseID"), KeyText(Cell(line, ColWarehouseID))},
+        {QStringLiteral("MaterialIncomeID"), Key(Cell(line, ColMaterialIncomeID))},
+        {QStringLiteral("WarehouseID"), Key(Cell(line, ColWarehouseID))},
         {QStringLiteral("MovementType"),
          MivoCommon::NormalizeNumber(Cell(line, ColMovementType), true, QStringLiteral("1"))},
         {QStringLiteral("UnitType"), MivoCommon::NormalizeNumber(Cell(line, ColUnitType), true, QStringLiteral("0"))},
-        {QStringLiteral("PricePerUnit"), NumberText(Cell(line, ColPricePerUnit))},
-        {QStringLiteral("BarcodeType"), QStringLiteral("1")},
-        {QStringLiteral("LotNumberType"), QStringLiteral("1")},
+        {QStringLiteral("PricePerUnit"), Amount(Cell(line, ColPricePerUnit))},
+        {QStringLiteral("BarcodeType"), qlonglong(1)},
+        {QStringLiteral("LotNumberType"), qlonglong(1)},
     };
     // The kinds the stock forms keep: the date, then what the kind keeps beside it.
     const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(materialType);
@@ -240,17 +252,18 @@ void EndStoreFields(int materialType, const BookingLine &line, const QString &pa
                          MivoCommon::NormalizeNumber(Cell(line, ColPeriodUnitType), true, QStringLiteral("1"))});
         }
         if (type.storedByProductLot) {
-            f.push_back({QStringLiteral("ProductLotID"), KeyText(Cell(line, ColProductLotID))});
-            f.push_back({QStringLiteral("ProductLotBarcodeID"), KeyText(Cell(line, ColProductLotBarcodeID))});
+            f.push_back({QStringLiteral("ProductLotID"), Key(Cell(line, ColProductLotID))});
+            f.push_back({QStringLiteral("ProductLotBarcodeID"), Key(Cell(line, ColProductLotBarcodeID))});
         }
         if (type.IsCalibrated()) f.push_back({QStringLiteral("ToolCalibrationID"), calibration});
-        if (type.productionColumn) f.push_back({QStringLiteral("ProductionID"), QStringLiteral("0")});
+        if (type.productionColumn) f.push_back({QStringLiteral("ProductionID"), qlonglong(0)});
     }
-    if (!link.isEmpty()) f.push_back({link, KeyText(Cell(line, ColSourceID))});
+    if (!link.isEmpty()) f.push_back({link, Key(Cell(line, ColSourceID))});
 }
 
 // Inserts `count` records of the same fields (record i's made by fieldsOf)
-// in one write; the new keys in order.
+// in one write, their values handed over as they are made; the new keys in
+// order.
 bool InsertRecords(size_t count, const std::function<void(size_t, Fields &)> &fieldsOf, const QString &table,
                    QStringList &keys)
 {
@@ -258,18 +271,20 @@ bool InsertRecords(size_t count, const std::function<void(size_t, Fields &)> &fi
     if (count == 0) return true;
     Fields record;
     record.reserve(26); // the most any kind writes
-    TextArray all;
+    QStringList names;
+    std::vector<std::vector<QVariant>> records(count);
     for (size_t i = 0; i < count; ++i) {
         fieldsOf(i, record);
-        const int fields = static_cast<int>(record.size());
-        if (i == 0) {
-            all = TextArray(fields, static_cast<int>(count));
-            for (int f = 0; f < fields; ++f) all(f + 1, 0) = record[static_cast<size_t>(f)].first;
-        }
-        for (int f = 0; f < fields; ++f) all(f + 1, static_cast<int>(i) + 1) = record[static_cast<size_t>(f)].second;
+        if (i == 0)
+            for (const auto &field : record) names << field.first;
+        std::vector<QVariant> &values = records[i];
+        values.reserve(record.size());
+        for (auto &field : record) values.push_back(std::move(field.second));
     }
-    if (MivoDataBase::InsertMultipleDBObject(all, table, MivoCommon::EmptyDate()) != 0) return false;
-    for (size_t i = 0; i < count; ++i) keys << all(0, static_cast<int>(i) + 1);
+    std::vector<qlonglong> newKeys;
+    if (MivoDataBase::InsertTypedRecords(names, records, table, MivoCommon::EmptyDate(), newKeys) != 0) return false;
+    keys.reserve(static_cast<qsizetype>(newKeys.size()));
+    for (const qlonglong key : newKeys) keys << QString::number(key);
     return !MivoDataBase::IsDBActionFailed();
 }
 
@@ -457,7 +472,7 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
                 if (IsDBActionFailed()) return {};
                 if (!inside.empty()) return {inside.front().key};
                 if (booking.empty()) return {};
-                const QString today = GetServerDate(true).toString(QStringLiteral("yyyy-MM-dd"));
+                const QString today = GetServerDate(true).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
 
                 QStringList calibrations;
                 if (type.IsCalibrated()) {

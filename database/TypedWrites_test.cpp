@@ -1,0 +1,178 @@
+// Values handed to the record writes in their own types are stored as the
+// texts the forms give for them are: the same value, the same refusal.
+
+#include "database/VersionedWrites.h"
+
+#include "core/Currency.h"
+#include "database/WriteFixture_test.h"
+
+using namespace MivoDataBase;
+using WriteTesting::At;
+using WriteTesting::Fields;
+
+namespace {
+
+// A field's value typed, and the text a form gives for it.
+struct Case {
+    const char *name;
+    const char *field;
+    QVariant typed;
+    QString text;
+};
+
+QVariant Money(const char *text)
+{
+    Currency c;
+    EXPECT_TRUE(Currency::parse(QString::fromLatin1(text), c)) << text;
+    return QVariant::fromValue(c);
+}
+
+const QString Emoji = QStringLiteral("Lot \U0001F4E6 ") + QString(40, u'x') + QStringLiteral(" \U0001F600");
+
+std::vector<Case> Cases()
+{
+    return {
+        {"whole number", "Count", qlonglong(3), "3"},
+        {"negative int", "Count", -5, "-5"},
+        {"whole number beyond 32 bits", "Count", qlonglong(3000000000LL), "3000000000"},
+        {"small beyond 16 bits", "Small", qlonglong(40000), "40000"},
+        {"whole number into an amount", "Price", qlonglong(7), "7"},
+        {"currency", "Price", Money("12.3456"), "12.3456"},
+        {"smallest currency step", "Price", Money("-0.0001"), "-0.0001"},
+        {"currency near its limit", "Price", Money("919999999999999.9999"), "919999999999999.9999"},
+        {"currency into a whole number", "Count", Money("2.5"), "2.5000"},
+        {"decimal into a double", "Amount", 0.1, "0.1"},
+        {"currency into a double", "Amount", Money("2.5"), "2.5000"},
+        {"date at midnight", "Made", QDateTime(QDate(2026, 3, 29), QTime(0, 0)), "2026-03-29 00:00:00"},
+        {"date in the autumn's repeated hour", "Made", QDateTime(QDate(2026, 10, 25), QTime(2, 30)),
+         "2026-10-25 02:30:00"},
+        {"the empty date", "Made", QVariant::fromValue(MivoCommon::EmptyDate()), "0100-01-01 00:00:00"},
+        {"a day", "Made", QDate(2027, 6, 30), "2027-06-30"},
+        {"truth", "Active", true, "True"},
+        {"null whole number", "Count", QVariant(QMetaType::fromType<qlonglong>()), ""},
+        {"null date", "Made", QVariant(), ""},
+        {"null text", "Name", QVariant(), ""},
+        {"long text with emoji", "Note", Emoji + Emoji + Emoji, Emoji + Emoji + Emoji},
+        {"text over its length", "Name", Emoji + Emoji, Emoji + Emoji},
+        {"text with a zero", "Name", QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+         QStringLiteral("a") + QChar(0) + QStringLiteral("b")},
+    };
+}
+
+class TypedWrites : public WriteTesting::WriteTest {
+protected:
+    // The column of the record as stored, or the failure code of the write.
+    struct Stored {
+        qint32 answer = 0;
+        QVariant value;
+        QString user, start;
+    };
+    Stored read(qint32 answer, qlonglong key, const char *field)
+    {
+        Stored s;
+        s.answer = answer;
+        if (answer != 0) return s;
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query(QStringLiteral("SELECT %1, ObjectUser, ObjectDate FROM Item WHERE ObjectID = ? AND "
+                                                 "ObjectEndDate > ObjectDate")
+                                      .arg(QString::fromLatin1(field)),
+                                  rs, {key}));
+        if (rs.eof()) return s;
+        s.value = rs.value(0);
+        s.user = rs.value(1).toString();
+        s.start = rs.value(2).toString();
+        return s;
+    }
+    // The case inserted as a new record, typed or as text.
+    Stored insert(const Case &c, bool typed)
+    {
+        begin();
+        qint32 answer = 0;
+        qlonglong key = 0;
+        if (typed) {
+            std::vector<qlonglong> keys;
+            answer = InsertTypedRecords({QString::fromLatin1(c.field), QStringLiteral("Number")},
+                                        {{c.typed, QStringLiteral("T")}}, "Item", MivoCommon::EmptyDate(), keys);
+            if (!keys.empty()) key = keys.front();
+        } else {
+            MivoCommon::TextArray records(2, 1);
+            records(1, 0) = QString::fromLatin1(c.field);
+            records(2, 0) = QStringLiteral("Number");
+            records(1, 1) = c.text;
+            records(2, 1) = QStringLiteral("T");
+            answer = InsertMultipleDBObject(records, "Item", MivoCommon::EmptyDate());
+            key = records(0, 1).toLongLong();
+        }
+        if (answer == 0) answer = DBActionFailureCode();
+        if (answer == 0)
+            EXPECT_TRUE(commit());
+        else
+            RollbackDBAction(1, false);
+        return read(answer, key, c.field);
+    }
+    // The case written as the new version of record `key`, typed or as text.
+    Stored update(const Case &c, bool typed, qlonglong key)
+    {
+        begin();
+        std::vector<RecordVersion> versions;
+        std::vector<qint32> answers;
+        qint32 answer = LocateRecordVersions("Item", {QString::number(key)}, versions, answers, "test");
+        if (answer == 0) answer = answers.at(0);
+        if (answer == 0) {
+            if (typed) {
+                std::vector<TypedFields> fields(1);
+                fields[0].push_back({QString::fromLatin1(c.field), c.typed});
+                answer = WriteRecordVersions(fields, "Item", versions, "test");
+            } else {
+                std::vector<MivoCommon::TextArray> fields;
+                fields.push_back(Fields({{c.field, c.text}}));
+                answer = WriteRecordVersions(fields, "Item", versions, "test");
+            }
+        }
+        if (answer == 0) answer = DBActionFailureCode();
+        if (answer == 0)
+            EXPECT_TRUE(commit());
+        else
+            RollbackDBAction(1, false);
+        return read(answer, key, c.field);
+    }
+};
+
+void ExpectSame(const char *name, const char *how, const auto &typed, const auto &text)
+{
+    EXPECT_EQ(typed.answer, text.answer) << name << " (" << how << ")";
+    EXPECT_EQ(typed.value, text.value) << name << " (" << how << "): " << typed.value.toString().toStdString()
+                                       << " against " << text.value.toString().toStdString();
+    EXPECT_EQ(typed.value.metaType(), text.value.metaType()) << name << " (" << how << ")";
+    EXPECT_EQ(typed.user, text.user) << name << " (" << how << ")";
+}
+
+} // namespace
+
+TEST_P(TypedWrites, TypedValuesAreStoredAsTheirTextsAre)
+{
+    int refused = 0;
+    for (const Case &c : Cases()) {
+        const Stored typed = insert(c, true), text = insert(c, false);
+        ExpectSame(c.name, "inserted", typed, text);
+        if (text.answer != 0) ++refused;
+    }
+    // The refusals are among the cases: a text too long, a number beyond
+    // its column, a text with a zero.
+    EXPECT_GE(refused, 4);
+}
+
+TEST_P(TypedWrites, TypedValuesOfNewVersionsAreStoredAsTheirTextsAre)
+{
+    row("Item", 1, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Made, Count, Name",
+        {At("2010-01-01 00:00:00"), 9, "old"});
+    row("Item", 2, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Made, Count, Name",
+        {At("2010-01-01 00:00:00"), 9, "old"});
+    for (const Case &c : Cases()) {
+        const Stored typed = update(c, true, 1), text = update(c, false, 2);
+        ExpectSame(c.name, "new version", typed, text);
+        EXPECT_EQ(typed.start, text.start) << c.name;
+    }
+}
+
+PELVARINE_BOTH_ENGINES(TypedWrites);
