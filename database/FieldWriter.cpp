@@ -615,6 +615,18 @@ bool WriteTypedValueAt(EditRow &row, int i, const ColumnWrite &how, const QStrin
     return WriteValueAt(row, i, how, table, field, TypedValueText(value), date);
 }
 
+// The row's own columns: the version's start left for the store to stamp
+// (where `stamp`), and the user writing it.
+bool WriteStampAndUser(EditRow &row, const QString &table, const QDateTime &date, bool stamp)
+{
+    bool ok = true;
+    if (stamp)
+        ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"),
+                                   date);
+    const QString user = GetMainUserID();
+    if (!user.isEmpty()) ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), user, date) && ok;
+    return ok;
+}
 } // namespace
 
 bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const QString &table, const QDateTime &date,
@@ -623,13 +635,7 @@ bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const Q
     bool ok = true;
     for (int i = 1; i <= fields.UBound(2); ++i)
         ok = UpdateCurrentDBFields(row, table, fields.value(1, i), fields.value(2, i), date) && ok;
-    if (stamp)
-        ok =
-            UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)
-            && ok;
-    const QString user = GetMainUserID();
-    if (!user.isEmpty()) ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), user, date) && ok;
-    return ok;
+    return WriteStampAndUser(row, table, date, stamp) && ok;
 }
 
 std::vector<int> ColumnsOfRecords(const EditRow &row, const MivoCommon::TextArray &records)
@@ -718,13 +724,7 @@ bool WriteTypedFieldValues(EditRow &row, const TypedFields &fields, const QStrin
             ok = Report(table, f.name, TypedValueText(f.value), {5, QString::fromUtf8(e.what())});
         }
     }
-    if (stamp)
-        ok =
-            UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)
-            && ok;
-    const QString user = GetMainUserID();
-    if (!user.isEmpty()) ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), user, date) && ok;
-    return ok;
+    return WriteStampAndUser(row, table, date, stamp) && ok;
 }
 
 std::vector<int> ColumnsOfNames(const EditRow &row, const QStringList &names)

@@ -83,6 +83,17 @@ protected:
         s.start = rs.value(2).toString();
         return s;
     }
+    // The action committed where the write answered success, else rolled
+    // back; then what it stored.
+    Stored finish(qint32 answer, qlonglong key, const char *field)
+    {
+        if (answer == 0) answer = DBActionFailureCode();
+        if (answer == 0)
+            EXPECT_TRUE(commit());
+        else
+            RollbackDBAction(1, false);
+        return read(answer, key, field);
+    }
     // The case inserted as a new record, typed or as text.
     Stored insert(const Case &c, bool typed)
     {
@@ -103,12 +114,7 @@ protected:
             answer = InsertMultipleDBObject(records, "Item", MivoCommon::EmptyDate());
             key = records(0, 1).toLongLong();
         }
-        if (answer == 0) answer = DBActionFailureCode();
-        if (answer == 0)
-            EXPECT_TRUE(commit());
-        else
-            RollbackDBAction(1, false);
-        return read(answer, key, c.field);
+        return finish(answer, key, c.field);
     }
     // The case written as the new version of record `key`, typed or as text.
     Stored update(const Case &c, bool typed, qlonglong key)
@@ -129,12 +135,7 @@ protected:
                 answer = WriteRecordVersions(fields, "Item", versions, "test");
             }
         }
-        if (answer == 0) answer = DBActionFailureCode();
-        if (answer == 0)
-            EXPECT_TRUE(commit());
-        else
-            RollbackDBAction(1, false);
-        return read(answer, key, c.field);
+        return finish(answer, key, c.field);
     }
 };
 

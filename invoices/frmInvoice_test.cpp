@@ -36,6 +36,19 @@ using Platform::FlexGrid;
 const QString Open = QStringLiteral("9999-12-31 23:59:59");
 const QString Start = QStringLiteral("2020-01-01 00:00:00");
 
+// The invoice list of its kind or the delivery list, shown as the menu
+// shows it (null where it does not open).
+QWidget *OpenInvoiceList(const char *form, bool outgoing)
+{
+    QWidget *list = MivoForms::NewForm(QString::fromLatin1(form));
+    if (!list) return nullptr;
+    if (QString::fromLatin1(form) == "frmInvoices") {
+        list->setProperty("OutgoingInvoise", outgoing);
+        list->setProperty("Action", 4);
+    }
+    return MivoForms::ShowMivoForm(list, nullptr, true) ? list : nullptr;
+}
+
 class InvoiceForms : public ReferenceTesting::CardTest {
 protected:
     void Register() override
@@ -250,13 +263,8 @@ TEST_P(InvoiceForms, ARecordAddedFromTheListIsShownAndSelectedThoughTheSearchHid
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QWidget *list = MivoForms::NewForm(QString::fromLatin1(c.form));
+        QWidget *list = OpenInvoiceList(c.form, c.outgoing);
         ASSERT_NE(list, nullptr);
-        if (QString::fromLatin1(c.form) == "frmInvoices") {
-            list->setProperty("OutgoingInvoise", c.outgoing);
-            list->setProperty("Action", 4);
-        }
-        ASSERT_TRUE(MivoForms::ShowMivoForm(list, nullptr, true));
         auto *g = list->findChild<FlexGrid *>("flexCommon");
         const QString pattern = c.found.left(2) + u'%';
         Testing::ClickAndType(list, "txtNumber", pattern);
@@ -322,13 +330,8 @@ TEST_P(InvoiceForms, DateHeadersSortByTheDay)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QWidget *list = MivoForms::NewForm(QString::fromLatin1(c.form));
+        QWidget *list = OpenInvoiceList(c.form, c.outgoing);
         ASSERT_NE(list, nullptr);
-        if (QString::fromLatin1(c.form) == "frmInvoices") {
-            list->setProperty("OutgoingInvoise", c.outgoing);
-            list->setProperty("Action", 4);
-        }
-        ASSERT_TRUE(MivoForms::ShowMivoForm(list, nullptr, true));
         list->findChild<QDateEdit *>("dtpFromDate")->setDate(QDate(2026, 12, 1));
         list->findChild<QDateEdit *>("dtpToDate")->setDate(QDate(2027, 1, 31));
         click(list, "cmdSearch");
