@@ -237,6 +237,10 @@ bool WholeNumber(const QString &text, int type, QVariant &out, WriteError &error
     return true;
 }
 
+// The largest amount a currency column stores, in whole units, as either
+// path of a field's value checks it.
+constexpr double CurrencyLimit = 9.2e14;
+
 bool CurrencyValue(const QString &text, QVariant &out, WriteError &error)
 {
     if (text.trimmed().isEmpty()) {
@@ -255,7 +259,7 @@ bool CurrencyValue(const QString &text, QVariant &out, WriteError &error)
         error = TypeMismatch;
         return false;
     }
-    if (std::fabs(v) >= 9.2e14) {
+    if (std::fabs(v) >= CurrencyLimit) {
         error = Overflow;
         return false;
     }
@@ -607,7 +611,7 @@ bool WriteTypedValueAt(EditRow &row, int i, const ColumnWrite &how, const QStrin
             return true;
         }
     } else if (how.kind == ColumnWrite::Amount && type == QMetaType::fromType<Currency>()) {
-        if (std::fabs(value.value<Currency>().toDouble()) < 9.2e14) {
+        if (std::fabs(value.value<Currency>().toDouble()) < CurrencyLimit) {
             row.setValue(i, value);
             return true;
         }
