@@ -169,6 +169,18 @@ void TypedDateEdit<Edit>::keyPressEvent(QKeyEvent *event)
 }
 
 template <class Edit>
+bool TypedDateEdit<Edit>::focusNextPrevChild(bool next)
+{
+    if (m_typing && !TakeTyped()) {
+        // The wrong text given back and chosen, to be typed over.
+        this->lineEdit()->selectAll();
+        return true;
+    }
+    // The field's own move, past QDateTimeEdit's steps between the parts.
+    return QAbstractSpinBox::focusNextPrevChild(next);
+}
+
+template <class Edit>
 void TypedDateEdit<Edit>::focusInEvent(QFocusEvent *event)
 {
     // QDateTimeEdit selects the first part of the value on Tab and places the

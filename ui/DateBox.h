@@ -9,7 +9,8 @@
 // box is left or Enter is pressed, and the box keeps its last value. A box that
 // takes the focus (by Tab, a click or the program) selects its whole text, so
 // that a date typed replaces it. The arrow keys step the part under the
-// cursor, the calendar opens from the button.
+// cursor, Tab and Shift+Tab go on to the next and the previous field, the
+// calendar opens from the button.
 
 #include <QDateEdit>
 
@@ -30,6 +31,10 @@ protected:
     virtual QString TextOfValue(const QDateTime &value) const = 0;
     virtual QString IsoTextOfValue(const QDateTime &value) const = 0;
 
+    // Tab and Shift+Tab leave the box for the next and the previous field
+    // from every part of the value (QDateTimeEdit steps through the parts);
+    // a typed text that is no value is refused first and the box kept.
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

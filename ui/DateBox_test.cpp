@@ -131,6 +131,63 @@ protected:
                            + QStringLiteral(".png"));
     }
 
+    // Tab and Shift+Tab leave the box for the next and the previous field
+    // wherever the cursor stands: after a whole value typed, after an arrow
+    // key stepped a part, after a click into the middle of the text. What is
+    // typed next lands in that field, and the value typed is kept, in each
+    // locale. Pictures of the form after Tab.
+    struct LeaveCase {
+        const char *locale, *typed;
+        QDateTime value;
+    };
+    void TabLeavesFromEveryPart(const char *kind, const QDateTime &start, std::initializer_list<LeaveCase> cases)
+    {
+        for (const LeaveCase &c : cases) {
+            const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(c.locale))};
+            m_box->setDisplayFormat(Format());
+            for (const char *how : {"typed", "arrow", "click", "home"}) {
+                for (const bool back : {false, true}) {
+                    SCOPED_TRACE(std::string(c.locale) + " " + how + (back ? " Shift+Tab" : " Tab"));
+                    m_boxes.boxes.clear();
+                    m_before->clear();
+                    m_next->clear();
+                    Show(start);
+                    const std::string way(how);
+                    QDateTime expected = start;
+                    if (way == "typed") {
+                        TypeOver(QString::fromLatin1(c.typed));
+                        expected = c.value;
+                    } else if (way == "arrow") {
+                        // The cursor in the first part (the day, or the
+                        // month in the US), stepped one back.
+                        TabIn();
+                        QTest::keyClick(m_box, Qt::Key_Home);
+                        QTest::keyClick(m_box, Qt::Key_Down);
+                        expected = QDateTime(m_box->dateTime());
+                        EXPECT_NE(expected, start) << "the arrow steps the part";
+                    } else if (way == "click") {
+                        ClickIn(0.35);
+                    } else {
+                        TabIn();
+                        QTest::keyClick(m_box, Qt::Key_Home);
+                    }
+                    QWidget *target = back ? static_cast<QWidget *>(m_before) : m_next;
+                    QTest::keyClick(m_box, back ? Qt::Key_Backtab : Qt::Key_Tab);
+                    QApplication::processEvents();
+                    EXPECT_EQ(QApplication::focusWidget(), target)
+                        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                        : "no focus");
+                    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("L-1"));
+                    EXPECT_EQ(static_cast<QLineEdit *>(target)->text(), QStringLiteral("L-1"));
+                    EXPECT_EQ(m_box->dateTime(), expected);
+                    EXPECT_EQ(Shown(), QLocale().toString(expected, Format()));
+                    EXPECT_TRUE(m_boxes.boxes.empty()) << LastBox().toStdString();
+                    if (way == "typed" && !back) Picture(QStringLiteral("%1-tab-%2").arg(kind, c.locale));
+                }
+            }
+        }
+    }
+
     QString Shown() const { return m_box->findChild<QLineEdit *>()->text(); }
     QString LastBox() const { return m_boxes.boxes.empty() ? QString() : m_boxes.boxes.back().text; }
 
@@ -261,6 +318,53 @@ TEST_F(DateBoxTyping, ReachedByTabOrClickTheWholeDateTypedReplacesIt)
                          {"en_US", "1/31/2027", "1/31/2027"}});
 }
 
+TEST_F(DateBoxTyping, TabAndShiftTabLeaveTheBoxFromEveryPart)
+{
+    TabLeavesFromEveryPart("datebox", QDate(2026, 12, 15).startOfDay(),
+                           {{"C", "16 Dec 2026", QDate(2026, 12, 16).startOfDay()},
+                            {"en_US", "12/16/2026", QDate(2026, 12, 16).startOfDay()},
+                            {"de_DE", "16.12.2026", QDate(2026, 12, 16).startOfDay()}});
+}
+
+TEST_F(DateBoxTyping, AClickThatDragsOverPartOfTheTextKeepsThatPart)
+{
+    // Pressed on the text of a box without the focus, moved and released:
+    // what the drag went over stays chosen, as in any text box; a plain
+    // click still chooses the whole text.
+    for (const char *name : {"C", "de_DE"}) {
+        SCOPED_TRACE(name);
+        const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(name))};
+        m_box->setDisplayFormat(Format());
+        Show(QDate(2026, 12, 15).startOfDay());
+        m_next->setFocus();
+        QApplication::processEvents();
+        auto *text = m_box->findChild<QLineEdit *>();
+        const QString whole = Shown();
+        const int y = text->height() / 2;
+        // From the left edge of the text to the middle of its first gap.
+        const int from = 1;
+        QTest::mousePress(text, Qt::LeftButton, {}, QPoint(from, y));
+        ASSERT_EQ(QApplication::focusWidget(), m_box);
+        const int to = text->fontMetrics().horizontalAdvance(whole.left(whole.size() / 2)) + 4;
+        for (int x = from + 4; x <= to; x += 4) QTest::mouseMove(text, QPoint(x, y));
+        QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(to, y));
+        QApplication::processEvents();
+        const QString chosen = Selected();
+        EXPECT_FALSE(chosen.isEmpty());
+        EXPECT_NE(chosen, whole) << "the drag's part, not the whole text";
+        EXPECT_TRUE(whole.startsWith(chosen)) << chosen.toStdString();
+        // The part chosen is typed over, as in any text box: the rest stays.
+        QTest::keyClick(m_box, Qt::Key_Delete);
+        EXPECT_EQ(Shown(), whole.mid(chosen.size()));
+        // Left with the text no date, the box gives its date back; a plain
+        // click then chooses the whole text again.
+        ClickIn(0.35);
+        EXPECT_EQ(m_box->date(), QDate(2026, 12, 15));
+        EXPECT_EQ(Selected(), whole);
+        m_boxes.boxes.clear();
+    }
+}
+
 class DateTimeBoxTyping : public DateBoxTyping {
 protected:
     QDateTimeEdit *MakeBox(QWidget *parent) override { return new DateTimeBox(parent); }
@@ -275,6 +379,14 @@ TEST_F(DateTimeBoxTyping, ReachedByTabOrClickTheWholeValueTypedReplacesIt)
                          {"de_DE", "31.01.2027 14:30", "31.01.2027 14:30"},
                          {"en_US", "2027-01-31 14:30", "1/31/2027 2:30 PM"},
                          {"en_US", "1/31/2027 2:30 PM", "1/31/2027 2:30 PM"}});
+}
+
+TEST_F(DateTimeBoxTyping, TabAndShiftTabLeaveTheBoxFromEveryPart)
+{
+    TabLeavesFromEveryPart("datetimebox", QDateTime(QDate(2026, 12, 15), QTime(10, 20)),
+                           {{"C", "16 Dec 2026 14:30:00", QDateTime(QDate(2026, 12, 16), QTime(14, 30))},
+                            {"en_US", "12/16/2026 2:30 PM", QDateTime(QDate(2026, 12, 16), QTime(14, 30))},
+                            {"de_DE", "16.12.2026 14:30", QDateTime(QDate(2026, 12, 16), QTime(14, 30))}});
 }
 
 TEST_F(DateTimeBoxTyping, WholeDateAndTimeTypedInTheDesktopsFormatOrIsoIsKept)
