@@ -25,6 +25,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -252,6 +253,95 @@ TEST_P(ProductionForms, AToolCalibratedTwiceWithItsSubstitute)
     EXPECT_EQ(current("ToolProduction", 1, "ToolSubstituteID"), "0");
     EXPECT_EQ(rows("SELECT Period, PeriodType FROM ToolCalibration ORDER BY ObjectDate"), QStringList({"3|2", "3|3"}));
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// A tool booked without a calibration holds a record whose days are the open
+// end (9999-12-31): the card and the history show no day for it, in each
+// locale, and once a calibration is saved through them the card shows the
+// calibration's start and period, the history its start and expiry. The
+// card and the list caption a tool's parent its department.
+TEST_P(ProductionForms, AToolNeverCalibratedShowsNoDayUntilItsCalibrationIsSaved)
+{
+    int id = 0;
+    for (const char *name : {"C", "de_DE"}) {
+        SCOPED_TRACE(name);
+        const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(name))};
+        ++id;
+        const QString key = QString::number(10 + id);
+        // As the booking of a tool without a start day writes them.
+        insertRow("ToolCalibration", 10 + id, From, Open, "StartDate, Period, PeriodType, EndDate",
+                  {"9999-12-31 23:59:59", 0, 1, "9999-12-31 00:00:00"});
+        toolRow(id, id, "1", key.toLatin1().constData());
+        ASSERT_TRUE(direct->execute("UPDATE ToolProduction SET StartDate = '9999-12-31 23:59:59', Period = 0, "
+                                    "PeriodType = 1 WHERE ObjectID = "
+                                    + QString::number(id)));
+        QWidget *list = Testing::OpenFromMenu("ProductionTools");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->findChild<QLabel *>("lblParent")->property("Tag").toString(), "Department");
+        click(list, "cmdResult");
+        ASSERT_TRUE(selectKey(list, QString::number(id)));
+        click(list, "cmdCalibrate");
+        auto *editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->findChild<QLabel *>("lblParent")->property("Tag").toString(), "Department");
+        EXPECT_EQ(text(editor, "txtStartDate"), "");
+        EXPECT_EQ(text(editor, "txtPeriod"), "");
+        click(editor, "cmdCalibration");
+        auto *history = qobject_cast<frmToolCalibration *>(top());
+        ASSERT_NE(history, nullptr);
+        ASSERT_EQ(history->History()->FlexRows(), 2);
+        EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 0), "") << "no start made";
+        EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 8), "") << "no expiry made";
+        history->resize(1024, 400);
+        picture(history, QStringLiteral("history-never-calibrated-%1").arg(name));
+
+        // A month from today, through the period dialog.
+        click(history, "cmdCalibrate");
+        auto *dialog = qobject_cast<frmToolCalibrate *>(top());
+        ASSERT_NE(dialog, nullptr);
+        const QDate today = dialog->findChild<QDateEdit *>("dtpStartDate")->date();
+        // The record's period of 0 typed over with 1 (months, its unit).
+        auto *period = dialog->findChild<QLineEdit *>("txtPeriod");
+        QTest::mouseClick(period, Qt::LeftButton, {}, QPoint(period->width() - 4, period->height() / 2));
+        QTest::keyClick(period, Qt::Key_Backspace);
+        QTest::keyClicks(period, "1");
+        dialog->SetPeriodType("2");
+        ok(dialog);
+        ASSERT_EQ(top(), history);
+        ok(history);
+        ASSERT_EQ(top(), editor);
+        const QString start = QLocale().toString(today, QLocale::ShortFormat);
+        EXPECT_EQ(text(editor, "txtStartDate"), start) << "the calibration's start once saved";
+        EXPECT_EQ(text(editor, "txtPeriod"), "1");
+        EXPECT_FALSE(text(editor, "txtUnit").isEmpty());
+        editor->resize(1024, 700);
+        picture(editor, QStringLiteral("tool-calibrated-%1").arg(name));
+        ok(editor);
+        ASSERT_EQ(top(), list);
+        EXPECT_TRUE(boxes().isEmpty());
+
+        // Opened again: the calibration's days, the first version's none.
+        again();
+        ASSERT_TRUE(selectKey(list, QString::number(id)));
+        click(list, "cmdCalibrate");
+        editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(text(editor, "txtStartDate"), start);
+        click(editor, "cmdCalibration");
+        history = qobject_cast<frmToolCalibration *>(top());
+        ASSERT_NE(history, nullptr);
+        QStringList starts, ends;
+        for (int r = 1; r < history->History()->FlexRows(); ++r) {
+            starts << history->History()->GetFlexTextMatrix(r, 0);
+            ends << history->History()->GetFlexTextMatrix(r, 8);
+        }
+        EXPECT_EQ(starts, QStringList({"", start}));
+        EXPECT_EQ(ends, QStringList({"", QLocale().toString(today.addMonths(1), QLocale::ShortFormat)}));
+        closeForm(history);
+        closeForm(editor);
+        closeForm(list);
+        EXPECT_TRUE(boxes().isEmpty());
+    }
 }
 
 TEST_P(ProductionForms, TheChooserTakesOnePieceOfAToolAndHandsItsColumnsBack)

@@ -6,6 +6,7 @@
 #include "ui/FlexGrid.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace MivoProductionMaterials {
@@ -57,8 +58,14 @@ void ProductionListForm::LoadListForm(const QString &gridTag)
 {
     m_grid->SetTag(gridTag);
     MivoCommon::SetComboTypeTag(m_cboProductType, 24);
+    // The parent box is captioned for what the kind's material belongs to:
+    // a tool's or a machine's department, a material's product.
+    if (auto *parent = findChild<QLabel *>(QStringLiteral("lblParent")))
+        parent->setProperty("Tag", MivoCommon::ParentCaptionKey(m_materialType));
     SetFormLanguage();
     ClearFilters();
+    // A list opened afresh starts at the total of its own (empty) grid.
+    ShowTotal();
     m_cboProductType->setEnabled(MivoCommon::MaterialTypeOf(m_materialType).productTyped);
 }
 

@@ -46,9 +46,12 @@ enum HistoryColumn : int {
 };
 
 QString Day(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+// A day in the desktop's format; none for the open end (9999-12-31) that a
+// tool booked without a calibration holds.
 QString Shown(const QDate &d)
 {
-    return d.isValid() ? MivoDataBase::LocalDateText(QDateTime(d, QTime(0, 0)), false) : QString();
+    return d.isValid() && d < QDate(9999, 12, 31) ? MivoDataBase::LocalDateText(QDateTime(d, QTime(0, 0)), false)
+                                                  : QString();
 }
 QDate DayOf(const QString &text) { return QDate::fromString(text.trimmed().left(10), Qt::ISODate); }
 bool IsPendingKey(const QString &key) { return key.trimmed().isEmpty() || key.trimmed() == QStringLiteral("0"); }

@@ -45,12 +45,13 @@ enum Chooser : qint32 {
     CalibrationCode = 42
 };
 
-// The day of a stored date in the desktop's format; empty for a text that is no date.
+// The day of a stored date in the desktop's format; empty for a text that is
+// no date and for the open end (9999-12-31) that stands for no date made.
 QString DayOf(const QString &text)
 {
     QDateTime d = Db::dbTextToDateTime(text.trimmed());
     if (!d.isValid()) d = QDateTime(QDate::fromString(text.trimmed().left(10), Qt::ISODate), QTime(0, 0));
-    return d.isValid() ? MivoDataBase::LocalDateText(d, false) : QString();
+    return d.isValid() && d.date() < QDate(9999, 12, 31) ? MivoDataBase::LocalDateText(d, false) : QString();
 }
 
 QString Joined(const QString &number, const QString &name)
@@ -87,8 +88,8 @@ void frmProductionIncomeOutRow::Build()
            {Line({m_txtMaterial, m_cmdChooseMaterial}, m_txtMaterial)});
     m_txtParent = box("txtParent");
     m_cmdChooseParent = chooser("cmdChooseParent");
-    AddRow(RowLabel("lblParent", tr("Product"), QStringLiteral("Product")),
-           {Line({m_txtParent, m_cmdChooseParent}, m_txtParent)});
+    m_lblParent = RowLabel("lblParent", tr("Product"), QStringLiteral("Product"));
+    AddRow(m_lblParent, {Line({m_txtParent, m_cmdChooseParent}, m_txtParent)});
     m_lblProductType = RowLabel("lblProductType", tr("Product type"), QStringLiteral("ProductType"));
     m_cboProductType = new QComboBox(body);
     m_cboProductType->setObjectName(QStringLiteral("cboProductType"));
@@ -187,6 +188,9 @@ void frmProductionIncomeOutRow::SetUpRow()
     CaptionBar()->setCaption(ProductionRowCaption(m_materialType));
     MivoCommon::SetComboTypeTag(m_cboDirection, 28);
     MivoCommon::SetComboTypeTag(m_cboProductType, 24);
+    // The parent is captioned for what the kind's material belongs to: a
+    // tool's or a machine's department, a material's product.
+    m_lblParent->setProperty("Tag", MivoCommon::ParentCaptionKey(m_materialType));
     SetFormLanguage();
     RowEditor::SetUpRow();
     // The row's values are shown, never typed.
@@ -261,18 +265,45 @@ void frmProductionIncomeOutRow::ShowRow(const ProductionRowView &view)
                                                                                              : QString());
     m_txtRestQuantity->setText(MivoCommon::NumericCurrency(row.restQuantity.trimmed(), c) ? c.toString() : QString());
     m_txtDate->setText(DayOf(view.storeDate));
-    m_txtStartDate->setText(DayOf(row.startDate));
-    m_txtPeriod->setText(row.period);
-    if (type.HasServiceTime())
-        m_txtUnit->setText(MivoDataBase::GetConstantCaption(QStringLiteral("TimeUnit"), row.periodType));
-    else if (type.IsCalibrated())
-        m_txtUnit->setText(MivoDataBase::GetConstantCaption(QStringLiteral("PeriodUnit"), row.periodType));
-    else
-        m_txtUnit->clear();
     m_txtReason->setPlainText(view.reason);
     m_calibrationId = row.toolCalibrationId;
+    ShowPeriod();
     ShowSubstitute(row.toolSubstituteId);
     ShowOrderRow();
+}
+
+void frmProductionIncomeOutRow::ShowPeriod()
+{
+    const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(m_materialType);
+    QString start = m_view.row.startDate, period = m_view.row.period;
+    auto unit = m_view.row.periodType;
+    // A tool's period is its calibration's as it stands now (the row keeps
+    // the one it was issued with).
+    MivoCommon::TextList values;
+    if (type.IsCalibrated() && IsKey(m_calibrationId)
+        && MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
+                                        QStringLiteral("SELECT StartDate, Period, PeriodType FROM ToolCalibration "
+                                                       "WHERE ObjectID = ")
+                                            + MivoDataBase::IDToSQL(m_calibrationId),
+                                        {QStringLiteral("ToolCalibration")}, MivoCommon::EmptyDate(), values, QString(),
+                                        QString(), false)
+               == MivoDataBase::OneRow) {
+        start = values.value(1);
+        period = values.value(2);
+        unit = values.value(3).toInt();
+    }
+    m_txtStartDate->setText(DayOf(start));
+    // No period where no calibration was made.
+    const bool none = type.IsCalibrated() && m_txtStartDate->text().isEmpty();
+    m_txtPeriod->setText(none ? QString() : period);
+    if (none)
+        m_txtUnit->clear();
+    else if (type.HasServiceTime())
+        m_txtUnit->setText(MivoDataBase::GetConstantCaption(QStringLiteral("TimeUnit"), unit));
+    else if (type.IsCalibrated())
+        m_txtUnit->setText(MivoDataBase::GetConstantCaption(QStringLiteral("PeriodUnit"), unit));
+    else
+        m_txtUnit->clear();
 }
 
 void frmProductionIncomeOutRow::ShowOrderRow()
@@ -355,6 +386,12 @@ bool frmProductionIncomeOutRow::SecondryFormReturn()
     const qint32 code = m_pendingReturn;
     m_pendingReturn = 0;
     const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
+    if (code == CalibrationCode) {
+        // A new record hands its key back; a new version of the record none.
+        if (r.UBound(1) >= 1 && r.UBound(2) >= 1) m_calibrationId = r(1, 1);
+        ShowPeriod();
+        return true;
+    }
     if (r.UBound(1) < 1 || r.UBound(2) < 1) return true;
     auto at = [&r](int c) { return r.UBound(1) >= c ? r(c, 1) : QString(); };
     auto take = [&](QLineEdit *box, int name) {
@@ -388,7 +425,6 @@ bool frmProductionIncomeOutRow::SecondryFormReturn()
         m_txtToolSubstitution->setText(at(ColBarCode + 1) + QStringLiteral("   ") + at(ColName + 1));
         m_txtToolSubstitution->setProperty("Key", at(1));
         break;
-    case CalibrationCode: m_calibrationId = at(1); break;
     default: break;
     }
     return true;

@@ -64,6 +64,9 @@ protected:
 private:
     void Build();
     void ShowOrderRow();
+    // The start day, period and unit: for a tool its calibration's as it
+    // stands now, no day where none was made.
+    void ShowPeriod();
     void ShowSubstitute(const QString &key);
     void Choose(qint32 code);
     ReturnEntry Entry() const;
@@ -71,7 +74,7 @@ private:
     QLineEdit *m_txtMaterial, *m_txtParent, *m_txtOrderRow, *m_txtLotNumber, *m_txtBarCode, *m_txtTotalQuantity,
         *m_txtRestQuantity, *m_txtDate, *m_txtStartDate, *m_txtPeriod, *m_txtUnit, *m_txtWorkplace, *m_txtWarehouse,
         *m_txtToolSubstitution;
-    QLabel *m_lblProductType, *m_lblOrderRow, *m_lblPeriod;
+    QLabel *m_lblParent, *m_lblProductType, *m_lblOrderRow, *m_lblPeriod;
     QComboBox *m_cboProductType, *m_cboDirection;
     QGroupBox *m_fraReason, *m_fraTool;
     QPlainTextEdit *m_txtReason;

@@ -65,6 +65,9 @@ void StockListForm::LoadStockForm(const QString &gridTag)
         parent->setProperty("Tag", MivoCommon::ParentCaptionKey(m_materialType));
     SetFormLanguage();
     ClearFilters();
+    // A list opened afresh starts at the total of its own (empty) grid, not
+    // at the total of the list the shared form showed before.
+    ShowTotal();
     m_cboProductType->setEnabled(MivoCommon::MaterialTypeOf(m_materialType).productTyped);
     if (m_action == 3 || m_action == 4) LoadRecordset();
 }

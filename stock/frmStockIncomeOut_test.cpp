@@ -215,6 +215,44 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
     EXPECT_TRUE(presenter->reports.empty());
 }
 
+// The list and its report are one form each, shown again at each opening:
+// opened again from the menu, each starts at the total of its own empty
+// grid, not at the total of the list shown before, until Result.
+TEST_P(StockListForm, AListOpenedAgainStartsAtItsOwnTotal)
+{
+    masterRows();
+    stockRow(1, 1, 1, "L-1", "B-1", "20", "20");
+    stockRow(2, 1, 2, "L-2", "B-2", "10", "10");
+    QWidget *list = OpenArticleStock();
+    ASSERT_NE(list, nullptr);
+    Click(list, "cmdResult");
+    EXPECT_EQ(Amount(Text(list, "txtTotal")), "30");
+    Click(list, "cmdReport");
+    QWidget *report = top();
+    ASSERT_EQ(report->objectName(), "frmStockIncomeOutReport");
+    Click(report, "cmdResult");
+    EXPECT_EQ(Amount(Text(report, "txtTotal")), "30");
+    Caption(report, "CaptionClose");
+    Caption(list, "CaptionClose");
+    ASSERT_EQ(FormStack::Count(), 0);
+
+    QWidget *again = OpenArticleStock();
+    ASSERT_EQ(again, list) << "the one list of the kind, shown again";
+    list->resize(1024, 600);
+    ASSERT_EQ(list->findChild<FlexGrid *>("flexStockIncome")->Rows(), 1) << "empty until Result";
+    EXPECT_EQ(Amount(Text(list, "txtTotal")), "0");
+    Picture(list, "list-opened-again");
+    Click(list, "cmdReport");
+    report = top();
+    ASSERT_EQ(report->objectName(), "frmStockIncomeOutReport");
+    EXPECT_EQ(Amount(Text(report, "txtTotal")), "0");
+    Click(report, "cmdResult");
+    EXPECT_EQ(Amount(Text(report, "txtTotal")), "30");
+    Caption(report, "CaptionClose");
+    Click(list, "cmdResult");
+    EXPECT_EQ(Amount(Text(list, "txtTotal")), "30");
+}
+
 // Store dates show in the desktop's format (German here, where the text
 // order of "05.01.27" and "15.12.26" is not their order in time): the list
 // sorts them by the day from their header, and the row opened after the
