@@ -17,6 +17,7 @@
 #include "lots/service/LotBooking.h"
 #include "reference/ReferenceKinds.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
+#include "platform/DbConnection.h"
 #include "shell/Caption.h"
 #include "shell/FormStackFixture_test.h"
 #include "shell/MenuDispatcher.h"
@@ -25,6 +26,7 @@
 #include "shell/records/Rights.h"
 #include "testing/FormShots.h"
 #include "testing/OpenFromMenu.h"
+#include "testing/ScopedLocale.h"
 #include "ui/FlexGrid.h"
 #include "shell/SaveNotice.h"
 
@@ -356,7 +358,9 @@ TEST_P(ProductControlForms, BookedLotControlledSavedAndShown)
     EXPECT_EQ(list->TextMatrix(1, 12), "WP-7");
     EXPECT_EQ(list->TextMatrix(1, 14), "OP-2");
     EXPECT_FALSE(list->TextMatrix(1, 18).isEmpty());
-    EXPECT_EQ(list->TextMatrix(1, 11).size(), 10) << list->TextMatrix(1, 11).toStdString();
+    // The control's day as the other lists show theirs: the desktop's format.
+    EXPECT_EQ(list->TextMatrix(1, 11),
+              QLocale().toString(Db::dbTextToDateTime(list->TextMatrix(1, 8)).date(), QLocale::ShortFormat));
     Testing::SaveScreenshot(report, "product_control_report");
     list->SetRow(1);
     QMetaObject::invokeMethod(list, "DblClick");
@@ -458,6 +462,14 @@ TEST_P(ProductControlForms, ReportFiltersByDayTypeAndKeys)
     EXPECT_EQ(name->text(), "");
     child<QPushButton>(report, "cmdResult")->click();
     EXPECT_EQ(column(report->Grid(), 1), QStringList({"3"}));
+    // The control's day in the desktop's format, not as stored, in each locale.
+    for (const char *locale : {"C", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(locale))};
+        QTest::mouseClick(child<QPushButton>(report, "cmdResult"), Qt::LeftButton);
+        EXPECT_EQ(column(report->Grid(), 11), QStringList({QLocale().toString(day, QLocale::ShortFormat)}));
+        EXPECT_NE(column(report->Grid(), 11), QStringList({today}));
+    }
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "common/Globals.h"
 #include "common/MaterialType.h"
 #include "database/Connections.h"
+#include "database/Scalars.h"
 #include "fillers/GridLoaders.h"
+#include "platform/DbConnection.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -125,6 +127,7 @@ frmProductControlReport::frmProductControlReport(QWidget *parent)
     m_dtpToDate = date("dtpToDate", 3);
     AddSearchButton("cmdResult", tr("Result"), QStringLiteral("Result"), [this] { Load(); });
     AddSearchButton("cmdClear", tr("Clear"), QStringLiteral("Clear"), [this] { ClearFilters(); });
+    m_grid->SetSortColumn(DayColumn, ControlDateColumn);
     // A product of the other kind is no filter of this one.
     connect(m_cboType, &QComboBox::activated, this, [this] { ClearChosen(m_txtName); });
 }
@@ -185,7 +188,12 @@ ListQuery frmProductControlReport::Query() const
 
 void frmProductControlReport::Loaded()
 {
-    MivoCommon::FormatFlexDateColumn(*m_grid, ControlDateColumn, DayColumn, false, -1);
+    // The control's day in the desktop's format, as the other lists show
+    // their days; sorted by the stored date beside it.
+    QStringList days;
+    for (int r = 1; r < m_grid->Rows(); ++r)
+        days << MivoDataBase::LocalDateText(Db::dbTextToDateTime(m_grid->TextMatrix(r, ControlDateColumn)), false);
+    if (!days.isEmpty()) m_grid->SetColumnTexts(DayColumn, days);
 }
 
 bool frmProductControlReport::OpenRow(int)
