@@ -29,6 +29,7 @@
 #include "shell/SaveNotice.h"
 #include "shell/records/Rights.h"
 #include "shell/records/SaveRun.h"
+#include "ui/DateBox.h"
 #include "ui/TextLimit.h"
 
 #include <QCheckBox>
@@ -502,8 +503,10 @@ void frmProperty::ShowValue(Setting &s, const QString &value)
     case Stamp: {
         const QDateTime stamp = ReadStamp(value);
         if (!stamp.isValid()) fail();
-        // Dates and times as the program shows them everywhere, in full.
-        const QString shown = MivoCommon::FormatDateTimeText(stamp);
+        // The day as the date boxes show it (the year in full), with its time.
+        const QString day = QLocale().toString(stamp.date(), Platform::DateBox::DisplayFormat());
+        const QString shown =
+            stamp.time() == QTime(0, 0) ? day : day + u' ' + stamp.toString(QStringLiteral("HH:mm:ss"));
         m_txtStamp->setText(shown);
         m_txtStamp->setMinimumWidth(std::max(
             m_txtStamp->minimumWidth(), m_txtStamp->fontMetrics().horizontalAdvance(shown + QStringLiteral("  ")) + 8));

@@ -17,6 +17,7 @@
 #include "shell/SaveNotice.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/ScopedDesktopLocale.h"
+#include "testing/ScopedLocale.h"
 #include "testing/TableFixture.h"
 
 #include <QAbstractButton>
@@ -198,6 +199,39 @@ TEST_P(PropertyForm, ShowsEachKindAndWritesEverySettingBack)
     // The stamp is the action's own; the form never writes it.
     EXPECT_NE(stored("LastDateChange"), "2000-01-01");
     EXPECT_EQ(versions("LastDateChange"), 1);
+}
+
+// The last change shows its day as the date boxes do, with the year in full
+// under every desktop locale (the German short format has two digits), and
+// its time; a stamp of a day alone shows the day.
+TEST_P(PropertyForm, TheLastChangeShowsTheYearInFull)
+{
+    seed({});
+    const struct {
+        const char *locale, *stored, *shown;
+    } cases[] = {
+        {"C", "2025-11-28 14:22:05", "28 Nov 2025 14:22:05"},
+        {"de_DE", "2025-11-28 14:22:05", "28.11.2025 14:22:05"},
+        {"de_DE", "2027-01-05", "05.01.2027"},
+        {"en_US", "2025-11-28 14:22:05", "11/28/2025 14:22:05"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.stored);
+        const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(c.locale))};
+        ASSERT_TRUE(direct->execute(QString("UPDATE MivoProperty SET Value = '%1' WHERE Name = 'LastDateChange'")
+                                        .arg(QString::fromLatin1(c.stored))));
+        frmProperty *form = open();
+        form->resize(1024, 768);
+        form->show();
+        QApplication::processEvents();
+        auto *stamp = form->findChild<QLineEdit *>("txtLastDateChange");
+        EXPECT_EQ(stamp->text(), QString::fromLatin1(c.shown));
+        EXPECT_LE(stamp->fontMetrics().horizontalAdvance(stamp->text()), stamp->contentsRect().width() - 4);
+        if (QByteArray(c.locale) == "de_DE" && QByteArray(c.stored).size() > 10)
+            form->grab().save(QCoreApplication::applicationDirPath() + "/settings_last_change_de.png");
+        form->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_P(PropertyForm, RefusesTaxAndUsersWithoutTheRightAndMakesMissingRows)

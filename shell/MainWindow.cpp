@@ -21,6 +21,7 @@
 #include "shell/ReportMessage.h"
 #include "shell/Startup.h"
 #include "shell/frmMivoHistory.h"
+#include "ui/DateBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -424,8 +425,9 @@ QLabel *frmMivoMain::StatusPanel(int number) const
 void frmMivoMain::UpdateClock()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale;
-    m_panels[6]->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    // The day as the date boxes show it: the desktop's short format, the
+    // year in full.
+    m_panels[6]->setText(QLocale().toString(now.date(), Platform::DateBox::DisplayFormat()));
     m_panels[7]->setText(now.time().toString(QStringLiteral("HH:mm")));
 }
 

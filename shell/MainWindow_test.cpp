@@ -14,6 +14,8 @@
 #include "shell/StackedForm.h"
 #include "testing/ClipCheck.h"
 #include "testing/EngineTest.h"
+#include "testing/ScopedLocale.h"
+#include "ui/DateBox.h"
 
 #include <QApplication>
 #include <QFile>
@@ -330,6 +332,34 @@ TEST_P(MainWindowTest, MenuCommandsAndTheCalendar)
     EXPECT_TRUE(main.MenuTree()->isEnabled());
     EXPECT_FALSE(main.StepList()->isEnabled());
     main.close();
+}
+
+// The status bar's date shows the day as the date boxes do, the year in
+// full under every desktop locale (the German short format has two
+// digits), the whole of it in view at 1024 × 768.
+TEST_P(MainWindowTest, TheStatusBarsDateHasTheYearInFull)
+{
+    MivoDataBase::SetCurrentUser("1", "admin");
+    for (const char *name : {"C", "de_DE", "en_US"}) {
+        SCOPED_TRACE(name);
+        const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(name))};
+        frmMivoMain main;
+        main.resize(1024, 768);
+        main.show();
+        QApplication::processEvents();
+        const QDate today = QDate::currentDate();
+        QLabel *date = main.StatusPanel(7);
+        ASSERT_NE(date, nullptr);
+        const QString shown = date->text();
+        // Today, or tomorrow when the day changed while the window opened.
+        const QDate day = Platform::DateBox::DateOfText(shown);
+        EXPECT_TRUE(day == today || day == today.addDays(1)) << shown.toStdString();
+        EXPECT_EQ(shown, QLocale().toString(day, Platform::DateBox::DisplayFormat()));
+        EXPECT_LE(date->fontMetrics().horizontalAdvance(shown), date->contentsRect().width()) << shown.toStdString();
+        if (QByteArray(name) == "de_DE")
+            main.grab().save(QCoreApplication::applicationDirPath() + "/main_status_de.png");
+        main.close();
+    }
 }
 
 // A save's confirmation stands on the status bar in one line, its places
