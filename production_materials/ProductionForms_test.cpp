@@ -20,6 +20,7 @@
 #include "tests/frmCriteria.h"
 #include "testing/ScopedLocale.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,6 +30,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -574,6 +576,53 @@ TEST_P(ProductionForms, ThePeriodDialogTakesAWholePeriodAndItsEndDayAsShown)
     EXPECT_EQ(dialog->findChild<QDateEdit *>("dtpStartDate")->minimumDate(), QDate(2024, 1, 31));
     closeForm(dialog);
     EXPECT_LT(MivoCommon::ReturnArray().UBound(2), 1) << "Close hands nothing back";
+}
+
+// The period dialog worked with the keyboard, in each locale: a start day
+// typed over the date box's text, Tab on to the period (not through the
+// day's parts), the period typed, Shift+Tab back to the start day, OK.
+TEST_P(ProductionForms, ThePeriodDialogIsWorkedWithTabFromItsStartDay)
+{
+    const struct {
+        const char *locale, *typed, *end;
+    } cases[] = {{"C", "16 Dec 2026", "2027-03-16"}, {"de_DE", "16.12.2026", "2027-03-16"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(c.locale))};
+        auto *dialog = qobject_cast<frmToolCalibrate *>(MivoForms::NewForm("frmToolCalibrate"));
+        ASSERT_NE(dialog, nullptr);
+        dialog->setProperty("Action", 2);
+        dialog->setProperty("ID", "0");
+        dialog->SetPeriod("1");
+        dialog->SetPeriodType("2");
+        dialog->SetStartDate("2024-01-31");
+        ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+        dialog->resize(1024, 400);
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        auto *start = dialog->findChild<QDateEdit *>("dtpStartDate");
+        auto *period = dialog->findChild<QLineEdit *>("txtPeriod");
+        // The dialog opens in its start day, the whole of it chosen.
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), start);
+        EXPECT_EQ(start->findChild<QLineEdit *>()->selectedText(), start->findChild<QLineEdit *>()->text());
+        QTest::keyClicks(start, QString::fromLatin1(c.typed));
+        QTest::keyClick(start, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), period) << boxes().join("|").toStdString();
+        QTest::keyClicks(period, "3");
+        EXPECT_EQ(period->text(), "3") << "Tab chose the period's text, typed over";
+        EXPECT_EQ(start->date(), QDate(2026, 12, 16));
+        QTest::keyClick(period, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), start) << "Shift+Tab goes back to the start day";
+        QTest::keyClick(start, Qt::Key_Backtab);
+        EXPECT_NE(QApplication::focusWidget(), start) << "and on before it";
+        EXPECT_EQ(dialog->EndDate(), c.end);
+        picture(dialog, QStringLiteral("period-dialog-tab-%1").arg(c.locale));
+        ok(dialog);
+        EXPECT_TRUE(boxes().isEmpty());
+        EXPECT_NE(top(), dialog);
+        expectAnswer(9, {{3, "2026-12-16"}, {4, c.end}, {7, "3"}});
+    }
 }
 
 PELVARINE_BOTH_ENGINES(ProductionForms);
