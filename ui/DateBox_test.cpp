@@ -261,6 +261,9 @@ TEST_F(DateBoxTyping, TextThatIsNoDateIsRefusedAndTheLastDateKept)
         Leave(false);
         EXPECT_EQ(m_box->date(), QDate(2026, 12, 15));
         EXPECT_EQ(Shown(), before);
+        // Tab keeps the box, its date given back chosen, to be typed over.
+        EXPECT_EQ(QApplication::focusWidget(), m_box);
+        EXPECT_EQ(Selected(), before);
         ASSERT_EQ(m_boxes.boxes.size(), 1u);
         EXPECT_EQ(m_boxes.boxes[0].style, Platform::vbExclamation);
         EXPECT_TRUE(m_boxes.boxes[0].text.startsWith(QString::fromLatin1(c.message)))
