@@ -279,13 +279,13 @@ TEST_P(ProductionForms, AToolNeverCalibratedShowsNoDayUntilItsCalibrationIsSaved
                                     + QString::number(id)));
         QWidget *list = Testing::OpenFromMenu("ProductionTools");
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->findChild<QLabel *>("lblParent")->property("Tag").toString(), "Department");
+        EXPECT_EQ(list->findChild<QLabel *>("lblParent")->text(), "Department");
         click(list, "cmdResult");
         ASSERT_TRUE(selectKey(list, QString::number(id)));
         click(list, "cmdCalibrate");
         auto *editor = qobject_cast<frmProductionIncomeOutRow *>(top());
         ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->findChild<QLabel *>("lblParent")->property("Tag").toString(), "Department");
+        EXPECT_EQ(editor->findChild<QLabel *>("lblParent")->text(), "Department");
         EXPECT_EQ(text(editor, "txtStartDate"), "");
         EXPECT_EQ(text(editor, "txtPeriod"), "");
         click(editor, "cmdCalibration");
