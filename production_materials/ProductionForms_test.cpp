@@ -280,6 +280,8 @@ TEST_P(ProductionForms, AToolNeverCalibratedShowsNoDayUntilItsCalibrationIsSaved
         QWidget *list = Testing::OpenFromMenu("ProductionTools");
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->findChild<QLabel *>("lblParent")->text(), "Department");
+        // Opened again, the list starts at its own total, not the last one's.
+        EXPECT_EQ(amount(text(list, "txtTotal")), "0");
         click(list, "cmdResult");
         ASSERT_TRUE(selectKey(list, QString::number(id)));
         click(list, "cmdCalibrate");
