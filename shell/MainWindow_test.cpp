@@ -344,9 +344,11 @@ TEST_P(MainWindowTest, TheStatusBarsDateHasTheYearInFull)
         SCOPED_TRACE(name);
         const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(name))};
         frmMivoMain main;
+        // Out of the first start's maximised window, into 1024 × 768.
+        main.showNormal();
         main.resize(1024, 768);
-        main.show();
         QApplication::processEvents();
+        EXPECT_EQ(main.size(), QSize(1024, 768));
         const QDate today = QDate::currentDate();
         QLabel *date = main.StatusPanel(7);
         ASSERT_NE(date, nullptr);
