@@ -1,4 +1,5 @@
 #include "shell/RecordCard.h"
+#include "shell/SaveNotice.h"
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
@@ -312,7 +313,16 @@ void RecordCard::OnOK()
 {
     const bool ready = (m_action == 1 || m_action == 2) ? CheckForm() : m_action == 3;
     if (!ready || !DoAction()) return;
+    // A card that tells nothing of its own leaves the common line on the
+    // status bar: no save is silent.
+    ClearSaveNotice();
     CardSaved();
+    if (LastSaveNotice().isEmpty()) {
+        const QString what = m_caption->property("CaptionText").toString().trimmed();
+        const QString number = GetValues().Value(QStringLiteral("Number")).trimmed();
+        TellSaved(m_action == 3 ? QStringLiteral("RecordDeleted") : QStringLiteral("RecordSaved"),
+                  {number.isEmpty() ? what : what + u' ' + number});
+    }
     close();
 }
 
