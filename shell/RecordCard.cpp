@@ -312,10 +312,11 @@ bool RecordCard::DoAction() { return MakeSave().Save(m_action, GetValues(), m_id
 void RecordCard::OnOK()
 {
     const bool ready = (m_action == 1 || m_action == 2) ? CheckForm() : m_action == 3;
-    if (!ready || !DoAction()) return;
-    // A card that tells nothing of its own leaves the common line on the
-    // status bar: no save is silent.
+    if (!ready) return;
+    // A card that tells nothing of its own, in its save or after it, leaves
+    // the common line on the status bar: no save is silent.
     ClearSaveNotice();
+    if (!DoAction()) return;
     CardSaved();
     if (LastSaveNotice().isEmpty()) {
         const QString what = m_caption->property("CaptionText").toString().trimmed();
