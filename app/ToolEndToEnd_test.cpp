@@ -26,6 +26,7 @@
 #include "testing/UserInput.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -85,6 +86,19 @@ protected:
                       {900, type, true});
     }
 
+    // The caption bar's OK clicked, its plain or its OK-to-database button.
+    static void ClickOK(QWidget *form)
+    {
+        QWidget *bar = form->findChild<QWidget *>("tcCaption");
+        ASSERT_NE(bar, nullptr);
+        for (const char *name : {"cmdOK", "cmdOKdb"})
+            if (auto *b = bar->findChild<QPushButton *>(name); b && b->isVisibleTo(bar)) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                QApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no OK on " << form->objectName().toStdString();
+    }
     static QString Header(FlexGrid *grid, int c) { return grid->model()->headerData(c, Qt::Horizontal).toString(); }
     static void Picture(QWidget *w, const QString &name)
     {
@@ -260,6 +274,63 @@ TEST_P(ToolEndToEnd, DeliveredInspectedBookedIssuedAndCalibrated)
                    + QStringLiteral(" AND p.ObjectEndDate >= '9999-12-31 23:59:59' AND c.ObjectEndDate >= "
                                     "'9999-12-31 23:59:59'")),
               QStringList{"12"});
+}
+
+// A supplier and a manufacturer added with Add New in the wizard's choosers,
+// which list only those of the tool ("Possible" ticked), are shown there
+// and selected, Possible staying ticked; OK hands each to the wizard.
+TEST_P(ToolEndToEnd, PartiesAddedInTheWizardsChoosersAreShownAndSelected)
+{
+    Data();
+    insertRow("Supplier", 2, From, Open, "Number, Name, SupplierEvaluationID", {"S-2", "Other works", 5});
+    QWidget *w = OpenCommand("WareIncomeTools");
+    ASSERT_NE(w, nullptr);
+    Type(w, "txtInvoice", "INV-1");
+    Type(w, "txtMaterial", "TL-1");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 2) << Boxes().join('|').toStdString();
+    const struct {
+        const char *chooser, *box, *number, *name;
+    } parties[] = {{"cmdSupplier", "txtSupplier", "S-9", "New gauge works"},
+                   {"cmdManufacturer", "txtManufacturer", "M-9", "New gauge makers"}};
+    for (const auto &party : parties) {
+        SCOPED_TRACE(party.chooser);
+        Click(w, party.chooser);
+        QWidget *chooser = Top();
+        ASSERT_NE(chooser, w);
+        auto *possible = chooser->findChild<QCheckBox *>("chkPossible");
+        ASSERT_NE(possible, nullptr);
+        EXPECT_TRUE(possible->isVisible());
+        EXPECT_TRUE(possible->isChecked());
+        auto *grid = chooser->findChild<FlexGrid *>("flexCommon");
+        ASSERT_NE(grid, nullptr);
+        const QStringList before = Column(grid, 0);
+        EXPECT_FALSE(before.contains("S-2")) << "only the tool's own are listed";
+
+        // Add New, the card filled by keys and saved with its OK button.
+        Click(chooser, "cmdAddNew");
+        QWidget *card = Top();
+        ASSERT_NE(card, chooser);
+        auto *number = card->findChild<QLineEdit *>("txtNumber");
+        ASSERT_NE(number, nullptr);
+        QTest::mouseClick(number, Qt::LeftButton);
+        QTest::keyClicks(number, party.number);
+        QTest::keyClick(number, Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), party.name);
+        QTest::qWait(1100); // two saves within one second are refused
+        ClickOK(card);
+        ASSERT_EQ(Top(), chooser) << Boxes().join('|').toStdString();
+
+        // Listed after the tool's own, selected, Possible still ticked.
+        EXPECT_EQ(Column(grid, 0), before + QStringList{party.number});
+        EXPECT_EQ(Testing::SelectedText(grid, 0), party.number);
+        EXPECT_EQ(Testing::SelectedText(grid, 3), party.name);
+        EXPECT_TRUE(possible->isChecked());
+        Picture(chooser, QStringLiteral("chooser-added-") + party.number);
+        ClickOK(chooser);
+        ASSERT_EQ(Top(), w);
+        EXPECT_EQ(w->findChild<QLineEdit *>(party.box)->text(), party.number);
+    }
 }
 
 } // namespace

@@ -705,7 +705,7 @@ TEST_P(IncomeWizard, SupplierAddedInTheChooserIsShownAndChosen)
     ASSERT_NE(possible, nullptr);
     EXPECT_TRUE(possible->isVisible());
     EXPECT_TRUE(possible->isChecked());
-    Click(chooser, "cmdSearch");
+    // Opened, before any Search, it lists what the ticked box says.
     auto *grid = chooser->findChild<FlexGrid *>("flexCommon");
     ASSERT_EQ(Column(grid, 0), QStringList{"S-1"}) << "the suppliers of the material";
 

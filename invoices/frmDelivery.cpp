@@ -15,6 +15,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/PaneLayout.h"
+#include "shell/SaveNotice.h"
 #include "ui/DateBox.h"
 
 #include <QDateEdit>
@@ -258,7 +259,11 @@ void frmDelivery::OnOK()
         MivoCommon::ShowMessage(QStringLiteral("EnterDeliveryNumber"), Platform::vbExclamation);
         return;
     }
-    if (DoAction()) close();
+    if (!DoAction()) return;
+    if (m_action == 1 || m_action == 2)
+        MivoForms::TellSaved(QStringLiteral("DeliverySaved"),
+                             {m_txtNumber->text().trimmed(), QString::number(GridLinks().size())});
+    close();
 }
 
 } // namespace MivoInvoices

@@ -224,8 +224,10 @@ TEST_P(InvoiceForms, DeliveryPicksInvoicesAndSavesItsLinks)
     ASSERT_EQ(presenter->boxes.size(), 1u); // "ExistingInvoice" for the second pick
     presenter->boxes.clear();
     ASSERT_EQ(delivery->findChild<FlexGrid *>("flexInvoice")->Rows(), 2);
+    MivoForms::ClearSaveNotice();
     ok(delivery);
     ASSERT_EQ(top(), deliveries);
+    EXPECT_EQ(MivoForms::LastSaveNotice(), MivoForms::SaveNoticeText("DeliverySaved", {"D-9", "1"}));
     EXPECT_EQ(rows("SELECT d.Number, l.InvoiceID FROM Delivery d JOIN DeliveryInvoice l ON l.DeliveryID = d.ObjectID"),
               QStringList({"D-9|40"}));
     FlexGrid *list = deliveries->findChild<FlexGrid *>("flexCommon");

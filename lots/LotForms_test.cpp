@@ -390,6 +390,59 @@ TEST_P(LotForms, NewLotWithScannedBarcodes)
               QStringList({id + "|S-1|1|1|1|1", id + "|S-2|1|1|1|1", id + "|S-3|1|1|1|1"}));
 }
 
+// A barcode typed into the entry box goes into the barcode card: Enter in
+// the box opens it, as Add New does; the card holds the typed barcode and
+// its quantity of 1, and its OK adds the row.
+TEST_P(LotForms, TheTypedBarcodeIsCarriedIntoTheBarcodeCard)
+{
+    auto *card = openCard(1);
+    ASSERT_NE(card, nullptr);
+    auto *product = card->findChild<QLineEdit *>("txtProduct");
+    product->setProperty("Tag", "40");
+    product->setText("P-40   Product 40");
+    auto *grid = card->findChild<Platform::FlexGrid *>("flexBarcode");
+    auto *entry = card->findChild<QLineEdit *>("txtBarCode");
+    // Typed, then Add New clicked.
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QTest::keyClicks(entry, "BC-77");
+    QTest::mouseClick(card->findChild<QPushButton *>("cmdAddNewBarcode"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto *dialog = qobject_cast<MivoLots::frmProductLotBarcode *>(top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("txtBarcode")->text(), "BC-77");
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("txtQuantity")->text(), "1");
+    shoot(dialog, "lot_barcode_card_carried.png");
+    caption(dialog, "CaptionOK");
+    ASSERT_EQ(top(), card) << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(column(grid, 0), QStringList({"BC-77"}));
+
+    // The selected row's barcode, shown in the box, is not carried.
+    QTest::mouseClick(card->findChild<QPushButton *>("cmdAddNewBarcode"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    dialog = qobject_cast<MivoLots::frmProductLotBarcode *>(top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("txtBarcode")->text(), "");
+    caption(dialog, "CaptionClose");
+    ASSERT_EQ(top(), card);
+
+    // Without a row, a barcode typed and ended with Enter opens the card with it.
+    QTest::mouseClick(card->findChild<QPushButton *>("cmdDeleteBarcode"), Qt::LeftButton);
+    ASSERT_EQ(grid->Rows(), 1);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QTest::keyClick(entry, Qt::Key_End);
+    while (!entry->text().isEmpty()) QTest::keyClick(entry, Qt::Key_Backspace);
+    QTest::keyClicks(entry, "BC-78");
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    dialog = qobject_cast<MivoLots::frmProductLotBarcode *>(top());
+    ASSERT_NE(dialog, nullptr) << "Enter opens the barcode card";
+    EXPECT_EQ(dialog->findChild<QLineEdit *>("txtBarcode")->text(), "BC-78");
+    caption(dialog, "CaptionOK");
+    ASSERT_EQ(top(), card) << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(column(grid, 0), QStringList({"BC-78"}));
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtQuantity")->text(), "1");
+}
+
 TEST_P(LotForms, RefusedLotsWriteNothing)
 {
     lot(70, "OTHER", 40);

@@ -253,11 +253,15 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
               QStringList({"2"}));
     shoot(form, "lot_operation_booked.png");
 
-    // A passes once: the same number again is refused, nothing written or told.
+    // A passes once: the same number again, when the user says so, is
+    // refused, nothing written or told.
     MivoForms::ClearSaveNotice();
+    presenter->boxes.clear();
+    presenter->answers.push_back(Platform::vbYes);
     click(form, "cmdProcessLot");
     EXPECT_EQ(MivoForms::LastSaveNotice(), "");
-    EXPECT_EQ(boxTexts(), QStringList({"The lot may not pass the chosen operation now."}));
+    EXPECT_EQ(boxTexts(), QStringList({"L-1 has passed an operation here already. Process it again?",
+                                       "The lot may not pass the chosen operation now."}));
     EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"1"}));
 }
 
@@ -351,6 +355,56 @@ TEST_P(LotOperationForm, AnEmptyOperationChooserSaysWhy)
     QCoreApplication::processEvents();
     EXPECT_TRUE(column(chooser, "flexWorkplaceOperation", 0).isEmpty());
     EXPECT_FALSE(why->isVisible()) << "the filter emptied the list, not the plan";
+}
+
+// Process clicked a second time for the lot just booked asks first; the
+// form opened again from the menu starts empty, without the last lot, its
+// materials and employees.
+TEST_P(LotOperationForm, TheSameLotAgainIsAskedForAndTheFormReopensEmpty)
+{
+    frmLotOperation *form = prepared();
+    ASSERT_NE(form, nullptr);
+    // The form says which kind takes a lot's own number.
+    auto *kindHint = form->findChild<QLabel *>("lblNumberKind");
+    ASSERT_NE(kindHint, nullptr);
+    EXPECT_TRUE(kindHint->isVisible());
+    EXPECT_TRUE(kindHint->text().contains("lot's own number")) << kindHint->text().toStdString();
+    EXPECT_TRUE(kindHint->text().contains("Large barcode")) << kindHint->text().toStdString();
+    auto *number = form->findChild<QLineEdit *>("txtNumber");
+    QTest::mouseClick(number, Qt::LeftButton);
+    QTest::keyClicks(number, "L-1");
+    QTest::keyClick(number, Qt::Key_Tab);
+    auto *count = form->findChild<QLineEdit *>("txtCount");
+    QTest::mouseClick(count, Qt::LeftButton);
+    QTest::keyClicks(count, "4");
+    presenter->boxes.clear();
+    QTest::mouseClick(form->findChild<QPushButton *>("cmdProcessLot"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join('|').toStdString();
+    ASSERT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"1"}));
+
+    // A second click on Process: the question, answered No, books nothing.
+    presenter->answers.push_back(Platform::vbNo);
+    QTest::mouseClick(form->findChild<QPushButton *>("cmdProcessLot"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxTexts(), QStringList({"L-1 has passed an operation here already. Process it again?"}));
+    ASSERT_FALSE(presenter->boxes.empty());
+    EXPECT_TRUE(presenter->boxes.front().style & Platform::vbDefaultButton2) << "No is the default";
+    EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"1"}));
+    shoot(form, "lot_operation_again.png");
+
+    // Closed and opened again from the menu: nothing of the last opening.
+    QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionClose");
+    QCoreApplication::processEvents();
+    auto *again = qobject_cast<frmLotOperation *>(Testing::OpenFromMenu(QStringLiteral("LotAddMaterial")));
+    ASSERT_NE(again, nullptr);
+    QCoreApplication::processEvents();
+    for (const char *box : {"txtProduct", "txtOperation", "txtWorkplace", "txtNumber", "txtEmployee"})
+        EXPECT_EQ(again->findChild<QLineEdit *>(box)->text(), "") << box;
+    for (const char *grid : {"flexLot", "flexMaterial", "flexMachineTool", "flexEmployee"})
+        EXPECT_EQ(again->findChild<Platform::FlexGrid *>(grid)->Rows(), 1) << grid;
+    EXPECT_FALSE(again->findChild<QPushButton *>("cmdProcessLot")->isEnabled());
+    shoot(again, "lot_operation_reopened.png");
 }
 
 TEST_P(LotOperationForm, BarcodesOneByOneWithAutoAndAMissedPick)

@@ -4,6 +4,7 @@
 // back, after which the lot goes on from the correcting operation.
 
 #include "lots/LotViewFixture_test.h"
+#include "shell/SaveNotice.h"
 #include "testing/OpenFromMenu.h"
 
 #include <QLabel>
@@ -147,9 +148,11 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     emit entry->returnPressed();
     EXPECT_EQ(column(materials, Wizard::MatGiveBack), QStringList({"2"}));
     shoot(wizard, "lot_removal_step5.png");
+    MivoForms::ClearSaveNotice();
     caption(wizard, "CaptionOK");
     EXPECT_TRUE(presenter->boxes.empty()) << shown().join(" | ").toStdString();
     EXPECT_NE(top(), wizard);
+    EXPECT_FALSE(MivoForms::LastSaveNotice().isEmpty()) << "the status bar tells what was given back";
 
     EXPECT_EQ(rows("SELECT MaterialID, TotalQuantity, RestQuantity, Quantity" + current("ProductLotMaterial")
                    + " AND Quantity < 0"),

@@ -18,6 +18,7 @@
 #include "fillers/GridLoaders.h"
 #include "fillers/RowArrays.h"
 #include "lots/frmProductLotBarcode.h"
+#include "shell/SaveNotice.h"
 #include "lots/service/LotRules.h"
 #include "platform/MessagePresenter.h"
 #include "shell/CardRows.h"
@@ -41,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 namespace MivoLots {
 
@@ -175,7 +177,10 @@ frmLot::frmLot(QWidget *parent) : RecordCard(QStringLiteral("frmLot"), 9600, 760
     connect(m_flexBarcode, &Platform::FlexGrid::DblClick, this, [this] { OpenBarcode(); });
     connect(m_flexBarcode, &Platform::FlexGrid::RowColChange, this, [this] { SelectionChanged(); });
     connect(m_chkNumberAuto, &QCheckBox::toggled, this, [this] { ApplyLocks(); });
-    connect(m_txtBarCode, &QLineEdit::returnPressed, this, [] { SendTabKey(); });
+    connect(m_txtBarCode, &QLineEdit::returnPressed, this, [this] {
+        m_barcodeEnter = true;
+        SendTabKey();
+    });
     connect(m_txtBarCode, &QLineEdit::editingFinished, this, [this] { BarcodeEntered(); });
     connect(m_txtQuantity, &QLineEdit::editingFinished, this, [this] { CheckQuantityBox(); });
 }
@@ -348,6 +353,13 @@ bool frmLot::AddBarcode()
     dialog->setProperty("Action", 1);
     LotBarcodeRow row;
     row.key = m_id;
+    // A barcode typed into the entry box, not the selected row's, comes along.
+    const QString typed = m_txtBarCode->text().trimmed();
+    const int selected = m_flexBarcode->Row();
+    if (!typed.isEmpty()
+        && !(selected >= 1 && selected < m_flexBarcode->Rows()
+             && m_flexBarcode->TextMatrix(selected, ColBarcode) == typed))
+        row.barcode = typed;
     row.status = QString::number(LotStatusNew);
     row.statusText = MivoDataBase::GetConstantCaption(LotStatusGroup, LotStatusNew);
     dialog->SetRow(row);
@@ -376,6 +388,7 @@ bool frmLot::OpenBarcode()
 
 void frmLot::BarcodeEntered()
 {
+    const bool enter = std::exchange(m_barcodeEnter, false);
     if (m_txtBarCode->isReadOnly()) return;
     const QString text = m_txtBarCode->text();
     if (m_chkNumberAuto->isChecked()) {
@@ -388,7 +401,17 @@ void frmLot::BarcodeEntered()
         return;
     }
     const int r = m_flexBarcode->Row();
-    if (r < 1 || r >= m_flexBarcode->Rows()) return;
+    const bool rowSelected = r >= 1 && r < m_flexBarcode->Rows();
+    // Enter after a new barcode where no added row takes it: the barcode
+    // card opens with it, as Add New does.
+    if (enter && !text.trimmed().isEmpty() && m_cmdAddNewBarcode->isEnabled()
+        && (!rowSelected
+            || (!m_flexBarcode->TextMatrix(r, ColKey).isEmpty()
+                && m_flexBarcode->TextMatrix(r, ColBarcode) != text.trimmed()))) {
+        AddBarcode();
+        return;
+    }
+    if (!rowSelected) return;
     // A stored barcode keeps its text: only added rows take a new one.
     if (!m_flexBarcode->TextMatrix(r, ColKey).isEmpty()) {
         m_txtBarCode->setText(m_flexBarcode->TextMatrix(r, ColBarcode));
@@ -397,6 +420,12 @@ void frmLot::BarcodeEntered()
     if (text.size() < 2) return;
     m_flexBarcode->SetTextMatrix(r, ColBarcode, text);
     SelectionChanged();
+}
+
+void frmLot::CardSaved()
+{
+    if (m_action != 1 && m_action != 2) return;
+    TellSaved(QStringLiteral("LotSaved"), {m_txtNumber->text().trimmed(), m_txtQuantity->text().trimmed()});
 }
 
 void frmLot::DeleteBarcode()

@@ -68,6 +68,8 @@ protected:
     void LockCard(bool locked) override;
     void AddChecks(MivoForms::RecordSave &save) const override;
     void AddWrites(MivoForms::RecordSave &save) const override;
+    // The status bar tells the lot saved.
+    void CardSaved() override;
 
 private:
     void ClearProduct();
@@ -93,6 +95,7 @@ private:
     MivoCommon::TextArray m_loadedBarcodes; // the barcodes as the card was set up
     qint32 m_pendingChooser = 0;            // 41 product, 42 order row
     bool m_settingType = false;
+    bool m_barcodeEnter = false; // Enter was pressed in the entry box
 };
 
 void RegisterLotForms();

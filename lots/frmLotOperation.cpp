@@ -118,6 +118,9 @@ frmLotOperation::frmLotOperation(QWidget *parent) : RecordForm(parent)
     resize(TwipsToPixels(12600), TwipsToPixels(10200));
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
+    // Opened again from the menu, the form starts empty: no lot, materials
+    // or employees of the last opening stand one click from a booking.
+    LoadAfreshWhenReopened();
     QWidget *pane = BuildRecordPane(this, 12000, 9600);
 
     // The product, the operation and the workplace.
@@ -153,6 +156,12 @@ frmLotOperation::frmLotOperation(QWidget *parent) : RecordForm(parent)
     m_flexLot->setMaximumHeight(TwipsToPixels(1500));
     auto *lotRows = new QVBoxLayout(m_fraLotNumber);
     lotRows->addLayout(Line({m_cboBarcodeType, m_txtNumber, m_chkNumberAuto, lblCount, m_txtCount, m_cmdProcessLot}));
+    // Which kind takes a lot's own number, said beside the fields.
+    lotRows->addWidget(
+        CaptionLabel(m_fraLotNumber, "lblNumberKind",
+                     tr("A lot's own number is typed with \u201cLarge barcode\u201d, one barcode of a lot "
+                        "with \u201cBarcode\u201d."),
+                     QStringLiteral("LotNumberKindHint")));
     lotRows->addWidget(m_flexLot, 1);
     AddPaneRow(pane, nullptr, m_fraLotNumber);
 
@@ -865,6 +874,20 @@ bool frmLotOperation::ProcessLot()
             if (found.Found()) m_txtCount->setText(found.rest);
         }
         const LotBooking booking = Booking();
+        // A number booked here already is booked again only when the user says so.
+        for (int r = 1; r < m_flexLot->Rows(); ++r) {
+            if (m_flexLot->TextMatrix(r, 2) != QString::number(booking.barcodeType)
+                || m_flexLot->TextMatrix(r, 3).compare(booking.number.trimmed(), Qt::CaseInsensitive) != 0)
+                continue;
+            if (MivoCommon::ShowMessage(QStringLiteral("ProcessLotAgainQuestion"),
+                                        Platform::vbYesNo + Platform::vbQuestion + Platform::vbDefaultButton2,
+                                        {booking.number.trimmed()})
+                != Platform::vbYes) {
+                Progress(0);
+                return false;
+            }
+            break;
+        }
         const LotBookingResult result = BookLotOperation(booking);
         m_foundLot = result.lot;
         if (result.booked) {

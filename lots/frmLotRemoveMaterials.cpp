@@ -20,6 +20,7 @@
 #include "shell/FormStack.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/Openers.h"
+#include "shell/SaveNotice.h"
 #include "shell/PaneLayout.h"
 #include "shell/RecordFormParts.h"
 #include "ui/ComboRoutines.h"
@@ -753,7 +754,10 @@ bool frmLotRemoveMaterials::Save()
     }
     for (int i = 0; i < static_cast<int>(m_booked.size()); ++i)
         removal.giveBack.push_back({m_booked[i], m_flexMaterial->TextMatrix(i + 1, MatGiveBack)});
-    return RemoveLotMaterials(removal).removed;
+    if (!RemoveLotMaterials(removal).removed) return false;
+    TellSaved(QStringLiteral("LotMaterialsGivenBack"),
+              {removal.number.trimmed(), QString::number(removal.giveBack.size())});
+    return true;
 }
 
 void RegisterLotRemoval()

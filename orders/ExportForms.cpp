@@ -1,4 +1,5 @@
 #include "orders/ExportForms.h"
+#include "shell/SaveNotice.h"
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <stdexcept>
 
 namespace MivoOrders {
@@ -142,6 +144,13 @@ bool frmExport::LoadInvoices()
                                 QString(), false);
         return false;
     }
+}
+
+void frmExport::CardSaved()
+{
+    if (m_action != 1 && m_action != 2) return;
+    TellSaved(QStringLiteral("ExportSaved"),
+              {m_txtNumber->text().trimmed(), QString::number(std::max(0, m_flexInvoice->Rows() - 1))});
 }
 
 void frmExport::ChooseInvoice()

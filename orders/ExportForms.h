@@ -40,6 +40,8 @@ protected:
     void LockCard(bool locked) override;
     void AddChecks(MivoForms::RecordSave &save) const override;
     void AddWrites(MivoForms::RecordSave &save) const override;
+    // The status bar tells the export saved with its invoices.
+    void CardSaved() override;
 
 private:
     bool LoadInvoices();

@@ -158,6 +158,12 @@ TEST_P(FinishedForms, LinesAreCollectedInTheDialogAndBookedTogether)
     QWidget *dialog = top();
     ASSERT_EQ(dialog->objectName(), "frmOutProductIncome");
     EXPECT_EQ(box(dialog, "txtQuantity")->text(), "0");
+    // The serial number is said to be required before OK is pressed.
+    auto *required = dialog->findChild<QLabel *>("lblSerialNumberRequired");
+    ASSERT_NE(required, nullptr);
+    EXPECT_TRUE(required->isVisible());
+    EXPECT_FALSE(required->text().isEmpty());
+    screenshot(dialog, "finished-line-serial-required");
     ok(dialog);
     EXPECT_EQ(boxes(), QStringList{"EnterName\nEnterLotNumber\nEnterSerialNumber"});
     click(dialog, "cmdLotNumber");

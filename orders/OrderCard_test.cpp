@@ -10,6 +10,7 @@
 #include "orders/frmOrderRow.h"
 #include "shell/SaveNotice.h"
 #include "testing/ScopedLocale.h"
+#include "ui/DateBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -105,8 +106,9 @@ TEST_P(OrderCard, RowDialogRefusesWithoutProductOrPositiveQuantity)
     }
 }
 
-// A chosen product starts the row afresh: its unit comes with it, the typed
-// quantity goes; a product without a numeric unit leaves the unit empty.
+// A chosen product brings its unit; the quantity and the delivery date
+// typed before it was chosen stay; a product without a numeric unit leaves
+// the unit empty.
 TEST_P(OrderCard, RowDialogTakesTheChosenProduct)
 {
     auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(MivoForms::NewForm(QStringLiteral("frmOrderRow")));
@@ -114,8 +116,23 @@ TEST_P(OrderCard, RowDialogTakesTheChosenProduct)
     ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
     EXPECT_EQ(dialog->findChild<QComboBox *>("cboType")->currentData().toInt(), 8);
     EXPECT_FALSE(dialog->findChild<QComboBox *>("cboType")->isEnabled());
-    box(dialog, "txtQuantity")->setText("7");
+    // The quantity and the delivery date typed first, as a user fills the
+    // dialog from the top, then the product chosen with "=>".
+    QApplication::setActiveWindow(dialog->window());
+    QLineEdit *quantity = box(dialog, "txtQuantity");
+    QTest::mouseClick(quantity, Qt::LeftButton);
+    QTest::keyClicks(quantity, "7");
+    auto *delivery = dialog->findChild<Platform::DateBox *>("dtpDeliveryDate");
+    ASSERT_NE(delivery, nullptr);
+    const QDate day(2026, 7, 15);
+    // A click on the date's text, where the window system delivers it.
+    auto *dateText = delivery->findChild<QLineEdit *>();
+    ASSERT_NE(dateText, nullptr);
+    QTest::mouseClick(dateText, Qt::LeftButton, {}, QPoint(dateText->width() / 2, dateText->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), delivery);
+    QTest::keyClicks(delivery, "2026-07-15");
     click(dialog, "cmdChooseMaterial");
+    EXPECT_EQ(delivery->date(), day) << "the typed date is taken when the box is left";
     QWidget *chooser = top();
     ASSERT_NE(chooser, dialog);
     auto *products = grid(chooser, "flexCommon");
@@ -128,7 +145,9 @@ TEST_P(OrderCard, RowDialogTakesTheChosenProduct)
     EXPECT_EQ(box(dialog, "txtName")->property("Tag").toString(), "40");
     EXPECT_EQ(box(dialog, "txtUnits")->property("Tag").toString(), "1");
     EXPECT_FALSE(box(dialog, "txtUnits")->text().isEmpty());
-    EXPECT_TRUE(box(dialog, "txtQuantity")->text().isEmpty());
+    EXPECT_EQ(box(dialog, "txtQuantity")->text(), "7");
+    EXPECT_EQ(delivery->date(), day);
+    screenshot(dialog, "order-row-product-chosen");
     // Closing the chooser without a choice keeps the product.
     click(dialog, "cmdChooseMaterial");
     closeForm(top());
@@ -138,6 +157,9 @@ TEST_P(OrderCard, RowDialogTakesTheChosenProduct)
     ok(top());
     EXPECT_EQ(box(dialog, "txtName")->text(), "P-41   Valve");
     EXPECT_TRUE(box(dialog, "txtUnits")->property("Tag").toString().isEmpty());
+    EXPECT_TRUE(box(dialog, "txtUnits")->text().isEmpty()) << "the unit of the product chosen before goes";
+    EXPECT_EQ(box(dialog, "txtQuantity")->text(), "7");
+    EXPECT_EQ(delivery->date(), day);
 }
 
 // A quantity is read in the regional format and written as a plain number.

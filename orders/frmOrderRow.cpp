@@ -156,8 +156,12 @@ bool frmOrderRow::SecondryFormReturn()
         const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
         if (pending == 0 || r.UBound(1) < 1 || r.UBound(2) < 1) return true;
         auto at = [&r](int c) { return r.UBound(1) >= c ? r(c, 1) : QString(); };
-        // A new product starts its row afresh.
-        ClearRow();
+        // A new product brings its own name and unit; the quantity and the
+        // delivery date typed before it was chosen stay.
+        for (QLineEdit *box : {m_txtName, m_txtUnits}) {
+            box->clear();
+            box->setProperty("Tag", QString());
+        }
         m_txtName->setProperty("Tag", at(1));
         m_number = at(2);
         m_name = at(4);

@@ -13,6 +13,7 @@
 #include "shell/RecordFormParts.h"
 #include "ui/TextLimit.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -47,8 +48,14 @@ frmOutProductIncome::frmOutProductIncome(QWidget *parent)
     AddRow(RowLabel("lblQuantity", tr("Quantity"), QStringLiteral("Quantity")),
            {Line({m_txtQuantity, m_cmdLotNumber})});
 
-    m_txtSerialNumber = AddTextRow("lblSerialNumber", tr("Serial number"), QStringLiteral("SerialNumber"),
-                                   "txtSerialNumber", QStringLiteral("OutProductSerialNumber"), 3500);
+    m_txtSerialNumber = TaggedTextBox(body, "txtSerialNumber", QStringLiteral("OutProductSerialNumber"));
+    m_txtSerialNumber->setMinimumWidth(TwipsToPixels(3500));
+    // Said before OK: every line needs its serial number.
+    m_lblSerialRequired = new QLabel(tr("Required for every finished product"), body);
+    m_lblSerialRequired->setObjectName(QStringLiteral("lblSerialNumberRequired"));
+    m_lblSerialRequired->setProperty("Tag", QStringLiteral("SerialNumberRequired"));
+    AddRow(RowLabel("lblSerialNumber", tr("Serial number"), QStringLiteral("SerialNumber")),
+           {Line({m_txtSerialNumber, m_lblSerialRequired})});
 
     connect(m_cmdChooseProduct, &QPushButton::clicked, this, [this] { ChooseProduct(); });
     connect(m_cmdLotNumber, &QPushButton::clicked, this, [this] { ChooseLot(); });
@@ -108,6 +115,7 @@ void frmOutProductIncome::SetUpRow()
     m_txtSerialNumber->setReadOnly(!adding);
     m_cmdChooseProduct->setEnabled(adding);
     m_cmdLotNumber->setEnabled(adding);
+    m_lblSerialRequired->setVisible(adding);
 }
 
 void frmOutProductIncome::ShowRow(const FinishedLine &row)

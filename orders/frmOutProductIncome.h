@@ -9,6 +9,7 @@
 #include "orders/FinishedStock.h"
 #include "shell/RowEditor.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -53,6 +54,7 @@ private:
     void ClearLot();
 
     QLineEdit *m_txtProduct, *m_txtQuantity, *m_txtSerialNumber;
+    QLabel *m_lblSerialRequired;
     QPushButton *m_cmdChooseProduct, *m_cmdLotNumber;
     FinishedLine m_line; // the values besides the boxes
     QString m_materialId;

@@ -16,6 +16,7 @@
 #include "lots/LotKinds.h"
 #include "lots/service/LotBooking.h"
 #include "reference/ReferenceKinds.h"
+#include "routing/RoutingKinds.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
 #include "platform/DbConnection.h"
 #include "shell/Caption.h"
@@ -52,6 +53,7 @@ protected:
         MivoForms::RegisterShell();
         MivoReference::RegisterReferenceForms();
         MivoLots::RegisterLotForms();
+        MivoRouting::RegisterRoutingForms();
         RegisterProductControlForms();
         MivoForms::SetCommandRightCheck([](const QString &) { return true; });
     }
@@ -173,6 +175,8 @@ TEST_P(ProductControlForms, FirstStepFindsTheLotAndItsTests)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         presenter->boxes.clear();
+        // The offer of the plan, where there is no test to pass, declined.
+        if (QString(c.number) == "L-4") presenter->answers.push_back(Platform::vbNo);
         typeLot(wizard, c.number, c.kind);
         EXPECT_EQ(boxTexts().size(), c.shown.size()) << boxTexts().join('|').toStdString();
         for (int i = 0; i < c.shown.size() && i < boxTexts().size(); ++i)
@@ -224,6 +228,115 @@ TEST_P(ProductControlForms, FirstStepFindsTheLotAndItsTests)
     EXPECT_FALSE(wizard->GoNext());
     EXPECT_EQ(wizard->CurrentPageKey(), "1");
     EXPECT_EQ(presenter->boxes.size(), 1u);
+}
+
+// The lot as a person types it: the kind chosen in its list with the keys,
+// the number typed into the box after a click and left with Tab.
+static void TypeLotByHand(frmProductControl *wizard, const QString &number, int kind)
+{
+    auto *type = wizard->findChild<QComboBox *>("cboBarcodeType");
+    ASSERT_NE(type, nullptr);
+    QTest::mouseClick(type, Qt::LeftButton);
+    QApplication::processEvents();
+    // The list open, its item moved to with the arrow keys and taken with Enter.
+    QWidget *list = type->view();
+    const int wanted = type->findData(kind);
+    ASSERT_GE(wanted, 0);
+    for (int i = 0; i < type->count(); ++i) QTest::keyClick(list, Qt::Key_Up);
+    for (int i = 0; i < wanted; ++i) QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(type->currentData().toInt(), kind);
+    auto *box = wizard->findChild<QLineEdit *>("txtLot");
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_End);
+    while (!box->text().isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, number);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+// A lot whose plan holds no test operation after its operations: the box
+// says why and offers the product's plan; a control operation added there
+// and saved, the wizard is back on its first step with the lot and offers
+// the new operation's test. An obligatory production operation before the
+// next test is named.
+TEST_P(ProductControlForms, WithoutATestOperationLeftThePlanIsOffered)
+{
+    control(7, 5);
+    insertRow("OperationPlan", 1, Start, Open, "Number, Name", {"PL-1", "Pump routing"});
+    // Plan 4: the obligatory production operation 1, then control 2; lot L-7
+    // of its product has passed nothing.
+    planRow(41, 4, 1, 1, true);
+    planRow(42, 4, 2, 2, false);
+    product(44, 4);
+    lot(7, "L-7", 44, 8, "5");
+    frmProductControl *wizard = openWizard();
+    ASSERT_NE(wizard, nullptr);
+    auto *tests = child<Platform::FlexGrid>(wizard, "flexTest");
+    // The step says which kind takes a lot's own number.
+    auto *kindHint = child<QLabel>(wizard, "lblLotKind");
+    ASSERT_NE(kindHint, nullptr);
+    EXPECT_TRUE(kindHint->isVisible());
+    EXPECT_TRUE(kindHint->text().contains("lot's own number")) << kindHint->text().toStdString();
+    EXPECT_TRUE(kindHint->text().contains("Large barcode")) << kindHint->text().toStdString();
+
+    // L-4 has passed control 2; only production 3 follows in its plan.
+    presenter->answers.push_back(Platform::vbNo);
+    TypeLotByHand(wizard, "L-4", MivoLots::WholeLot);
+    if (HasFatalFailure()) return;
+    QStringList shown = boxTexts();
+    presenter->boxes.clear();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("The lot may not pass the chosen operation now.")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("holds no test operation after the operations this lot has passed"))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("Open the product's operation plan now?")) << shown[0].toStdString();
+    EXPECT_EQ(presenter->boxes.size(), 0u);
+    EXPECT_EQ(top(), wizard) << "declined: nothing opens";
+    EXPECT_EQ(tests->Rows(), 1);
+
+    // L-7 must first pass its obligatory production operation.
+    presenter->answers.push_back(Platform::vbNo);
+    TypeLotByHand(wizard, "L-7", MivoLots::WholeLot);
+    if (HasFatalFailure()) return;
+    shown = boxTexts();
+    presenter->boxes.clear();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("the obligatory operation OP-1   Operation 1 comes before the next test operation"))
+        << shown[0].toStdString();
+
+    // Accepted for L-4: its product's plan opens above the wizard.
+    presenter->answers.push_back(Platform::vbYes);
+    TypeLotByHand(wizard, "L-4", MivoLots::WholeLot);
+    if (HasFatalFailure()) return;
+    presenter->boxes.clear();
+    QWidget *plan = top();
+    ASSERT_NE(plan, wizard);
+    EXPECT_EQ(plan->objectName(), "frmOperationPlan");
+    EXPECT_EQ(plan->property("ID").toString(), "1");
+    EXPECT_EQ(plan->property("Action").toInt(), 2);
+    Testing::SaveScreenshot(plan, "product_control_plan_offered");
+    QTest::mouseClick(child<QPushButton>(plan, "cmdAddNewOperation"), Qt::LeftButton);
+    QApplication::processEvents();
+    choose("Control 7");
+    ASSERT_EQ(top(), plan);
+    QWidget *bar = plan->findChild<QWidget *>("tcCaption");
+    QPushButton *okButton = nullptr;
+    for (const char *name : {"cmdOK", "cmdOKdb"})
+        if (auto *b = bar->findChild<QPushButton *>(name); b && b->isVisibleTo(bar) && !okButton) okButton = b;
+    ASSERT_NE(okButton, nullptr);
+    QTest::mouseClick(okButton, Qt::LeftButton);
+    QApplication::processEvents();
+
+    // Back on the first step with the lot: the new operation's test is offered.
+    ASSERT_EQ(top(), wizard) << boxTexts().join('|').toStdString();
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(wizard->CurrentPageKey(), "1");
+    EXPECT_EQ(child<QLineEdit>(wizard, "txtLot")->text(), "L-4");
+    EXPECT_EQ(column(tests, TestName), QStringList({"Test 5"}));
+    EXPECT_EQ(column(tests, TestOperation), QStringList({"7"}));
+    Testing::SaveScreenshot(wizard, "product_control_after_plan");
 }
 
 // A test with a preliminary step, then one without: the preliminary

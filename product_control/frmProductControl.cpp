@@ -8,6 +8,7 @@
 #include "core/Values.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
+#include "database/FieldText.h"
 #include "database/Scalars.h"
 #include "fillers/GridLoaders.h"
 #include "incoming/BlockDecisionPage.h"
@@ -47,7 +48,9 @@ namespace {
 
 constexpr int ControlKind = 9;
 // The dialogs the wizard waits for.
-constexpr int PendingExtraInfo = 2, PendingWorkplace = 13, PendingEmployee = 37;
+constexpr int PendingExtraInfo = 2, PendingWorkplace = 13, PendingEmployee = 37, PendingPlan = 8;
+// The record kind of operation plans.
+constexpr int OperationPlanKind = 8;
 
 QString Key(int step) { return QString::number(step); }
 
@@ -62,6 +65,36 @@ FlexGrid *Grid(QWidget *page, const char *name, int columns, const QString &tag)
 }
 
 QString Blanked(const QString &number, const QString &name) { return number + QStringLiteral("   ") + name; }
+
+// The number and name of the first obligatory operation of production that
+// stands, from the row of the operation given on, before a control operation
+// of the plan; empty when no control operation follows at all.
+QString ObligatoryBeforeControl(const QString &plan, const QString &from)
+{
+    Db::Recordset rs;
+    if (!MivoDataBase::GetDBObjects(
+            MivoDataBase::MainIndex, {QStringLiteral("Operation"), QStringLiteral("OperationPlanRow")},
+            QStringLiteral("SELECT OperationPlanRow.OperationID, OperationPlanRow.Obligatory, Operation.OperationType, "
+                           "Operation.Number, Operation.Name FROM OperationPlanRow INNER JOIN Operation ON "
+                           "Operation.ObjectID = OperationPlanRow.OperationID WHERE OperationPlanRow.OperationPlanID = "
+                           "? ORDER BY OperationPlanRow.OrderRow, OperationPlanRow.ObjectID"),
+            MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, {MivoDataBase::IDToSQL(plan).toLongLong()})
+        || !rs.isOpen())
+        return QString();
+    auto text = [&rs](int column) { return MivoDataBase::GetFieldValue(rs.field(column), QString()).trimmed(); };
+    bool reached = false;
+    QString blocking;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        reached = reached || MivoDataBase::IDToSQL(text(0)) == MivoDataBase::IDToSQL(from);
+        if (!reached) continue;
+        if (text(2) == QString::number(MivoLots::ControlOperation)) return blocking;
+        const QString flag = text(1);
+        const bool obligatory = flag.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || flag == u"1"
+                                || flag == QStringLiteral("-1");
+        if (obligatory && blocking.isEmpty()) blocking = Blanked(text(3), text(4)).trimmed();
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -137,6 +170,13 @@ QWidget *frmProductControl::LotPage()
         m_txtLot->setModified(false);
     });
     connect(m_txtLot, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    // Which kind takes a lot's own number, said beside the box.
+    QLabel *kindHint = Label(page, "lblLotKind",
+                             tr("A lot's own number is typed with \u201cLarge barcode\u201d, one barcode of a lot "
+                                "with \u201cBarcode\u201d."),
+                             QStringLiteral("LotNumberKindHint"));
+    kindHint->setWordWrap(true);
+    grid->addWidget(kindHint, 2, 2, 1, 2);
     m_lblProductInfo = Label(page, "lblProductInfo", QString(), QString());
     grid->addWidget(m_lblProductInfo, 3, 1, 1, 3);
     m_lblOrderInfo = Label(page, "lblOrderInfo", QString(), QString());
@@ -346,7 +386,7 @@ QStringList frmProductControl::CheckSampling(bool preliminary)
     return {};
 }
 
-bool frmProductControl::LoadLot()
+bool frmProductControl::LoadLot(bool offerPlan)
 {
     m_lot = MivoQuality::LotInfo();
     m_lot.lotId.clear();
@@ -369,9 +409,7 @@ bool frmProductControl::LoadLot()
         MivoCommon::ShowMessage(byLot ? QStringLiteral("WrongLotNumber") : QStringLiteral("WrongBarcode"),
                                 Platform::vbExclamation);
     else if (next.isEmpty())
-        MivoCommon::ShowMessage(byLot ? QStringLiteral("NotSuitableOperationForLotNumber")
-                                      : QStringLiteral("NotSuitableOperationForBarcode"),
-                                Platform::vbExclamation);
+        TellNoControlOperation(text, kind, offerPlan);
     else
         LoadLotTests(next);
     if (m_lot.Found() && !byLot)
@@ -403,6 +441,37 @@ bool frmProductControl::LoadLot()
                == MivoDataBase::OneRow)
         m_lblOrderInfo->setText(Blanked(values.value(1), values.value(2)));
     return m_lot.Found() && !next.isEmpty();
+}
+
+void frmProductControl::TellNoControlOperation(const QString &text, int kind, bool offerPlan)
+{
+    const bool byLot = kind == MivoLots::WholeLot;
+    const QString refusal =
+        byLot ? QStringLiteral("NotSuitableOperationForLotNumber") : QStringLiteral("NotSuitableOperationForBarcode");
+    const QString plan = m_lot.operationPlanId.trimmed();
+    if (plan.isEmpty() || plan == QStringLiteral("0")) {
+        MivoCommon::TextArray keys(2, 1);
+        keys(1, 1) = refusal;
+        keys(2, 1) = QStringLiteral("LotProductWithoutPlan");
+        MivoCommon::ShowMessages(keys, Platform::vbExclamation);
+        return;
+    }
+    // Why: no test operation follows the lot's operations in the plan, or
+    // an obligatory operation of production stands before the next one.
+    MivoQuality::LotInfo found;
+    const QStringList any = MivoQuality::GetLotNextOperation(text, kind, found, MivoQuality::AnyOperation, true);
+    const QString blocking = any.isEmpty() ? QString() : ObligatoryBeforeControl(plan, any.first());
+    MivoCommon::TextArray keys(offerPlan ? 3 : 2, 1);
+    keys(1, 1) = refusal;
+    keys(2, 1) =
+        blocking.isEmpty() ? QStringLiteral("NoControlOperationLeft") : QStringLiteral("ObligatoryOperationFirst");
+    if (offerPlan) keys(3, 1) = QStringLiteral("OpenOperationPlanQuestion");
+    const int answer = MivoCommon::ShowMessagesWithParameters(
+        keys, blocking.isEmpty() ? MivoCommon::TextList() : MivoCommon::TextList::fromItems({blocking}),
+        offerPlan ? Platform::vbYesNo + Platform::vbQuestion : Platform::vbExclamation);
+    if (!offerPlan || answer != Platform::vbYes) return;
+    // The product's plan above the wizard; back here the lot is looked up again.
+    if (MivoForms::OpenRecordCard(this, OperationPlanKind, plan, 2) != 0) m_pending = PendingPlan;
 }
 
 bool frmProductControl::LoadLotTests(const QStringList &operations)
@@ -563,6 +632,10 @@ bool frmProductControl::SecondryFormReturn()
         if (m_chkEmployeeAuto->isChecked()) AddEmployee();
         break;
     case PendingExtraInfo: MivoForms::TakeExtraInfoValue(*m_flexExtraInfo); break;
+    case PendingPlan:
+        // The plan as it was left: the lot's tests afresh, without asking again.
+        if (!m_txtLot->text().isEmpty()) LoadLot(false);
+        break;
     default: break;
     }
     return true;

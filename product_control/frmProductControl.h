@@ -57,8 +57,10 @@ public:
     Q_INVOKABLE bool SecondryFormReturn() override;
 
     // Step 1: the lot or barcode typed looked up with the tests of its next
-    // control operations; the checks that close the step.
-    bool LoadLot();
+    // control operations; the checks that close the step. Without a test
+    // operation to pass, the box says why and (offerPlan) offers the
+    // product's operation plan.
+    bool LoadLot(bool offerPlan = true);
     QStringList CheckLotStep();
     // Step 6: the decision shown; with enabling the options are enabled
     // only for a decision the inspector may change.
@@ -93,6 +95,7 @@ private:
     void ResetControl();
     QStringList CheckSampling(bool preliminary);
     bool LoadLotTests(const QStringList &operations);
+    void TellNoControlOperation(const QString &text, int kind, bool offerPlan);
     QString TestCell(int column) const;
     bool OpenExtraInfoRow(int action);
     bool OpenTest();

@@ -1,4 +1,5 @@
 #include "reference/frmOrganization.h"
+#include "shell/SaveNotice.h"
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
@@ -27,6 +28,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -153,6 +155,15 @@ void RegisterOrganizationForms()
 {
     RegisterForm(QStringLiteral("frmOrganization"), [] { return new frmOrganization; });
     RegisterForm(QStringLiteral("frmPerson"), [] { return new frmPerson; });
+}
+
+void frmOrganization::CardSaved()
+{
+    if (m_action != 1 && m_action != 2) return;
+    const MivoForms::RecordValues values = GetValues();
+    MivoForms::TellSaved(QStringLiteral("OrganizationSaved"), {values.Value(QStringLiteral("Number")).trimmed(),
+                                                               values.Value(QStringLiteral("Name")).trimmed(),
+                                                               QString::number(std::max(0, m_flexPerson->Rows() - 1))});
 }
 
 } // namespace MivoReference

@@ -29,6 +29,8 @@ protected:
     void LockCard(bool locked) override;
     void AddChecks(MivoForms::RecordSave &save) const override;
     void AddWrites(MivoForms::RecordSave &save) const override;
+    // The status bar tells the organisation saved with its persons.
+    void CardSaved() override;
 
 private:
     bool LoadPersons();

@@ -7,6 +7,7 @@
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/Constants.h"
+#include "database/FieldText.h"
 #include "database/SqlDialect.h"
 #include "database/Transactions.h"
 #include "fillers/GridLoaders.h"
@@ -15,6 +16,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
+#include "shell/SaveNotice.h"
 #include "ui/FlexGrid.h"
 #include "ui/GridsHeldBack.h"
 #include "ui/GridRoutines.h"
@@ -22,6 +24,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <algorithm>
 
@@ -227,6 +230,22 @@ void frmOperationPlan::TakeOperations(const MivoCommon::TextArray &answer)
 {
     if (answer.UBound(1) < 1 || answer.UBound(2) < 1) return;
     auto cell = [&answer](int column, int row) { return column <= answer.UBound(1) ? answer(column, row) : QString(); };
+    // An operation added here starts with the flag stored on its own card.
+    QStringList keys;
+    for (int a = 1; a <= answer.UBound(2); ++a)
+        if (const QString key = MivoDataBase::IDToSQL(cell(1, a)); !key.isEmpty()) keys << key;
+    QSet<QString> obligatory;
+    if (!keys.isEmpty()) {
+        Db::Recordset rs;
+        if (MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {QStringLiteral("Operation")},
+                                       QStringLiteral("SELECT ObjectID, Obligatory FROM Operation WHERE ObjectID IN (")
+                                           + keys.join(QStringLiteral(", ")) + u')',
+                                       MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs)
+            && rs.isOpen())
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                if (FlagText(MivoDataBase::GetFieldValue(rs.field(1), QString())) == QStringLiteral("True"))
+                    obligatory << MivoDataBase::IDToSQL(MivoDataBase::GetFieldValue(rs.field(0), QString()));
+    }
     for (int a = 1; a <= answer.UBound(2); ++a) {
         const QString operation = cell(1, a);
         if (operation.isEmpty()) continue;
@@ -242,8 +261,9 @@ void frmOperationPlan::TakeOperations(const MivoCommon::TextArray &answer)
         m_flexOperation->SetTextMatrix(r, ColOperation, operation);
         m_flexOperation->SetTextMatrix(r, ColStored, QString());
         m_flexOperation->SetTextMatrix(r, ColName, cell(4, a));
-        // An operation added here starts as not obligatory.
-        m_flexOperation->SetTextMatrix(r, ColObligatory, QStringLiteral("False"));
+        m_flexOperation->SetTextMatrix(r, ColObligatory,
+                                       obligatory.contains(MivoDataBase::IDToSQL(operation)) ? QStringLiteral("True")
+                                                                                             : QStringLiteral("False"));
     }
     WriteCaptions();
     EnableMoves();
@@ -345,6 +365,13 @@ bool frmOperationPlan::SecondryFormReturn()
     } catch (...) {
         return MivoCommon::ReportCaught("SecondryFormReturn", false);
     }
+}
+
+void frmOperationPlan::CardSaved()
+{
+    if (m_action != 1 && m_action != 2) return;
+    TellSaved(QStringLiteral("OperationPlanSaved"), {GetValues().Value(QStringLiteral("Number")).trimmed(),
+                                                     QString::number(std::max(0, m_flexOperation->Rows() - 1))});
 }
 
 } // namespace MivoRouting

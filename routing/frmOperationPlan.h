@@ -46,6 +46,8 @@ protected:
     void LockCard(bool locked) override;
     void AddChecks(MivoForms::RecordSave &save) const override;
     void AddWrites(MivoForms::RecordSave &save) const override;
+    // The status bar tells the plan saved with its operations.
+    void CardSaved() override;
 
 private:
     void WriteCaptions();

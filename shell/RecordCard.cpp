@@ -1,4 +1,5 @@
 #include "shell/RecordCard.h"
+#include "shell/SaveNotice.h"
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
@@ -311,8 +312,18 @@ bool RecordCard::DoAction() { return MakeSave().Save(m_action, GetValues(), m_id
 void RecordCard::OnOK()
 {
     const bool ready = (m_action == 1 || m_action == 2) ? CheckForm() : m_action == 3;
-    if (!ready || !DoAction()) return;
+    if (!ready) return;
+    // A card that tells nothing of its own, in its save or after it, leaves
+    // the common line on the status bar: no save is silent.
+    ClearSaveNotice();
+    if (!DoAction()) return;
     CardSaved();
+    if (LastSaveNotice().isEmpty()) {
+        const QString what = m_caption->property("CaptionText").toString().trimmed();
+        const QString number = GetValues().Value(QStringLiteral("Number")).trimmed();
+        TellSaved(m_action == 3 ? QStringLiteral("RecordDeleted") : QStringLiteral("RecordSaved"),
+                  {number.isEmpty() ? what : what + u' ' + number});
+    }
     close();
 }
 

@@ -81,9 +81,14 @@ void frmCommon::EnableButtons()
 
 void frmCommon::SetMaterialID(const QString &id)
 {
-    EnsureLoaded();
+    const bool listed = IsLoaded() && m_loadFlexData;
+    const bool changed = id != m_materialId;
     m_materialId = id;
+    EnsureLoaded();
     m_chkPossible->setVisible(!id.isEmpty());
+    // A list made before the material was known showed every record while
+    // "Possible" stood ticked: it lists the material's own afresh.
+    if (listed && changed) LoadList();
 }
 
 bool frmCommon::SetCommonInformation()

@@ -426,6 +426,53 @@ TEST_P(SchemeCard, WeightWaitsForACriterion)
               QStringList{"2:100"});
 }
 
+// An evaluation method without a rate is warned of at OK (the supplier
+// report names no type for it): No keeps the card open and writes nothing;
+// with its rate chosen it saves without a box.
+TEST_P(SchemeCard, WithoutARateTheSaveAsksFirst)
+{
+    QWidget *card = open(57, 1, QString());
+    QApplication::setActiveWindow(card->window());
+    for (auto [name, text] : {std::pair{"txtNumber", "E-7"}, {"txtName", "Unrated"}}) {
+        auto *box = card->findChild<QLineEdit *>(name);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(box, text);
+    }
+    choose(card, 1, 1);
+    // The card is the window in front again, as the form stack shows it.
+    QApplication::setActiveWindow(card->window());
+    QApplication::processEvents();
+    auto *percent = card->findChild<QLineEdit *>("txtPercent");
+    QTest::mouseClick(percent, Qt::LeftButton);
+    QTest::keyClicks(percent, "100");
+    QTest::keyClick(percent, Qt::Key_Tab);
+    presenter->boxes.clear();
+    presenter->answers.push_back(Platform::vbNo);
+    QWidget *bar = card->findChild<QWidget *>("tcCaption");
+    QPushButton *okButton = nullptr;
+    for (const char *name : {"cmdOK", "cmdOKdb"})
+        if (auto *b = bar->findChild<QPushButton *>(name); b && b->isVisibleTo(bar) && !okButton) okButton = b;
+    ASSERT_NE(okButton, nullptr);
+    QTest::mouseClick(okButton, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(top(), card);
+    EXPECT_TRUE(lastBox().contains("no rate")) << lastBox().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluation"), 0);
+
+    presenter->boxes.clear();
+    click(card, "cmdChooseRate");
+    QWidget *chooser = top();
+    ASSERT_NE(chooser, card);
+    chooser->findChild<FlexGrid *>("flexCommon")->SetRow(1);
+    ok(chooser);
+    ASSERT_EQ(top(), card);
+    QTest::mouseClick(okButton, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_NE(top(), card) << lastBox().toStdString();
+    EXPECT_TRUE(presenter->boxes.empty()) << lastBox().toStdString();
+    EXPECT_EQ(rows("SELECT Number, SupplierEvaluationRateID FROM SupplierEvaluation"), QStringList{"E-7:1"});
+}
+
 TEST_P(SchemeCard, AtMostTenCriteria)
 {
     QWidget *card = open(57, 1, QString());

@@ -331,6 +331,16 @@ void frmSupplierEvaluation::AddChecks(RecordSave &save) const
     });
 }
 
+bool frmSupplierEvaluation::CheckForm()
+{
+    if (!RecordCard::CheckForm()) return false;
+    const QString rate = m_txtRate->property("Tag").toString().trimmed();
+    if (!rate.isEmpty() && rate != QStringLiteral("0")) return true;
+    return MivoCommon::ShowMessage(QStringLiteral("SaveEvaluationWithoutRate"),
+                                   Platform::vbYesNo + Platform::vbExclamation + Platform::vbDefaultButton2)
+           == Platform::vbYes;
+}
+
 void frmSupplierEvaluation::AddWrites(RecordSave &save) const
 {
     save.AddWriter([this](qint32 action, const QString &id) {

@@ -31,6 +31,9 @@ protected:
     void ClearCard() override;
     void LockCard(bool locked) override;
     void AddChecks(MivoForms::RecordSave &save) const override;
+    // After the checks: a scheme without a rate is saved only when the user
+    // says so (the supplier report names no type without one).
+    bool CheckForm() override;
     void AddWrites(MivoForms::RecordSave &save) const override;
 
 private:

@@ -28,6 +28,7 @@
 #include "shell/MenuDispatcher.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
+#include "shell/SaveNotice.h"
 #include "ui/TextLimit.h"
 
 #include <QCheckBox>
@@ -947,10 +948,26 @@ void frmTest::OnOK()
     if (m_action != 3) {
         const QStringList keys = record.Checks(m_action, m_id, HasDefaultZeroStep());
         if (!ShowCheckMessages(keys)) return;
+        // A test without criteria is saved when the user says so: the
+        // inspection wizard refuses it until it has one.
+        const qint16 type = MivoCommon::GetComboID(m_lists.value(QStringLiteral("TestType")), -1);
+        const bool none = type == 4 ? m_txtVariableCriterion->text().trimmed().isEmpty() : m_flexCriteria->Rows() < 2;
+        if (none
+            && MivoCommon::ShowMessage(QStringLiteral("SaveTestWithoutCriteria"),
+                                       Platform::vbYesNo + Platform::vbExclamation + Platform::vbDefaultButton2)
+                   != Platform::vbYes)
+            return;
     }
     QString id = m_id;
     if (!record.Save(m_action, id, GridWriters())) return;
     m_id = id;
+    const QLineEdit *numberBox = m_texts.value(QStringLiteral("Number"));
+    const QString number = numberBox ? numberBox->text().trimmed() : QString();
+    if (m_action == 3)
+        MivoForms::TellSaved(QStringLiteral("RecordDeleted"),
+                             {m_caption->property("CaptionText").toString().trimmed() + u' ' + number});
+    else
+        MivoForms::TellSaved(QStringLiteral("TestSaved"), {number});
     close();
 }
 

@@ -11,6 +11,7 @@
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "shell/SaveNotice.h"
 #include "shell/FormStackFixture_test.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/records/RecordKinds.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -388,6 +390,54 @@ TEST_P(TestEditor, ChecksKeepTheCardOpen)
         QApplication::sendEvent(sub, &out);
     }
     EXPECT_EQ(card->findChild<QLineEdit *>("txtNoControlSampleSize")->text(), "12");
+}
+
+// A test saved without criteria is warned of at OK (the inspection wizard
+// and the lot control refuse it later): No keeps the card open and writes
+// nothing; with a criterion it saves without a word but its line on the
+// status bar.
+TEST_P(TestEditor, ATestWithoutCriteriaIsSavedOnlyAfterAWarning)
+{
+    frmTest *card = open(1);
+    QApplication::setActiveWindow(card->window());
+    for (auto [name, text] : {std::pair{"txtNumber", "W-1"}, {"txtName", "Without criteria"}}) {
+        auto *box = card->findChild<QLineEdit *>(name);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(box, text);
+    }
+    auto *rejection = card->findChild<QLineEdit *>("txtPreliminaryRejectionNumber");
+    QTest::mouseClick(rejection, Qt::LeftButton);
+    QTest::keyClick(rejection, Qt::Key_End);
+    while (!rejection->text().isEmpty()) QTest::keyClick(rejection, Qt::Key_Backspace);
+    QTest::keyClicks(rejection, "1");
+    choose(card, "cboTestType", 1);
+    QWidget *bar = card->findChild<QWidget *>("tcCaption");
+    QPushButton *okButton = nullptr;
+    for (const char *name : {"cmdOK", "cmdOKdb"})
+        if (auto *b = bar->findChild<QPushButton *>(name); b && b->isVisibleTo(bar) && !okButton) okButton = b;
+    ASSERT_NE(okButton, nullptr);
+
+    presenter->answers.push_back(Platform::vbNo);
+    QTest::mouseClick(okButton, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_TRUE(presenter->boxes[0].text.contains("has no criteria")) << presenter->boxes[0].text.toStdString();
+    EXPECT_TRUE(presenter->boxes[0].style & Platform::vbDefaultButton2) << "No is the default";
+    EXPECT_NE(FormStack::PositionOf(card), 0);
+    EXPECT_EQ(current("Test", "Number = 'W-1'"), 0);
+
+    // A criterion given, OK saves at once and says so.
+    presenter->boxes.clear();
+    MivoForms::ClearSaveNotice();
+    click(card, "cmdAddNewCriteria");
+    answerChooser({{"41", "C-41", "", "Width"}});
+    ASSERT_EQ(top(), card);
+    QTest::mouseClick(okButton, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes[0].text.toStdString();
+    EXPECT_EQ(FormStack::PositionOf(card), 0);
+    EXPECT_EQ(current("Test", "Number = 'W-1'"), 1);
+    EXPECT_TRUE(MivoForms::LastSaveNotice().contains("W-1")) << MivoForms::LastSaveNotice().toStdString();
 }
 
 TEST_P(TestEditor, UnwritableGridRollsTheTestBack)
