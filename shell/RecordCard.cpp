@@ -310,7 +310,7 @@ bool RecordCard::DoAction() { return MakeSave().Save(m_action, GetValues(), m_id
 
 void RecordCard::OnOK()
 {
-    const bool ready = (m_action == 1 || m_action == 2) ? CheckForm() : m_action == 3;
+    const bool ready = (m_action == 1 || m_action == 2) ? AcceptBoxes() && CheckForm() : m_action == 3;
     if (!ready || !DoAction()) return;
     CardSaved();
     close();
