@@ -61,19 +61,20 @@ StackedForm *StackedForm::FormOf(QWidget *widget)
 
 void StackedForm::KeepBox(QLineEdit *box, BoxCondition condition, BoxTaken taken)
 {
+    // A box gone leaves its condition behind.
+    std::erase_if(m_kept, [](const KeptBox &kept) { return kept.box.isNull(); });
     m_kept.push_back({box, std::move(condition), std::move(taken)});
     connect(box, &QLineEdit::editingFinished, this, [this, box] {
         if (m_showingRefusal || !TakesInput(box)) return;
-        for (const KeptBox &kept : m_kept) {
-            if (kept.box != box) continue;
-            if (!CheckKeptBox(kept, true)) return;
-            box->setModified(false);
-            if (kept.taken) kept.taken();
-            return;
-        }
+        const auto at = std::find_if(m_kept.begin(), m_kept.end(), [box](const KeptBox &k) { return k.box == box; });
+        if (at == m_kept.end()) return;
+        // A copy: what the box does may keep or drop boxes.
+        const KeptBox kept = *at;
+        if (!CheckKeptBox(kept, true)) return;
+        // What the box does may ask whether it was typed into.
+        if (kept.taken) kept.taken();
+        if (kept.box) kept.box->setModified(false);
     });
-    connect(box, &QObject::destroyed, this,
-            [this, box] { std::erase_if(m_kept, [box](const KeptBox &kept) { return kept.box == box; }); });
 }
 
 bool StackedForm::KeepsBox(const QWidget *box) const
@@ -112,11 +113,11 @@ bool StackedForm::AcceptBoxes()
     // A copy: what a box does with its text may keep or drop boxes.
     const std::vector<KeptBox> kept = m_kept;
     for (const KeptBox &k : kept)
-        if (TakesInput(k.box) && !CheckKeptBox(k, false)) return false;
+        if (k.box && TakesInput(k.box) && !CheckKeptBox(k, false)) return false;
     for (const KeptBox &k : kept) {
-        if (!TakesInput(k.box) || !k.box->isModified()) continue;
-        k.box->setModified(false);
+        if (!k.box || !TakesInput(k.box) || !k.box->isModified()) continue;
         if (k.taken) k.taken();
+        k.box->setModified(false);
     }
     return true;
 }

@@ -13,11 +13,11 @@
 
 #include "shell/RowChecks.h"
 
+#include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <vector>
-
-class QLineEdit;
 
 namespace MivoForms {
 
@@ -69,7 +69,7 @@ protected:
 
 private:
     struct KeptBox {
-        QLineEdit *box;
+        QPointer<QLineEdit> box;
         BoxCondition condition;
         BoxTaken taken;
     };
