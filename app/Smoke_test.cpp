@@ -8,6 +8,9 @@
 // every item of its list boxes, every tab and every step of a wizard
 // included) that does not fit its space at a main window of 1024 × 768 or
 // of 1600 × 1000, and a main window that a form made wider than the screen.
+// So does a box that does something of its own when it is left without its
+// form keeping it: what a box checks or takes when left, every OK, Enter and
+// Next must check and take too, and only the form's kept boxes are.
 // Screenshots of the main window and of every form go to smoke/ in the
 // build folder.
 //
@@ -30,6 +33,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Menu.h"
 #include "shell/MenuDispatcher.h"
+#include "shell/StackedForm.h"
 #include "shell/Startup.h"
 #include "shell/records/RecordKinds.h"
 #include "testing/ClipCheck.h"
@@ -63,6 +67,16 @@
 #include <unistd.h>
 
 namespace {
+
+// How many handlers run when a box is left (its editingFinished signal's
+// receivers, which QObject tells only its own kind).
+struct LeavePeek : QObject {
+    static int Handlers(const QLineEdit *box)
+    {
+        const auto receivers = &LeavePeek::receivers;
+        return (box->*receivers)(SIGNAL(editingFinished()));
+    }
+};
 
 // Catches what the program hands to the desktop to open (the help page).
 class UrlCatcher : public QObject {
@@ -227,6 +241,7 @@ protected:
     // main window, whatever the form asks for, stays as wide as the screen.
     void CheckClippingAtBothSizes(QWidget *form, const QString &where)
     {
+        CheckLeavingIsKept(form, where);
         CheckClipping(form, where);
         ExpectMainWindowFits(where);
         auto *main = MivoForms::frmMivoMain::Instance();
@@ -248,6 +263,26 @@ protected:
         EXPECT_LE(main->minimumSizeHint().width(), SmallScreen.width()) << where.toStdString();
     }
     static constexpr QSize SmallScreen{1024, 768}, LargeScreen{1600, 1000};
+
+    // A box whose leaving runs a handler of its form's own is kept by the
+    // form (StackedForm::KeepBox), so that OK checks and takes it too.
+    void CheckLeavingIsKept(QWidget *form, const QString &where)
+    {
+        for (QLineEdit *box : form->findChildren<QLineEdit *>()) {
+            MivoForms::StackedForm *owner = MivoForms::StackedForm::FormOf(box);
+            const int handlers = LeavePeek::Handlers(box) - (owner && owner->KeepsBox(box) ? 1 : 0);
+            if (handlers <= 0) continue;
+            const QString name = (owner ? owner->objectName() : QStringLiteral("no form")) + '/' + box->objectName();
+            unkept.emplace(name, name + " (" + where + ")");
+        }
+    }
+    void ExpectEveryLeavingKept()
+    {
+        QStringList lines;
+        for (const auto &[key, line] : unkept) lines << line;
+        EXPECT_TRUE(lines.isEmpty()) << "Boxes that act when left, not kept by their form (" << lines.size() << "):\n"
+                                     << lines.join('\n').toStdString();
+    }
 
     void ExpectNothingClipped()
     {
@@ -444,7 +479,7 @@ protected:
     Platform::DesktopHandlerCheck previousCheck;
     QThreadPool shotWriters;
     int recordFormsOpened = 0;
-    std::map<QString, QString> clipped;
+    std::map<QString, QString> clipped, unkept;
 };
 
 } // namespace
@@ -509,6 +544,7 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     EXPECT_TRUE(ran.contains("Tests"));
     EXPECT_GT(recordFormsOpened, 0);
     ExpectNothingClipped();
+    ExpectEveryLeavingKept();
 
     // Without a browser of the desktop's, help shows in the program.
     desktopHasPrograms = false;
@@ -661,6 +697,7 @@ protected:
     {
         if (HasFatalFailure()) return;
         ExpectNothingClipped();
+        ExpectEveryLeavingKept();
         main->close();
         QApplication::processEvents();
     }

@@ -79,7 +79,7 @@ frmToolCalibrate::frmToolCalibrate(QWidget *parent)
     connect(m_cboPeriodUnit, &QComboBox::currentIndexChanged, this, [this] { ComputeEndDate(); });
     connect(m_dtpStartDate, &QDateEdit::dateChanged, this, [this] { ComputeEndDate(); });
     // A period that passes its check gives the end day at once.
-    CheckOnLeave(m_txtPeriod, [this] {
+    KeepBox(m_txtPeriod, [this] {
         const RowMessages refused = PeriodChecks(m_txtPeriod->text(), QStringLiteral("txtPeriod"));
         if (refused.isEmpty()) ComputeEndDate();
         return refused;

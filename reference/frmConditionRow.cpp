@@ -32,7 +32,7 @@ frmConditionRow::frmConditionRow(QWidget *parent)
     auto *percentSign = new QLabel(QStringLiteral("%"));
     percentSign->setObjectName(QStringLiteral("lblPercentDisplay"));
     AddRow(RowLabel("lblPercent", tr("Percent"), QStringLiteral("Percent")), {Line({m_txtPercent, percentSign})});
-    CheckOnLeave(m_txtPercent, [this] { return PercentCheck(m_txtPercent->text()); });
+    KeepBox(m_txtPercent, [this] { return PercentCheck(m_txtPercent->text()); });
 }
 
 void frmConditionRow::ClearRow()

@@ -77,15 +77,14 @@ frmOperationRow::frmOperationRow(const char *objectName, const QString &tag, con
     });
     connect(m_cmdChooseArticle, &QPushButton::clicked, this, [this] { ChooseMaterial(); });
     // The material dialog checks a typed quantity; the machine dialog also an empty one.
-    CheckOnLeave(m_txtQuantity, [this]() -> RowMessages {
+    KeepBox(m_txtQuantity, [this]() -> RowMessages {
         const QString text = m_txtQuantity->text();
         if (!m_machine && text.isEmpty()) return {};
         return AmountCheck(text, QStringLiteral("EnterDigit"), "txtQuantity");
     });
     if (m_txtTimeValue)
-        CheckOnLeave(m_txtTimeValue, [this] {
-            return AmountCheck(m_txtTimeValue->text(), QStringLiteral("EnterDigit"), "txtTimeValue");
-        });
+        KeepBox(m_txtTimeValue,
+                [this] { return AmountCheck(m_txtTimeValue->text(), QStringLiteral("EnterDigit"), "txtTimeValue"); });
 }
 
 void frmOperationRow::ClearMaterial()

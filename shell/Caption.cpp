@@ -3,6 +3,7 @@
 #include "fillers/FormTranslation.h"
 #include "shell/FormStack.h"
 #include "shell/Icons.h"
+#include "shell/StackedForm.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -145,12 +146,19 @@ MivoCaption::MivoCaption(QWidget *parent) : QWidget(parent)
     row->addSpacerItem(m_okGap);
     row->addLayout(Below(50, m_flatClose));
 
-    connect(m_ok, &QPushButton::clicked, this, &MivoCaption::CaptionOK);
-    connect(m_okDbButton, &QPushButton::clicked, this, &MivoCaption::CaptionOK);
+    connect(m_ok, &QPushButton::clicked, this, [this] { ConfirmOK(); });
+    connect(m_okDbButton, &QPushButton::clicked, this, [this] { ConfirmOK(); });
     connect(m_close, &QPushButton::clicked, this, [this] {
         ClearReturnArray();
         emit CaptionClose();
     });
+}
+
+bool MivoCaption::ConfirmOK()
+{
+    if (StackedForm *form = StackedForm::FormOf(this); form && !form->AcceptBoxes()) return false;
+    emit CaptionOK();
+    return true;
 }
 
 QString MivoCaption::CaptionText() const { return m_caption->text(); }

@@ -55,6 +55,11 @@ public:
     Q_INVOKABLE bool UpdateStatus(double fraction);
     Q_INVOKABLE bool UpdateStatusInPercent(double percent);
 
+    // OK as the person clicks it: the kept boxes of the form the bar sits
+    // on are checked first (a click on the bar takes no focus from the box
+    // typed into), and CaptionOK follows only when they all pass.
+    Q_INVOKABLE bool ConfirmOK();
+
     // The progress value last drawn, in whole per cent.
     int percent() const { return m_percent; }
 

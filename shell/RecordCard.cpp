@@ -311,7 +311,7 @@ bool RecordCard::DoAction() { return MakeSave().Save(m_action, GetValues(), m_id
 
 void RecordCard::OnOK()
 {
-    const bool ready = (m_action == 1 || m_action == 2) ? CheckForm() : m_action == 3;
+    const bool ready = (m_action == 1 || m_action == 2) ? AcceptBoxes() && CheckForm() : m_action == 3;
     if (!ready) return;
     // A card that tells nothing of its own, in its save or after it, leaves
     // the common line on the status bar: no save is silent.

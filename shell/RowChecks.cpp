@@ -1,5 +1,6 @@
 #include "shell/RowChecks.h"
 
+#include "common/ValueChecks.h"
 #include "core/Numbers.h"
 #include "core/Values.h"
 
@@ -19,6 +20,15 @@ RowMessages Required(const QString &text, const QString &key, const QString &fie
 {
     if (!text.isEmpty()) return {};
     return {{key, {}, field}};
+}
+
+RowMessages ValueCondition(const QString &text, bool wholeNumber, const QString &op, const QString &limit,
+                           const QString &secondLimit, const QString &field)
+{
+    const MivoCommon::ValueRefusal refusal =
+        MivoCommon::ValueConditionRefusal(text, wholeNumber, op, limit, secondLimit);
+    if (refusal.key.isEmpty()) return {};
+    return {{refusal.key, refusal.parameters, field}};
 }
 
 RowMessages FromKeys(const QStringList &keys)

@@ -25,6 +25,11 @@ using RowMessages = QList<RowMessage>;
 RowMessages NumberBetween(const QString &text, const QString &low, const QString &high, const QString &field);
 // A text that must be given: the key when it is empty.
 RowMessages Required(const QString &text, const QString &key, const QString &field);
+// A typed value against a condition of MivoCommon::ValueConditionRefusal
+// (a whole number when asked; the operator against the limit or limits),
+// the refusal naming the field.
+RowMessages ValueCondition(const QString &text, bool wholeNumber, const QString &op, const QString &limit,
+                           const QString &secondLimit, const QString &field);
 // Message keys of a check that names no field, in their order.
 RowMessages FromKeys(const QStringList &keys);
 

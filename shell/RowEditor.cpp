@@ -14,25 +14,6 @@
 
 namespace MivoForms {
 
-bool ShowRowMessages(QWidget *form, const RowMessages &messages)
-{
-    if (messages.isEmpty()) return true;
-    MivoCommon::TextArray keys(static_cast<int>(messages.size()), 1);
-    QStringList parameters;
-    for (int i = 0; i < messages.size(); ++i) {
-        keys(i + 1, 1) = messages[i].key;
-        parameters << messages[i].parameters;
-    }
-    if (parameters.isEmpty())
-        MivoCommon::ShowMessages(keys, Platform::vbExclamation);
-    else
-        MivoCommon::ShowMessagesWithParameters(keys, MivoCommon::TextList::fromItems(parameters),
-                                               Platform::vbExclamation);
-    if (form && !messages.first().field.isEmpty())
-        if (auto *field = form->findChild<QWidget *>(messages.first().field)) field->setFocus();
-    return false;
-}
-
 void HandBackThroughReturnArray(const QList<QStringList> &rows) { MivoCommon::SetReturnRows(rows); }
 
 RowEditor::RowEditor(const char *objectName, const QString &tag, const QString &captionKey, int widthTwips,
@@ -120,13 +101,6 @@ void RowEditor::AddBelow(QWidget *part, int stretch)
     m_column->insertWidget(m_column->count() - 1, part, stretch);
 }
 
-void RowEditor::CheckOnLeave(QLineEdit *box, std::function<RowMessages()> check)
-{
-    connect(box, &QLineEdit::editingFinished, this, [this, box, check = std::move(check)] {
-        if (!box->isReadOnly()) ShowRowMessages(this, check());
-    });
-}
-
 void RowEditor::LockFields(bool locked)
 {
     for (QWidget *w : m_fields) {
@@ -156,6 +130,7 @@ void RowEditor::SetUpRow()
 bool RowEditor::Confirm()
 {
     if (!CanConfirm()) return false;
+    if (m_action != 3 && !AcceptBoxes()) return false;
     PrepareRow();
     if (m_action != 3 && !ShowRowMessages(this, Checks())) return false;
     if (!Accept()) return false;

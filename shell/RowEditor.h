@@ -27,10 +27,6 @@ namespace MivoForms {
 // The adapter's side of the frame: the rows into the return array.
 void HandBackThroughReturnArray(const QList<QStringList> &rows);
 
-// Shows the messages of failed checks in one box (their parameters in
-// order) and puts the focus on the first one's field; true when none failed.
-bool ShowRowMessages(QWidget *form, const RowMessages &messages);
-
 class RowEditor : public RecordForm {
     Q_OBJECT
 
@@ -68,8 +64,6 @@ protected:
     QWidget *Line(const QList<QWidget *> &widgets, QWidget *fill = nullptr);
     // A part under the rows across the whole width (a frame with a grid).
     void AddBelow(QWidget *part, int stretch = 1);
-    // Runs the check when the person leaves the box (unless it is read-only).
-    void CheckOnLeave(QLineEdit *box, std::function<RowMessages()> check);
     // The fields the rows hold, locked or unlocked together.
     void LockFields(bool locked);
 

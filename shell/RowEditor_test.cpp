@@ -11,10 +11,12 @@
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
 #include "testing/TestEnvironment.h"
+#include "testing/UserInput.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -78,8 +80,12 @@ public:
         auto *sign = new QLabel("%");
         m_percent = TaggedTextBox(Body(), "txtPercent", QString());
         AddRow(RowLabel("lblPercent", "A rather long caption of the percent", "Percent"), {Line({m_percent, sign})});
-        CheckOnLeave(m_percent, [this] { return NumberBetween(m_percent->text(), "0", "100", "txtPercent"); });
+        KeepBox(
+            m_percent, [this] { return NumberBetween(m_percent->text(), "0", "100", "txtPercent"); },
+            [this] { taken << m_percent->text(); });
     }
+    // What the percent box took, as left or as OK took it.
+    QStringList taken;
     Gadget GetRow() const override { return {m_name->text(), m_percent->text()}; }
     int cleared = 0;
 
@@ -89,10 +95,7 @@ protected:
         m_name->setText(row.name);
         m_percent->setText(row.percent);
     }
-    RowMessages CheckRow(const Gadget &row) const override
-    {
-        return NumberBetween(row.percent, "0", "100", "txtPercent") + Required(row.name, "EnterName", "txtName");
-    }
+    RowMessages CheckRow(const Gadget &row) const override { return Required(row.name, "EnterName", "txtName"); }
     QList<QStringList> ReturnCells(const Gadget &row) const override { return {{QString(), row.name, row.percent}}; }
     void ClearRow() override
     {
@@ -142,18 +145,21 @@ TEST_F(RowEditorFrame, OkChecksThenHandsTheTypedRowBack)
     std::vector<Gadget> taken;
     dialog->SetHandBack([&](const Gadget &g) { taken.push_back(g); });
 
-    // Both failures in one box, parameters in order, the first field focused.
+    // The kept box first, with its parameters, then the row's own checks.
     box(dialog, "txtPercent")->setText("101");
-    caption(dialog, "CaptionOK");
+    caption(dialog, "ConfirmOK");
     ASSERT_EQ(presenter.boxes.size(), 1u);
-    EXPECT_EQ(presenter.boxes[0].text, "between 0 and 100\r\nEnterName");
+    EXPECT_EQ(presenter.boxes[0].text, "between 0 and 100");
     EXPECT_EQ(top(), dialog);
     EXPECT_TRUE(taken.empty());
-
     box(dialog, "txtPercent")->setText("40");
+    caption(dialog, "ConfirmOK");
+    ASSERT_EQ(presenter.boxes.size(), 2u);
+    EXPECT_EQ(presenter.boxes[1].text, "EnterName");
+
     box(dialog, "txtName")->setText("Bent");
-    caption(dialog, "CaptionOK");
-    EXPECT_EQ(presenter.boxes.size(), 1u);
+    caption(dialog, "ConfirmOK");
+    EXPECT_EQ(presenter.boxes.size(), 2u);
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].name, "Bent");
     EXPECT_EQ(taken[0].percent, "40");
@@ -214,6 +220,70 @@ TEST_F(RowEditorFrame, ActionsLockAndSkipChecks)
     emit box(dialog, "txtPercent")->editingFinished();
     ASSERT_EQ(presenter.boxes.size(), 1u);
     EXPECT_EQ(presenter.boxes[0].text, "EnterDigit");
+}
+
+// A value typed into a kept box and refused is never handed back, however
+// the person goes on: OK clicked with the mouse (the click takes no focus
+// from the box), Enter in the box, or Tab out of it. The box's own message
+// is shown once and the focus stays in the box.
+TEST_F(RowEditorFrame, AKeptBoxRefusesItsValueAtEveryWayOn)
+{
+    enum Way { MouseOnOk, Enter, Tab };
+    for (const Way way : {MouseOnOk, Enter, Tab}) {
+        SCOPED_TRACE(way);
+        presenter.boxes.clear();
+        GadgetRow *dialog = open(1);
+        dialog->activateWindow();
+        bool handedBack = false;
+        dialog->SetHandBack([&](const Gadget &) { handedBack = true; });
+        Testing::ClickAndType(dialog, "txtName", "Bent");
+        QLineEdit *percent = box(dialog, "txtPercent");
+        QTest::mouseClick(percent, Qt::LeftButton);
+        QTest::keyClick(percent, Qt::Key_End);
+        QTest::keyClick(percent, Qt::Key_Backspace);
+        QTest::keyClicks(percent, "150");
+        if (way == MouseOnOk) Testing::Click(dialog, "cmdOKdb");
+        if (way == Enter) QTest::keyClick(percent, Qt::Key_Return);
+        if (way == Tab) QTest::keyClick(percent, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(presenter.boxes.size(), 1u);
+        EXPECT_EQ(presenter.boxes[0].text, "between 0 and 100");
+        EXPECT_FALSE(handedBack);
+        EXPECT_EQ(top(), dialog);
+        EXPECT_EQ(QApplication::focusWidget(), percent);
+        EXPECT_TRUE(dialog->taken.isEmpty()) << "a refused text is not taken";
+        // Mended, the same way on hands the row back with the value typed.
+        QTest::keyClick(percent, Qt::Key_Backspace);
+        QTest::keyClick(percent, Qt::Key_Backspace);
+        QTest::keyClicks(percent, "5");
+        Testing::Click(dialog, "cmdOKdb");
+        EXPECT_TRUE(handedBack);
+        EXPECT_EQ(presenter.boxes.size(), 1u);
+    }
+}
+
+// A box typed into and not left takes its text at OK, as if it had been
+// left; a box left already is not taken twice.
+TEST_F(RowEditorFrame, OkTakesWhatIsTypedAndNotLeft)
+{
+    GadgetRow *dialog = open(1);
+    dialog->activateWindow();
+    QStringList takenAtHandBack;
+    dialog->SetHandBack([&](const Gadget &) { takenAtHandBack = dialog->taken; });
+    Testing::ClickAndType(dialog, "txtName", "Bent");
+    QLineEdit *percent = box(dialog, "txtPercent");
+    QTest::mouseClick(percent, Qt::LeftButton);
+    QTest::keyClick(percent, Qt::Key_End);
+    QTest::keyClick(percent, Qt::Key_Backspace);
+    QTest::keyClicks(percent, "1");
+    QTest::keyClick(percent, Qt::Key_Tab);
+    EXPECT_EQ(dialog->taken, QStringList{"1"});
+    QTest::mouseClick(percent, Qt::LeftButton);
+    QTest::keyClick(percent, Qt::Key_End);
+    QTest::keyClicks(percent, "5");
+    Testing::Click(dialog, "cmdOKdb");
+    EXPECT_EQ(takenAtHandBack, (QStringList{"1", "15"})) << takenAtHandBack.join('|').toStdString();
+    EXPECT_TRUE(presenter.boxes.empty());
 }
 
 TEST_F(RowEditorFrame, RowsGrowWithTheWindowAndLabelsFit)

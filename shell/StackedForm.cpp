@@ -1,10 +1,36 @@
 #include "shell/StackedForm.h"
 
+#include "common/Messages.h"
+#include "core/TextArray.h"
+#include "platform/MessagePresenter.h"
 #include "shell/FormStack.h"
 
 #include <QCloseEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
 
 namespace MivoForms {
+
+bool ShowRowMessages(QWidget *form, const RowMessages &messages)
+{
+    if (messages.isEmpty()) return true;
+    MivoCommon::TextArray keys(static_cast<int>(messages.size()), 1);
+    QStringList parameters;
+    for (int i = 0; i < messages.size(); ++i) {
+        keys(i + 1, 1) = messages[i].key;
+        parameters << messages[i].parameters;
+    }
+    if (parameters.isEmpty())
+        MivoCommon::ShowMessages(keys, Platform::vbExclamation);
+    else
+        MivoCommon::ShowMessagesWithParameters(keys, MivoCommon::TextList::fromItems(parameters),
+                                               Platform::vbExclamation);
+    if (form && !messages.first().field.isEmpty())
+        if (auto *field = form->findChild<QWidget *>(messages.first().field)) field->setFocus();
+    return false;
+}
 
 StackedForm::StackedForm(QWidget *parent) : QWidget(parent) {}
 
@@ -24,6 +50,76 @@ void StackedForm::showEvent(QShowEvent *event)
     m_closed = false;
     EnsureLoaded();
     QWidget::showEvent(event);
+}
+
+StackedForm *StackedForm::FormOf(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *form = qobject_cast<StackedForm *>(w)) return form;
+    return nullptr;
+}
+
+void StackedForm::KeepBox(QLineEdit *box, BoxCondition condition, BoxTaken taken)
+{
+    // A box gone leaves its condition behind.
+    std::erase_if(m_kept, [](const KeptBox &kept) { return kept.box.isNull(); });
+    m_kept.push_back({box, std::move(condition), std::move(taken)});
+    connect(box, &QLineEdit::editingFinished, this, [this, box] {
+        if (m_showingRefusal || !TakesInput(box)) return;
+        const auto at = std::find_if(m_kept.begin(), m_kept.end(), [box](const KeptBox &k) { return k.box == box; });
+        if (at == m_kept.end()) return;
+        // A copy: what the box does may keep or drop boxes.
+        const KeptBox kept = *at;
+        if (!CheckKeptBox(kept, true)) return;
+        // What the box does may ask whether it was typed into.
+        if (kept.taken) kept.taken();
+        if (kept.box) kept.box->setModified(false);
+    });
+}
+
+bool StackedForm::KeepsBox(const QWidget *box) const
+{
+    return std::any_of(m_kept.begin(), m_kept.end(), [box](const KeptBox &kept) { return kept.box == box; });
+}
+
+bool StackedForm::TakesInput(const QLineEdit *box) const
+{
+    return !box->isReadOnly() && box->isEnabledTo(const_cast<StackedForm *>(this))
+           && box->isVisibleTo(const_cast<StackedForm *>(this));
+}
+
+bool StackedForm::CheckKeptBox(const KeptBox &kept, bool focusLater)
+{
+    const RowMessages messages = kept.condition ? kept.condition() : RowMessages{};
+    if (messages.isEmpty()) return true;
+    m_showingRefusal = true;
+    ShowRowMessages(nullptr, messages);
+    m_showingRefusal = false;
+    // Leaving, the focus is on its way to another widget: it comes back
+    // once it got there.
+    QPointer<QLineEdit> box = kept.box;
+    if (focusLater)
+        QTimer::singleShot(0, box, [box] {
+            if (box) box->setFocus();
+        });
+    else
+        box->setFocus();
+    return false;
+}
+
+bool StackedForm::AcceptBoxes()
+{
+    if (m_showingRefusal) return false;
+    // A copy: what a box does with its text may keep or drop boxes.
+    const std::vector<KeptBox> kept = m_kept;
+    for (const KeptBox &k : kept)
+        if (k.box && TakesInput(k.box) && !CheckKeptBox(k, false)) return false;
+    for (const KeptBox &k : kept) {
+        if (!k.box || !TakesInput(k.box) || !k.box->isModified()) continue;
+        if (k.taken) k.taken();
+        k.box->setModified(false);
+    }
+    return true;
 }
 
 void StackedForm::closeEvent(QCloseEvent *event)

@@ -92,6 +92,7 @@ QString WizardForm::StepText() const
 
 bool WizardForm::GoNext()
 {
+    if (!AcceptBoxes()) return false;
     QStringList keys;
     const bool moved = m_flow.Next(&keys);
     if (!moved) {
@@ -112,6 +113,7 @@ bool WizardForm::GoBack()
 
 bool WizardForm::Finish()
 {
+    if (!AcceptBoxes()) return false;
     QStringList keys;
     if (!m_flow.Finish([this] { return Save(); }, &keys)) {
         ShowCheckMessages(keys);

@@ -305,7 +305,7 @@ frmSupplierCriterionRow::frmSupplierCriterionRow(QWidget *parent)
     MivoCommon::SetComboTypeTag(m_cboCriteriaBlockType, 17);
     AddRow(RowLabel("lblCriteriaBlockType", tr("Block Type"), QStringLiteral("FullBlockType")),
            {Line({m_cboCriteriaBlockType})});
-    CheckOnLeave(m_txtPercent, [this] { return PercentCheck(m_txtPercent->text()); });
+    KeepBox(m_txtPercent, [this] { return PercentCheck(m_txtPercent->text()); });
 }
 
 int frmSupplierCriterionRow::BlockType() const { return MivoCommon::GetComboID(m_cboCriteriaBlockType, -1); }

@@ -223,7 +223,7 @@ frmSupplierEvaluationRateRow::frmSupplierEvaluationRateRow(QWidget *parent)
     percentSign->setObjectName(QStringLiteral("lblPercentDisplay"));
     AddRow(RowLabel("lblPercent", tr("Percent"), QStringLiteral("Percent")), {Line({m_txtPercent, percentSign})});
     m_txtName = AddTextRow("lblName", tr("Name"), QStringLiteral("Name"), "txtName", QString(), 4095);
-    CheckOnLeave(m_txtPercent, [this] { return RatePercentCheck(m_txtPercent->text()); });
+    KeepBox(m_txtPercent, [this] { return RatePercentCheck(m_txtPercent->text()); });
 }
 
 void frmSupplierEvaluationRateRow::ClearRow()

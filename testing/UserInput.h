@@ -21,11 +21,30 @@ inline void Click(QWidget *w, const char *name)
     QApplication::processEvents();
 }
 
-// The caption bar's command (its signal's name) as its button or key sends it.
+// The caption bar's command (its signal's name) as its button or key sends
+// it: OK checks the form's kept boxes first, as a click on it does.
 inline void Caption(QWidget *w, const char *signal)
 {
-    QMetaObject::invokeMethod(w->findChild<QObject *>("tcCaption"), signal);
+    QObject *bar = w->findChild<QObject *>("tcCaption");
+    if (qstrcmp(signal, "CaptionOK") == 0)
+        QMetaObject::invokeMethod(bar, "ConfirmOK");
+    else
+        QMetaObject::invokeMethod(bar, signal);
     QApplication::processEvents();
+}
+
+// OK of the caption bar clicked with the mouse (whichever picture it shows).
+inline void ClickOK(QWidget *w)
+{
+    for (const char *name : {"cmdOKdb", "cmdOK"}) {
+        auto *button = w->findChild<QPushButton *>(name);
+        if (button && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QApplication::processEvents();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no OK shown on " << w->objectName().toStdString();
 }
 
 // The box's text replaced by typing: all of it selected and deleted, the new
