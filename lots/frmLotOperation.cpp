@@ -291,14 +291,14 @@ frmLotOperation::frmLotOperation(QWidget *parent) : RecordForm(parent)
     // Enter moves on; leaving a box looks its text up.
     for (QLineEdit *box : {m_txtNumber, m_txtMaterial, m_txtMachineTool, m_txtEmployee})
         connect(box, &QLineEdit::returnPressed, this, [] { SendTabKey(); });
-    connect(m_txtNumber, &QLineEdit::editingFinished, this, [this] {
+    KeepBox(m_txtNumber, {}, [this] {
         if (m_chkNumberAuto->isChecked() && !m_txtNumber->text().isEmpty()) ProcessLot();
     });
-    connect(m_txtMaterial, &QLineEdit::editingFinished, this,
+    KeepBox(m_txtMaterial, {},
             [this] { FindProductionMaterialByBarcode(MivoCommon::GetComboID(m_cboMaterialType, -1)); });
-    connect(m_txtMachineTool, &QLineEdit::editingFinished, this,
+    KeepBox(m_txtMachineTool, {},
             [this] { FindProductionMaterialByBarcode(MivoCommon::GetComboID(m_cboMachineTool, -1)); });
-    connect(m_txtEmployee, &QLineEdit::editingFinished, this, [this] { FindEmployee(); });
+    KeepBox(m_txtEmployee, {}, [this] { FindEmployee(); });
 }
 
 void frmLotOperation::LoadForm()

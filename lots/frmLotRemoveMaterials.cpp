@@ -217,7 +217,7 @@ QWidget *frmLotRemoveMaterials::LotPage()
 
     connect(m_cboBarcodeType, &QComboBox::currentIndexChanged, this, [this] { ResetLot(); });
     connect(m_txtLot, &QLineEdit::returnPressed, this, [] { SendTabKey(); });
-    connect(m_txtLot, &QLineEdit::editingFinished, this, [this] {
+    KeepBox(m_txtLot, {}, [this] {
         if (m_txtLot->isModified()) LoadLot();
         m_txtLot->setModified(false);
     });
@@ -278,7 +278,7 @@ QWidget *frmLotRemoveMaterials::MachinePage()
         m_txtMachineTool->clear();
         m_lblMachineToolInfo->clear();
     });
-    connect(m_txtMachineTool, &QLineEdit::editingFinished, this, [this] {
+    KeepBox(m_txtMachineTool, {}, [this] {
         if (!m_txtMachineTool->isModified()) return;
         m_txtMachineTool->setModified(false);
         ProductionRow row;
@@ -317,7 +317,7 @@ QWidget *frmLotRemoveMaterials::EmployeePage()
     m_lblEmployeeInfo = side.info;
     m_chkEmployeeAuto = side.autoBox;
 
-    connect(m_txtEmployee, &QLineEdit::editingFinished, this, [this] {
+    KeepBox(m_txtEmployee, {}, [this] {
         if (!m_txtEmployee->isModified()) return;
         m_txtEmployee->setModified(false);
         EmployeeEntry found;

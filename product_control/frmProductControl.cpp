@@ -165,7 +165,7 @@ QWidget *frmProductControl::LotPage()
     m_txtLot = TextBox(page, "txtLot", 2000);
     Platform::LimitCharacters(m_txtLot, 100);
     grid->addWidget(m_txtLot, 2, 1);
-    connect(m_txtLot, &QLineEdit::editingFinished, this, [this] {
+    KeepBox(m_txtLot, {}, [this] {
         if (m_txtLot->isModified()) LoadLot();
         m_txtLot->setModified(false);
     });
@@ -268,7 +268,7 @@ QWidget *frmProductControl::EmployeePage()
     layout->addWidget(m_lblCountStop, 1, 3);
     layout->setColumnStretch(4, 1);
     layout->setRowStretch(0, 1);
-    connect(m_txtEmployee, &QLineEdit::editingFinished, this, [this] {
+    KeepBox(m_txtEmployee, {}, [this] {
         if (m_txtEmployee->isModified()) FindEmployee();
         m_txtEmployee->setModified(false);
     });

@@ -15,8 +15,6 @@
 
 #include <limits>
 #include <QCheckBox>
-#include <QLineEdit>
-#include <QTest>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -77,7 +75,7 @@ TEST_P(OperationPlanCard, APlanIsCreatedFromTheListAndTakesOperationsThroughTheC
     ASSERT_EQ(top(), card);
     Platform::FlexGrid *g = grid(card, "flexOperation");
     EXPECT_EQ(column(g, 3), QStringList({"Cut", "Weld"}));
-    EXPECT_EQ(column(g, 5), QStringList({"No", "No"})) << "neither is obligatory on its card";
+    EXPECT_EQ(column(g, 5), QStringList({"No", "No"})) << "an operation added here starts as not obligatory";
     EXPECT_TRUE(card->findChild<QPushButton *>("cmdOperationUp")->isEnabled());
 
     // An operation already in the plan is refused; the new one is added.
@@ -103,29 +101,28 @@ TEST_P(OperationPlanCard, APlanIsCreatedFromTheListAndTakesOperationsThroughTheC
     choose({"Pack"});
     EXPECT_EQ(column(g, 3), QStringList({"Cut", "Weld", "Paint", "Pack"}));
 
-    // Pack, obligatory as a new operation starts on its card, first; Weld obligatory.
-    EXPECT_EQ(column(g, 5), QStringList({"No", "No", "No", "Yes"}));
+    // Pack first, Weld obligatory.
     g->SetRow(4);
     for (int i = 0; i < 3; ++i) click(card, "cmdOperationUp");
     click(card, "cmdOperationUp"); // on the first row: nothing
     g->SetRow(3);
     click(card, "cmdObligatoryOperation");
     EXPECT_EQ(column(g, 3), QStringList({"Pack", "Cut", "Weld", "Paint"}));
-    EXPECT_EQ(column(g, 5), QStringList({"Yes", "No", "Yes", "No"}));
+    EXPECT_EQ(column(g, 5), QStringList({"No", "No", "Yes", "No"}));
     screenshot(card, "routing_operation_plan_card");
     ok(card);
     ASSERT_EQ(top(), list) << boxTexts().join('|').toStdString();
     const QString plan = rows("SELECT MAX(ObjectID) FROM OperationPlan").value(0);
     EXPECT_EQ(current("OperationPlan", "Number, Name"), QStringList({plan + "|P-1|Pump routing"}));
     const QString pack = rows("SELECT ObjectID FROM Operation WHERE Number = 'O-4'").value(0);
-    EXPECT_EQ(planRows(plan), QStringList({pack + "|1|1", "11|2|0", "12|3|1", "13|4|0"}));
+    EXPECT_EQ(planRows(plan), QStringList({pack + "|1|0", "11|2|0", "12|3|1", "13|4|0"}));
     EXPECT_TRUE(column(grid(list, "flexCommon"), 3).contains("Pump routing")) << "the list reloads";
 
     // Read back in the order saved; a double click shows the operation.
     QWidget *view = openCard(8, 4, plan);
     Platform::FlexGrid *shown = grid(view, "flexOperation");
     EXPECT_EQ(column(shown, 3), QStringList({"Pack", "Cut", "Weld", "Paint"}));
-    EXPECT_EQ(column(shown, 5), QStringList({"Yes", "No", "Yes", "No"}));
+    EXPECT_EQ(column(shown, 5), QStringList({"No", "No", "Yes", "No"}));
     EXPECT_FALSE(view->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
     shown->SetRow(2);
     emit shown->DblClick();
@@ -140,40 +137,6 @@ TEST_P(OperationPlanCard, APlanIsCreatedFromTheListAndTakesOperationsThroughTheC
 
 // Plans opened one after another show their own operations in their order,
 // each with the caption of its mark.
-// An operation with "Obligatory" ticked on its card shows "Yes" when it is
-// added to a plan, one without shows "No"; saved, the plan stores and shows
-// what the grid showed.
-TEST_P(OperationPlanCard, AnAddedOperationShowsTheObligatoryFlagOfItsCard)
-{
-    operation(14, "O-4", "Inspect", true);
-    QWidget *list = Testing::OpenFromMenu("OperationPlans");
-    ASSERT_NE(list, nullptr);
-    QApplication::processEvents();
-    QTest::mouseClick(list->findChild<QPushButton *>("cmdAddNew"), Qt::LeftButton);
-    QApplication::processEvents();
-    QWidget *card = top();
-    ASSERT_EQ(card->objectName(), "frmOperationPlan");
-    QLineEdit *number = box(card, "txtNumber");
-    QTest::mouseClick(number, Qt::LeftButton);
-    QTest::keyClicks(number, "P-7");
-    QTest::keyClick(number, Qt::Key_Tab);
-    QTest::keyClicks(QApplication::focusWidget(), "Checked routing");
-    QTest::mouseClick(card->findChild<QPushButton *>("cmdAddNewOperation"), Qt::LeftButton);
-    QApplication::processEvents();
-    choose({"Paint", "Inspect"});
-    ASSERT_EQ(top(), card);
-    Platform::FlexGrid *g = grid(card, "flexOperation");
-    EXPECT_EQ(column(g, 3), QStringList({"Paint", "Inspect"}));
-    EXPECT_EQ(column(g, 5), QStringList({"No", "Yes"}));
-    screenshot(card, "routing_operation_plan_obligatory");
-    ok(card);
-    ASSERT_EQ(top(), list) << boxTexts().join('|').toStdString();
-    const QString plan = rows("SELECT MAX(ObjectID) FROM OperationPlan").value(0);
-    EXPECT_EQ(planRows(plan), QStringList({"13|1|0", "14|2|1"}));
-    QWidget *view = openCard(8, 4, plan);
-    EXPECT_EQ(column(grid(view, "flexOperation"), 5), QStringList({"No", "Yes"}));
-}
-
 TEST_P(OperationPlanCard, EachPlanOpenedInTurnShowsItsOwnOperations)
 {
     storedPlan(1, {13, 11});

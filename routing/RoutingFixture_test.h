@@ -56,13 +56,12 @@ protected:
         operation(13, "O-3", "Paint");
     }
 
-    // An operation of production; obligatory on its own card only when told.
-    void operation(int id, const char *number, const char *name, bool obligatory = false)
+    void operation(int id, const char *number, const char *name)
     {
         insertRow("Operation", id, From, Open,
                   "Number, Name, Price, EmployeeCount, EmployeeTime, EmployeeTimeUnitType, Obligatory, "
                   "OperationType, AddMaterials",
-                  {QString(number), QString(name), 3, 1, 90, 1, obligatory, 1, false});
+                  {QString(number), QString(name), 3, 1, 90, 1, true, 1, false});
     }
     // The current rows of a table, "key|columns…" a line, by key.
     QStringList current(const QString &table, const QString &columns, const QString &where = QString())

@@ -23,8 +23,6 @@ protected:
     {
         RoutingTest::SetUp();
         if (HasFatalFailure()) return;
-        // The fixture's three obligatory on their cards.
-        ASSERT_TRUE(direct->execute("UPDATE Operation SET Obligatory = (1 = 1) WHERE ObjectID IN (11, 12, 13)"));
         // Beside the fixture's three (obligatory, unit 1): one not obligatory
         // with a unit no caption has, one with the unit 2 and a price with
         // decimals.

@@ -7,7 +7,6 @@
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/Constants.h"
-#include "database/FieldText.h"
 #include "database/SqlDialect.h"
 #include "database/Transactions.h"
 #include "fillers/GridLoaders.h"
@@ -24,7 +23,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QStyle>
 #include <algorithm>
 
@@ -230,22 +228,6 @@ void frmOperationPlan::TakeOperations(const MivoCommon::TextArray &answer)
 {
     if (answer.UBound(1) < 1 || answer.UBound(2) < 1) return;
     auto cell = [&answer](int column, int row) { return column <= answer.UBound(1) ? answer(column, row) : QString(); };
-    // An operation added here starts with the flag stored on its own card.
-    QStringList keys;
-    for (int a = 1; a <= answer.UBound(2); ++a)
-        if (const QString key = MivoDataBase::IDToSQL(cell(1, a)); !key.isEmpty()) keys << key;
-    QSet<QString> obligatory;
-    if (!keys.isEmpty()) {
-        Db::Recordset rs;
-        if (MivoDataBase::GetDBObjects(MivoDataBase::MainIndex, {QStringLiteral("Operation")},
-                                       QStringLiteral("SELECT ObjectID, Obligatory FROM Operation WHERE ObjectID IN (")
-                                           + keys.join(QStringLiteral(", ")) + u')',
-                                       MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs)
-            && rs.isOpen())
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                if (FlagText(MivoDataBase::GetFieldValue(rs.field(1), QString())) == QStringLiteral("True"))
-                    obligatory << MivoDataBase::IDToSQL(MivoDataBase::GetFieldValue(rs.field(0), QString()));
-    }
     for (int a = 1; a <= answer.UBound(2); ++a) {
         const QString operation = cell(1, a);
         if (operation.isEmpty()) continue;
@@ -261,9 +243,9 @@ void frmOperationPlan::TakeOperations(const MivoCommon::TextArray &answer)
         m_flexOperation->SetTextMatrix(r, ColOperation, operation);
         m_flexOperation->SetTextMatrix(r, ColStored, QString());
         m_flexOperation->SetTextMatrix(r, ColName, cell(4, a));
-        m_flexOperation->SetTextMatrix(r, ColObligatory,
-                                       obligatory.contains(MivoDataBase::IDToSQL(operation)) ? QStringLiteral("True")
-                                                                                             : QStringLiteral("False"));
+        // An operation added here starts as not obligatory: the plan's rows
+        // carry their own flag, apart from the operation card's.
+        m_flexOperation->SetTextMatrix(r, ColObligatory, QStringLiteral("False"));
     }
     WriteCaptions();
     EnableMoves();
