@@ -274,7 +274,6 @@ SchemaUpgradeLock::SchemaUpgradeLock(Db::Connection &conn, const WhileBusy &whil
             m_held = m_taken = true;
             return;
         }
-        m_waited = true;
         if (!whileBusy || !whileBusy()) {
             m_busy = true;
             return;

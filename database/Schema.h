@@ -90,8 +90,6 @@ public:
     bool taken() const { return m_taken; }
     // Whether another session held it when the wait ended.
     bool busy() const { return m_busy; }
-    // Whether another session held it when this one came.
-    bool waited() const { return m_waited; }
     SchemaUpgradeLock(const SchemaUpgradeLock &) = delete;
     SchemaUpgradeLock &operator=(const SchemaUpgradeLock &) = delete;
 
@@ -100,7 +98,6 @@ private:
     bool m_held = false;
     bool m_taken = false;
     bool m_busy = false;
-    bool m_waited = false;
 };
 
 // Counts the changes of tables and of their MivoTableName rows made through

@@ -17,13 +17,13 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QPushButton>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QPointer>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
