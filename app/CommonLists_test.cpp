@@ -4,6 +4,7 @@
 
 #include "shell/frmCommon.h"
 
+#include "app/RegisterAfresh_test.h"
 #include "app/Subsystems.h"
 #include "database/CurrentUser.h"
 #include "ui/GridRoutines.h"
@@ -61,7 +62,12 @@ protected:
         // The first administrator: every menu right.
         MivoDataBase::SetCurrentUser("1", "admin");
     }
-    void Restore() override { MivoDataBase::SetCurrentUser(QString(), QString()); }
+    void Restore() override
+    {
+        MivoDataBase::SetCurrentUser(QString(), QString());
+        // The test's own kind 97 and its stand-in card go again.
+        EXPECT_TRUE(AppTesting::RegisterAfresh());
+    }
 
     void row(const char *table, int id, const QString &number, const QString &name, const char *extra = nullptr,
              int extraValue = 0)

@@ -4,6 +4,7 @@
 
 #include "shell/MenuDispatcher.h"
 
+#include "app/RegisterAfresh_test.h"
 #include "app/Setup.h"
 #include "app/Subsystems.h"
 #include "common/Messages.h"
@@ -51,20 +52,18 @@ protected:
     void SetUp() override
     {
         FormStack::Clear();
-        ClearFormRegistry();
-        ClearRecordKinds();
-        ClearMenuCommands();
-        Registration::ClearDuplicates();
-        ASSERT_TRUE(App::RegisterSubsystems()) << App::RegistrationFailures().join("\n").toStdString();
+        ASSERT_TRUE(AppTesting::RegisterAfresh()) << App::RegistrationFailures().join("\n").toStdString();
         // The rights themselves are tested with the lists; here every command may run.
         SetCommandRightCheck([](const QString &) { return true; });
         MivoCommon::SetMessageLookup([](const QString &key) { return key; });
     }
+    // What a test registered of its own (stand-in forms, record kinds 98
+    // and 99, menu commands) goes again: the tests after it find what the
+    // program registers, as when each runs alone.
     void TearDown() override
     {
         FormStack::Clear();
-        ClearFormRegistry();
-        Registration::ClearDuplicates();
+        EXPECT_TRUE(AppTesting::RegisterAfresh()) << App::RegistrationFailures().join("\n").toStdString();
         SetCommandRightCheck({});
         MivoCommon::SetMessageLookup({});
     }

@@ -19,12 +19,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -292,17 +294,32 @@ bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *err
     return true;
 }
 
+QString CatalogNameProblem(const QString &catalog)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(catalog).hasMatch())
+        return QStringLiteral("The database name may hold only letters, digits and '_', and may not begin with a "
+                              "digit.");
+    // The server cuts a longer name: the database would be made, found and
+    // opened under its first 63 bytes while the settings keep the whole.
+    constexpr int serverKeeps = 63;
+    if (catalog.toUtf8().size() > serverKeeps)
+        return QStringLiteral("The database name has %1 characters, more than the %2 the server keeps.")
+            .arg(catalog.toUtf8().size())
+            .arg(serverKeeps);
+    return QString();
+}
+
 bool PrepareServerDatabase(const Options &options, QString *error)
 {
+    const QString problem = CatalogNameProblem(options.catalog);
+    if (!problem.isEmpty()) return Fail(error, problem);
     auto conn = Db::Connection::create(ServerConnectionSpec(options, QStringLiteral("postgres")));
     if (!conn->open()) return Fail(error, conn->lastError());
     Db::Recordset rs;
     if (!conn->query(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), rs, {options.catalog}))
         return Fail(error, conn->lastError());
     if (rs.eof()) {
-        static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-        if (!plainName.match(options.catalog).hasMatch())
-            return Fail(error, QStringLiteral("The database name may hold only letters, digits and '_'."));
         if (!conn->execute(QStringLiteral("CREATE DATABASE ") + Db::CatalogSql(options.catalog)))
             return Fail(error, conn->lastError());
     }
@@ -359,7 +376,15 @@ QString ExistingInstallation(const Options &options)
 
 bool Install(Options &options, QString *settingsPath, QString *error)
 {
-    // An existing installation is refused before anything is touched.
+    // A name the program could not open again, and an existing
+    // installation, are refused before anything is touched. The name is
+    // checked first: the server would find a database under a longer name's
+    // first 63 bytes. A database made beforehand takes the same check as one
+    // made here: the settings and every connection name it as written.
+    if (options.server) {
+        const QString problem = CatalogNameProblem(options.catalog);
+        if (!problem.isEmpty()) return Fail(error, problem);
+    }
     const QString existing = ExistingInstallation(options);
     if (!existing.isEmpty()) return Fail(error, existing);
     if (options.adminName.trimmed().isEmpty()) return Fail(error, QStringLiteral("The administrator needs a name."));
@@ -458,7 +483,22 @@ SetUpData SetUpDataPresent(Db::Connection &conn)
 
 } // namespace
 
-bool UpgradeMainDatabase(Db::Connection &conn, QString *error)
+namespace {
+constexpr qint64 DefaultUpgradeWaitLimitMs = 10 * 60 * 1000;
+qint64 g_upgradeWaitLimitMs = DefaultUpgradeWaitLimitMs;
+
+QString WaitTooLong(qint64 limitMs)
+{
+    return QStringLiteral("Another workstation was still bringing the database up to date after %1 seconds.")
+        .arg(limitMs / 1000);
+}
+} // namespace
+
+qint64 UpgradeWaitLimitMs() { return g_upgradeWaitLimitMs; }
+
+void SetUpgradeWaitLimitMs(qint64 limitMs) { g_upgradeWaitLimitMs = limitMs > 0 ? limitMs : DefaultUpgradeWaitLimitMs; }
+
+bool UpgradeMainDatabase(Db::Connection &conn, QString *error, const UpgradeWait &wait)
 {
     // A database stamped with this version's declarations holds all its
     // tables, and one read tells whether it has the set-up data: such a
@@ -470,8 +510,21 @@ bool UpgradeMainDatabase(Db::Connection &conn, QString *error)
     // Anything else is done by one program at a time: several starting at
     // once on an older database would each make what they found missing. The
     // one that waited looks again, after the other is done.
-    const MivoDataBase::SchemaUpgradeLock lock(conn);
-    if (!lock.taken()) return Fail(error, conn.lastError());
+    // The lock is tried again after every moment of the wait: the server's
+    // lock wait limit of the connection never ends it.
+    QString why;
+    QElapsedTimer waited;
+    waited.start();
+    const MivoDataBase::SchemaUpgradeLock lock(conn, [&wait, &why, &waited] {
+        if (wait) return wait(&why);
+        if (waited.elapsed() >= UpgradeWaitLimitMs()) {
+            why = WaitTooLong(UpgradeWaitLimitMs());
+            return false;
+        }
+        QThread::msleep(100);
+        return true;
+    });
+    if (!lock.taken()) return Fail(error, lock.busy() ? why : conn.lastError());
     // Any database not stamped with this version's declarations is compared
     // table by table and stamped once it is complete (a stamp that cannot be
     // written only means comparing again at the next start).
@@ -577,17 +630,25 @@ bool OpenMainBeforeApplication(int argc, char **argv, bool serverOnly)
 
 namespace {
 
-// An installation made by an earlier version gets what this one sets up; a
-// database that cannot take it still opens (the reason is logged).
-void UpgradeNow()
+// An installation made by an earlier version gets what this one sets up
+// before anyone logs in. While another workstation does it, the start waits
+// in a window that says so; an upgrade that could not be done ends the start
+// with the reason (the error log keeps it too).
+void UpgradeNow(QWidget *login)
 {
     QString error;
     Db::Connection *conn = MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex)
                                ? MivoDataBase::GetConnection(MivoDataBase::MainIndex)
                                : nullptr;
-    if (conn && !UpgradeMainDatabase(*conn, &error))
-        MivoCommon::ReportError(QStringLiteral("UpgradeMainDatabase"), QStringLiteral("5"), error, QString(), false);
+    std::unique_ptr<MivoForms::frmUpgradeWait> window;
+    const auto wait = [&window, login](QString *why) {
+        if (!window) window = std::make_unique<MivoForms::frmUpgradeWait>(login, UpgradeWaitLimitMs());
+        return window->WaitAMoment(why);
+    };
+    const bool upgraded = !conn || UpgradeMainDatabase(*conn, &error, wait);
+    window.reset();
     MivoDataBase::CloseMivoConnection();
+    if (!upgraded) MivoForms::EndStart(login, error);
 }
 
 // Runs the upgrade once the login form has painted itself: the look at the
@@ -618,14 +679,14 @@ public:
     // every window, and the loop turns no more).
     ~UpgradeWhenPainted() override
     {
-        if (!m_done) QTimer::singleShot(0, QCoreApplication::instance(), &UpgradeNow);
+        if (!m_done) QTimer::singleShot(0, QCoreApplication::instance(), [] { UpgradeNow(nullptr); });
     }
 
 private:
     void upgrade()
     {
         if (std::exchange(m_done, true)) return;
-        UpgradeNow();
+        UpgradeNow(qobject_cast<QWidget *>(parent()));
     }
 
     bool m_done = false;
@@ -638,7 +699,7 @@ void UpgradeOnceShown(QWidget *form)
     if (form)
         new UpgradeWhenPainted(form);
     else
-        UpgradeNow();
+        UpgradeNow(nullptr);
 }
 
 bool StartProgram()

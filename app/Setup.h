@@ -46,14 +46,28 @@ bool StartProgram();
 // Upgrades the main database once the form has painted itself, before the
 // event loop takes the user's first key or click; at the latest after a
 // quarter of a second, or at the loop's next turn when the form closes first.
-// Without a form at once.
+// Without a form at once. While another workstation upgrades it, a window
+// says so and the start waits. An upgrade that could not be done (the wait
+// ended, or the database refused it) ends the start with the reason: the
+// program never opens an installation without its upgrade.
 void UpgradeOnceShown(QWidget *form);
+// How a start waits while another session brings the database up to date:
+// called again and again until that session is done, each call letting a
+// moment pass; false ends the wait, with the reason in why.
+using UpgradeWait = std::function<bool(QString *why)>;
+// The longest a start waits for another session's upgrade (minutes of it:
+// an upgrade takes seconds); tests shorten it, 0 restores it.
+qint64 UpgradeWaitLimitMs();
+void SetUpgradeWaitLimitMs(qint64 limitMs);
 // Brings the main database of an existing installation up to what this
 // version sets up: tables it lacks are created, set-up data whose table is
 // still empty is filled (the currencies, the document manager's top
-// category, statuses and types). Programs starting at once on one database
-// upgrade it one after the other. False with the reason.
-bool UpgradeMainDatabase(Db::Connection &conn, QString *error);
+// category, class, statuses and types). Programs starting at once on one
+// database upgrade it one after the other: one that finds another upgrading
+// waits (wait; without one it pauses a moment between looks, up to
+// UpgradeWaitLimitMs) and then finds the upgrade done. False with the reason,
+// also when the wait ended first.
+bool UpgradeMainDatabase(Db::Connection &conn, QString *error, const UpgradeWait &wait = {});
 
 // The dictionary file, made from the program's own texts and stamped with
 // DictionaryStamp (a digest of those texts, never 0).
@@ -81,7 +95,12 @@ inline Db::ConnectionSpec ServerConnectionSpec(const Options &options, const QSt
     spec.database = database;
     return spec;
 }
-// For the server kind: makes the database (and citext) when missing.
+// Why a database name cannot serve an installation on the server (empty
+// when it can): only letters, digits and '_', not first a digit, and no
+// longer than the server keeps (63 bytes).
+QString CatalogNameProblem(const QString &catalog);
+// For the server kind: makes the database (and citext) when missing; a name
+// CatalogNameProblem refuses is refused, made beforehand or not.
 bool PrepareServerDatabase(const Options &options, QString *error);
 bool WriteSettingsFile(const QString &path, const Options &options);
 

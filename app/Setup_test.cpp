@@ -1,26 +1,38 @@
 #include "app/Setup.h"
 #include "app/Subsystems.h"
+#include "common/Files.h"
 #include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
 #include "documents/DocumentSetup.h"
 #include "invoices/Currencies.h"
+#include "shell/Startup.h"
 
+#include "platform/ServerCatalog.h"
 #include "testing/TestEnvironment.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
+#include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
 #include <latch>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -172,6 +184,18 @@ TEST_P(SetupTest, TheDocumentCodesComeWithTheSetUpAndTheUpgrade)
         EXPECT_EQ(types(), named(typeNames, 1, 1));
         EXPECT_EQ(classes(), classRows);
     }
+    // Each part is looked for on its own: an installation that has all but
+    // one part gets that part at its next start, the others left as they are.
+    const QStringList categoryRows = categories(), statusRows = statuses(), typeRows = types();
+    for (const char *table : {"CommonClass", "CommonType"}) {
+        SCOPED_TRACE(table);
+        ASSERT_TRUE(main->execute(QString("DELETE FROM ") + table));
+        EXPECT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
+        EXPECT_EQ(classes(), classRows);
+        EXPECT_EQ(types(), typeRows);
+        EXPECT_EQ(statuses(), statusRows);
+        EXPECT_EQ(categories(), categoryRows);
+    }
     // The users' own tree, even when emptied, is left as it is.
     ASSERT_TRUE(main->execute("UPDATE DocumentCategory SET ObjectEndDate = '2001-01-01 00:00:00'"));
     EXPECT_TRUE(Setup::UpgradeMainDatabase(*main, &error)) << error.toStdString();
@@ -204,8 +228,12 @@ TEST_P(SetupTest, TheSchemaStampSparesTheComparisonUntilTheDeclarationsChange)
     EXPECT_EQ(count("SELECT COUNT(*) FROM CommonFile"), -1);
 
     // A subsystem declares a new table: everything missing is made, once.
+    // The declaration is taken back at the end: the tests after this one
+    // (the other engine's too) find the program's own.
     MivoDataBase::RegisterTables(
         {{QStringLiteral("StampProbe"), {MivoDataBase::Column("Width")}, true, {{QStringLiteral("Width")}}}});
+    const std::unique_ptr<void, void (*)(void *)> forget(
+        &install, [](void *) { MivoDataBase::ForgetTables({QStringLiteral("StampProbe")}); });
     const int redeclared = MivoDataBase::DeclaredSchemaStamp();
     EXPECT_NE(redeclared, declared);
     EXPECT_FALSE(MivoDataBase::SchemaStampCurrent(*main));
@@ -527,6 +555,169 @@ TEST_P(SetupTest, TheStartsUpgradeRunsOnceTheLoginShows)
 
 PELVARINE_BOTH_ENGINES(SetupTest);
 
+namespace {
+
+// Another workstation bringing the database up to date, as a start that
+// comes second meets it: a session of its own holds the upgrade's lock for
+// a while, or until released.
+class UpgradeElsewhere {
+public:
+    UpgradeElsewhere(const Testing::Installation &install, std::chrono::milliseconds hold)
+        : m_conn(install.connectMain())
+    {
+        std::promise<bool> taken;
+        std::future<bool> answer = taken.get_future();
+        m_thread = std::thread([this, hold, taken = std::move(taken)]() mutable {
+            const MivoDataBase::SchemaUpgradeLock lock(*m_conn);
+            taken.set_value(lock.taken());
+            std::unique_lock<std::mutex> guard(m_mutex);
+            m_released.wait_for(guard, hold, [this] { return m_release; });
+        });
+        m_taken = answer.get();
+    }
+    ~UpgradeElsewhere() { release(); }
+    bool taken() const { return m_taken; }
+    void release()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(m_mutex);
+            m_release = true;
+        }
+        m_released.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    std::unique_ptr<Db::Connection> m_conn;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_release = false;
+    bool m_taken = false;
+};
+
+MivoForms::frmUpgradeWait *UpgradeWaitWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *wait = qobject_cast<MivoForms::frmUpgradeWait *>(w); wait && wait->isVisible()) return wait;
+    return nullptr;
+}
+
+} // namespace
+
+// A start that finds another workstation bringing the database up to date
+// waits for it, longer than the connection's lock wait limit (10 s), saying
+// so in a window over the login form, and then goes on with the upgraded
+// database, stamped as current. The wait ended by the person (Cancel) or by
+// its limit ends the start with the reason: the login closes, and the
+// database is never opened without its upgrade.
+TEST(SetupUpgradeWait, AStartWaitsForAnotherWorkstationsUpgradeAndNeverOpensWithoutIt)
+{
+    if (Testing::PostgresConninfo().isEmpty()) GTEST_SKIP() << "no test server";
+    ASSERT_TRUE(App::RegisterSubsystems());
+    Testing::RecordingPresenter presenter;
+    Testing::Installation install(Db::Engine::Postgres);
+    ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    auto main = install.connectMain();
+    const auto count = [&main](const QString &sql) {
+        Db::Recordset rs;
+        return main->query(sql, rs) && !rs.eof() ? rs.value(0).toInt() : -1;
+    };
+    const int currencies = count("SELECT COUNT(*) FROM CurrencyType");
+    ASSERT_GT(currencies, 0);
+    MivoCommon::SetTempFolder(install.folder() + "/temp");
+    MivoCommon::SetCommandLine(install.settingsPath());
+    const auto upgraded = [&] {
+        return MivoDataBase::StoredSchemaStamp(*main) == MivoDataBase::DeclaredSchemaStamp()
+               && count("SELECT COUNT(*) FROM CurrencyType") == currencies;
+    };
+    // A start on the database of an earlier version: the login form shows
+    // and the upgrade runs once it has painted; a second into it, whileWaiting
+    // gets the waiting window (none when the start did not wait).
+    const auto start = [&](const std::function<void(MivoForms::frmUpgradeWait *)> &whileWaiting) {
+        EXPECT_TRUE(main->execute("DELETE FROM CurrencyType"));
+        EXPECT_TRUE(MivoDataBase::StoreSchemaStamp(*main, 0));
+        presenter.reports.clear();
+        EXPECT_TRUE(MivoForms::Main());
+        QPointer<QWidget> login = MivoForms::LoginForm();
+        EXPECT_TRUE(login);
+        bool looked = false;
+        QTimer::singleShot(1000, login, [&] {
+            looked = true;
+            if (whileWaiting) whileWaiting(UpgradeWaitWindow());
+        });
+        Setup::UpgradeOnceShown(login);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000 && !(looked && (upgraded() || !login || !login->isVisible())))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return login;
+    };
+
+    {
+        SCOPED_TRACE("held for 15 s");
+        UpgradeElsewhere elsewhere(install, std::chrono::seconds(15));
+        ASSERT_TRUE(elsewhere.taken());
+        QElapsedTimer waited;
+        waited.start();
+        bool shown = false;
+        QPointer<QWidget> login = start([&](MivoForms::frmUpgradeWait *window) {
+            ASSERT_NE(window, nullptr) << "no window says that the start waits";
+            shown = true;
+            const auto *text = window->findChild<QLabel *>("lblUpgradeWait");
+            ASSERT_NE(text, nullptr);
+            EXPECT_TRUE(text->text().startsWith("Another workstation is bringing the database up to date."))
+                << text->text().toStdString();
+            EXPECT_EQ(window->windowTitle(), "Bringing the database up to date");
+            EXPECT_EQ(window->findChild<QPushButton *>("cmdCancel")->text(), "Cancel");
+            window->grab().save(QCoreApplication::applicationDirPath() + "/frmUpgradeWait.png");
+        });
+        EXPECT_TRUE(shown);
+        EXPECT_GE(waited.elapsed(), 14000);
+        EXPECT_TRUE(upgraded()) << "opened without the upgrade";
+        ASSERT_TRUE(login);
+        EXPECT_TRUE(login->isVisible());
+        EXPECT_EQ(UpgradeWaitWindow(), nullptr);
+        EXPECT_TRUE(presenter.reports.empty()) << presenter.reports.front().text.toStdString();
+        MivoForms::ReleaseLoginForm();
+        QCoreApplication::processEvents();
+    }
+    struct Ended {
+        const char *what;
+        qint64 limitMs;
+        bool cancel;
+        const char *reason;
+    };
+    for (const Ended &c :
+         {Ended{"Cancel clicked", 0, true, "The wait for the other workstation was ended"},
+          Ended{"past the limit", 1500, false, "Another workstation was still bringing the database"}}) {
+        SCOPED_TRACE(c.what);
+        Setup::SetUpgradeWaitLimitMs(c.limitMs);
+        UpgradeElsewhere elsewhere(install, std::chrono::minutes(2));
+        ASSERT_TRUE(elsewhere.taken());
+        QPointer<QWidget> login = start([&](MivoForms::frmUpgradeWait *window) {
+            if (!c.cancel) return;
+            ASSERT_NE(window, nullptr);
+            auto *cancel = window->findChild<QPushButton *>("cmdCancel");
+            QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+        });
+        Setup::SetUpgradeWaitLimitMs(0);
+        EXPECT_FALSE(login && login->isVisible()) << "opened without the upgrade";
+        EXPECT_EQ(UpgradeWaitWindow(), nullptr);
+        ASSERT_EQ(presenter.reports.size(), 1u);
+        const QString told = presenter.reports[0].text;
+        EXPECT_TRUE(told.startsWith("pelvarine does not open: the database is not up to date.")) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.reason)) << told.toStdString();
+        elsewhere.release();
+        EXPECT_FALSE(upgraded());
+        MivoForms::ReleaseLoginForm();
+        QCoreApplication::processEvents();
+    }
+    MivoCommon::SetCommandLine(QString());
+    MivoCommon::SetTempFolder(QString());
+    MivoDataBase::InitializeMivoDB();
+}
+
 TEST(SetupPasswords, GeneratedPasswordsAreLongAndDiffer)
 {
     const QString a = Setup::GeneratePassword(), b = Setup::GeneratePassword();
@@ -607,6 +798,75 @@ TEST(SetupCatalog, ANameWithCapitalsIsMadeAndOpenedAsWritten)
     QString path, error;
     EXPECT_FALSE(Setup::Install(again, &path, &error));
     EXPECT_TRUE(error.contains("holds an installation already")) << error.toStdString();
+}
+
+// The program opens a server database by the name its settings keep: the
+// set-up refuses a name the server would cut (it keeps 63 bytes; a longer
+// one would be made, and found, under its first 63) and one that is not
+// plain letters, digits and '_', also when the database was made
+// beforehand ("a;Data Source=…" would name another server in the
+// connection text), before anything is made. 63 characters install and open.
+TEST(SetupCatalog, OnlyANameTheProgramCanOpenAgainIsTaken)
+{
+    if (Testing::PostgresConninfo().isEmpty()) GTEST_SKIP() << "no test server";
+    const QString unique = QString::number(QCoreApplication::applicationPid());
+    const QString longest = (QStringLiteral("Plant_") + unique + QString(63, u'x')).left(63);
+    Testing::Installation install(Db::Engine::Postgres, [&](Setup::Options &options, QString *path, QString *error) {
+        options.catalog = longest;
+        return Setup::Install(options, path, error);
+    });
+    ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    MivoCommon::SetCommandLine(install.settingsPath());
+    MivoDataBase::InitializeMivoDB();
+    EXPECT_EQ(MivoDataBase::GetCatalogName(), longest);
+    ASSERT_TRUE(MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex))
+        << MivoDataBase::LastOpenError().toStdString();
+    Db::Recordset rs;
+    ASSERT_TRUE(MivoDataBase::GetConnection(MivoDataBase::MainIndex)->query("SELECT current_database()", rs));
+    EXPECT_EQ(rs.value(0).toString(), longest);
+    MivoDataBase::CloseMivoConnection();
+    MivoCommon::SetCommandLine(QString());
+    MivoDataBase::InitializeMivoDB();
+
+    auto admin = Db::Connection::create(Setup::ServerConnectionSpec(install.options(), "postgres"));
+    ASSERT_TRUE(admin->open()) << admin->lastError().toStdString();
+    const auto databases = [&admin](const QString &name) {
+        Db::Recordset found;
+        EXPECT_TRUE(admin->query("SELECT COUNT(*) FROM pg_database WHERE datname::text = ?", found, {name}));
+        return found.eof() ? -1 : found.value(0).toInt();
+    };
+    struct Case {
+        const char *what;
+        QString catalog;
+        bool madeBefore;
+        const char *told;
+    };
+    const QString separated = QStringLiteral("a;Data Source=127.0.0.2;") + unique;
+    for (const Case &c :
+         {Case{"64 characters, its first 63 installed", longest + u'y', false, "more than the 63"},
+          Case{"64 characters", QStringLiteral("Other_") + QString(58, u'z'), false, "more than the 63"},
+          Case{"';' made beforehand", separated, true, "only letters, digits and '_'"},
+          Case{"a quote made beforehand", QStringLiteral("it's_") + unique, true, "only letters, digits and '_'"}}) {
+        SCOPED_TRACE(c.what);
+        if (c.madeBefore) { ASSERT_TRUE(admin->execute("CREATE DATABASE " + Db::CatalogSql(c.catalog))); }
+        QTemporaryDir dir;
+        Setup::Options options = install.options();
+        options.folder = dir.path() + "/new";
+        options.catalog = c.catalog;
+        QString path, error;
+        EXPECT_FALSE(Setup::Install(options, &path, &error));
+        EXPECT_TRUE(error.contains(c.told)) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(options.folder));
+        EXPECT_EQ(databases(c.catalog), c.madeBefore ? 1 : 0);
+        if (c.madeBefore) {
+            auto made = Db::Connection::create(Setup::ServerConnectionSpec(options, c.catalog));
+            ASSERT_TRUE(made->open()) << made->lastError().toStdString();
+            EXPECT_TRUE(made->tableNames().isEmpty()) << "set up";
+            made.reset();
+            EXPECT_TRUE(admin->execute("DROP DATABASE " + Db::CatalogSql(c.catalog) + " WITH (FORCE)"));
+        }
+    }
+    EXPECT_EQ(databases(longest), 1);
 }
 
 TEST(SetupTool, RefusesAnEmptyPasswordOnStandardInput)

@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <string>
@@ -39,6 +41,13 @@ QHash<QString, std::size_t> &RegistryIndex()
     return index;
 }
 
+// Counts the changes of the registry: a stamp made before one is stale.
+std::size_t &RegistryChanges()
+{
+    static std::size_t changes = 0;
+    return changes;
+}
+
 QString ColumnName(const QString &name, Db::Engine engine)
 {
     // Names that begin with a digit are always quoted.
@@ -58,10 +67,25 @@ void RegisterTables(const std::vector<TableDecl> &tables)
         if (RegistryIndex().contains(key)) continue;
         RegistryIndex().insert(key, Registry().size());
         Registry().push_back(t);
+        ++RegistryChanges();
     }
 }
 
 const std::vector<TableDecl> &RegisteredTables() { return Registry(); }
+
+void ForgetTables(const QStringList &names)
+{
+    QSet<QString> forget;
+    for (const QString &name : names) forget.insert(name.toCaseFolded());
+    std::vector<TableDecl> &tables = Registry();
+    const auto kept = std::remove_if(tables.begin(), tables.end(),
+                                     [&forget](const TableDecl &t) { return forget.contains(t.name.toCaseFolded()); });
+    if (kept == tables.end()) return;
+    tables.erase(kept, tables.end());
+    RegistryIndex().clear();
+    for (std::size_t i = 0; i < tables.size(); ++i) RegistryIndex().insert(tables[i].name.toCaseFolded(), i);
+    ++RegistryChanges();
+}
 
 const TableDecl *FindTableDecl(const QString &name)
 {
@@ -101,13 +125,13 @@ QStringList CreateTableSql(const TableDecl &table, Db::Engine engine)
 
 int DeclaredSchemaStamp()
 {
-    // Tables are only ever added to the registry, never changed: its stamp
-    // stays good until the registry grows.
-    static std::size_t stampedTables = 0;
+    // A declaration is never changed once registered: the stamp stays good
+    // until one is added or taken out.
+    static std::size_t stampedChanges = 0;
     static int stamp = 0;
-    if (stamp == 0 || stampedTables != Registry().size()) {
+    if (stamp == 0 || stampedChanges != RegistryChanges()) {
         stamp = SchemaStampOf(Registry());
-        stampedTables = Registry().size();
+        stampedChanges = RegistryChanges();
     }
     return stamp;
 }
@@ -236,15 +260,25 @@ namespace {
 const char *const UpgradeLockKey = "7378711283302184037";
 } // namespace
 
-SchemaUpgradeLock::SchemaUpgradeLock(Db::Connection &conn) : m_conn(conn)
+SchemaUpgradeLock::SchemaUpgradeLock(Db::Connection &conn, const WhileBusy &whileBusy) : m_conn(conn)
 {
     if (!DialectOf(conn.engine()).takesTransactionLocks()) {
         m_taken = true;
         return;
     }
-    Db::Recordset rs;
-    m_held = conn.query(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(QLatin1String(UpgradeLockKey)), rs);
-    m_taken = m_held;
+    const QString tried = QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(QLatin1String(UpgradeLockKey));
+    for (;;) {
+        Db::Recordset rs;
+        if (!conn.query(tried, rs) || rs.eof()) return;
+        if (rs.value(0).toBool()) {
+            m_held = m_taken = true;
+            return;
+        }
+        if (!whileBusy || !whileBusy()) {
+            m_busy = true;
+            return;
+        }
+    }
 }
 
 SchemaUpgradeLock::~SchemaUpgradeLock()

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace MivoDataBase {
@@ -33,6 +34,9 @@ QStringList ColumnNames(std::initializer_list<const char *> names);
 // The registry that each subsystem fills with its own tables.
 void RegisterTables(const std::vector<TableDecl> &tables);
 const std::vector<TableDecl> &RegisteredTables();
+// Takes declarations out of the registry again (a test's own tables, once
+// it is done with them); names not registered are passed over.
+void ForgetTables(const QStringList &names);
 const TableDecl *FindTableDecl(const QString &name);
 
 // The dictionary's tables (always the embedded engine).
@@ -69,14 +73,23 @@ bool StoreSchemaStamp(Db::Connection &conn, int stamp, QString *error = nullptr)
 // program that starts on it: on the server a session lock, taken before the
 // upgrade looks at what the database holds and released when it is done (or
 // by the server when the session ends); whoever waited for it looks again.
-// The embedded engine's write transaction already admits one writer at a
-// time: nothing is taken there.
+// The lock is tried, never waited for on the server, so that no lock wait
+// limit of the connection cuts the wait short: while another session holds
+// it, whileBusy is called again and again, each call letting a moment pass,
+// and the lock is tried after each; false from it ends the wait without the
+// lock (without whileBusy the lock is tried once). The embedded engine's
+// write transaction already admits one writer at a time: nothing is taken
+// there.
 class SchemaUpgradeLock {
 public:
-    explicit SchemaUpgradeLock(Db::Connection &conn);
+    using WhileBusy = std::function<bool()>;
+    explicit SchemaUpgradeLock(Db::Connection &conn, const WhileBusy &whileBusy = {});
     ~SchemaUpgradeLock();
-    // False when the server did not grant it (the connection's lastError says why).
+    // False when it was not granted: the wait ended (busy()), or the server
+    // refused (the connection's lastError says why).
     bool taken() const { return m_taken; }
+    // Whether another session held it when the wait ended.
+    bool busy() const { return m_busy; }
     SchemaUpgradeLock(const SchemaUpgradeLock &) = delete;
     SchemaUpgradeLock &operator=(const SchemaUpgradeLock &) = delete;
 
@@ -84,6 +97,7 @@ private:
     Db::Connection &m_conn;
     bool m_held = false;
     bool m_taken = false;
+    bool m_busy = false;
 };
 
 // Counts the changes of tables and of their MivoTableName rows made through

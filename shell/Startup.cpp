@@ -10,14 +10,20 @@
 #include "database/Texts.h"
 #include "fillers/Loaders.h"
 #include "database/Transactions.h"
+#include "fillers/FormTranslation.h"
 #include "shell/FormStack.h"
 #include "shell/ReportMessage.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -127,7 +133,72 @@ void ReportStartupFailure(const QString &headline, const QString &cause)
     MivoCommon::ShowReportMessageText(QStringLiteral("pelvarine"), text);
 }
 
+// A message of the dictionary with its parameters filled and its line
+// breaks made.
+QString MessageText(const QString &key, const QStringList &parameters = {})
+{
+    QString text = MivoCommon::LookupMessage(key);
+    text.replace(QStringLiteral("#%#"), QStringLiteral("\n"));
+    return MivoCommon::FillParameters(text, MivoCommon::TextList::fromItems(parameters));
+}
+
 } // namespace
+
+frmUpgradeWait::frmUpgradeWait(QWidget *parent, qint64 limitMs)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_limit(limitMs)
+{
+    m_waited.start();
+    setObjectName(QStringLiteral("frmUpgradeWait"));
+    setProperty("Tag", QStringLiteral("frmUpgradeWait"));
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("lblUpgradeWait"));
+    m_text->setProperty("Tag", QStringLiteral("lblUpgradeWait"));
+    m_text->setWordWrap(true);
+    m_cancel = new QPushButton(this);
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cancel->setProperty("Tag", QStringLiteral("Cancel"));
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(m_text);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cancel);
+    column->addLayout(buttons);
+    column->setSizeConstraint(QLayout::SetMinimumSize);
+    m_text->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
+    MivoDataBase::SetFormLanguage(this);
+    // Cancel, the close button and Esc all end the wait.
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::finished, this, [this] { m_ended = true; });
+    setWindowModality(Qt::ApplicationModal);
+    show();
+}
+
+bool frmUpgradeWait::WaitAMoment(QString *why)
+{
+    if (!m_ended && m_waited.elapsed() < m_limit) {
+        QEventLoop moment;
+        QTimer::singleShot(100, &moment, &QEventLoop::quit);
+        connect(this, &QDialog::finished, &moment, &QEventLoop::quit);
+        moment.exec();
+    }
+    if (m_ended) {
+        if (why) *why = MessageText(QStringLiteral("UpgradeWaitEnded"));
+        return false;
+    }
+    if (m_waited.elapsed() >= m_limit) {
+        if (why) *why = MessageText(QStringLiteral("UpgradeWaitTooLong"), {QString::number((m_limit + 999) / 1000)});
+        return false;
+    }
+    return true;
+}
+
+void EndStart(QWidget *login, const QString &cause)
+{
+    ReportStartupFailure(MessageText(QStringLiteral("UpgradeNotDone")), cause);
+    // As the login's own Cancel: the program ends with its last window.
+    if (login) login->close();
+    if (login && login == g_loginForm) ReleaseLoginForm();
+}
 
 QString DefaultSettingsFile()
 {

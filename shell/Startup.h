@@ -1,8 +1,13 @@
 #pragma once
 // Program start: settings, the database test, the language, the login form.
 
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
+
+class QLabel;
+class QPushButton;
 
 namespace MivoForms {
 
@@ -31,5 +36,31 @@ void SetBeforeConnect(std::function<void()> step);
 
 // The form that start-up hands over to; set by the users subsystem.
 void SetLoginFormFactory(std::function<QWidget *()> factory);
+
+// The window of a start that waits for another workstation to bring the
+// database up to date: it says so over the login form, and its Cancel
+// button (or its closing) ends the wait. It shows itself when made.
+class frmUpgradeWait : public QDialog {
+    Q_OBJECT
+public:
+    // limitMs: the longest wait, counted from now.
+    frmUpgradeWait(QWidget *parent, qint64 limitMs);
+    // Lets a moment pass with the window's (and the program's) events
+    // handled; false once the person ended the wait or the limit passed,
+    // with the reason, in the user's words, in why.
+    bool WaitAMoment(QString *why);
+
+private:
+    QLabel *m_text = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QElapsedTimer m_waited;
+    qint64 m_limit = 0;
+    bool m_ended = false;
+};
+
+// Ends a start that cannot open the installation: the reason goes to
+// standard error, the error log and a message; the login form is closed
+// (the program ends with its last window, as at the login's Cancel).
+void EndStart(QWidget *login, const QString &cause);
 
 } // namespace MivoForms
