@@ -10,6 +10,7 @@
 #include "database/Texts.h"
 #include "database/VersionedWrites.h"
 #include "database/WriteFixture_test.h"
+#include "testing/EngineTest.h"
 
 #include <functional>
 
@@ -98,16 +99,14 @@ std::vector<Hostile> HostileTexts()
     };
 }
 
-// Each hostile text through every kind of write, each in its own action.
-TEST_P(TextRules, TextsBeyondTheirFieldsAreRefusedByEveryWriteNamingTheField)
+// Every kind of write of one text into a field of the probe.
+struct Write {
+    const char *name;
+    std::function<qint32(const QString &field, const QString &text)> run;
+};
+std::vector<Write> ProbeWrites()
 {
-    row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
-    row(Probe, 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
-    struct Write {
-        const char *name;
-        std::function<qint32(const QString &field, const QString &text)> run;
-    };
-    const std::vector<Write> writes = {
+    return {
         {"insert",
          [](const QString &field, const QString &text) {
              auto fields = Fields({{"Count", "1"}, {field, text}});
@@ -133,6 +132,14 @@ TEST_P(TextRules, TextsBeyondTheirFieldsAreRefusedByEveryWriteNamingTheField)
              return UpdateDBObjectsEach({Fields({{field, "fine"}}), Fields({{field, text}})}, Probe, {"1", "2"});
          }},
     };
+}
+
+// Each hostile text through every kind of write, each in its own action.
+TEST_P(TextRules, TextsBeyondTheirFieldsAreRefusedByEveryWriteNamingTheField)
+{
+    row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+    row(Probe, 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+    const std::vector<Write> writes = ProbeWrites();
     for (const Write &write : writes) {
         for (const Hostile &c : HostileTexts()) {
             SCOPED_TRACE(std::string(write.name) + ": " + c.what);
@@ -173,6 +180,78 @@ TEST_P(TextRules, TextsBeyondTheirFieldsAreRefusedByEveryWriteNamingTheField)
                 << "the records as they were";
         }
     }
+}
+
+// On a server database made with another character set (LATIN1, WIN1252),
+// a text holding a character the set lacks is refused by every write as its
+// field's problem, naming the field, whichever character it is: nothing is
+// written. A text the set holds is stored as written.
+TEST_P(TextRules, TextsTheCharacterSetLacksAreRefusedByEveryWriteNamingTheField)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine holds every character";
+    row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+    row(Probe, 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString euro(QChar(0x20AC)), omega(QChar(0x03A9)), zhe(QChar(0x0416)), control(QChar(0x0081));
+    const QString umlaut(QChar(0x00FC));
+    const struct {
+        const char *encoding;
+        QStringList held, lacked;
+    } sets[] = {
+        {"LATIN1", {"M" + umlaut + "nchen", QString("x") + QChar(0x00FF)}, {emoji, euro, omega, zhe}},
+        {"WIN1252",
+         {"M" + umlaut + "nchen " + euro, QString(QChar(0x0152)) + QChar(0x2122)}, // Œ™
+         {emoji, omega, zhe, control, QString(QChar(0x0100))}},
+    };
+    std::vector<Write> writes = ProbeWrites();
+    writes.push_back({"typed insert of many", [](const QString &field, const QString &text) {
+                          std::vector<qlonglong> keys;
+                          return InsertTypedRecords({"Count", field}, {{1, QStringLiteral("fine")}, {1, text}}, Probe,
+                                                    MivoCommon::EmptyDate(), keys);
+                      }});
+    std::unique_ptr<Db::Connection> own = std::move(direct);
+    for (const auto &set : sets) {
+        SCOPED_TRACE(set.encoding);
+        Testing::EncodedCopy copy(*install, set.encoding);
+        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+        ASSERT_TRUE(Testing::UseCopy(copy));
+        MivoCommon::SetMessageLookup([](const QString &key) { return key + QStringLiteral(": ### / ###"); });
+        direct = copy.connect();
+        ASSERT_EQ(direct->textEncoding(), set.encoding);
+        for (const Write &write : writes) {
+            for (const QString &text : set.lacked) {
+                SCOPED_TRACE(std::string(write.name) + ": " + text.toStdString());
+                const int before = rowsOf(Probe);
+                begin();
+                EXPECT_NE(write.run("Wide", u'a' + text), 0);
+                EXPECT_FALSE(commit());
+                EXPECT_EQ(shown(), QStringList{"TextNotHeldByDatabase: Wide / TextProbe"});
+                EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
+                EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE Wide = 'old' AND ObjectEndDate = "
+                                "'9999-12-31 23:59:59'"),
+                          2);
+            }
+            for (const QString &text : set.held) {
+                SCOPED_TRACE(std::string(write.name) + ": " + text.toStdString());
+                begin();
+                EXPECT_EQ(write.run("Wide", text), 0);
+                EXPECT_TRUE(commit());
+                EXPECT_TRUE(shown().isEmpty());
+                Db::Recordset same;
+                ASSERT_TRUE(direct->query("SELECT COUNT(*) FROM TextProbe WHERE ObjectEndDate = "
+                                          "'9999-12-31 23:59:59' AND Wide = ?",
+                                          same, {text}));
+                EXPECT_EQ(same.value(0).toInt(), 1) << "stored as written";
+                ASSERT_TRUE(direct->execute("DELETE FROM TextProbe WHERE ObjectID > 2"));
+                ASSERT_TRUE(direct->execute("DELETE FROM TextProbe WHERE ObjectEndDate <> '9999-12-31 23:59:59'"));
+                ASSERT_TRUE(direct->execute("UPDATE TextProbe SET Code = 'old', Wide = 'old', Note = 'old'"));
+            }
+        }
+        direct.reset();
+        Testing::LeaveInstallation();
+    }
+    direct = std::move(own);
+    ASSERT_TRUE(Testing::UseInstallation(*install));
 }
 
 // A text refused after the first, and a write that fails after it, do not

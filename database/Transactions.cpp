@@ -55,8 +55,6 @@ struct ActionState {
     QDateTime stampClock;
     // The writes from now on are the action's last (SendLastWritesWithCommit).
     bool lastWrites = false;
-    // The inserts from now on are held (SendInsertedRowsWithNext).
-    bool rowsWithNext = false;
     // The writes the action held back (see HoldWrite), by owner; whether
     // one of them failed the action (its later reports only follow from
     // it), and the refusal it stands for; whether its report is being
@@ -69,6 +67,14 @@ struct ActionState {
     bool heldFailed = false;
     QString heldRefusal;
     bool reportingHeld = false;
+    // A statement of the action failed at once (not for a lock conflict or
+    // a lost connection): its code and the text of its error, and whether
+    // its report was written. What fails after it only because the server
+    // refuses the rest of the transaction (with the same error) or for want
+    // of what it would have done (a key reservation) changes neither.
+    bool statementFailed = false;
+    QString failedText;
+    bool failedReported = false;
 };
 ActionState &A()
 {
@@ -192,13 +198,17 @@ bool SettleStamp(bool now)
 void SetDBActionFailureCode(int code)
 {
     // A held write that failed decided how the action ends.
-    if (A().actionActive && HeldWriteFailed()) return;
+    if (A().actionActive && RecordHeldWriteFailure()) return;
     // A conflict or a lost connection decides how the action ends: a later
     // failure of a write that ran on regardless does not hide it.
     if (IsRetryable(A().failureCode) && A().actionActive) return;
     // Nor does the failure of a write that followed a refused text hide
     // the field that was refused (unless the action is to run again).
     if (IsTextRefusal(A().failureCode) && A().actionActive && !IsRetryable(code)) return;
+    // Nor does anything that failed after a statement of the action failed
+    // (the server refuses the rest of its transaction): the first failure
+    // is the one the user is told.
+    if (A().statementFailed && A().actionActive && !IsRetryable(code)) return;
     A().failureCode = code;
 }
 int DBActionFailureCode() { return A().failureCode; }
@@ -213,11 +223,8 @@ bool LastWritesGoWithCommit() { return A().actionActive && A().lastWrites; }
 
 void SendInsertedRowsWithNext(const QString &refusal)
 {
-    if (!A().actionActive) return;
-    A().rowsWithNext = true;
-    if (!refusal.isEmpty()) A().rowsRefusal = refusal;
+    if (A().actionActive && !refusal.isEmpty()) A().rowsRefusal = refusal;
 }
-bool InsertedRowsGoWithNext() { return A().actionActive && A().rowsWithNext; }
 QString HeldWriteRefusal() { return A().heldFailed ? A().heldRefusal : QString(); }
 
 int HoldWrite(const QString &table, const QString &procedure)
@@ -231,7 +238,7 @@ int HoldWrite(const QString &table, const QString &procedure)
     return static_cast<int>(a.held.size()) - 1;
 }
 
-bool HeldWriteFailed()
+bool RecordHeldWriteFailure()
 {
     ActionState &a = A();
     if (a.heldFailed) return true;
@@ -336,7 +343,7 @@ bool IsOwnVersion(const QString &table, qlonglong key, const QDateTime &start)
 
 void RecordStatementFailure(const Db::Connection *conn, int code)
 {
-    if (A().actionActive && HeldWriteFailed()) return;
+    if (A().actionActive && RecordHeldWriteFailure()) return;
     Db::ErrorKind kind = conn ? conn->lastErrorKind() : Db::ErrorKind::Other;
     QString text = conn ? conn->lastError() : QString();
     if (conn && kind != Db::ErrorKind::Conflict && kind != Db::ErrorKind::ConnectionLost
@@ -351,7 +358,14 @@ void RecordStatementFailure(const Db::Connection *conn, int code)
         A().lostCause = text;
     } else if (text.contains(VersionsChangedMark()))
         code = FailureNotFound; // a write sent ahead found a version changed meanwhile
+    ActionState &a = A();
+    const bool first = a.actionActive && !a.statementFailed && !IsRetryable(code) && code != FailureNone;
     SetDBActionFailureCode(code);
+    if (first && a.failureCode == code) {
+        a.statementFailed = true;
+        a.failedText = text;
+        a.failedReported = false;
+    }
 }
 
 bool LockSet::lock(Db::Connection *conn, const Key &key, bool wait, bool &taken)
@@ -805,11 +819,13 @@ namespace {
 void ForgetHeldWrites()
 {
     ActionState &a = A();
-    a.rowsWithNext = false;
     a.rowsRefusal.clear();
     a.held.clear();
     a.heldFailed = false;
     a.heldRefusal.clear();
+    a.statementFailed = false;
+    a.failedText.clear();
+    a.failedReported = false;
 }
 
 // BeginDBAction; with `stampAhead`, on the server the stamp read goes with
@@ -930,7 +946,7 @@ bool FinishDBAction(int index)
     // The stamp read ahead decides first, as it would have at the begin;
     // then a held write that failed.
     if (a.actionActive) SettleStamp(true);
-    HeldWriteFailed();
+    RecordHeldWriteFailure();
     a.stampPending = false;
     a.actionDate = MivoCommon::EmptyDate();
     a.actionActive = false;
@@ -963,7 +979,7 @@ bool FinishDBAction(int index)
                               params, statementFailed);
         // A write held for the commit failed: the action ends as that write
         // ends it on its own.
-        if (!ok && HeldWriteFailed()) {
+        if (!ok && RecordHeldWriteFailure()) {
             RollbackTransaction();
             a.locks.released();
             return false;
@@ -991,7 +1007,7 @@ bool FinishDBAction(int index)
         statementFailed = !ok;
         ok = ok && conn->commit();
     }
-    if (!ok && HeldWriteFailed()) {
+    if (!ok && RecordHeldWriteFailure()) {
         RollbackTransaction();
         a.locks.released();
         return false;
@@ -1027,7 +1043,7 @@ bool RollbackDBAction(int, bool showMessage)
     // A stamp that refused the action speaks for it, as it would have at the
     // begin; else a held write that failed.
     if (a.actionActive) SettleStamp(false);
-    if (a.actionActive) HeldWriteFailed();
+    if (a.actionActive) RecordHeldWriteFailure();
     a.stampPending = false;
     a.lastWrites = false;
     a.actionDate = MivoCommon::EmptyDate();
@@ -1093,11 +1109,21 @@ private:
     // Once a held write failed the action, whatever is reported after it
     // (the statements that failed with its error, what could not be done
     // for want of what they would have answered) only follows from it: the
-    // held write's own report says it all.
-    static bool followsHeldFailure(const QStringList &)
+    // held write's own report says it all. The same once a statement of
+    // the action failed at once: its report is written, and those that
+    // repeat its error after it (the server refusing the rest of the
+    // transaction) are not.
+    static bool followsHeldFailure(const QStringList &report)
     {
-        const ActionState &a = A();
-        return !a.reportingHeld && a.actionActive && HeldWriteFailed();
+        ActionState &a = A();
+        if (!a.actionActive) return false;
+        if (!a.reportingHeld && RecordHeldWriteFailure()) return true;
+        if (!a.statementFailed || report.value(3) != a.failedText) return false;
+        if (!a.failedReported) {
+            a.failedReported = true;
+            return false;
+        }
+        return true;
     }
     static bool inConflict()
     {
@@ -1162,7 +1188,7 @@ bool RunDBAction(int index, const std::function<void()> &body, bool showMessage)
 bool CancelDBActionSilently()
 {
     // A held write that failed is never silenced.
-    if (A().actionActive && HeldWriteFailed()) return true;
+    if (A().actionActive && RecordHeldWriteFailure()) return true;
     A().failureCode = FailureSilent;
     return true;
 }
@@ -1172,7 +1198,7 @@ bool IsDBActionFailed()
     // A stamp read ahead, answered meanwhile, may have refused the action;
     // a held write may have failed it.
     if (A().stampPending) SettleStamp(false);
-    if (A().actionActive) HeldWriteFailed();
+    if (A().actionActive) RecordHeldWriteFailure();
     return A().failureCode != 0;
 }
 

@@ -182,6 +182,10 @@ bool IsOwnVersion(const QString &table, qlonglong key, const QDateTime &start);
 // Records the failure of a statement on the action's connection: a lock
 // conflict or a lost connection is recorded as such (and is not overwritten
 // by a later failure of the same action), anything else as the given code.
+// The first statement of an action that fails so decides its code: what
+// fails after it (the statements the server then refuses with its error, a
+// key that could not be reserved for them) changes the code no more, and
+// within RunDBAction a report repeating its error is not written again.
 void RecordStatementFailure(const Db::Connection *conn, int code);
 // The action can only end in a roll back and a new attempt: the writes that
 // follow do nothing.
@@ -193,14 +197,13 @@ bool IsDBActionDoomed();
 // action ends.
 void SendLastWritesWithCommit();
 bool LastWritesGoWithCommit();
-// The rows the running action inserts from now on change nothing it reads
-// or decides: on the server they are held to go with the action's next
-// statement (see HoldWrite). Until the action ends. `refusal`, when given:
-// the message key the save answers when such an insert fails at once; a held
-// write of the action that fails from now on ends it the same way (silently,
-// see HeldWriteRefusal), not as a failed write.
+// The inserts of an action go, on the server, with its next statement (see
+// the insert routines); when one fails there its failure is the insert's
+// (see HoldWrite). `refusal`: the message key the save answers when such an
+// insert fails at once; an insert held from now on that fails ends the
+// action the same way (silently, see HeldWriteRefusal), not as a failed
+// write. Until the action ends.
 void SendInsertedRowsWithNext(const QString &refusal = QString());
-bool InsertedRowsGoWithNext();
 // The rows and writes the running action holds back, on the server, to go
 // with its next statement or its commit (see Db::TransactionEnd::holdRows),
 // are a list the action owns: each keeps the table it writes and the routine
@@ -213,9 +216,11 @@ bool InsertedRowsGoWithNext();
 // after it refuse nothing. The owner to hold a write of `table` by
 // `procedure` under (-1 outside an action).
 int HoldWrite(const QString &table, const QString &procedure);
-// Whether a held write failed and so decided how the running action ends
-// (its failure recorded and logged here, once).
-bool HeldWriteFailed();
+// Looks for a held write of the running action that the server refused:
+// the first time one is found, its failure becomes the action's (its code
+// set, its report written under its routine and table). True once one has,
+// and so decided how the action ends.
+bool RecordHeldWriteFailure();
 // The refusal of the save that the held write that failed the last action
 // stands for (see SendInsertedRowsWithNext); empty when none.
 QString HeldWriteRefusal();

@@ -409,6 +409,15 @@ bool BlankRow(Db::Connection *conn, const QString &table, EditRow &blank)
     return true;
 }
 
+// Whether an insert routine's rows are held to go with the action's next
+// statement: one rule for a record inserted on its own and records inserted
+// together. Inside an action they are (where the connection holds rows: on
+// the server, a few rows of an all-or-nothing transaction none of whose
+// statements failed), as writes of the routine: their failure there is the
+// insert's all the same (see HoldWrite), and records inserted one after
+// another do not wait for each other. The routine to give InsertRows.
+QString HeldInsertBy(const QString &procedure) { return IsDBActionActive() ? procedure : QString(); }
+
 // Inserts the rows with bound values, bound where they lie in the rows.
 // Consecutive rows that set the same columns go together: one one-row INSERT
 // prepared once and run for each of them (a connection that cannot run rows
@@ -579,9 +588,9 @@ qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, co
         row.setValue(facts->endColumn, OpenEndDateText());
         if (!keys.empty()) row.setValue(facts->keyColumn, keys.front());
         // Inside an action the record goes to the server with the action's
-        // next statement (its failure there is this insert's all the same),
-        // so that records inserted one by one do not wait for each other.
-        if (!InsertRows(conn, table, rows, facts.get(), procedure)) return ConnectionFailure(conn, procedure, table);
+        // next statement.
+        if (!InsertRows(conn, table, rows, facts.get(), HeldInsertBy(procedure)))
+            return ConnectionFailure(conn, procedure, table);
         if (!keys.empty()) MarkOwnVersion(table, keys.front(), versionDate);
         return ok ? FailureNone : FailureFieldValue;
     });
@@ -644,11 +653,11 @@ qint32 InsertRecordRows(const QString &table, const QDateTime &date, int count,
             written.push_back(key);
             keyOf(i, key);
         }
-        // Nothing of a failed action reaches the database. After
-        // SendInsertedRowsWithNext the rows go with the action's next
-        // statement, as this routine's.
+        // Nothing of a failed action reaches the database. Inside an action
+        // the rows go with the action's next statement, as a record inserted
+        // on its own does.
         if (DBActionFailureCode() == FailureNone
-            && !InsertRows(conn, table, rows, facts.get(), InsertedRowsGoWithNext() ? procedure : QString()))
+            && !InsertRows(conn, table, rows, facts.get(), HeldInsertBy(procedure)))
             return ConnectionFailure(conn, procedure, table);
         if (DBActionFailureCode() == FailureNone) MarkOwnVersions(table, written, versionDate);
         // After a bulk load the planner's old statistics would mislead it
@@ -1472,8 +1481,7 @@ qint32 WriteVersions(size_t count, const FieldsWrite &writeFields, const QString
                 }
             }
         }
-        if (!successorsFirst
-            && !InsertRows(conn, table, rows, nullptr, InsertedRowsGoWithNext() ? procedure : QString()))
+        if (!successorsFirst && !InsertRows(conn, table, rows, nullptr, HeldInsertBy(procedure)))
             return ConnectionFailure(conn, procedure, table);
         for (const auto &[row, mainId] : inPlace)
             if (!UpdateRowInPlace(conn, table, row, mainId)) return ConnectionFailure(conn, procedure, table);

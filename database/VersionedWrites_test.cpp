@@ -6,6 +6,7 @@
 #include "database/Records.h"
 #include "database/WriteFixture_test.h"
 #include "platform/SessionCounts.h"
+#include "testing/RefusingRule.h"
 
 #include <QThread>
 #include <cmath>
@@ -116,6 +117,12 @@ TEST_P(Writes, ArraysNamingSystemColumnsFailTheWholeAction)
              t(2, 1) = "2020-01-01";
              return InsertMultipleDBObject(t, "Item", MivoCommon::EmptyDate());
          }},
+        {"typed insert of records",
+         [&] {
+             std::vector<qlonglong> keys;
+             return InsertTypedRecords({"Name", "ObjectUser"}, {{QVariant("x"), QVariant(3)}}, "Item",
+                                       MivoCommon::EmptyDate(), keys);
+         }},
     };
     for (const Case &c : cases) {
         const int before = count("SELECT COUNT(*) FROM Item");
@@ -129,6 +136,98 @@ TEST_P(Writes, ArraysNamingSystemColumnsFailTheWholeAction)
         EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), before) << c.name;
     }
     ASSERT_EQ(presenter->reports.size(), cases.size());
+}
+
+// The first write of an action that fails decides how it ends. A write the
+// server refuses at once (rows too many to go with the next statement, or
+// one that goes with it), then the writes that follow it: on the server they
+// fail only because the transaction refuses every statement after the first
+// failure (a key reservation among them), which changes nothing of it. The
+// action ends with that write's code, one log entry naming its routine and
+// table, and nothing stored; the same on the embedded engine.
+TEST_P(Writes, TheFirstFailedWriteOfAnActionIsTheOneReported)
+{
+    ASSERT_TRUE(Testing::RefuseRows(*direct, "Item", "NEW.Count = 7")) << direct->lastError().toStdString();
+    for (const int rows : {100, 3}) {
+        SCOPED_TRACE(rows);
+        ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
+        const int items = count("SELECT COUNT(*) FROM Item"), stock = count("SELECT COUNT(*) FROM Stock");
+        const qsizetype logged = Testing::LogReports().size();
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        const bool saved = RunDBAction(1, [&] {
+            MivoCommon::TextArray records(2, rows);
+            records(1, 0) = "Name";
+            records(2, 0) = "Count";
+            for (int r = 1; r <= rows; ++r) {
+                records(1, r) = QString("item %1").arg(r);
+                records(2, r) = r == rows ? "7" : "1";
+            }
+            InsertMultipleDBObject(records, "Item", MivoCommon::EmptyDate());
+            // What follows: rows of another table (their keys reserved), a record of it.
+            MivoCommon::TextArray more(1, 2);
+            more(1, 0) = "Name";
+            more(1, 1) = "one";
+            more(1, 2) = "two";
+            InsertMultipleDBObject(more, "Stock", MivoCommon::EmptyDate());
+            auto fields = Fields({{"Name", "three"}});
+            QString key;
+            InsertDBObject(fields, "Stock", MivoCommon::EmptyDate(), key, "ObjectID", "0");
+        });
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(DBActionFailureCode(), FailureRunTime);
+        EXPECT_TRUE(presenter->boxes.empty());
+        ASSERT_EQ(presenter->reports.size(), 1u);
+        const QList<QStringList> reports = Testing::LogReports(logged);
+        ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+        EXPECT_EQ(reports[0].value(0), "InsertMultipleDBSubObject");
+        EXPECT_TRUE(reports[0].value(2).contains(Testing::RefusedRowText)) << reports[0].value(2).toStdString();
+        EXPECT_EQ(reports[0].value(3), "Item");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), items);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Stock"), stock);
+    }
+}
+
+// One rule holds an insert back to go with the action's next statement, on
+// the server: records inserted together cost the round trips a record
+// inserted alone costs (their keys, then the read they go with).
+TEST_P(Writes, RecordsInsertedTogetherAreHeldAsARecordInsertedAlone)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
+    auto tripsOf = [&](const std::function<qint32()> &insert) -> quint64 {
+        quint64 fewest = std::numeric_limits<quint64>::max();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            begin();
+            Db::Connection *conn = MivoCommon::GetOpenConnection();
+            Db::SessionCounts *counts = conn ? Db::SessionCountsOf(*conn) : nullptr;
+            EXPECT_NE(counts, nullptr);
+            if (!counts) return 0;
+            const quint64 before = counts->roundTrips();
+            EXPECT_EQ(insert(), 0);
+            Db::Recordset rs;
+            EXPECT_TRUE(conn->query("SELECT COUNT(*) FROM Item", rs));
+            fewest = std::min(fewest, counts->roundTrips() - before);
+            RollbackDBAction(1, false);
+        }
+        return fewest;
+    };
+    const quint64 alone = tripsOf([] {
+        auto fields = Fields({{"Name", "alone"}});
+        QString key;
+        return InsertDBObject(fields, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0");
+    });
+    const quint64 together = tripsOf([] {
+        MivoCommon::TextArray records(1, 3);
+        records(1, 0) = "Name";
+        for (int r = 1; r <= 3; ++r) records(1, r) = QString("together %1").arg(r);
+        return InsertMultipleDBObject(records, "Item", MivoCommon::EmptyDate());
+    });
+    const quint64 typed = tripsOf([] {
+        std::vector<qlonglong> keys;
+        return InsertTypedRecords({"Name"}, {{QVariant("a")}, {QVariant("b")}}, "Item", MivoCommon::EmptyDate(), keys);
+    });
+    EXPECT_EQ(together, alone);
+    EXPECT_EQ(typed, alone);
 }
 
 TEST_P(Writes, TwoUpdatesInOneActionMakeOneNewVersion)

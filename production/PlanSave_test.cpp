@@ -8,6 +8,7 @@
 
 #include "common/MaterialType.h"
 #include "testing/ChangedElsewhere.h"
+#include "testing/EngineTest.h"
 #include "testing/RefusingRule.h"
 #include "testing/TableFixture.h"
 
@@ -283,12 +284,15 @@ TEST_P(PlanSave, FailingStepRollsEverythingBack)
 }
 
 // A row of the plan that the database refuses (the plan itself, an order
-// row) fails the save as its own insert on either engine, whatever
-// statement took it to the server: nothing of the plan stored, the user
-// told the data could not be saved, the error log naming the row's table.
+// row, a material, a machine's hours, a working time) fails the save as its
+// own insert on either engine, whatever statement took it to the server and
+// whatever failed after it only for it (a key reservation): nothing of the
+// plan stored, the user told the data could not be saved, the error log
+// naming the row's table, once.
 TEST_P(PlanSave, ARefusedRowOfThePlanIsToldAsItselfAndStoresNothing)
 {
-    for (const char *table : {"Planning", "PlanningOrder"}) {
+    for (const char *table :
+         {"Planning", "PlanningOrder", "PlanningMaterials", "PlanningMachineTools", "PlanningTimes"}) {
         SCOPED_TRACE(table);
         stock("ArticleEndStore", 1, 1, "10", 1, "2025-01-01 00:00:00");
         ASSERT_TRUE(Testing::RefuseRows(*direct, table)) << direct->lastError().toStdString();
@@ -312,6 +316,56 @@ TEST_P(PlanSave, ARefusedRowOfThePlanIsToldAsItselfAndStoresNothing)
         ASSERT_TRUE(Testing::AllowRows(*direct, table));
         ASSERT_TRUE(direct->execute("DELETE FROM ArticleEndStore"));
     }
+}
+
+// On a server database made with another character set, a plan number that
+// holds a character the set lacks is refused as the number field's problem
+// (never as a number that could not be checked): nothing of the plan is
+// stored. A number the set holds is saved there as anywhere.
+TEST_P(PlanSave, ANumberTheCharacterSetLacksIsRefusedAsTheFieldsProblem)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine holds every character";
+    const QString cyrillic = QString(QChar(0x041F)) + QChar(0x041B) + "-1"; // ПЛ-1
+    const struct {
+        const char *encoding;
+        QString held;
+        QStringList lacked;
+    } sets[] = {
+        {"LATIN1", QString("PL-") + QChar(0x00C4), {QString("PL-") + QChar(0x20AC), cyrillic}},  // Ä; €
+        {"WIN1252", QString("PL-") + QChar(0x20AC), {QString("PL-") + QChar(0x03A9), cyrillic}}, // €; Ω
+    };
+    std::unique_ptr<Db::Connection> own = std::move(direct);
+    for (const auto &set : sets) {
+        SCOPED_TRACE(set.encoding);
+        Testing::EncodedCopy copy(*install, set.encoding);
+        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+        ASSERT_TRUE(Testing::UseCopy(copy));
+        // The refusal with its parameters: the field and its table.
+        MivoCommon::SetMessageLookup([](const QString &key) {
+            return key == QLatin1String("TextNotHeldByDatabase") ? key + QStringLiteral(": ### / ###") : key;
+        });
+        direct = copy.connect();
+        ASSERT_EQ(direct->textEncoding(), set.encoding);
+        for (const QString &number : set.lacked) {
+            SCOPED_TRACE(number.toStdString());
+            boxes();
+            PlanData plan = Plan();
+            plan.number = number;
+            const PlanSaveResult result = SavePlan(plan);
+            EXPECT_FALSE(result.saved);
+            // The field as the server spells it (the tables are not registered here).
+            EXPECT_EQ(boxes().join(" | ").toLower(), "textnotheldbydatabase: number / planning");
+            expectNothingSaved({});
+        }
+        PlanData plan = Plan();
+        plan.number = set.held;
+        EXPECT_TRUE(SavePlan(plan).saved) << boxes().join(' ').toStdString();
+        EXPECT_EQ(rows("SELECT Number FROM Planning"), QStringList({set.held}));
+        direct.reset();
+        Testing::LeaveInstallation();
+    }
+    direct = std::move(own);
+    ASSERT_TRUE(Testing::UseInstallation(*install));
 }
 
 TEST_P(PlanSave, TakenNumberStaleRestAndMissingRightRefused)

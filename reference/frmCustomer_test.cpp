@@ -5,12 +5,15 @@
 #include "reference/CardFixture_test.h"
 #include "reference/ReferenceTables.h"
 
+#include "testing/EngineTest.h"
+
 #include "ui/FlexGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -125,5 +128,113 @@ TEST_P(CustomerCard, AddedWithItsOrganisationChangedViewedAndDeleted)
 }
 
 PELVARINE_BOTH_ENGINES(CustomerCard);
+
+// The supplier card on a server database made with another character set
+// (LATIN1, WIN1252): a name holding a character the set lacks is refused as
+// the name field's problem, naming the field, and the stored supplier keeps
+// its name; a name the set holds is saved there as anywhere.
+class SupplierCard : public ReferenceTesting::CardTest {
+protected:
+    void SetUp() override
+    {
+        CardTest::SetUp();
+        if (HasFatalFailure()) return;
+        MivoReference::RegisterReferenceTables();
+    }
+    // The supplier's card as the list of suppliers opens it (the shared card
+    // told its kind).
+    static QWidget *supplierCard(int action, const QString &id)
+    {
+        QWidget *card = MivoForms::CreateFormByType(56);
+        EXPECT_NE(card, nullptr);
+        if (!card) return nullptr;
+        card->setProperty("SecondryFormType", 56);
+        card->setProperty("ID", id);
+        card->setProperty("Action", action);
+        EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
+        return card;
+    }
+    // The card's name replaced as a person does: a click into it, the old
+    // name deleted from its end, the new one typed, then OK.
+    void rename(QWidget *card, const QString &name)
+    {
+        auto *edit = card->findChild<QLineEdit *>("txtName");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_End);
+        for (qsizetype i = edit->text().size(); i > 0; --i) QTest::keyClick(edit, Qt::Key_Backspace);
+        // Each character as a key that types it (the keys of a keyboard
+        // with the letters beyond ASCII).
+        for (const uint code : name.toUcs4()) {
+            const QString typed = QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
+            const int key = static_cast<int>(QChar::toUpper(code));
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
+            QApplication::sendEvent(edit, &press);
+            QApplication::sendEvent(edit, &release);
+        }
+        ASSERT_EQ(edit->text(), name);
+        ok(card);
+    }
+};
+
+TEST_P(SupplierCard, ANameTheCharacterSetLacksIsRefusedNamingTheField)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine holds every character";
+    insertRow("Organization", 1, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name", {"ORG-1", "Acme"});
+    insertRow("Supplier", 5, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, OrganizationID",
+              {"S-5", "Acme supplies", 1});
+    const QString cyrillic = QString(QChar(0x0410)) + QChar(0x043A) + QChar(0x043C) + QChar(0x0435); // Акме
+    const struct {
+        const char *encoding;
+        QString held;
+        QStringList lacked;
+    } sets[] = {
+        {"LATIN1", QString("Acme M") + QChar(0x00FC) + "nchen", {QString("Acme ") + QChar(0x20AC), cyrillic}},
+        {"WIN1252", QString("Acme ") + QChar(0x20AC), {QString("Acme ") + QChar(0x03A9), cyrillic}},
+    };
+    const QStringList refused = {"The text for the field Name (Supplier) holds characters that the database's "
+                                 "character set does not have, so nothing was saved."};
+    std::unique_ptr<Db::Connection> own = std::move(direct);
+    for (const auto &set : sets) {
+        SCOPED_TRACE(set.encoding);
+        Testing::EncodedCopy copy(*install, set.encoding);
+        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+        ASSERT_TRUE(Testing::UseCopy(copy));
+        direct = copy.connect();
+        ASSERT_EQ(direct->textEncoding(), set.encoding);
+        for (const QString &name : set.lacked) {
+            SCOPED_TRACE(name.toStdString());
+            presenter->boxes.clear();
+            presenter->reports.clear();
+            QWidget *card = supplierCard(2, "5");
+            ASSERT_NE(card, nullptr);
+            rename(card, name);
+            QStringList shown;
+            for (const auto &b : presenter->boxes) shown << b.text;
+            EXPECT_EQ(shown, refused) << shown.join(" | ").toStdString();
+            EXPECT_TRUE(presenter->reports.empty());
+            EXPECT_EQ(top(), card) << "the card stays open to correct the name";
+            closeForm(card);
+            Db::Recordset rs;
+            ASSERT_TRUE(direct->query("SELECT Name FROM Supplier WHERE ObjectEndDate = '9999-12-31 23:59:59'", rs));
+            EXPECT_EQ(rs.value(0).toString(), "Acme supplies");
+            ASSERT_TRUE(direct->query("SELECT COUNT(*) FROM Supplier", rs));
+            EXPECT_EQ(rs.value(0).toInt(), 1);
+        }
+        QWidget *card = supplierCard(2, "5");
+        ASSERT_NE(card, nullptr);
+        rename(card, set.held);
+        Db::Recordset rs;
+        ASSERT_TRUE(direct->query("SELECT Name FROM Supplier WHERE ObjectEndDate = '9999-12-31 23:59:59'", rs));
+        EXPECT_EQ(rs.value(0).toString(), set.held);
+        while (FormStack::Count() > 0) closeForm(top());
+        direct.reset();
+        Testing::LeaveInstallation();
+    }
+    direct = std::move(own);
+    ASSERT_TRUE(Testing::UseInstallation(*install));
+}
+
+PELVARINE_BOTH_ENGINES(SupplierCard);
 
 } // namespace

@@ -18,6 +18,16 @@ bool UseInstallation(const Installation &install)
     return true;
 }
 
+bool UseCopy(const EncodedCopy &copy)
+{
+    if (!copy.ok()) return false;
+    MivoCommon::SetCommandLine(copy.settingsPath());
+    MivoDataBase::ResetActionState();
+    if (!MivoDataBase::InitializeMivoDB()) return false;
+    MivoDataBase::InstallMessageLookup();
+    return true;
+}
+
 void LeaveInstallation()
 {
     while (MivoDataBase::CurrentConnectionIndex() != 0) MivoDataBase::CloseMivoConnection();

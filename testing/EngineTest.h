@@ -12,6 +12,9 @@ namespace Testing {
 // folder inside it, the message texts of its dictionary); false when the
 // layer cannot be initialised.
 bool UseInstallation(const Installation &install);
+// The same for a copy of an installation in another character set (the
+// temp folder kept).
+bool UseCopy(const EncodedCopy &copy);
 // Drops every connection to the installation in use.
 void LeaveInstallation();
 

@@ -221,7 +221,7 @@ std::unique_ptr<Db::Connection> Installation::connectMain() const
     return conn;
 }
 
-Latin1Copy::Latin1Copy(const Installation &of) : m_options(of.options())
+EncodedCopy::EncodedCopy(const Installation &of, const QString &encoding) : m_options(of.options())
 {
     const QString from = m_options.catalog;
     m_options.catalog.clear(); // nothing to drop until it is made
@@ -231,11 +231,12 @@ Latin1Copy::Latin1Copy(const Installation &of) : m_options(of.options())
                                  "scripts/test.sh");
         return;
     }
-    m_options.catalog = from + QStringLiteral("_latin1");
+    m_options.catalog = from + u'_' + encoding.toLower();
     auto admin = ServerAdmin(m_options);
     if (!admin
         || !admin->execute(QStringLiteral("CREATE DATABASE ") + Db::CatalogSql(m_options.catalog)
-                           + QStringLiteral(" ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"))) {
+                           + QStringLiteral(" ENCODING '") + encoding
+                           + QStringLiteral("' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"))) {
         m_error = admin ? admin->lastError() : QStringLiteral("Cannot reach the test server");
         return;
     }
@@ -257,7 +258,7 @@ Latin1Copy::Latin1Copy(const Installation &of) : m_options(of.options())
                   + QString::fromUtf8(load.readAllStandardError());
         return;
     }
-    m_settings = of.folder() + QStringLiteral("/latin1.ini");
+    m_settings = of.folder() + u'/' + encoding.toLower() + QStringLiteral(".ini");
     if (!WriteCopiedSettings(of.settingsPath(), m_settings, of.folder(), m_options.catalog)) {
         m_error = QStringLiteral("Cannot write ") + m_settings;
         return;
@@ -265,7 +266,7 @@ Latin1Copy::Latin1Copy(const Installation &of) : m_options(of.options())
     m_ok = true;
 }
 
-Latin1Copy::~Latin1Copy()
+EncodedCopy::~EncodedCopy()
 {
     if (m_options.catalog.isEmpty()) return;
     if (auto conn = ServerAdmin(m_options))
@@ -273,7 +274,7 @@ Latin1Copy::~Latin1Copy()
                       + QStringLiteral(" WITH (FORCE)"));
 }
 
-std::unique_ptr<Db::Connection> Latin1Copy::connect() const
+std::unique_ptr<Db::Connection> EncodedCopy::connect() const
 {
     auto conn = Db::Connection::create(Setup::ServerConnectionSpec(m_options, m_options.catalog));
     conn->open();

@@ -75,16 +75,16 @@ private:
 };
 
 // A copy of a server installation's main database in a database made with
-// the LATIN1 character set (as a server may have been set up before), with a
-// settings file of its own in the installation's folder; dropped with the
-// object. Copied with the server's own dump and client programs
-// (PELVARINE_TEST_PGBIN).
-class Latin1Copy {
+// another character set (LATIN1, WIN1252, …: as a server may have been set up
+// before), with a settings file of its own in the installation's folder;
+// dropped with the object. Copied with the server's own dump and client
+// programs (PELVARINE_TEST_PGBIN).
+class EncodedCopy {
 public:
-    explicit Latin1Copy(const Installation &of);
-    ~Latin1Copy();
-    Latin1Copy(const Latin1Copy &) = delete;
-    Latin1Copy &operator=(const Latin1Copy &) = delete;
+    explicit EncodedCopy(const Installation &of, const QString &encoding = QStringLiteral("LATIN1"));
+    ~EncodedCopy();
+    EncodedCopy(const EncodedCopy &) = delete;
+    EncodedCopy &operator=(const EncodedCopy &) = delete;
     bool ok() const { return m_ok; }
     QString error() const { return m_error; }
     QString settingsPath() const { return m_settings; }
@@ -96,6 +96,7 @@ private:
     QString m_settings, m_error;
     bool m_ok = false;
 };
+using Latin1Copy = EncodedCopy;
 
 std::string EngineName(const ::testing::TestParamInfo<Db::Engine> &info);
 

@@ -1,8 +1,9 @@
 // User names whatever their characters: saved and found again where the
 // database holds every character (both engines), and on a server database
-// made with the LATIN1 character set a name holding a character it lacks is
-// refused as the name field's problem, named with its cause, never as a
-// lookup that failed. A name LATIN1 holds is saved there as anywhere.
+// made with another character set (LATIN1, WIN1252) a name holding a
+// character it lacks is refused as the name field's problem, named with its
+// cause, never as a lookup that failed. A name the set holds is saved there
+// as anywhere.
 
 #include "users/UserKinds.h"
 #include "users/UserSave.h"
@@ -15,6 +16,7 @@
 #include "database/Texts.h"
 #include "database/Transactions.h"
 #include "shell/records/Rights.h"
+#include "testing/EngineTest.h"
 #include "testing/FormShots.h"
 #include "testing/TableFixture.h"
 
@@ -75,59 +77,78 @@ TEST_P(UserNameCharacters, ANameOfAnyCharactersIsSavedAndFoundAgain)
 
 PELVARINE_BOTH_ENGINES(UserNameCharacters);
 
-TEST(UserNamesOnALatin1Server, ANameTheCharacterSetLacksIsRefusedNamingTheFieldAndTheCause)
+// The character sets a server database may have been made with, each with a
+// name it holds and names it lacks a character of.
+struct CharacterSetCase {
+    const char *encoding;
+    QString held;
+    QStringList lacked;
+};
+std::vector<CharacterSetCase> OtherCharacterSets()
+{
+    const QString greek = QString(QChar(0x03A9)) + "mega";
+    return {
+        {"LATIN1",
+         QString("J") + QChar(0x00FC) + "rgen",                                                   // ü
+         {QString("Zo") + QChar(0x00EB) + ' ' + Emoji, greek, QString(QChar(0x20AC)) + "-Team"}}, // €
+        {"WIN1252",
+         QString("J") + QChar(0x00FC) + "rgen " + QChar(0x20AC) + QChar(0x0152), // ü € Œ
+         {QString("Zo") + QChar(0x00EB) + ' ' + Emoji, greek,
+          QString(QChar(0x0416)) + QChar(0x0430) + QChar(0x043D) + QChar(0x043D) + QChar(0x0430)}}, // Жанна
+    };
+}
+
+TEST(UserNamesOnOtherCharacterSets, ANameTheCharacterSetLacksIsRefusedNamingTheFieldAndTheCause)
 {
     Testing::RecordingPresenter presenter;
     Testing::Installation install(Db::Engine::Postgres);
     ASSERT_TRUE(install.ok()) << install.error().toStdString();
-    Testing::Latin1Copy latin(install);
-    ASSERT_TRUE(latin.ok()) << latin.error().toStdString();
-    auto direct = latin.connect();
-    ASSERT_TRUE(direct->isOpen()) << direct->lastError().toStdString();
-    ASSERT_EQ(direct->textEncoding(), "LATIN1");
+    ASSERT_TRUE(Testing::UseInstallation(install));
+    for (const CharacterSetCase &set : OtherCharacterSets()) {
+        SCOPED_TRACE(set.encoding);
+        Testing::EncodedCopy copy(install, set.encoding);
+        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+        auto direct = copy.connect();
+        ASSERT_TRUE(direct->isOpen()) << direct->lastError().toStdString();
+        ASSERT_EQ(direct->textEncoding(), set.encoding);
+        ASSERT_TRUE(Testing::UseCopy(copy));
+        MivoUsers::Install();
+        MivoUsers::RegisterUserForms();
+        MivoDataBase::SetCurrentUser("1", "admin");
+        MivoForms::SetCommandRightCheck([](const QString &) { return true; });
 
-    MivoCommon::SetTempFolder(install.folder() + "/temp");
-    MivoCommon::SetCommandLine(latin.settingsPath());
-    MivoDataBase::ResetActionState();
-    ASSERT_TRUE(MivoDataBase::InitializeMivoDB());
-    MivoDataBase::InstallMessageLookup();
-    MivoUsers::Install();
-    MivoUsers::RegisterUserForms();
-    MivoDataBase::SetCurrentUser("1", "admin");
-    MivoForms::SetCommandRightCheck([](const QString &) { return true; });
+        // A name the set holds is saved and found.
+        ASSERT_TRUE(SaveUser(set.held)) << Testing::BoxTexts(presenter).join('|').toStdString();
+        ASSERT_EQ(Count(*direct, "SELECT COUNT(*) FROM MivoUser WHERE UserName = ?", {set.held}), 1);
+        const QString heldId = QString::number(
+            Count(*direct, "SELECT ObjectID FROM MivoUser WHERE UserName = ? AND ObjectEndDate = '9999-12-31 23:59:59'",
+                  {set.held}));
 
-    // A name LATIN1 holds is saved and found.
-    const QString held = QString("J") + QChar(0x00FC) + "rgen";
-    ASSERT_TRUE(SaveUser(held)) << Testing::BoxTexts(presenter).join('|').toStdString();
-    ASSERT_EQ(Count(*direct, "SELECT COUNT(*) FROM MivoUser WHERE UserName = ?", {held}), 1);
-    const QString heldId = QString::number(Count(
-        *direct, "SELECT ObjectID FROM MivoUser WHERE UserName = ? AND ObjectEndDate = '9999-12-31 23:59:59'", {held}));
-
-    const int users = Count(*direct, "SELECT COUNT(*) FROM MivoUser");
-    const int menus = Count(*direct, "SELECT COUNT(*) FROM MivoUserMenu");
-    const QString refused = "The text for the field UserName (MivoUser) holds characters that the database's "
-                            "character set does not have, so nothing was saved.";
-    for (const QString &name : {QString("Zo") + QChar(0x00EB) + ' ' + Emoji, QString(QChar(0x03A9)) + "mega"}) {
-        for (const QString &id : {QString(), heldId}) {
-            SCOPED_TRACE(name.toStdString() + (id.isEmpty() ? " new" : " renamed"));
-            presenter.boxes.clear();
-            presenter.reports.clear();
-            EXPECT_FALSE(SaveUser(name, id));
-            EXPECT_EQ(Testing::BoxTexts(presenter), QStringList({refused}));
-            EXPECT_TRUE(presenter.reports.empty());
-            EXPECT_EQ(Count(*direct, "SELECT COUNT(*) FROM MivoUser"), users);
-            EXPECT_EQ(Count(*direct, "SELECT COUNT(*) FROM MivoUserMenu"), menus);
+        const int users = Count(*direct, "SELECT COUNT(*) FROM MivoUser");
+        const int menus = Count(*direct, "SELECT COUNT(*) FROM MivoUserMenu");
+        const QString refused = "The text for the field UserName (MivoUser) holds characters that the database's "
+                                "character set does not have, so nothing was saved.";
+        for (const QString &name : set.lacked) {
+            for (const QString &id : {QString(), heldId}) {
+                SCOPED_TRACE(name.toStdString() + (id.isEmpty() ? " new" : " renamed"));
+                presenter.boxes.clear();
+                presenter.reports.clear();
+                EXPECT_FALSE(SaveUser(name, id));
+                EXPECT_EQ(Testing::BoxTexts(presenter), QStringList({refused}));
+                EXPECT_TRUE(presenter.reports.empty());
+                EXPECT_EQ(Count(*direct, "SELECT COUNT(*) FROM MivoUser"), users);
+                EXPECT_EQ(Count(*direct, "SELECT COUNT(*) FROM MivoUserMenu"), menus);
+            }
         }
+        EXPECT_EQ(Count(*direct,
+                        "SELECT COUNT(*) FROM MivoUser WHERE UserName = ? AND ObjectEndDate = "
+                        "'9999-12-31 23:59:59'",
+                        {set.held}),
+                  1);
+        MivoForms::SetCommandRightCheck({});
+        MivoDataBase::SetCurrentUser(QString(), QString());
+        Testing::LeaveInstallation();
     }
-    EXPECT_EQ(Count(*direct,
-                    "SELECT COUNT(*) FROM MivoUser WHERE UserName = ? AND ObjectEndDate = "
-                    "'9999-12-31 23:59:59'",
-                    {held}),
-              1);
-
-    MivoForms::SetCommandRightCheck({});
-    MivoDataBase::SetCurrentUser(QString(), QString());
-    Testing::LeaveInstallation();
 }
 
 } // namespace

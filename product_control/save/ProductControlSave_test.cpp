@@ -7,6 +7,7 @@
 
 #include "shell/records/Rights.h"
 #include "testing/ChangedElsewhere.h"
+#include "testing/EngineTest.h"
 #include "testing/RefusingRule.h"
 
 #include <functional>
@@ -184,21 +185,24 @@ TEST_P(ProductControlSaveTest, SamplingIsStoredUnderTheControl)
 }
 
 // A row of the control that the database refuses (the control itself or
-// its extra information), with a sampling whose keys are reserved after it,
-// fails the save as its own insert on either engine: nothing stored, the
-// user told the data could not be saved (never that no key was found), the
-// error log naming the row's table first, and no other table.
+// its extra information), with or without a sampling whose keys are reserved
+// after it, and with the employees' keys reserved after the extra
+// information, fails the save as its own insert on either engine: nothing
+// stored, the user told the data could not be saved (never that no key was
+// found), the error log naming the row's table first, and no other table.
 TEST_P(ProductControlSaveTest, ARefusedRowOfTheControlIsToldAsItselfAndStoresNothing)
 {
-    for (const char *table : {"ProductLotControl", "ProductLotExtraInfo"}) {
-        SCOPED_TRACE(table);
+    for (const auto &[table, withSampling] :
+         {std::pair{"ProductLotControl", true}, std::pair{"ProductLotExtraInfo", true},
+          std::pair{"ProductLotControl", false}, std::pair{"ProductLotExtraInfo", false}}) {
+        SCOPED_TRACE(std::string(table) + (withSampling ? " with a sampling" : " without a sampling"));
         ASSERT_TRUE(Testing::RefuseRows(*direct, table)) << direct->lastError().toStdString();
         const QStringList operations = count("ProductLotOperation");
         presenter->boxes.clear();
         presenter->reports.clear();
         const qsizetype logged = Testing::LogReports().size();
         ProductControlInput in = lotInput();
-        in.sampling = sampling(MivoSamplingControls::MainControlStep);
+        if (withSampling) in.sampling = sampling(MivoSamplingControls::MainControlStep);
         const ProductControlResult result = ProductControlDoAction(in);
         EXPECT_FALSE(result.saved);
         EXPECT_TRUE(result.refusals.isEmpty()) << result.refusals.join(", ").toStdString();
@@ -219,6 +223,62 @@ TEST_P(ProductControlSaveTest, ARefusedRowOfTheControlIsToldAsItselfAndStoresNot
         ASSERT_TRUE(Testing::AllowRows(*direct, table));
         again();
     }
+}
+
+// On a server database made with another character set, extra information
+// that holds a character the set lacks is refused as its field's problem,
+// naming the field: nothing of the control stored, the lot as it was. Text
+// the set holds is saved there as anywhere.
+TEST_P(ProductControlSaveTest, ExtraInformationTheCharacterSetLacksIsRefusedNamingTheField)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine holds every character";
+    const QString cyrillic = QString(QChar(0x043A)) + QChar(0x0440) + QChar(0x0430) + QChar(0x0441); // крас
+    const struct {
+        const char *encoding;
+        QString held;
+        QStringList lacked;
+    } sets[] = {
+        {"LATIN1", QString("gr") + QChar(0x00FC) + "n", {QString("red ") + QChar(0x20AC), cyrillic}}, // grün; €
+        {"WIN1252", QString("gr") + QChar(0x00FC) + "n " + QChar(0x20AC), {QString(QChar(0x03A9)), cyrillic}}, // Ω
+    };
+    const QString refused = "The text for the field CurrentText1 (ProductLotExtraInfo) holds characters that the "
+                            "database's character set does not have, so nothing was saved.";
+    std::unique_ptr<Db::Connection> own = std::move(direct);
+    for (const auto &set : sets) {
+        SCOPED_TRACE(set.encoding);
+        Testing::EncodedCopy copy(*install, set.encoding);
+        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+        ASSERT_TRUE(Testing::UseCopy(copy));
+        direct = copy.connect();
+        ASSERT_EQ(direct->textEncoding(), set.encoding);
+        const QStringList operations = count("ProductLotOperation");
+        for (const QString &text : set.lacked) {
+            SCOPED_TRACE(text.toStdString());
+            presenter->boxes.clear();
+            presenter->reports.clear();
+            ProductControlInput in = lotInput();
+            in.extraInfo[0][8] = text;
+            EXPECT_FALSE(ProductControlDoAction(in).saved);
+            QStringList shown;
+            for (const auto &box : presenter->boxes) shown << box.text;
+            // The field as the server spells it (the lots' declarations are
+            // not registered in these tests).
+            EXPECT_EQ(shown.join(" | ").toLower(), refused.toLower()) << shown.join(" | ").toStdString();
+            EXPECT_TRUE(presenter->reports.empty());
+            EXPECT_EQ(count("ProductLotOperation"), operations);
+            for (const char *written : {"ProductLotControl", "ProductLotExtraInfo", "ProductLotEmployee"})
+                EXPECT_EQ(count(written), QStringList({"0"})) << written;
+            EXPECT_EQ(status("ProductLot", "LotStatus", 1), QStringList({"1"}));
+        }
+        ProductControlInput in = lotInput();
+        in.extraInfo[0][8] = set.held;
+        EXPECT_TRUE(ProductControlDoAction(in).saved);
+        EXPECT_EQ(rows("SELECT CurrentText1 FROM ProductLotExtraInfo"), QStringList({set.held}));
+        direct.reset();
+        Testing::LeaveInstallation();
+    }
+    direct = std::move(own);
+    ASSERT_TRUE(Testing::UseInstallation(*install));
 }
 
 // Each refusal stores nothing and shows one box with its reason.

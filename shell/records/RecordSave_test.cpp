@@ -251,12 +251,13 @@ TEST_P(RecordSaveTest, TheCheckingWriterRunsFirstAndIsToldWhenTheRecordIsLeftUnc
 }
 
 // The rows a save's writers insert go, on the server, with the action's next
-// statement or its commit. When the database refuses one there, the save
-// fails as that insert fails on the embedded engine, where it is answered at
-// once, whatever statement took the row along (the commit, a check's read
-// that then refuses, a key reservation, another insert): nothing of it is
+// statement or its commit; so does a record's new version written as the
+// action's last write. When the database refuses one there, the save fails
+// as that write fails on the embedded engine, where it is answered at once,
+// whatever statement took the row along (the commit, a check's read that
+// then refuses, a key reservation, another insert): nothing of it is
 // stored, the user is told the data could not be saved (no refusal of the
-// check), and the error log names the insert's routine and table, and
+// check), and the error log names the write's routine and table, and
 // nothing that only followed from it. The same save of rows the database
 // takes stores them all.
 TEST_P(RecordSaveTest, ARefusedRowFailsTheSaveAsItsOwnInsertWhateverTookItAlong)
@@ -265,18 +266,24 @@ TEST_P(RecordSaveTest, ARefusedRowFailsTheSaveAsItsOwnInsertWhateverTookItAlong)
         createTables({{"GadgetPart", {{"GadgetID", ColumnKind::Integer}, {"Qty", ColumnKind::Integer}}, true, {}},
                       {"GadgetNote", {{"GadgetID", ColumnKind::Integer}}, true, {}}}));
     ASSERT_TRUE(Testing::RefuseRows(*direct, "GadgetPart", "NEW.Qty = 7")) << direct->lastError().toStdString();
+    // A part saved before: the last write of a save changes it.
+    insertRow("GadgetPart", 50, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "GadgetID, Qty", {1, 1});
+    // How the rows are written: inserted one by one, inserted together, or
+    // as a new version of the part, the action's last write.
+    enum class Write { OneByOne, Together, LastChange };
     enum class Next { Commit, Read, KeyReservation };
     const struct {
         const char *name;
-        bool together; // the rows inserted together (else one by one)
+        Write write;
         Next next;
     } cases[] = {
-        {"one by one, then the commit", false, Next::Commit},
-        {"one by one, then a check's read", false, Next::Read},
-        {"one by one, then another record", false, Next::KeyReservation},
-        {"together, then the commit", true, Next::Commit},
-        {"together, then a check's read", true, Next::Read},
-        {"together, then another record", true, Next::KeyReservation},
+        {"one by one, then the commit", Write::OneByOne, Next::Commit},
+        {"one by one, then a check's read", Write::OneByOne, Next::Read},
+        {"one by one, then another record", Write::OneByOne, Next::KeyReservation},
+        {"together, then the commit", Write::Together, Next::Commit},
+        {"together, then a check's read", Write::Together, Next::Read},
+        {"together, then another record", Write::Together, Next::KeyReservation},
+        {"a change sent with the commit", Write::LastChange, Next::Commit},
     };
     const auto count = [this](const char *table) {
         Db::Recordset rs;
@@ -291,7 +298,7 @@ TEST_P(RecordSaveTest, ARefusedRowFailsTheSaveAsItsOwnInsertWhateverTookItAlong)
             RecordSave save(GadgetKind);
             save.AddWriter([&](qint32, const QString &id) {
                 using namespace MivoDataBase;
-                if (c.together) {
+                if (c.write == Write::Together) {
                     SendInsertedRowsWithNext();
                     MivoCommon::TextArray records(2, static_cast<int>(quantities.size()));
                     records(1, 0) = "GadgetID";
@@ -302,7 +309,7 @@ TEST_P(RecordSaveTest, ARefusedRowFailsTheSaveAsItsOwnInsertWhateverTookItAlong)
                     }
                     if (InsertMultipleDBSubObject(records, "GadgetPart", MivoCommon::EmptyDate()) != 0)
                         return QString();
-                } else {
+                } else if (c.write == Write::OneByOne) {
                     for (const int qty : quantities) {
                         MivoCommon::TextArray fields(3, 2);
                         fields(1, 1) = "GadgetID";
@@ -314,6 +321,12 @@ TEST_P(RecordSaveTest, ARefusedRowFailsTheSaveAsItsOwnInsertWhateverTookItAlong)
                             != 0)
                             return QString();
                     }
+                } else {
+                    SendLastWritesWithCommit();
+                    MivoCommon::TextArray fields(3, 1);
+                    fields(1, 1) = "Qty";
+                    fields(2, 1) = QString::number(refused);
+                    if (UpdateDBObjectsEach({fields}, "GadgetPart", {"50"}) != 0) return QString();
                 }
                 if (c.next == Next::Read) {
                     // A check that cannot read what it checks refuses.
@@ -339,7 +352,8 @@ TEST_P(RecordSaveTest, ARefusedRowFailsTheSaveAsItsOwnInsertWhateverTookItAlong)
             if (!refused) {
                 EXPECT_TRUE(saved);
                 EXPECT_EQ(count("Gadget"), gadgets + 1);
-                EXPECT_EQ(count("GadgetPart"), parts + 3) << "every row held reached the database";
+                EXPECT_EQ(count("GadgetPart"), parts + (c.write == Write::LastChange ? 1 : 3))
+                    << "every row held reached the database";
                 EXPECT_TRUE(reports.isEmpty()) << reports.value(0).join(" | ").toStdString();
                 QTest::qWait(1100); // the next save in another second
                 continue;
@@ -351,7 +365,9 @@ TEST_P(RecordSaveTest, ARefusedRowFailsTheSaveAsItsOwnInsertWhateverTookItAlong)
             Testing::ExpectSaveFailureReported(*presenter);
             if (HasFatalFailure()) return;
             ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
-            EXPECT_EQ(reports[0].value(0), c.together ? "InsertMultipleDBSubObject" : "InsertDBSubObject");
+            EXPECT_EQ(reports[0].value(0), c.write == Write::Together   ? "InsertMultipleDBSubObject"
+                                           : c.write == Write::OneByOne ? "InsertDBSubObject"
+                                                                        : "UpdateDBSubObject");
             EXPECT_TRUE(reports[0].value(2).contains(Testing::RefusedRowText)) << reports[0].value(2).toStdString();
             EXPECT_EQ(reports[0].value(3), "GadgetPart");
         }

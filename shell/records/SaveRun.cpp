@@ -63,7 +63,7 @@ SaveEnd RunSave(const SaveRight &right, const SaveBody &body, bool showMessage, 
             // A row or write held back by the body failed on the server:
             // the checks that ran after it read nothing it could trust,
             // and the action failed as that write did.
-            if (HeldWriteFailed()) {
+            if (RecordHeldWriteFailure()) {
                 refused.clear();
                 return;
             }
