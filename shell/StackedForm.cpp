@@ -34,6 +34,14 @@ bool ShowRowMessages(QWidget *form, const RowMessages &messages)
 
 StackedForm::StackedForm(QWidget *parent) : QWidget(parent) {}
 
+StackedForm::~StackedForm()
+{
+    // A box that has the focus as the form goes is left once more, when
+    // the form is no more than a widget.
+    for (const KeptBox &kept : m_kept)
+        if (kept.box) disconnect(kept.box, nullptr, this, nullptr);
+}
+
 bool StackedForm::EnsureLoaded()
 {
     if (m_loaded || m_loading) return m_loaded;
@@ -65,7 +73,8 @@ void StackedForm::KeepBox(QLineEdit *box, BoxCondition condition, BoxTaken taken
     std::erase_if(m_kept, [](const KeptBox &kept) { return kept.box.isNull(); });
     m_kept.push_back({box, std::move(condition), std::move(taken)});
     connect(box, &QLineEdit::editingFinished, this, [this, box] {
-        if (m_showingRefusal || !TakesInput(box)) return;
+        // A form closing takes the focus from its boxes: that is no leaving.
+        if (m_showingRefusal || !isVisible() || !TakesInput(box)) return;
         const auto at = std::find_if(m_kept.begin(), m_kept.end(), [box](const KeptBox &k) { return k.box == box; });
         if (at == m_kept.end()) return;
         // A copy: what the box does may keep or drop boxes.

@@ -36,6 +36,8 @@ class StackedForm : public QWidget {
 
 public:
     explicit StackedForm(QWidget *parent = nullptr);
+    // The kept boxes stop reporting to the form before its parts go.
+    ~StackedForm() override;
 
     // Runs the load step unless it ran already; true once loaded.
     bool EnsureLoaded();
