@@ -19,6 +19,8 @@
 #include "tests/TestKinds.h"
 #include "tests/frmCriteria.h"
 #include "testing/ScopedLocale.h"
+#include "shell/StackedForm.h"
+#include "testing/UserInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -625,6 +627,54 @@ TEST_P(ProductionForms, ThePeriodDialogIsWorkedWithTabFromItsStartDay)
         EXPECT_NE(top(), dialog);
         expectAnswer(9, {{3, "2026-12-16"}, {4, c.end}, {7, "3"}});
     }
+}
+
+// A period the box refuses is never handed back, however the person goes
+// on from the box: OK clicked with the mouse (the focus stays in the box) or
+// Enter. The box's message shows once and the focus stays in the box.
+TEST_P(ProductionForms, ThePeriodBoxRefusesAtOkAndAtEnter)
+{
+    const struct {
+        const char *typed, *key;
+        QStringList parameters;
+    } cases[] = {{"1.5", "EnterIntegerDigit", {}},
+                 {"0", "CheckValueBetween", {"1", "100"}},
+                 {"101", "CheckValueBetween", {"1", "100"}},
+                 {"-1", "CheckValueBetween", {"1", "100"}},
+                 {"", "EnterDigit", {}}};
+    for (const auto &c : cases)
+        for (const bool mouseOnOk : {true, false}) {
+            SCOPED_TRACE(std::string(c.typed) + (mouseOnOk ? " OK" : " Enter"));
+            auto *dialog = qobject_cast<frmToolCalibrate *>(MivoForms::NewForm("frmToolCalibrate"));
+            ASSERT_NE(dialog, nullptr);
+            dialog->setProperty("Action", 2);
+            dialog->setProperty("ID", "0");
+            dialog->SetPeriod("1");
+            dialog->SetPeriodType("2");
+            dialog->SetStartDate("2024-01-31");
+            ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+            MivoCommon::ClearReturnArray();
+            // The box's message as the frame shows it.
+            MivoForms::ShowRowMessages(nullptr, {{c.key, c.parameters, QString()}});
+            const QStringList message = boxes();
+            auto *period = dialog->findChild<QLineEdit *>("txtPeriod");
+            typeOver(period, QString::fromLatin1(c.typed));
+            if (mouseOnOk)
+                Testing::ClickOK(dialog);
+            else
+                QTest::keyClick(period, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(boxes(), message);
+            ASSERT_EQ(top(), dialog);
+            EXPECT_EQ(QApplication::focusWidget(), period);
+            EXPECT_LT(MivoCommon::ReturnArray().UBound(2), 1) << "nothing handed back";
+            // Mended and OK clicked at once: the period typed is the one handed back.
+            typeOver(period, "2");
+            Testing::ClickOK(dialog);
+            EXPECT_TRUE(boxes().isEmpty());
+            EXPECT_NE(top(), dialog);
+            expectAnswer(9, {{4, "2024-03-31"}, {7, "2"}});
+        }
 }
 
 PELVARINE_BOTH_ENGINES(ProductionForms);

@@ -78,7 +78,9 @@ frmToolCalibrate::frmToolCalibrate(QWidget *parent)
     AddRow(RowLabel("lblEndDate", tr("End date"), QStringLiteral("EndDate")), {Line({m_txtEndDate})});
     connect(m_cboPeriodUnit, &QComboBox::currentIndexChanged, this, [this] { ComputeEndDate(); });
     connect(m_dtpStartDate, &QDateEdit::dateChanged, this, [this] { ComputeEndDate(); });
-    // A period that passes its check gives the end day at once.
+    // The period's check (the one the service runs) is kept by the frame,
+    // when the box is left and at OK; a period that passes it gives the end
+    // day at once.
     KeepBox(m_txtPeriod, [this] {
         const RowMessages refused = PeriodChecks(m_txtPeriod->text(), QStringLiteral("txtPeriod"));
         if (refused.isEmpty()) ComputeEndDate();
@@ -172,11 +174,6 @@ void frmToolCalibrate::ShowRow(const CalibrationPeriod &row)
     SetPeriodType(QString::number(row.periodType));
     SetStartDate(Day(row.startDate));
     SetEndDate(Day(row.endDate));
-}
-
-RowMessages frmToolCalibrate::CheckRow(const CalibrationPeriod &row) const
-{
-    return PeriodChecks(row.period, QStringLiteral("txtPeriod"));
 }
 
 QList<QStringList> frmToolCalibrate::ReturnCells(const CalibrationPeriod &row) const

@@ -52,7 +52,6 @@ public:
 
 protected:
     void ShowRow(const CalibrationPeriod &row) override;
-    MivoForms::RowMessages CheckRow(const CalibrationPeriod &row) const override;
     QList<QStringList> ReturnCells(const CalibrationPeriod &row) const override;
     void ClearRow() override;
     void SetUpRow() override;

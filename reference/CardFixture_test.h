@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 namespace ReferenceTesting {
@@ -51,6 +52,16 @@ protected:
         QApplication::processEvents();
     }
     static void ok(QWidget *form) { caption(form, "CaptionOK"); }
+    // A person's typing: the box clicked into (its window active), what it
+    // holds deleted with Backspace, the text typed; the focus stays in it.
+    static void typeOver(QLineEdit *box, const QString &text)
+    {
+        box->window()->activateWindow();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        for (qsizetype i = box->text().size(); i > 0; --i) QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    }
     static void closeForm(QWidget *form) { caption(form, "CaptionClose"); }
 };
 

@@ -19,14 +19,12 @@
 #include "shell/records/SaveRun.h"
 #include "ui/TextLimit.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QTimer>
 #include <exception>
 #include <stdexcept>
 
@@ -109,10 +107,19 @@ frmCalendar::frmCalendar(QWidget *parent) : SharedRecordForm(parent)
     lists->addWidget(before, 1);
     lists->addWidget(after, 1);
     AddPaneRow(pane, nullptr, lists, 1);
-    m_txtWorkHours->installEventFilter(this);
+    // The hours are kept by the frame: checked when the box is left and at
+    // OK; hours it takes go into the chosen day's row.
+    KeepBox(
+        m_txtWorkHours,
+        [this]() -> RowMessages {
+            const QString refusal = HoursRefusal(m_txtWorkHours->text());
+            if (refusal.isEmpty()) return {};
+            return {{refusal, {}, QStringLiteral("txtWorkHours")}};
+        },
+        [this] { TakeHours(); });
     connect(m_after, &Platform::FlexGrid::SelChange, this, [this] { ShowHours(); });
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] {
-        if (m_action >= 1 && m_action <= 3 && DoAction()) close();
+        if (m_action >= 1 && m_action <= 3 && AcceptBoxes() && DoAction()) close();
     });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
 }
@@ -197,6 +204,7 @@ void frmCalendar::ShowHours()
 
 QString frmCalendar::HoursRefusal(const QString &hours)
 {
+    if (hours.isEmpty()) return QString();
     // Any number is taken; the limits only go with a comparison.
     return MivoCommon::ValueConditionRefusal(hours, false, QString(), QStringLiteral("0"), QStringLiteral("100")).key;
 }
@@ -206,28 +214,13 @@ bool frmCalendar::IsChanged(int row) const
     return m_after->TextMatrix(row, ColChanged).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
 }
 
-bool frmCalendar::TakeHours()
+void frmCalendar::TakeHours()
 {
     const QString text = m_txtWorkHours->text();
-    if (text.isEmpty()) return true;
-    const QString refusal = HoursRefusal(text);
-    if (!refusal.isEmpty()) {
-        MivoCommon::ShowMessage(refusal, Platform::vbExclamation);
-        return false;
-    }
     const int row = m_after->Row();
-    if (row >= 1 && row < m_after->Rows()) {
-        m_after->SetTextMatrix(row, ColChanged, QStringLiteral("True"));
-        m_after->SetTextMatrix(row, ColHours, text);
-    }
-    return true;
-}
-
-bool frmCalendar::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_txtWorkHours && event->type() == QEvent::FocusOut && isVisible() && !TakeHours())
-        QTimer::singleShot(0, m_txtWorkHours, [this] { m_txtWorkHours->setFocus(); });
-    return SharedRecordForm::eventFilter(watched, event);
+    if (text.isEmpty() || row < 1 || row >= m_after->Rows()) return;
+    m_after->SetTextMatrix(row, ColChanged, QStringLiteral("True"));
+    m_after->SetTextMatrix(row, ColHours, text);
 }
 
 bool frmCalendar::DoAction()
@@ -241,7 +234,7 @@ bool frmCalendar::DoAction()
                            // The hours are checked again as the box checks them.
                            for (int r = 1; r < m_after->Rows(); ++r) {
                                const QString hours = m_after->TextMatrix(r, ColHours);
-                               const QString refusal = hours.isEmpty() ? QString() : HoursRefusal(hours);
+                               const QString refusal = HoursRefusal(hours);
                                if (IsChanged(r) && !refusal.isEmpty()) return {refusal};
                            }
                            for (int r = 1; r < m_after->Rows(); ++r) {

@@ -40,16 +40,17 @@ public:
 
 protected:
     void LoadForm() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool LoadRecordset();
     void AddFutureDays(const QDate &today);
     bool DoAction();
     void ShowHours();
-    bool TakeHours();
+    // Accepted hours into the chosen day's row (marked changed).
+    void TakeHours();
     bool IsChanged(int row) const;
-    // The message key that refuses a typed number of hours (empty: taken).
+    // The message key that refuses a typed number of hours (empty: taken),
+    // the box's condition and the save's.
     static QString HoursRefusal(const QString &hours);
 
     MivoForms::MivoCaption *m_caption;

@@ -13,10 +13,12 @@
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
+#include "testing/UserInput.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,6 +145,49 @@ TEST_P(Calendar, TheSaveRefusesHoursThatAreNoNumber)
     EXPECT_NE(FormStack::PositionOf(form), 0);
     EXPECT_EQ(count(), before);
     EXPECT_EQ(count("ObjectID = 2 AND WorkHours = 6"), 1);
+}
+
+// Hours the box refuses never reach the day, however the person goes on
+// from the box: OK clicked with the mouse (the focus stays in the box) or
+// Enter; the box's message shows once and the focus stays. Hours typed and
+// not left are taken by OK as if the box had been left.
+TEST_P(Calendar, TheHoursBoxRefusesAtOkAndEnterAndOkTakesWhatIsTyped)
+{
+    insertRow("MivoCalendar", 2, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "WorkDate, WorkHours", {day(10), 6});
+    const int stored = count();
+    for (const bool mouseOnOk : {true, false}) {
+        SCOPED_TRACE(mouseOnOk ? "OK" : "Enter");
+        QWidget *form = open();
+        Platform::FlexGrid *after = grid(form, "flexDateAfter");
+        after->SetRow(1);
+        QApplication::processEvents();
+        auto *hours = form->findChild<QLineEdit *>("txtWorkHours");
+        presenter->boxes.clear();
+        typeOver(hours, "7,5h");
+        if (mouseOnOk)
+            Testing::ClickOK(form);
+        else
+            QTest::keyClick(hours, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(presenter->boxes.size(), 1u);
+        EXPECT_EQ(presenter->boxes[0].text, "Please enter a number.");
+        EXPECT_NE(FormStack::PositionOf(form), 0);
+        EXPECT_EQ(QApplication::focusWidget(), hours);
+        EXPECT_EQ(after->TextMatrix(1, 5).toDouble(), 6.0);
+        EXPECT_EQ(after->TextMatrix(1, 3), "False");
+        EXPECT_EQ(count(), stored);
+        hours->clear(); // nothing left to refuse when the form closes
+        closeForm(form);
+    }
+    QWidget *form = open();
+    grid(form, "flexDateAfter")->SetRow(1);
+    QApplication::processEvents();
+    presenter->boxes.clear();
+    typeOver(form->findChild<QLineEdit *>("txtWorkHours"), "7.5");
+    Testing::ClickOK(form);
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_EQ(FormStack::PositionOf(form), 0);
+    EXPECT_EQ(count("ObjectID = 2 AND WorkHours = 7.5"), 1);
 }
 
 PELVARINE_BOTH_ENGINES(Calendar);

@@ -138,7 +138,11 @@ frmCondition::frmCondition(QWidget *parent)
         valueRows->addWidget(*v.box, row, 1);
         Bind({QString::fromLatin1(v.column), FieldBinding::Text, *v.box});
         QLineEdit *box = *v.box;
-        connect(box, &QLineEdit::editingFinished, this, [this, box] { CheckValueBox(box); });
+        // A value that is no number is refused when the box is left and at OK.
+        KeepBox(box, [box] {
+            return ValueCondition(box->text(), false, QString(), QStringLiteral("0"), QStringLiteral("100"),
+                                  box->objectName());
+        });
         ++row;
     }
     valueRows->setColumnStretch(1, 1);
@@ -229,13 +233,6 @@ QString frmCondition::TypeValue() const
     if (m_optType[1]->isChecked()) return QStringLiteral("2");
     if (m_optType[2]->isChecked()) return QStringLiteral("3");
     return QStringLiteral("1");
-}
-
-void frmCondition::CheckValueBox(QLineEdit *box)
-{
-    if (box->isReadOnly() || !box->isEnabled()) return;
-    if (MivoCommon::CheckValueCondition(box->text(), false, QString(), QStringLiteral("0"), QStringLiteral("100")))
-        box->setFocus();
 }
 
 bool frmCondition::LoadConditionRows()

@@ -51,7 +51,6 @@ private:
     void SetDefaultRow();
     void WriteDefaultCaptions();
     QString TypeValue() const;
-    void CheckValueBox(QLineEdit *box);
 
     Platform::FlexGrid *m_flexConditions;
     QRadioButton *m_optType[3];

@@ -16,8 +16,6 @@ RowMessages PercentCheck(const QString &percent)
 
 RowMessages CheckConditionValue(const ConditionValue &value)
 {
-    const RowMessages percent = PercentCheck(value.percent);
-    if (!percent.isEmpty()) return percent;
     return Required(value.name, QStringLiteral("EnterName"), QStringLiteral("txtName"));
 }
 
@@ -32,6 +30,7 @@ frmConditionRow::frmConditionRow(QWidget *parent)
     auto *percentSign = new QLabel(QStringLiteral("%"));
     percentSign->setObjectName(QStringLiteral("lblPercentDisplay"));
     AddRow(RowLabel("lblPercent", tr("Percent"), QStringLiteral("Percent")), {Line({m_txtPercent, percentSign})});
+    // The percent is kept by the frame: checked when left and at OK, before the name.
     KeepBox(m_txtPercent, [this] { return PercentCheck(m_txtPercent->text()); });
 }
 
@@ -66,7 +65,5 @@ QList<QStringList> frmConditionRow::ReturnCells(const ConditionValue &value) con
     return {{QString(), value.number, value.isDefault ? QStringLiteral("True") : QStringLiteral("False"), value.name,
              value.percent}};
 }
-
-bool frmConditionRow::CheckPercent() { return ShowRowMessages(this, PercentCheck(m_txtPercent->text())); }
 
 } // namespace MivoReference

@@ -17,7 +17,8 @@ struct ConditionValue {
     bool isDefault = false;
 };
 
-// The checks of OK: a percent from 0 to 100, then a name; the first failure only.
+// The row's check at OK: a name. The percent (a number from 0 to 100) is
+// the kept box's condition, checked before it.
 MivoForms::RowMessages CheckConditionValue(const ConditionValue &value);
 
 class frmConditionRow : public MivoForms::RowEditorOf<ConditionValue> {
@@ -27,9 +28,6 @@ public:
     explicit frmConditionRow(QWidget *parent = nullptr);
 
     ConditionValue GetRow() const override;
-    // Refuses a percent that is no number or outside 0 to 100 (with a message);
-    // true when it passes.
-    bool CheckPercent();
 
 protected:
     void ShowRow(const ConditionValue &value) override;

@@ -15,6 +15,7 @@
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
+#include "testing/UserInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -199,14 +200,19 @@ TEST_P(ConditionCard, ChecksTheCardAndTheValueDialog)
                     {"-0.5", false, "between"},
                     {"100.5", false, "between"},
                     {"abc", false, "number"}};
+    // Each percent typed and the box left with Tab.
+    auto *percent = dialog->findChild<QLineEdit *>("txtPercent");
     for (const auto &p : percents) {
-        type(dialog, "txtPercent", QString::fromLatin1(p.percent));
         presenter->boxes.clear();
-        EXPECT_EQ(dialog->CheckPercent(), p.accepted) << p.percent;
-        if (!p.accepted) {
-            ASSERT_EQ(presenter->boxes.size(), 1u) << p.percent;
-            EXPECT_TRUE(presenter->boxes[0].text.contains(p.message)) << presenter->boxes[0].text.toStdString();
+        typeOver(percent, QString::fromLatin1(p.percent));
+        QTest::keyClick(percent, Qt::Key_Tab);
+        QApplication::processEvents();
+        if (p.accepted) {
+            EXPECT_TRUE(presenter->boxes.empty()) << p.percent;
+            continue;
         }
+        ASSERT_EQ(presenter->boxes.size(), 1u) << p.percent;
+        EXPECT_TRUE(presenter->boxes[0].text.contains(p.message)) << presenter->boxes[0].text.toStdString();
     }
     type(dialog, "txtPercent", "10");
     presenter->boxes.clear();
@@ -218,6 +224,56 @@ TEST_P(ConditionCard, ChecksTheCardAndTheValueDialog)
     ok(dialog);
     ASSERT_EQ(top(), card);
     EXPECT_EQ(values(card), QStringList{"Bent:True"});
+}
+
+// A value a box refuses is never stored or handed back, however the person
+// goes on from the box: OK clicked with the mouse (the click leaves the focus
+// in the box) or Enter. The box's own message shows once, the focus stays.
+TEST_P(ConditionCard, ABoxRefusesItsValueAtOkAndAtEnter)
+{
+    enum Way { MouseOnOk, Enter };
+    const struct {
+        bool dialog;
+        const char *box, *typed, *message;
+    } cases[] = {
+        {false, "txtValueFrom", "x", "Please enter a number."},
+        {false, "txtValueTo", "12x", "Please enter a number."},
+        {false, "txtValueDefault", "", "Please enter a number."},
+        {true, "txtPercent", "150", "The value must be between 0 and 100."},
+        {true, "txtPercent", "-1", "The value must be between 0 and 100."},
+        {true, "txtPercent", "abc", "Please enter a number."},
+    };
+    for (const auto &c : cases)
+        for (const Way way : {MouseOnOk, Enter}) {
+            SCOPED_TRACE(std::string(c.box) + " " + c.typed + (way == MouseOnOk ? " OK" : " Enter"));
+            QWidget *card = open(1, QString());
+            type(card, "txtNumber", "C-9");
+            type(card, "txtName", "Gloss");
+            QWidget *form = card;
+            if (!c.dialog) click(card, "optType1"); // the value boxes take input
+            if (c.dialog) {
+                click(card, "cmdAddNewItem");
+                form = top();
+                ASSERT_NE(form, card);
+                type(form, "txtName", "Bent");
+            }
+            presenter->boxes.clear();
+            auto *box = form->findChild<QLineEdit *>(c.box);
+            typeOver(box, QString::fromLatin1(c.typed));
+            if (way == MouseOnOk)
+                Testing::ClickOK(form);
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_EQ(presenter->boxes[0].text, c.message);
+            EXPECT_EQ(top(), form);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Condition"), 0);
+            EXPECT_EQ(grid(card)->Rows(), 1) << "no value handed back";
+            if (c.dialog) closeForm(form);
+            closeForm(card);
+        }
 }
 
 TEST_P(ConditionCard, TheHeaderRowIsNoValue)

@@ -122,8 +122,12 @@ frmExtraInfoRow::frmExtraInfoRow(QWidget *parent) : RecordForm(parent)
     for (QFrame *panel : {conditionPanel, valuePanel, textPanel}) panels->addWidget(panel);
     AddPaneRow(pane, nullptr, panels, 1);
 
-    connect(m_txtValueDefault, &QLineEdit::editingFinished, this, [this] {
-        if (!m_txtValueDefault->isReadOnly()) CheckValue();
+    // The value is kept by the frame: a text that is no number is refused when
+    // the box is left and at OK.
+    KeepBox(m_txtValueDefault, [this]() -> RowMessages {
+        if (m_conditionType != 2) return {};
+        return ValueCondition(m_txtValueDefault->text(), false, QString(), QStringLiteral("0"), QStringLiteral("100"),
+                              QStringLiteral("txtValueDefault"));
     });
     connect(m_flexValue, &Platform::FlexGrid::SelChange, this, [this] { SelectWholeRow(m_flexValue->Row()); });
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
@@ -264,23 +268,11 @@ void frmExtraInfoRow::SelectConditionRow()
     }
 }
 
-bool frmExtraInfoRow::CheckValue()
-{
-    if (!MivoCommon::CheckValueCondition(m_txtValueDefault->text(), false, QString(), QStringLiteral("0"),
-                                         QStringLiteral("100")))
-        return true;
-    m_txtValueDefault->setFocus();
-    return false;
-}
-
 void frmExtraInfoRow::OnOK()
 {
-    if (m_action == 1 || m_action == 2) {
-        // OK may be pressed without leaving the value box.
-        if (m_conditionType == 2 && !CheckValue()) return;
-    } else if (m_action != 3) {
-        return;
-    }
+    if (m_action < 1 || m_action > 3) return;
+    // OK may be pressed without leaving the value box.
+    if (m_action != 3 && !AcceptBoxes()) return;
     MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
     answer.ReDim(9, 1);
     answer(1, 1) = m_extraInfoId;

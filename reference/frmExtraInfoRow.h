@@ -64,8 +64,6 @@ public:
     void SetGreatNumber(qint32 number) { m_greatNumber = number; }
 
     Q_INVOKABLE bool SetFormLanguage();
-    // Refuses a value that is no number (with a message); true when it passes.
-    bool CheckValue();
 
 protected:
     void LoadForm() override;

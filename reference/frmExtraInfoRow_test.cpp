@@ -11,6 +11,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/StackedForm.h"
+#include "testing/UserInput.h"
 
 #include <QApplication>
 #include <QDir>
@@ -262,6 +263,44 @@ TEST_P(ExtraInfoValue, ValueAndTextChecksAndTheViewOnly)
     closeForm(dialog);
     EXPECT_EQ(host.returns, 1);
     EXPECT_EQ(host.answer.UBound(2), 0);
+}
+
+// A value the box refuses is never handed back, however the person goes on
+// from the box: OK clicked with the mouse (the focus stays in the box) or
+// Enter. The box's message shows once and the focus stays in the box.
+TEST_P(ExtraInfoValue, TheValueBoxRefusesAtOkAndAtEnter)
+{
+    for (const char *typed : {"abc", "", "1,5x"})
+        for (const bool mouseOnOk : {true, false}) {
+            SCOPED_TRACE(std::string(typed) + (mouseOnOk ? " OK" : " Enter"));
+            Recorded r;
+            r.condition = "2";
+            r.type = 2;
+            r.from = "10";
+            r.to = "20";
+            r.value = "15";
+            QWidget *dialog = openFor(r);
+            host.returns = 0;
+            auto *value = dialog->findChild<QLineEdit *>("txtValueDefault");
+            presenter->boxes.clear();
+            typeOver(value, QString::fromLatin1(typed));
+            if (mouseOnOk)
+                Testing::ClickOK(dialog);
+            else
+                QTest::keyClick(value, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_EQ(presenter->boxes[0].text, "Please enter a number.");
+            EXPECT_EQ(top(), dialog);
+            EXPECT_EQ(QApplication::focusWidget(), value);
+            EXPECT_EQ(host.returns, 0);
+            typeOver(value, "12.5");
+            Testing::ClickOK(dialog);
+            EXPECT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_EQ(host.returns, 1);
+            ASSERT_EQ(answer().size(), 9);
+            EXPECT_EQ(answer()[8], "12.5");
+        }
 }
 
 PELVARINE_BOTH_ENGINES(ExtraInfoValue);

@@ -34,7 +34,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -46,7 +45,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -353,7 +351,15 @@ frmProperty::frmProperty(QWidget *parent) : SharedRecordForm(parent)
 QWidget *frmProperty::AddSetting(const QString &name, ValueKind kind, QWidget *control)
 {
     m_settings.push_back({name, kind, control, QString()});
-    if (kind == Whole || kind == Ratio) control->installEventFilter(this);
+    // A count or ratio is kept by the frame: checked when its box is left and
+    // at OK, as the save checks it (an empty box is a setting left unset).
+    if (auto *box = qobject_cast<QLineEdit *>(control); box && (kind == Whole || kind == Ratio))
+        KeepBox(box, [box, kind]() -> RowMessages {
+            if (box->text().isEmpty()) return {};
+            const MivoCommon::ValueRefusal refusal = SettingRefusal(kind, box->text());
+            if (refusal.key.isEmpty()) return {};
+            return {{refusal.key, refusal.parameters, box->objectName()}};
+        });
     return control;
 }
 
@@ -649,7 +655,7 @@ bool frmProperty::DoAction()
 
 void frmProperty::OnOK()
 {
-    const bool ready = (m_action == 1 || m_action == 2) ? CheckForm() : m_action == 3;
+    const bool ready = (m_action == 1 || m_action == 2) ? AcceptBoxes() && CheckForm() : m_action == 3;
     if (!ready || !DoAction()) return;
     if (m_action == 2) TellSaved(QStringLiteral("SettingsSaved"));
     close();
@@ -701,22 +707,6 @@ MivoCommon::ValueRefusal frmProperty::SettingRefusal(ValueKind kind, const QStri
                                                  QStringLiteral("1"));
     default: return {};
     }
-}
-
-bool frmProperty::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *box = qobject_cast<QLineEdit *>(watched);
-    if (box && event->type() == QEvent::FocusOut && !box->isReadOnly() && isVisible()) {
-        MivoCommon::ValueRefusal refusal;
-        for (const Setting &s : m_settings)
-            if (s.control == box && (s.kind == Whole || s.kind == Ratio)) refusal = SettingRefusal(s.kind, box->text());
-        // A refused value keeps the focus in its box.
-        if (!refusal.key.isEmpty()) {
-            MivoCommon::ShowValueRefusal(refusal);
-            QTimer::singleShot(0, box, [box] { box->setFocus(); });
-        }
-    }
-    return SharedRecordForm::eventFilter(watched, event);
 }
 
 void RegisterPropertyForm()

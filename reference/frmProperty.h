@@ -44,16 +44,13 @@ public:
     // The value a setting's control writes now.
     QString ValueToSave(const Setting &setting) const;
     const std::vector<Setting> &Settings() const { return m_settings; }
-    // The checks made when the focus leaves a whole-number or ratio box: the
-    // message shown and whether it was refused.
     // Why a typed value of a setting of this kind cannot be kept (an empty
-    // key: it can); the form asks it when a box is left, the save again for
+    // key: it can); the box's condition kept by the frame, and the save's for
     // every value it writes.
     static MivoCommon::ValueRefusal SettingRefusal(ValueKind kind, const QString &text);
 
 protected:
     void LoadForm() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FillLists();

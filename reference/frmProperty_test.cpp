@@ -19,6 +19,7 @@
 #include "testing/ScopedDesktopLocale.h"
 #include "testing/ScopedLocale.h"
 #include "testing/TableFixture.h"
+#include "testing/UserInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -298,6 +300,61 @@ TEST_P(PropertyForm, ChecksWholeNumbersAndRatios)
                  {"19", frmProperty::Tax, ""},
                  {"1x", frmProperty::Tax, "EnterDigitTax"}};
     for (const auto &c : cases) EXPECT_EQ(frmProperty::SettingRefusal(c.kind, c.text).key, c.key) << c.text;
+}
+
+// A count or ratio its box refuses is never stored, however the person
+// goes on from the box (its tab clicked first): OK clicked with the mouse
+// (the focus stays in the box) or Enter. The box's message shows once and
+// the focus stays; mended, OK stores the value typed and not left.
+TEST_P(PropertyForm, ACountOrRatioBoxRefusesItsValueAtOkAndAtEnter)
+{
+    seed({});
+    const struct {
+        frmProperty::ValueKind kind;
+        const char *typed, *message, *mended;
+    } cases[] = {
+        {frmProperty::Whole, "2.5", "Please enter a whole number.", "3"},
+        {frmProperty::Whole, "x", "Please enter a number.", "3"},
+        {frmProperty::Ratio, "1.5", "The value must be between 0 and 1.", "0.25"},
+        {frmProperty::Ratio, "-0.1", "The value must be between 0 and 1.", "0.25"},
+    };
+    for (const auto &c : cases)
+        for (const bool mouseOnOk : {true, false}) {
+            SCOPED_TRACE(std::string(c.typed) + (mouseOnOk ? " OK" : " Enter"));
+            frmProperty *form = open();
+            QLineEdit *box = nullptr;
+            QString name;
+            for (const auto &s : form->Settings())
+                if (s.kind == c.kind && !box) {
+                    box = qobject_cast<QLineEdit *>(s.control);
+                    name = s.name;
+                }
+            ASSERT_NE(box, nullptr);
+            auto *tabs = form->findChild<QTabWidget *>("sstabProperty");
+            int page = 0;
+            while (page < tabs->count() && !tabs->widget(page)->isAncestorOf(box)) ++page;
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+            const QString before = stored(name);
+            const int versionsBefore = versions(name);
+            presenter->boxes.clear();
+            typeOver(box, QString::fromLatin1(c.typed));
+            if (mouseOnOk)
+                Testing::ClickOK(form);
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_EQ(presenter->boxes[0].text, c.message);
+            EXPECT_NE(FormStack::PositionOf(form), 0);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(stored(name), before);
+            EXPECT_EQ(versions(name), versionsBefore);
+            typeOver(box, QString::fromLatin1(c.mended));
+            Testing::ClickOK(form);
+            EXPECT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_EQ(FormStack::PositionOf(form), 0);
+            EXPECT_EQ(stored(name), c.mended);
+        }
 }
 
 TEST_P(PropertyForm, TheSaveChecksEveryValueAgain)

@@ -16,9 +16,11 @@
 #include "platform/SessionCounts.h"
 #include "shell/Caption.h"
 #include "shell/records/RecordSave.h"
+#include "testing/UserInput.h"
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -395,10 +397,17 @@ TEST_P(OperationCard, TheChecksOfTheCardAndItsDialogs)
     QWidget *dialog = nullptr;
     click(card, "cmdAddNewMachinesTools");
     dialog = top();
+    // The machine dialog's amount boxes refuse an empty amount first, each
+    // the way it does when left; then the row asks for its material.
     ok(dialog);
     EXPECT_EQ(top(), dialog);
-    EXPECT_EQ(boxTexts(), QStringList({"Please enter the name.\nPlease enter the quantity as a number.\nPlease enter "
-                                       "the time as a number."}));
+    EXPECT_EQ(boxTexts(), QStringList({"Please enter a number."}));
+    type(dialog, "txtQuantity", "2");
+    type(dialog, "txtTimeValue", "3");
+    presenter->boxes.clear();
+    ok(dialog);
+    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(boxTexts(), QStringList({"Please enter the name."}));
     presenter->boxes.clear();
     // Changing the type empties the material, its unit, quantity and time.
     click(dialog, "cmdChooseArticle");
@@ -413,6 +422,61 @@ TEST_P(OperationCard, TheChecksOfTheCardAndItsDialogs)
     EXPECT_EQ(dialog->findChild<QComboBox *>("cboTimeUnits")->currentText(), "Second");
     closeForm(dialog);
     EXPECT_EQ(grid(card, "flexMachinesTools")->Rows(), 1) << "closing hands nothing back";
+}
+
+// A value a box refuses is never saved or handed back, however the person
+// goes on from the box: OK clicked with the mouse (the focus stays in the
+// box) or Enter. The box's own message shows once and the focus stays; the
+// card keeps its operations, the dialog hands no row back.
+TEST_P(OperationCard, ABoxRefusesItsValueAtOkAndAtEnter)
+{
+    enum Form { Card, Material, Machine };
+    const struct {
+        Form form;
+        const char *box, *typed, *message;
+    } cases[] = {
+        {Card, "txtEmployeeCount", "2.5", "Please enter a whole number of 0 or more."},
+        {Card, "txtEmployeeCount", "x", "Please enter a number."},
+        {Card, "txtEmployeeTime", "-3", "Please enter a whole number of 0 or more."},
+        {Card, "txtPrice", "x", "Please enter a number."},
+        {Material, "txtQuantity", "-1", "Please enter a number of 0 or more."},
+        {Material, "txtQuantity", "abc", "Please enter a number."},
+        {Machine, "txtQuantity", "", "Please enter a number."},
+        {Machine, "txtTimeValue", "-2", "Please enter a number of 0 or more."},
+        {Machine, "txtTimeValue", "1e30", "The quantity is too large to be stored."},
+    };
+    const int operations = count("Operation");
+    for (const auto &c : cases)
+        for (const bool mouseOnOk : {true, false}) {
+            SCOPED_TRACE(std::string(c.box) + " '" + c.typed + (mouseOnOk ? "' OK" : "' Enter"));
+            QWidget *card = newOperation("N-9", "Drill");
+            QWidget *form = card;
+            if (c.form != Card) {
+                click(card, c.form == Machine ? "cmdAddNewMachinesTools" : "cmdAddNewMaterial");
+                form = top();
+                ASSERT_NE(form, card);
+                click(form, "cmdChooseArticle");
+                choose({c.form == Machine ? "Press" : "Bolt"});
+                type(form, "txtQuantity", "1");
+                if (c.form == Machine) type(form, "txtTimeValue", "1");
+            }
+            presenter->boxes.clear();
+            QLineEdit *edit = box(form, c.box);
+            typeOver(edit, QString::fromLatin1(c.typed));
+            if (mouseOnOk)
+                Testing::ClickOK(form);
+            else
+                QTest::keyClick(edit, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(boxTexts(), QStringList{c.message});
+            EXPECT_EQ(top(), form);
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            EXPECT_EQ(count("Operation"), operations);
+            EXPECT_EQ(grid(card, "flexMaterial")->Rows() + grid(card, "flexMachinesTools")->Rows(), 2);
+            edit->clear(); // nothing left to refuse when the forms close
+            if (form != card) closeForm(form);
+            closeForm(card);
+        }
 }
 
 TEST(OperationChecks, WholeEmployeeFiguresOfAtLeastZeroAndMaterialsOfAProductionOperation)
@@ -442,7 +506,7 @@ TEST(OperationChecks, WholeEmployeeFiguresOfAtLeastZeroAndMaterialsOfAProduction
     }
 }
 
-TEST(OperationChecks, RowDialogsTakeAmountsOfAtLeastZeroThatAQuantityHolds)
+TEST(OperationChecks, RowDialogsAskForTheAmountsNotGiven)
 {
     struct Case {
         const char *quantity, *time;
@@ -451,9 +515,9 @@ TEST(OperationChecks, RowDialogsTakeAmountsOfAtLeastZeroThatAQuantityHolds)
     } cases[] = {
         {"0", "", false, {}},
         {"2.5", "0", true, {}},
-        {"-1", "1", true, {"EnterNotNegative"}},
-        {"abc", "", true, {"EnterDigitQuantity", "EnterTimeValue"}},
-        {"1", "1e30", true, {"QuantityTooLarge"}},
+        {"", "", false, {"EnterDigitQuantity"}},
+        {"", "", true, {"EnterDigitQuantity", "EnterTimeValue"}},
+        {"1", "", true, {"EnterTimeValue"}},
     };
     for (const Case &c : cases) {
         OperationRowValue row;

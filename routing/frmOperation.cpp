@@ -84,6 +84,23 @@ QString EmployeeRefusal(const QString &text)
     return WholeFromZero(text) ? QString() : QStringLiteral("EnterWholeNumberFromZero");
 }
 
+// The employee count or time box: a typed text as the save checks it, text
+// that is no number asked for as a number.
+MivoForms::RowMessages EmployeeBoxRefusal(const QString &text, const QString &field)
+{
+    if (text.isEmpty()) return {};
+    const QString refusal = EmployeeRefusal(text);
+    if (refusal.isEmpty()) return {};
+    return {{refusal == QStringLiteral("EnterDigitQuantity") ? QStringLiteral("EnterDigit") : refusal, {}, field}};
+}
+
+// The price box: a typed text that is no number (the save's "EnterPrice").
+MivoForms::RowMessages PriceBoxRefusal(const QString &text)
+{
+    if (text.isEmpty() || MivoCommon::IsNumeric(text)) return {};
+    return {{QStringLiteral("EnterDigit"), {}, QStringLiteral("txtPrice")}};
+}
+
 QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QString &tag)
 {
     return TaggedButton(parent, name, text, tag);
@@ -327,24 +344,11 @@ frmOperation::frmOperation(QWidget *parent)
     connect(m_flexMachinesTools, &Platform::FlexGrid::DblClick, this, [this] { OpenRowDialog(true, 4); });
     connect(m_cmdDeleteMaterial, &QPushButton::clicked, this, [this] { DeleteRow(m_flexMaterial); });
     connect(m_cmdDeleteMachinesTools, &QPushButton::clicked, this, [this] { DeleteRow(m_flexMachinesTools); });
+    // The boxes' conditions are kept by the frame (when left and at OK),
+    // the save's own for a typed text; an empty box is left to the save.
     for (QLineEdit *box : {m_txtEmployeeCount, m_txtEmployeeTime})
-        connect(box, &QLineEdit::editingFinished, this, [this, box] { CheckWholeBox(box); });
-    connect(m_txtPrice, &QLineEdit::editingFinished, this, [this] {
-        if (m_txtPrice->isReadOnly() || m_txtPrice->text().isEmpty() || MivoCommon::IsNumeric(m_txtPrice->text()))
-            return;
-        ShowCheckMessages({QStringLiteral("EnterDigit")});
-        m_txtPrice->setFocus();
-    });
-}
-
-void frmOperation::CheckWholeBox(QLineEdit *box)
-{
-    if (box->isReadOnly() || box->text().isEmpty()) return;
-    QString refusal = EmployeeRefusal(box->text());
-    if (refusal.isEmpty()) return;
-    if (refusal == QStringLiteral("EnterDigitQuantity")) refusal = QStringLiteral("EnterDigit");
-    ShowCheckMessages({refusal});
-    box->setFocus();
+        KeepBox(box, [box] { return EmployeeBoxRefusal(box->text(), box->objectName()); });
+    KeepBox(m_txtPrice, [this] { return PriceBoxRefusal(m_txtPrice->text()); });
 }
 
 void frmOperation::CardOpened()

@@ -66,7 +66,6 @@ private:
     void AddMaterialsClicked();
     void OpenRowDialog(bool machine, int action);
     void DeleteRow(Platform::FlexGrid *grid);
-    void CheckWholeBox(QLineEdit *box);
 
     bool m_locked = false;
     int m_pendingChooser = 0;

@@ -44,8 +44,12 @@ RowMessages CheckOperationRow(const OperationRowValue &row, bool machine)
 {
     RowMessages messages;
     if (row.materialId.isEmpty()) messages << RowMessage{QStringLiteral("EnterName"), {}, QStringLiteral("txtName")};
-    messages << AmountCheck(row.quantity, QStringLiteral("EnterDigitQuantity"), "txtQuantity");
-    if (machine) messages << AmountCheck(row.timeValue, QStringLiteral("EnterTimeValue"), "txtTimeValue");
+    // A typed amount is the kept boxes' condition; what is left to the row is
+    // an amount not given.
+    if (row.quantity.isEmpty())
+        messages << RowMessage{QStringLiteral("EnterDigitQuantity"), {}, QStringLiteral("txtQuantity")};
+    if (machine && row.timeValue.isEmpty())
+        messages << RowMessage{QStringLiteral("EnterTimeValue"), {}, QStringLiteral("txtTimeValue")};
     return messages;
 }
 
@@ -76,7 +80,9 @@ frmOperationRow::frmOperationRow(const char *objectName, const QString &tag, con
         if (!m_showing) ClearMaterial();
     });
     connect(m_cmdChooseArticle, &QPushButton::clicked, this, [this] { ChooseMaterial(); });
-    // The material dialog checks a typed quantity; the machine dialog also an empty one.
+    // The amount boxes are kept by the frame, checked when left and at OK
+    // before the row: the material dialog checks a typed quantity, the
+    // machine dialog also an empty one.
     KeepBox(m_txtQuantity, [this]() -> RowMessages {
         const QString text = m_txtQuantity->text();
         if (!m_machine && text.isEmpty()) return {};

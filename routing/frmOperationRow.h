@@ -29,9 +29,10 @@ struct OperationRowValue {
     QString timeUnitText;
 };
 
-// The checks of OK in order: a material ("EnterName"), a quantity
+// The row's checks at OK in order: a material ("EnterName"), a quantity
 // ("EnterDigitQuantity") and for machines and tools a time value
-// ("EnterTimeValue"); amounts of at least 0 that a quantity holds.
+// ("EnterTimeValue") given. A typed amount (a number of at least 0 that a
+// quantity holds) is the condition of its box, which the frame checks first.
 MivoForms::RowMessages CheckOperationRow(const OperationRowValue &row, bool machine);
 
 class frmOperationRow : public MivoForms::RowEditorOf<OperationRowValue> {

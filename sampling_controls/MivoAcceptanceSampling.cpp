@@ -12,6 +12,7 @@
 #include "sampling_controls/SamplingStore.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "shell/StackedForm.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -539,6 +540,35 @@ void MivoAcceptanceSampling::MoveFrom(NavigationKey key)
     ShowCellInfo(k);
 }
 
+void MivoAcceptanceSampling::KeepTypedNumber()
+{
+    // A typed number goes into the current cell; anything else is left for
+    // the next entry to refuse.
+    if (m_showing) return;
+    const int k = m_model.CurrentStep();
+    Platform::FlexGrid *grid = Grid(k);
+    const QString text = m_txtValue->text();
+    if (grid && !text.isEmpty() && MivoCommon::IsNumeric(text) && text != grid->TextMatrix(grid->Row(), grid->Col())
+        && m_model.EnterValue(k, grid->Row(), grid->Col(), text)) {
+        grid->SetTextMatrix(grid->Row(), grid->Col(), text);
+        MarkRow(k, 0);
+        Judge(k);
+    }
+}
+
+void MivoAcceptanceSampling::showEvent(QShowEvent *event)
+{
+    // Placed on its form, the value box is kept there too: a number typed
+    // and not yet left goes into its cell at the form's OK or Next, as if
+    // the box had been left. The box refuses nothing there.
+    MivoForms::StackedForm *form = MivoForms::StackedForm::FormOf(this);
+    if (form && form != m_keptBy) {
+        form->KeepBox(m_txtValue, {}, [this] { KeepTypedNumber(); });
+        m_keptBy = form;
+    }
+    QWidget::showEvent(event);
+}
+
 bool MivoAcceptanceSampling::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_txtValue && event->type() == QEvent::KeyPress) {
@@ -552,18 +582,7 @@ bool MivoAcceptanceSampling::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == m_txtValue && event->type() == QEvent::FocusOut && !m_showing) {
-        // Leaving the box keeps a typed number; anything else is left for the next entry to refuse.
-        const int k = m_model.CurrentStep();
-        Platform::FlexGrid *grid = Grid(k);
-        const QString text = m_txtValue->text();
-        if (grid && !text.isEmpty() && MivoCommon::IsNumeric(text) && text != grid->TextMatrix(grid->Row(), grid->Col())
-            && m_model.EnterValue(k, grid->Row(), grid->Col(), text)) {
-            grid->SetTextMatrix(grid->Row(), grid->Col(), text);
-            MarkRow(k, 0);
-            Judge(k);
-        }
-    }
+    if (watched == m_txtValue && event->type() == QEvent::FocusOut) KeepTypedNumber();
     if (watched == m_imgDrawing && event->type() == QEvent::MouseButtonRelease) {
         const QString id = m_imgDrawing->property("DrawingID").toString();
         // The viewer needs a host form under it on the form stack.

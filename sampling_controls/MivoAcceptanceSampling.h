@@ -11,6 +11,7 @@
 #include "sampling_controls/store/SamplingRows.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <optional>
@@ -25,6 +26,9 @@ class QStackedWidget;
 
 namespace Platform {
 class FlexGrid;
+}
+namespace MivoForms {
+class StackedForm;
 }
 
 namespace MivoSamplingControls {
@@ -126,6 +130,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void BuildPanel();
@@ -140,6 +145,9 @@ private:
     void ShowResult();
     // The value box's text into the current cell; false when refused.
     bool TakeValue();
+    // Leaving the box (or the form's OK): a typed number into the current
+    // cell, judged; anything else is left as it is.
+    void KeepTypedNumber();
     void Answer(int option);
     void EnterKey(NavigationKey key);
     // To the next cell the key names, from the current one.
@@ -174,6 +182,7 @@ private:
     QLineEdit *m_txtValue;
     QWidget *m_picYesNo, *m_picValue;
     QRadioButton *m_optValue[2], *m_optDirection[2];
+    QPointer<MivoForms::StackedForm> m_keptBy; // the form that keeps the value box
 };
 
 } // namespace MivoSamplingControls

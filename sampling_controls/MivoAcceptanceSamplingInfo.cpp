@@ -11,8 +11,8 @@
 #include "sampling_controls/StoredSampling.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "shell/StackedForm.h"
 
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,7 +137,6 @@ void MivoAcceptanceSamplingInfo::Build()
     m_labels.insert(sigmaInfo->objectName(), sigmaInfo);
     m_txtVariableSigma = new QLineEdit(variable);
     m_txtVariableSigma->setObjectName(QStringLiteral("txtVariableSigma"));
-    m_txtVariableSigma->installEventFilter(this);
     sigmaRow->addWidget(sigmaInfo);
     sigmaRow->addWidget(m_txtVariableSigma);
     forms[3]->addRow(m_lblVariableSigma, sigmaRow);
@@ -385,13 +384,24 @@ void MivoAcceptanceSamplingInfo::OpenGraph()
     MivoForms::ShowMivoForm(designer, m_parentForm ? m_parentForm : window(), false);
 }
 
-bool MivoAcceptanceSamplingInfo::eventFilter(QObject *watched, QEvent *event)
+MivoForms::RowMessages MivoAcceptanceSamplingInfo::SigmaRefusal(const QString &text)
 {
-    if (watched == m_txtVariableSigma && event->type() == QEvent::FocusOut && m_txtVariableSigma->isVisible()) {
-        const QString n = MivoCommon::NormalizeNumber(m_txtVariableSigma->text(), false, QString());
-        if (n.isEmpty()) MivoCommon::ShowMessage(QStringLiteral("EnterDigit"), 48);
+    // A decimal comma or point; an empty box is no number either.
+    if (!MivoCommon::NormalizeNumber(text, false, QString()).isEmpty()) return {};
+    return {{QStringLiteral("EnterDigit"), {}, QStringLiteral("txtVariableSigma")}};
+}
+
+void MivoAcceptanceSamplingInfo::showEvent(QShowEvent *event)
+{
+    // The sigma is kept by the form the control sits on, once it is placed
+    // there: leaving the box and every OK or Next of that form refuse a sigma
+    // that is no number (while the box is shown).
+    MivoForms::StackedForm *form = MivoForms::StackedForm::FormOf(this);
+    if (form && form != m_keptBy) {
+        form->KeepBox(m_txtVariableSigma, [this] { return SigmaRefusal(m_txtVariableSigma->text()); });
+        m_keptBy = form;
     }
-    return QWidget::eventFilter(watched, event);
+    QWidget::showEvent(event);
 }
 
 } // namespace MivoSamplingControls

@@ -7,8 +7,10 @@
 
 #include "core/Currency.h"
 #include "core/TextArray.h"
+#include "shell/RowChecks.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -18,6 +20,9 @@ class QPushButton;
 
 namespace Platform {
 class FlexGrid;
+}
+namespace MivoForms {
+class StackedForm;
 }
 
 namespace MivoSamplingControls {
@@ -54,8 +59,11 @@ public:
     int ShownPanel() const;
     const MivoCommon::TextList &KeptInfo() const { return m_kept; }
 
+    // Why a sigma typed into its box is refused (none: it is a number).
+    static MivoForms::RowMessages SigmaRefusal(const QString &text);
+
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void Build();
@@ -75,6 +83,7 @@ private:
     QLineEdit *m_txtVariableSigma;
     Platform::FlexGrid *m_flexAcceptanceStep, *m_flexPreliminaryStep;
     QPushButton *m_cmdGraph;
+    QPointer<MivoForms::StackedForm> m_keptBy; // the form that keeps the sigma box
 };
 
 } // namespace MivoSamplingControls

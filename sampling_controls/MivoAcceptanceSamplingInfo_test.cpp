@@ -6,11 +6,18 @@
 #include "ui/FlexGrid.h"
 #include "sampling_controls/SamplingStore.h"
 #include "testing/EngineTest.h"
+#include "testing/UserInput.h"
+#include "common/Messages.h"
+#include "shell/Caption.h"
+#include "shell/StackedForm.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace MivoSamplingControls;
@@ -98,6 +105,70 @@ TEST_P(SetupPanel, LiveSetUpByTestType)
     EXPECT_EQ(panel->ShownPanel(), -1);
     EXPECT_TRUE(panel->GraphButton()->isHidden());
     EXPECT_EQ(panel->StepGrid()->Rows(), 3);
+}
+
+// The panel on a form with a caption bar, as a wizard page holds it.
+class PanelHost : public MivoForms::StackedForm {
+public:
+    PanelHost()
+    {
+        auto *rows = new QVBoxLayout(this);
+        caption = new MivoForms::MivoCaption(this);
+        caption->setObjectName("tcCaption");
+        caption->setOKvisible(true);
+        panel = new MivoAcceptanceSamplingInfo(this);
+        rows->addWidget(caption);
+        rows->addWidget(panel);
+        connect(caption, &MivoForms::MivoCaption::CaptionOK, this, [this] { ++confirmed; });
+    }
+    MivoForms::MivoCaption *caption;
+    MivoAcceptanceSamplingInfo *panel;
+    int confirmed = 0;
+};
+
+// A sigma the box refuses stops the form it sits on, however the person goes
+// on from the box: OK clicked with the mouse (the focus stays in the box) or
+// Enter. The box's message shows once and the focus stays; a number passes.
+TEST_P(SetupPanel, TheSigmaBoxRefusesAtTheFormsOkAndAtEnter)
+{
+    MivoCommon::ShowMessage(QStringLiteral("EnterDigit"), 48);
+    const QString enterDigit = presenter->boxes.back().text;
+    for (const char *typed : {"x", "", "abc"})
+        for (const bool mouseOnOk : {true, false}) {
+            SCOPED_TRACE(std::string(typed) + (mouseOnOk ? " OK" : " Enter"));
+            PanelHost host;
+            host.panel->SetLanguage();
+            TextList info(InfoLastSlot);
+            info[12] = QStringLiteral("4");
+            info[14] = QStringLiteral("2"); // the sigma method
+            info[17] = QStringLiteral("0,5");
+            ASSERT_TRUE(host.panel->LoadInfo(info, PlanSteps(1), TextArray(StepLastColumn, 0)));
+            host.show();
+            host.activateWindow();
+            QApplication::processEvents();
+            QLineEdit *sigma = host.panel->SigmaBox();
+            presenter->boxes.clear();
+            QTest::mouseClick(sigma, Qt::LeftButton);
+            QTest::keyClick(sigma, Qt::Key_End);
+            for (qsizetype i = sigma->text().size(); i > 0; --i) QTest::keyClick(sigma, Qt::Key_Backspace);
+            QTest::keyClicks(sigma, typed);
+            if (mouseOnOk)
+                Testing::ClickOK(&host);
+            else
+                QTest::keyClick(sigma, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_EQ(presenter->boxes[0].text, enterDigit);
+            EXPECT_EQ(host.confirmed, 0);
+            EXPECT_EQ(QApplication::focusWidget(), sigma);
+            for (qsizetype i = sigma->text().size(); i > 0; --i) QTest::keyClick(sigma, Qt::Key_Backspace);
+            QTest::keyClicks(sigma, "2,5");
+            Testing::ClickOK(&host);
+            EXPECT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_EQ(host.confirmed, 1);
+            EXPECT_EQ(host.panel->VariableSigma(), Currency::fromDouble(2.5));
+            host.close(); // as a form closes: hidden before it goes
+        }
 }
 
 TEST_P(SetupPanel, StoredSetUpReadsBack)

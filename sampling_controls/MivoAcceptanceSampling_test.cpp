@@ -1,7 +1,10 @@
 #include "sampling_controls/MivoAcceptanceSampling.h"
 
 #include "ui/FlexGrid.h"
+#include "shell/Caption.h"
+#include "shell/StackedForm.h"
 #include "testing/EngineTest.h"
+#include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
 
 #include <QApplication>
@@ -14,6 +17,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace MivoSamplingControls;
@@ -150,6 +154,56 @@ TEST_P(SamplingControl, ValuesTypedIntoTheGridDecideTheSteps)
 
 // A yes/no cell takes its answer typed into the grid, as its options give
 // it: the caption or its first letters, either case; Enter moves on.
+// The control on a form with a caption bar, as a wizard page holds it.
+class ControlHost : public MivoForms::StackedForm {
+public:
+    ControlHost()
+    {
+        auto *rows = new QVBoxLayout(this);
+        caption = new MivoForms::MivoCaption(this);
+        caption->setObjectName("tcCaption");
+        caption->setOKvisible(true);
+        control = new MivoAcceptanceSampling(this);
+        rows->addWidget(caption);
+        rows->addWidget(control, 1);
+        connect(caption, &MivoForms::MivoCaption::CaptionOK, this, [this] {
+            cellAtOk = control->Grid(0)->TextMatrix(1, 1);
+            ++confirmed;
+        });
+    }
+    MivoForms::MivoCaption *caption;
+    MivoAcceptanceSampling *control;
+    QString cellAtOk;
+    int confirmed = 0;
+};
+
+// A number typed into the value box and not left is taken by the form's OK
+// clicked with the mouse (the focus stays in the box), as if the box had
+// been left: the form sees it in the cell and in the sampling.
+TEST_P(SamplingControl, TheFormsOkTakesTheNumberTypedAndNotLeft)
+{
+    ControlHost host;
+    host.control->SetLanguage();
+    host.resize(900, 560);
+    host.show();
+    host.activateWindow();
+    host.control->SetStepsArray(TwoSteps());
+    ASSERT_TRUE(host.control->LoadAllWith(TwoCriteria()));
+    QApplication::processEvents();
+    QLineEdit *box = host.control->ValueBox();
+    ASSERT_EQ(box->text(), QStringLiteral("5"));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, "7");
+    Testing::ClickOK(&host);
+    EXPECT_EQ(host.confirmed, 1);
+    EXPECT_EQ(host.cellAtOk, QStringLiteral("7"));
+    EXPECT_EQ(host.control->Model().Cell(0, 1, 1), QStringLiteral("7"));
+    EXPECT_TRUE(presenter->boxes.empty());
+    host.close(); // as a form closes: hidden before it goes
+}
+
 TEST_P(SamplingControl, YesNoCellsTakeTheAnswerTypedIntoThem)
 {
     QApplication::setActiveWindow(control.get());

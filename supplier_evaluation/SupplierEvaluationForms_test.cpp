@@ -20,6 +20,7 @@
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
+#include "testing/UserInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -238,6 +239,57 @@ TEST_P(EvaluationCards, PercentsOfTheValueAndRateDialogs)
         EXPECT_EQ(grid(card)->Rows(), 5) << kind;
         caption(card, "CaptionClose");
     }
+}
+
+// A percent the box refuses is never handed back, however the person goes
+// on from the box: OK clicked with the mouse (the focus stays in the box) or
+// Enter. The box's message shows once, the focus stays; mended, the value
+// typed and not left is the one handed back.
+TEST_P(EvaluationCards, ThePercentBoxRefusesAtOkAndAtEnter)
+{
+    const struct {
+        const char *typed, *message;
+    } cases[] = {{"-1", "The value must be between 0 and 100."},
+                 {"100.5", "The value must be between 0 and 100."},
+                 {"abc", "Please enter a number."}};
+    for (int kind : {61, 60}) // the criterion's value dialog, the rating scheme's rate dialog
+        for (const auto &c : cases)
+            for (const bool mouseOnOk : {true, false}) {
+                SCOPED_TRACE(std::to_string(kind) + " " + c.typed + (mouseOnOk ? " OK" : " Enter"));
+                QWidget *card = open(kind, 1, QString());
+                click(card, "cmdAddNewItem");
+                QWidget *dialog = top();
+                ASSERT_NE(dialog, card);
+                type(dialog, "txtName", "V");
+                auto *percent = dialog->findChild<QLineEdit *>("txtPercent");
+                presenter->boxes.clear();
+                dialog->activateWindow();
+                QTest::mouseClick(percent, Qt::LeftButton);
+                QTest::keyClick(percent, Qt::Key_End);
+                for (qsizetype i = percent->text().size(); i > 0; --i) QTest::keyClick(percent, Qt::Key_Backspace);
+                QTest::keyClicks(percent, c.typed);
+                if (mouseOnOk)
+                    Testing::ClickOK(dialog);
+                else
+                    QTest::keyClick(percent, Qt::Key_Return);
+                QApplication::processEvents();
+                ASSERT_EQ(presenter->boxes.size(), 1u);
+                EXPECT_EQ(lastBox(), c.message);
+                EXPECT_EQ(top(), dialog);
+                EXPECT_EQ(QApplication::focusWidget(), percent);
+                EXPECT_EQ(grid(card)->Rows(), 1) << "nothing handed back";
+                QTest::keyClick(percent, Qt::Key_End);
+                for (qsizetype i = percent->text().size(); i > 0; --i) QTest::keyClick(percent, Qt::Key_Backspace);
+                QTest::keyClicks(percent, "40");
+                Testing::ClickOK(dialog);
+                EXPECT_EQ(presenter->boxes.size(), 1u);
+                ASSERT_EQ(top(), card);
+                ASSERT_EQ(grid(card)->Rows(), 2);
+                QStringList cells;
+                for (int col = 0; col < grid(card)->Cols(); ++col) cells << grid(card)->TextMatrix(1, col);
+                EXPECT_TRUE(cells.join(QLatin1Char('|')).contains("40")) << cells.join('|').toStdString();
+                caption(card, "CaptionClose");
+            }
 }
 
 // ---- rating schemes ----

@@ -282,8 +282,6 @@ RowMessages PercentCheck(const QString &percent)
 
 RowMessages CheckCriterionValue(const CriterionValue &value)
 {
-    const RowMessages percent = PercentCheck(value.percent);
-    if (!percent.isEmpty()) return percent;
     return Required(value.name, QStringLiteral("EnterName"), QStringLiteral("txtName"));
 }
 
@@ -305,6 +303,7 @@ frmSupplierCriterionRow::frmSupplierCriterionRow(QWidget *parent)
     MivoCommon::SetComboTypeTag(m_cboCriteriaBlockType, 17);
     AddRow(RowLabel("lblCriteriaBlockType", tr("Block Type"), QStringLiteral("FullBlockType")),
            {Line({m_cboCriteriaBlockType})});
+    // The percent is kept by the frame: checked when left and at OK, before the name.
     KeepBox(m_txtPercent, [this] { return PercentCheck(m_txtPercent->text()); });
 }
 

@@ -56,8 +56,8 @@ struct CriterionValue {
     bool isDefault = false;
 };
 
-// The checks of OK: a percent from 0 to 100 when one is given, then a name;
-// the first failure only.
+// The row's check at OK: a name. The percent (empty, or a number from 0 to
+// 100) is the kept box's condition, checked before it.
 MivoForms::RowMessages CheckCriterionValue(const CriterionValue &value);
 
 // The dialog of one value. It writes nothing; OK hands the value back to the

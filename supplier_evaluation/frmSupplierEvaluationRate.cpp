@@ -209,8 +209,6 @@ RowMessages RatePercentCheck(const QString &percent)
 }
 } // namespace
 
-RowMessages CheckEvaluationRate(const EvaluationRate &rate) { return RatePercentCheck(rate.percent); }
-
 frmSupplierEvaluationRateRow::frmSupplierEvaluationRateRow(QWidget *parent)
     : RowEditorOf("frmSupplierEvaluationRateRow", QStringLiteral("SupplierEvaluationRate"), QStringLiteral("Rate"),
                   6960, 1770, parent)
@@ -223,6 +221,7 @@ frmSupplierEvaluationRateRow::frmSupplierEvaluationRateRow(QWidget *parent)
     percentSign->setObjectName(QStringLiteral("lblPercentDisplay"));
     AddRow(RowLabel("lblPercent", tr("Percent"), QStringLiteral("Percent")), {Line({m_txtPercent, percentSign})});
     m_txtName = AddTextRow("lblName", tr("Name"), QStringLiteral("Name"), "txtName", QString(), 4095);
+    // The percent, the row's only check, is kept by the frame: when left and at OK.
     KeepBox(m_txtPercent, [this] { return RatePercentCheck(m_txtPercent->text()); });
 }
 
@@ -249,10 +248,5 @@ void frmSupplierEvaluationRateRow::ShowRow(const EvaluationRate &rate)
 }
 
 EvaluationRate frmSupplierEvaluationRateRow::GetRow() const { return {m_key, m_txtPercent->text(), m_txtName->text()}; }
-
-bool frmSupplierEvaluationRateRow::CheckPercent()
-{
-    return ShowRowMessages(this, RatePercentCheck(m_txtPercent->text()));
-}
 
 } // namespace MivoSupplierEvaluation

@@ -52,11 +52,9 @@ struct EvaluationRate {
     QString percent, name;
 };
 
-// The check of OK: an empty percent, or a number from 0 to 100.
-MivoForms::RowMessages CheckEvaluationRate(const EvaluationRate &rate);
-
 // The dialog of one threshold; it writes nothing. OK (adding only) hands the
-// threshold back to the scheme card.
+// threshold back to the scheme card once its percent box (empty, or a number
+// from 0 to 100) takes the text.
 class frmSupplierEvaluationRateRow : public MivoForms::RowEditorOf<EvaluationRate> {
     Q_OBJECT
 
@@ -64,15 +62,11 @@ public:
     explicit frmSupplierEvaluationRateRow(QWidget *parent = nullptr);
 
     EvaluationRate GetRow() const override;
-    // Refuses a percent that is no number or outside 0 to 100 (with a
-    // message); true when it passes or is empty.
-    bool CheckPercent();
 
 protected:
     bool CanConfirm() const override { return m_action == 1; }
     void SetUpRow() override;
     void ShowRow(const EvaluationRate &rate) override;
-    MivoForms::RowMessages CheckRow(const EvaluationRate &rate) const override { return CheckEvaluationRate(rate); }
     void ClearRow() override;
 
 private:
