@@ -101,6 +101,13 @@ bool StackedForm::CheckKeptBox(const KeptBox &kept, bool focusLater)
 {
     const RowMessages messages = kept.condition ? kept.condition() : RowMessages{};
     if (messages.isEmpty()) return true;
+    // The focus coming back to the refused box takes it from another box:
+    // that box is not left in the person's sense, and is not checked.
+    auto refocus = [this](QLineEdit *box) {
+        m_showingRefusal = true;
+        box->setFocus();
+        m_showingRefusal = false;
+    };
     m_showingRefusal = true;
     ShowRowMessages(nullptr, messages);
     m_showingRefusal = false;
@@ -108,11 +115,11 @@ bool StackedForm::CheckKeptBox(const KeptBox &kept, bool focusLater)
     // once it got there.
     QPointer<QLineEdit> box = kept.box;
     if (focusLater)
-        QTimer::singleShot(0, box, [box] {
-            if (box) box->setFocus();
+        QTimer::singleShot(0, this, [box, refocus] {
+            if (box) refocus(box);
         });
     else
-        box->setFocus();
+        refocus(box);
     return false;
 }
 
