@@ -111,15 +111,8 @@ void FitHeaders(FlexGrid &grid)
     }
 }
 
-// A box of a whole number from 0 up; a refused text keeps the focus.
-void CheckWholeNumber(QLineEdit *box)
-{
-    QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
-        if (!box->isReadOnly()
-            && MivoCommon::CheckValueCondition(box->text(), true, QStringLiteral(">="), Zero, QStringLiteral("100")))
-            box->setFocus();
-    });
-}
+// Whether a price is refused: any number is one.
+bool PriceRefused(const QString &text) { return !MivoCommon::IsNumeric(text); }
 
 } // namespace
 
@@ -132,8 +125,29 @@ MaterialCard::MaterialCard(const MaterialCardKind &kind, QWidget *parent)
     SetSecondryFormType(kind.formType);
     BuildGeneralFields();
     if (m_kind.inspection) BuildTabs();
+    KeepBoxes();
     m_txtLink->installEventFilter(this);
     m_txtDocument->installEventFilter(this);
+}
+
+void MaterialCard::KeepBoxes()
+{
+    // Any number is a price: the condition of the save, with its message.
+    const QString priceKey = PriceKey(m_kind);
+    if (!priceKey.isEmpty())
+        KeepBox(m_txtPrice, [this, priceKey] {
+            return PriceRefused(m_txtPrice->text()) ? RowMessages{{priceKey, {}, m_txtPrice->objectName()}}
+                                                    : RowMessages{};
+        });
+    // The lengths and days: the conditions of the kind's saves, each box
+    // with the message of the value it refuses.
+    for (const ColumnCondition &c : ColumnConditions(m_kind)) {
+        auto *box = findChild<QLineEdit *>(c.box);
+        if (!box) continue;
+        KeepBox(box, [box, c] {
+            return ValueCondition(box->text(), c.wholeNumber, c.op, c.limit, c.secondLimit, box->objectName());
+        });
+    }
 }
 
 QCheckBox *MaterialCard::AddFlag(QWidget *parent, const QString &column, const char *name, const QString &text,
@@ -194,12 +208,6 @@ void MaterialCard::BuildGeneralFields()
         AddTextField(QStringLiteral("Price"), "lblPrice", tr("Price"), QStringLiteral("Price"), "txtPrice", QString());
     m_txtPrice->setAlignment(Qt::AlignRight);
     Platform::LimitCharacters(m_txtPrice, 100);
-    // Any number is a price; a refused text keeps the focus.
-    connect(m_txtPrice, &QLineEdit::editingFinished, this, [this] {
-        if (!m_txtPrice->isReadOnly()
-            && MivoCommon::CheckValueCondition(m_txtPrice->text(), false, QString(), Zero, QStringLiteral("100")))
-            m_txtPrice->setFocus();
-    });
 
     QLabel *documentLabel = Label(pane, "lblDocument", tr("Document"), QStringLiteral("Document"));
     m_txtDocument = MivoReference::ChosenBox(pane, "txtDocument");
@@ -284,7 +292,6 @@ void MaterialCard::BuildGeneralFields()
         AddPaneRow(pane, label,
                    Line({m_txtNotification,
                          Label(pane, "lblNotificationUnit", tr("Days"), QStringLiteral("NotificationUnit"))}));
-        CheckWholeNumber(m_txtNotification);
     }
     if (m_kind.inspection) {
         AddPaneRow(pane, nullptr,
@@ -297,7 +304,6 @@ void MaterialCard::BuildGeneralFields()
         for (QLineEdit *box : {m_txtBarcodeLength, m_txtLotBarcodeLength}) {
             box->setAlignment(Qt::AlignRight);
             Platform::LimitCharacters(box, 100);
-            CheckWholeNumber(box);
         }
     }
 }
@@ -856,7 +862,7 @@ void MaterialCard::AddChecks(RecordSave &save) const
             else if (what == QStringLiteral("Number"))
                 failed = !pilot && number.isEmpty();
             else if (what == QStringLiteral("Price"))
-                failed = !MivoCommon::IsNumeric(values.Value(QStringLiteral("Price")));
+                failed = PriceRefused(values.Value(QStringLiteral("Price")));
             else if (what == QStringLiteral("Plan"))
                 failed = values.columns.contains(QStringLiteral("OperationPlanID"))
                          && values.Value(QStringLiteral("OperationPlanID")) == Zero;

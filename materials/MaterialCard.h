@@ -47,6 +47,8 @@ protected:
 
 private:
     void BuildGeneralFields();
+    // The conditions of the price, the lengths and the days kept on their boxes.
+    void KeepBoxes();
     void BuildTabs();
     QWidget *BuildTestsTab();
     QWidget *BuildOrganisationTab(const QString &kind);

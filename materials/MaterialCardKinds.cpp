@@ -172,6 +172,26 @@ std::vector<MaterialCardKind> Build()
 
 } // namespace
 
+std::vector<MivoForms::ColumnCondition> ColumnConditions(const MaterialCardKind &kind)
+{
+    std::vector<MivoForms::ColumnCondition> conditions;
+    if (kind.notification)
+        conditions.push_back({QStringLiteral("NotificationPeriod"), true, QStringLiteral(">="), QStringLiteral("0"),
+                              QString(), QStringLiteral("NotificationPeriodRefused"),
+                              QStringLiteral("txtNotification")});
+    if (kind.inspection)
+        for (const MivoForms::ColumnCondition &length : MivoForms::BarcodeLengthConditions())
+            conditions.push_back(length);
+    return conditions;
+}
+
+QString PriceKey(const MaterialCardKind &kind)
+{
+    for (const auto &[what, key] : kind.checks)
+        if (what == QStringLiteral("Price")) return key;
+    return QString();
+}
+
 const std::vector<MaterialCardKind> &MaterialCardKinds()
 {
     static const std::vector<MaterialCardKind> kinds = Build();

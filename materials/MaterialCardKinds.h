@@ -3,6 +3,8 @@
 // codes, the texts of the fields, which fields and tabs the kind has, its
 // default parent and the checks of OK in their order.
 
+#include "shell/records/RecordKinds.h"
+
 #include <QString>
 #include <utility>
 #include <vector>
@@ -30,6 +32,13 @@ struct MaterialCardKind {
     // "Price", "Length", "Width", "Height", "Plan") and its message key.
     std::vector<std::pair<QString, QString>> checks;
 };
+
+// The conditions every save of the kind holds its typed columns to (the
+// barcode lengths, the notification days), registered with its record kind;
+// the card keeps them on its boxes.
+std::vector<MivoForms::ColumnCondition> ColumnConditions(const MaterialCardKind &kind);
+// The message key that refuses the kind's price ("" when it has none).
+QString PriceKey(const MaterialCardKind &kind);
 
 // Every kind, and the kind of a form-type code (nullptr for none).
 const std::vector<MaterialCardKind> &MaterialCardKinds();

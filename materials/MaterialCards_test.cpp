@@ -20,6 +20,8 @@
 #include "shell/StackedForm.h"
 #include "tests/TestKinds.h"
 #include "tests/TestTables.h"
+#include "shell/records/RecordSave.h"
+#include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
 
 #include <QCheckBox>
@@ -636,6 +638,98 @@ TEST_P(MaterialCards, ToolCardFitsTheWorkAreaOfASmallScreen)
         << area->widget()->minimumSizeHint().width() << " px wide in " << area->viewport()->width();
     expectEveryTabFits(card, "frmTool_small_screen");
     closeForm(card);
+}
+
+// A length, a day count or a price that its box refuses is never stored,
+// however the person goes on from the box: OK clicked with the mouse at once
+// (the click takes no focus from the box) or Enter. The box's own message is
+// shown once and the focus stays in the box. The sub-module card keeps the
+// same barcode-length conditions as the material cards.
+TEST_P(MaterialCards, AValueItsBoxRefusesIsNeverStored)
+{
+    const QString whole = "Please enter a whole number.", fromZero = "The value must be greater than or equal to 0.";
+    const struct Case {
+        int code;
+        const char *table, *box, *text;
+        QString message;
+    } cases[] = {
+        {25, "Machine", "txtBarcodeLength", "12.5", whole},
+        {25, "Machine", "txtLotBarcodeLength", "-1", fromZero},
+        {25, "Machine", "txtPrice", "x", "Please enter the price."},
+        {23, "Tool", "txtBarcodeLength", "-1", fromZero},
+        {23, "Tool", "txtLotBarcodeLength", "7.5", whole},
+        {23, "Tool", "txtNotification", "2.5", whole},
+        {23, "Tool", "txtNotification", "-3", fromZero},
+        {47, "Article", "txtBarcodeLength", "12.5", whole},
+        {47, "Article", "txtLotBarcodeLength", "-1", fromZero},
+        {52, "SubModule", "txtBarcodeLength", "12.5", whole},
+        {52, "SubModule", "txtLotBarcodeLength", "-2", fromZero},
+    };
+    enum Way { MouseOnOk, Enter };
+    int n = 0;
+    for (const Case &c : cases)
+        for (const Way way : {MouseOnOk, Enter}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\" %4").arg(c.table, c.box, c.text).arg(way).toStdString());
+            QWidget *card = openCard(c.code, 1, "");
+            ASSERT_NE(card, nullptr);
+            card->activateWindow();
+            const QString number = QStringLiteral("R-%1").arg(++n);
+            type(card, "txtNumber", number);
+            type(card, "txtName", "Refused");
+            presenter->boxes.clear();
+            // Clicked into, the "0" there deleted, the value typed.
+            QLineEdit *edit = box(card, c.box);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_End);
+            while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, c.text);
+            if (way == MouseOnOk) Testing::ClickOK(card);
+            if (way == Enter) QTest::keyClick(edit, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(messages(), QStringList{c.message});
+            EXPECT_EQ(top(), card);
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Number = '%2'").arg(c.table, number)), "0");
+            card->close();
+            QApplication::processEvents();
+        }
+}
+
+// A caller that builds the save itself, skipping the card, is refused the
+// same values, the message naming the field; a whole length of 0 or more
+// is stored.
+TEST_P(MaterialCards, TheSaveRefusesALengthOrPeriodAnyCallerSends)
+{
+    const struct Case {
+        int code;
+        const char *table, *column, *text, *message;
+    } cases[] = {
+        {25, "Machine", "BarcodeLength", "12.5", "The barcode length must be a whole number, 0 or more."},
+        {25, "Machine", "LotBarcodeLength", "-1", "The lot barcode length must be a whole number, 0 or more."},
+        {23, "Tool", "NotificationPeriod", "2.5", "The notification period must be a whole number of days, 0 or more."},
+        {23, "Tool", "NotificationPeriod", "-3", "The notification period must be a whole number of days, 0 or more."},
+        {47, "Article", "BarcodeLength", "7.5", "The barcode length must be a whole number, 0 or more."},
+        {52, "SubModule", "LotBarcodeLength", "-2", "The lot barcode length must be a whole number, 0 or more."},
+        {23, "Tool", "NotificationPeriod", "14", nullptr},
+        {52, "SubModule", "BarcodeLength", "8", nullptr},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\"").arg(c.table, c.column, c.text).toStdString());
+        const QString number = QStringLiteral("S-%1").arg(++n);
+        MivoForms::RecordValues values;
+        values.Set("Number", number);
+        values.Set("Name", "Sent");
+        values.Set("Price", "1");
+        values.Set(c.column, c.text);
+        presenter->boxes.clear();
+        QString id;
+        const bool saved = MivoForms::RecordSave(c.code).Save(1, values, id);
+        EXPECT_EQ(saved, c.message == nullptr);
+        EXPECT_EQ(messages(), c.message ? QStringList{c.message} : QStringList{});
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Number = '%2'").arg(c.table, number)),
+                  c.message ? "0" : "1");
+    }
 }
 
 PELVARINE_BOTH_ENGINES(MaterialCards);

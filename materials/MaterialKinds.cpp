@@ -68,7 +68,10 @@ void RegisterMaterialForms()
         kind.parentByProductType = k.parent == ByProductType;
         if (k.parent == Machines) kind.parentListType = 25;
         if (k.parent == Departments) kind.parentForm = QStringLiteral("frmDepartments");
-        if (const MaterialCardKind *card = FindMaterialCardKind(k.code)) kind.cardTitleKey = card->captionKey;
+        if (const MaterialCardKind *card = FindMaterialCardKind(k.code)) {
+            kind.cardTitleKey = card->captionKey;
+            kind.columnConditions = ColumnConditions(*card);
+        }
         // The history: every stored version's number and name and its date.
         kind.historyCaptionKey = QString::fromLatin1(k.table) + QStringLiteral("History");
         kind.historySelect = QStringLiteral("Number, ObjectID, Name, ObjectDate");

@@ -122,6 +122,7 @@ void RegisterReferenceForms()
     subModule.historySelect = employee.historySelect;
     subModule.historyDateColumn = employee.historyDateColumn;
     subModule.historyColumns = employee.historyColumns;
+    subModule.columnConditions = BarcodeLengthConditions();
     RegisterRecordKind(subModule);
     RecordKind department = list(16, "Department", "frmCommonSingle", "", "", {QStringLiteral("Departments")});
     department.sharedCard = department.cardTakesFormType = true;

@@ -14,6 +14,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
+#include "shell/records/RecordKinds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,15 +112,14 @@ frmSubModule::frmSubModule(QWidget *parent) : RecordCard(QStringLiteral("frmSubM
                                       QStringLiteral("Barcode"), "txtBarcodeLength", QString());
     m_txtLotBarcodeLength = AddTextField(QStringLiteral("LotBarcodeLength"), "lblLotBarcodeLength", tr("Lot Barcode"),
                                          QStringLiteral("LotBarcode"), "txtLotBarcodeLength", QString());
-    for (QLineEdit *box : {m_txtBarcodeLength, m_txtLotBarcodeLength}) {
-        box->setAlignment(Qt::AlignRight);
-        // A length is a whole number, 0 or more; a refused text keeps the focus.
-        connect(box, &QLineEdit::editingFinished, this, [box] {
-            if (!box->isReadOnly()
-                && MivoCommon::CheckValueCondition(box->text(), true, QStringLiteral(">="), Zero, QString()))
-                box->setFocus();
-        });
-    }
+    for (QLineEdit *box : {m_txtBarcodeLength, m_txtLotBarcodeLength}) box->setAlignment(Qt::AlignRight);
+    // A length is a whole number, 0 or more: the condition every save of a
+    // sub-module holds it to, kept on its box.
+    for (const ColumnCondition &c : BarcodeLengthConditions())
+        if (auto *box = findChild<QLineEdit *>(c.box))
+            KeepBox(box, [box, c] {
+                return ValueCondition(box->text(), c.wholeNumber, c.op, c.limit, c.secondLimit, box->objectName());
+            });
 
     // Operation plans belong to the routing; without their table the plan is
     // neither shown nor written (an update keeps the stored one).

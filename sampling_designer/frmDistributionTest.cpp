@@ -13,14 +13,12 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -209,9 +207,7 @@ void frmDistributionTest::BuildInputs(QWidget *area)
     connect(m_cmdDesign, &QPushButton::clicked, this, [this] { Design(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] { CancelDesign(); });
 
-    for (QLineEdit *box : {m_txtAQL, m_txtProducersRisk, m_txtLTPD, m_txtConsumersRisk, m_txtLotSize,
-                           m_txtMaxProbability, m_txtStepProbability, m_txtInspectionCost, m_txtExternalFailureCost})
-        box->installEventFilter(this);
+    KeepInputs();
 }
 
 void frmDistributionTest::BuildResults(QWidget *area)
@@ -450,29 +446,34 @@ void frmDistributionTest::EnableMoveButtons()
 
 // ---- checks ---------------------------------------------------------------
 
-bool frmDistributionTest::RefuseBox(QLineEdit *box) const
+void frmDistributionTest::KeepInputs()
 {
-    const QString text = box->text();
-    if (box == m_txtAQL || box == m_txtProducersRisk || box == m_txtLTPD || box == m_txtConsumersRisk)
-        return MivoCommon::CheckValueCondition(text, false, QStringLiteral("><"), QStringLiteral("0"),
-                                               QStringLiteral("1"));
-    if (box == m_txtLotSize) return MivoCommon::CheckValueCondition(text, true, QString(), QString(), QString());
-    if (box == m_txtMaxProbability)
-        return MivoCommon::CheckValueCondition(text, false, QStringLiteral("><"), QStringLiteral("1"),
-                                               QStringLiteral("100"));
-    if (box == m_txtStepProbability)
-        return MivoCommon::CheckValueCondition(text, false, QStringLiteral("><"), QStringLiteral("1"),
-                                               QStringLiteral("10"));
-    return MivoCommon::CheckValueCondition(text, false, QString(), QString(), QString());
-}
-
-bool frmDistributionTest::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *box = qobject_cast<QLineEdit *>(watched);
-    if (box && event->type() == QEvent::FocusOut && !box->isReadOnly() && isVisible() && RefuseBox(box))
-        // A refused value keeps the focus in its box.
-        QTimer::singleShot(0, box, [box] { box->setFocus(); });
-    return RecordForm::eventFilter(watched, event);
+    // The AQL, the risks and the LTPD are fractions from 0 to 1, the lot
+    // size a whole number, the probabilities percents, the costs numbers.
+    const struct {
+        QLineEdit *box;
+        bool wholeNumber;
+        const char *op, *limit, *secondLimit;
+    } rules[] = {
+        {m_txtAQL, false, "><", "0", "1"},
+        {m_txtProducersRisk, false, "><", "0", "1"},
+        {m_txtLTPD, false, "><", "0", "1"},
+        {m_txtConsumersRisk, false, "><", "0", "1"},
+        {m_txtLotSize, true, "", "", ""},
+        {m_txtMaxProbability, false, "><", "1", "100"},
+        {m_txtStepProbability, false, "><", "1", "10"},
+        {m_txtInspectionCost, false, "", "", ""},
+        {m_txtExternalFailureCost, false, "", "", ""},
+    };
+    for (const auto &r : rules) {
+        QLineEdit *box = r.box;
+        const bool whole = r.wholeNumber;
+        const QString op = QString::fromLatin1(r.op), limit = QString::fromLatin1(r.limit),
+                      second = QString::fromLatin1(r.secondLimit);
+        KeepBox(box, [box, whole, op, limit, second] {
+            return ValueCondition(box->text(), whole, op, limit, second, box->objectName());
+        });
+    }
 }
 
 bool frmDistributionTest::CompletenessCheck()
@@ -506,6 +507,8 @@ bool frmDistributionTest::Designing() const { return m_run->Running(); }
 bool frmDistributionTest::Design()
 {
     if (m_run->Running()) return false;
+    // The design reads the boxes as OK would hand them back.
+    if (!AcceptBoxes()) return false;
     DesignInputs inputs;
     inputs.testType = m_testType;
     inputs.model = ChosenModel();

@@ -88,7 +88,6 @@ signals:
 
 protected:
     void LoadForm() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildInputs(QWidget *area);
@@ -98,8 +97,8 @@ private:
     void ShowPanels();
     void ApplyLock(bool locked);
     void EnableMoveButtons();
-    // True when the box's text is refused (a message shown).
-    bool RefuseBox(QLineEdit *box) const;
+    // The conditions of the inputs, kept on their boxes.
+    void KeepInputs();
     bool CompletenessCheck();
     void OnModelClicked();
     // Shows the last design under the chosen model; ready holds its charts

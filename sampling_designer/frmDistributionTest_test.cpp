@@ -19,6 +19,7 @@
 #include "shell/FormStackFixture_test.h"
 #include "shell/RecordFormParts.h"
 #include "testing/TestEnvironment.h"
+#include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
 
 #include <QAbstractButton>
@@ -347,6 +348,50 @@ TEST_F(Designer, BoxesRefuseValuesWhenLeft)
         form->SetDistribution(set);
         EXPECT_EQ(form->Distribution(), get) << set;
     }
+}
+
+// A value a box refuses is never handed back to the test, however the person
+// goes on from the box: OK clicked with the mouse at once (the click takes no
+// focus from the box) or Enter. The box's own message is shown once and the
+// focus stays in the box.
+TEST_F(Designer, AValueItsBoxRefusesIsNeverHandedBack)
+{
+    const struct Case {
+        const char *box, *text, *message;
+    } cases[] = {
+        {"txtAQL", "5", "CheckValueBetween(0,1)"},
+        {"txtConsumersRisk", "-0.1", "CheckValueBetween(0,1)"},
+        {"txtProducersRisk", "1.5", "CheckValueBetween(0,1)"},
+        {"txtLTPD", "2", "CheckValueBetween(0,1)"},
+        {"txtLOTSize", "12.5", "EnterIntegerDigit(###,###)"},
+        {"txtStepProbability", "11", "CheckValueBetween(1,10)"},
+        {"txtExternalFailureCost", "x", "EnterDigit(###,###)"},
+    };
+    enum Way { MouseOnOk, Enter };
+    for (const Case &c : cases)
+        for (const Way way : {MouseOnOk, Enter}) {
+            SCOPED_TRACE(std::string(c.box) + " " + c.text + (way == Enter ? " Enter" : " OK"));
+            frmDistributionTest *form = open(1, 5, {"0.01", "0.05", "0.1", "0.1"});
+            form->activateWindow();
+            QApplication::processEvents();
+            presenter->boxes.clear();
+            // Clicked into, what is there deleted, the value typed.
+            QLineEdit *edit = box(form, c.box);
+            ASSERT_NE(edit, nullptr);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_End);
+            while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, c.text);
+            if (way == MouseOnOk) Testing::ClickOK(form);
+            if (way == Enter) QTest::keyClick(edit, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(messages(), std::vector<QString>{c.message});
+            EXPECT_LT(MivoCommon::ReturnArray().UBound(2), 1) << "nothing handed back";
+            EXPECT_NE(FormStack::PositionOf(form), 0);
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            MivoForms::CloseFormWithoutReturn(form);
+            QApplication::processEvents();
+        }
 }
 
 TEST_F(Designer, DeleteModeReturnsWithoutChecksAndViewModeOnlyDesigns)

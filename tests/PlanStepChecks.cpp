@@ -1,5 +1,6 @@
 #include "tests/PlanStepChecks.h"
 
+#include "common/ValueChecks.h"
 #include "core/Numbers.h"
 
 #include <optional>
@@ -18,9 +19,13 @@ std::optional<qint32> Whole(const QString &text)
 }
 
 const BoxRule Rules[] = {
-    {"txtLotSizeFrom", ">=", "0"},       {"txtLotSizeTo", ">=", "1"},       {"txtSampleSize", ">", "0"},
-    {"txtAcceptanceNumber", ">=", "-1"}, {"txtRejectionNumber", ">=", "1"}, {"txtSwitchFrom", ">=", "0"},
-    {"txtSwitchTo", ">", "0"},
+    {"txtLotSizeFrom", ">=", "0", "PlanStepLotSizeFromRefused"},
+    {"txtLotSizeTo", ">=", "1", "PlanStepLotSizeToRefused"},
+    {"txtSampleSize", ">", "0", "PlanStepSampleSizeRefused"},
+    {"txtAcceptanceNumber", ">=", "-1", "PlanStepAcceptanceNumberRefused"},
+    {"txtRejectionNumber", ">=", "1", "PlanStepRejectionNumberRefused"},
+    {"txtSwitchFrom", ">=", "0", "ZeroStepSwitchNumberRefused"},
+    {"txtSwitchTo", ">", "0", "ZeroStepSwitchCountRefused"},
 };
 
 } // namespace
@@ -52,6 +57,15 @@ const BoxRule *FindBoxRule(const QString &boxName)
     for (const BoxRule &rule : Rules)
         if (boxName == QLatin1String(rule.box)) return &rule;
     return nullptr;
+}
+
+QString StepValueRefusal(const char *boxName, const QString &text)
+{
+    const BoxRule *rule = FindBoxRule(QString::fromLatin1(boxName));
+    if (!rule) return QString();
+    const MivoCommon::ValueRefusal refusal = MivoCommon::ValueConditionRefusal(
+        text, true, QString::fromLatin1(rule->op), QString::fromLatin1(rule->limit), QString());
+    return refusal.key.isEmpty() ? QString() : QString::fromLatin1(rule->refusalKey);
 }
 
 } // namespace MivoTests

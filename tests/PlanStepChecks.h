@@ -20,13 +20,19 @@ StepCheck CheckDesignStep(const QString &sampleSize, const QString &acceptanceNu
 // A zero-acceptance step: the switch count not below the switch number.
 StepCheck CheckZeroStep(const QString &switchNumber, const QString &switchCount);
 
-// The condition each box of the two dialogs holds its whole number to when
-// it is left (the operator and limit of the value check).
+// The condition each box of the two dialogs holds its whole number to (the
+// operator and limit of the value check), kept by the dialog when the box is
+// left and at OK, and by the test's save for every stored step; the message
+// key that names the field when the save refuses it.
 struct BoxRule {
     const char *box;
     const char *op;
     const char *limit;
+    const char *refusalKey;
 };
 const BoxRule *FindBoxRule(const QString &boxName);
+// The refusal key of the box's rule for a stored value ("" when it passes
+// or the box has no rule).
+QString StepValueRefusal(const char *boxName, const QString &text);
 
 } // namespace MivoTests

@@ -59,19 +59,19 @@ QLineEdit *PlanStepDialog::AddNumberBox(const char *labelName, const QString &la
     PaneGrid()->addWidget(box, row, 1);
     box->setAlignment(Qt::AlignRight);
     m_boxes.push_back(box);
-    connect(box, &QLineEdit::editingFinished, this, [this, box] {
-        // A refused value keeps the focus in its box.
-        if (!box->isReadOnly() && !CheckBox(box)) box->setFocus();
-    });
+    KeepRule(box);
     return box;
 }
 
-bool PlanStepDialog::CheckBox(QLineEdit *box)
+void PlanStepDialog::KeepRule(QLineEdit *box)
 {
-    const BoxRule *rule = FindBoxRule(box->objectName());
-    if (!rule) return true;
-    return !MivoCommon::CheckValueCondition(box->text(), true, QString::fromLatin1(rule->op),
-                                            QString::fromLatin1(rule->limit), QString());
+    // The box's rule, the one the test's save holds the stored step to.
+    if (!FindBoxRule(box->objectName())) return;
+    KeepBox(box, [box] {
+        const BoxRule *rule = FindBoxRule(box->objectName());
+        return ValueCondition(box->text(), true, QString::fromLatin1(rule->op), QString::fromLatin1(rule->limit),
+                              QString(), box->objectName());
+    });
 }
 
 bool PlanStepDialog::SetFormLanguage() { return TranslateChildForm(this, m_caption, false); }
@@ -105,9 +105,8 @@ void PlanStepDialog::LockValues(bool locked)
 bool PlanStepDialog::Accept()
 {
     if (m_action == 1 || m_action == 2) {
-        // The boxes tested themselves when they were left (a click on OK
-        // leaves the box being typed in first).
-        if (!CheckStep()) return false;
+        // The boxes' rules first, however the dialog was confirmed.
+        if (!AcceptBoxes() || !CheckStep()) return false;
     } else if (m_action != 3) {
         return false;
     }
@@ -182,9 +181,7 @@ frmZeroSamplingPlanStep::frmZeroSamplingPlanStep(QWidget *parent)
         box->setMinimumWidth(TwipsToPixels(855));
         box->setAlignment(Qt::AlignRight);
         m_boxes.push_back(box);
-        connect(box, &QLineEdit::editingFinished, this, [this, box] {
-            if (!box->isReadOnly() && !CheckBox(box)) box->setFocus();
-        });
+        KeepRule(box);
     }
     AddCaption("lblAQLFactor", tr("AQL"), QStringLiteral("AQL"), 1);
     m_cboAQLFactor = new QComboBox(m_pane);

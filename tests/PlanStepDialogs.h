@@ -40,8 +40,8 @@ protected:
     QLabel *AddCaption(const char *name, const QString &text, const QString &tag, int row);
     QLineEdit *AddNumberBox(const char *labelName, const QString &labelText, const QString &labelTag,
                             const char *boxName);
-    // Tests the box against its rule (with the message); true when it passes.
-    bool CheckBox(QLineEdit *box);
+    // Keeps the box's rule (FindBoxRule) on the form, when it has one.
+    void KeepRule(QLineEdit *box);
     void LoadForm() override;
     // Resets the values; locks for the Action.
     virtual void ResetValues();

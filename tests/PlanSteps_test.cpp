@@ -6,8 +6,12 @@
 #include "common/ReturnArray.h"
 #include "tests/PlanStepChecks.h"
 #include "tests/PlanStepDialogs.h"
+#include "testing/UserInput.h"
 
 #include <QComboBox>
+
+// Texts shown as texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -87,12 +91,19 @@ TEST_P(PlanStepDialogs, AUserDefinedStepIsCheckedAndHandedBack)
     for (const char *box :
          {"txtLotSizeFrom", "txtLotSizeTo", "txtSampleSize", "txtAcceptanceNumber", "txtRejectionNumber"})
         EXPECT_EQ(dialog->findChild<QLineEdit *>(box)->text(), "0") << box;
-    // All zeros fail the step check on one rule only.
+    // All zeros: the lot size to is refused by its box before any step check.
+    ok(dialog);
+    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(shownTexts(), QStringList({"The value must be greater than or equal to 1."}));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->findChild<QLineEdit *>("txtLotSizeTo"));
+    type(dialog, "txtLotSizeTo", "50");
+    type(dialog, "txtSampleSize", "2");
+    // Acceptance and rejection 1 fail the step check on one rule only.
+    type(dialog, "txtAcceptanceNumber", "1");
+    type(dialog, "txtRejectionNumber", "1");
     ok(dialog);
     EXPECT_EQ(top(), dialog);
     EXPECT_EQ(shownTexts(), QStringList({"The rejection number must be greater than the acceptance number."}));
-    type(dialog, "txtLotSizeTo", "50");
-    type(dialog, "txtSampleSize", "2");
     type(dialog, "txtAcceptanceNumber", "3");
     type(dialog, "txtRejectionNumber", "4");
     ok(dialog);
@@ -212,6 +223,70 @@ TEST_P(PlanStepDialogs, AZeroAcceptanceStep)
     closeForm(dialog);
     EXPECT_TRUE(returned().isEmpty());
     EXPECT_TRUE(presenter->boxes.empty());
+}
+
+// A value a step's box refuses is never handed back to the test, however the
+// person goes on from the box: OK clicked with the mouse at once (the click
+// takes no focus from the box) or Enter. The box's own message is shown once
+// and the focus stays in the box.
+TEST_P(PlanStepDialogs, AValueItsBoxRefusesIsNeverHandedBack)
+{
+    const QString whole = "Please enter a whole number.";
+    auto atLeast = [](const char *limit) {
+        return QStringLiteral("The value must be greater than or equal to %1.").arg(limit);
+    };
+    const QString aboveZero = "The value must be greater than 0.";
+    const struct Case {
+        bool zero;
+        const char *box, *text;
+        QString message;
+    } cases[] = {
+        {false, "txtLotSizeFrom", "-5", atLeast("0")},
+        {false, "txtLotSizeFrom", "2.5", whole},
+        {false, "txtLotSizeTo", "0", atLeast("1")},
+        {false, "txtSampleSize", "5.4", whole},
+        {false, "txtAcceptanceNumber", "-2", atLeast("-1")},
+        {false, "txtRejectionNumber", "1.4", whole},
+        {true, "txtSwitchFrom", "-1", atLeast("0")},
+        {true, "txtSwitchTo", "3.4", whole},
+        {true, "txtSwitchTo", "0", aboveZero},
+    };
+    enum Way { MouseOnOk, Enter };
+    for (const Case &c : cases)
+        for (const Way way : {MouseOnOk, Enter}) {
+            SCOPED_TRACE(QStringLiteral("%1 \"%2\" %3").arg(c.box, c.text).arg(way).toStdString());
+            QWidget *dialog = c.zero ? static_cast<QWidget *>(open<MivoTests::frmZeroSamplingPlanStep>(1))
+                                     : static_cast<QWidget *>(open<MivoTests::frmDesignSamplingPlanStep>(1));
+            ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+            // A valid step in the other boxes.
+            const std::pair<const char *, const char *> valid[] = {
+                {"txtLotSizeFrom", "0"},      {"txtLotSizeTo", "10"},      {"txtSampleSize", "5"},
+                {"txtAcceptanceNumber", "0"}, {"txtRejectionNumber", "1"}, {"txtSwitchFrom", "0"},
+                {"txtSwitchTo", "3"}};
+            for (const auto &[name, text] : valid)
+                if (auto *other = dialog->findChild<QLineEdit *>(name)) other->setText(text);
+            dialog->activateWindow();
+            QApplication::processEvents();
+            presenter->boxes.clear();
+            // Clicked into, what is there deleted, the value typed.
+            auto *edit = dialog->findChild<QLineEdit *>(c.box);
+            ASSERT_NE(edit, nullptr);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_End);
+            while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, c.text);
+            if (way == MouseOnOk) Testing::ClickOK(dialog);
+            if (way == Enter) QTest::keyClick(edit, Qt::Key_Return);
+            QApplication::processEvents();
+            QStringList shown;
+            for (const auto &box : presenter->boxes) shown << box.text;
+            EXPECT_EQ(shown, QStringList{c.message});
+            EXPECT_TRUE(returned().isEmpty()) << returned().join('|').toStdString();
+            EXPECT_NE(FormStack::PositionOf(dialog), 0);
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            dialog->close();
+            QApplication::processEvents();
+        }
 }
 
 PELVARINE_BOTH_ENGINES(PlanStepDialogs);

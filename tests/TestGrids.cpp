@@ -3,6 +3,7 @@
 // step dialogs, and their save by difference from the rows loaded.
 
 #include "tests/frmTest.h"
+#include "tests/PlanStepChecks.h"
 
 #include "ui/ComboRoutines.h"
 #include "common/ErrorLog.h"
@@ -420,9 +421,32 @@ QString frmTest::SaveCriteria(const QString &id) const
     }
 }
 
+namespace {
+
+// The refusal key of the first cell of the grid's steps whose value its
+// dialog's box refuses ("" when every cell passes): the columns and boxes.
+QString StepCellsRefusal(const FlexGrid &grid, std::initializer_list<std::pair<int, const char *>> cells)
+{
+    for (int r = 1; r < grid.Rows(); ++r)
+        for (const auto &[column, box] : cells)
+            if (const QString key = StepValueRefusal(box, grid.TextMatrix(r, column)); !key.isEmpty()) return key;
+    return QString();
+}
+
+} // namespace
+
 QString frmTest::SaveSteps(const QString &id) const
 {
     try {
+        // A step stored holds the rules of its dialog's boxes, however it
+        // came into the grid.
+        if (const QString refused = StepCellsRefusal(*m_flexSteps, {{0, "txtLotSizeFrom"},
+                                                                    {2, "txtLotSizeTo"},
+                                                                    {3, "txtSampleSize"},
+                                                                    {4, "txtAcceptanceNumber"},
+                                                                    {5, "txtRejectionNumber"}});
+            !refused.isEmpty())
+            return refused;
         // The running sum of the sample sizes above and in each row.
         std::vector<qint64> cumulative(static_cast<size_t>(m_flexSteps->Rows()), 0);
         Currency sum;
@@ -465,6 +489,9 @@ QString frmTest::SaveSteps(const QString &id) const
 QString frmTest::SaveZeroSteps(const QString &id) const
 {
     try {
+        if (const QString refused = StepCellsRefusal(*m_flexZero, {{3, "txtSwitchFrom"}, {4, "txtSwitchTo"}});
+            !refused.isEmpty())
+            return refused;
         const QStringList columns{QStringLiteral("OrderRow"), QStringLiteral("AttributeAQLFactor"),
                                   QStringLiteral("SwitchNumber"), QStringLiteral("SwitchCount"),
                                   QStringLiteral("DefaultValue")};

@@ -193,6 +193,51 @@ MivoForms::RecordValues TestRecord::Values() const
     return values;
 }
 
+MivoCommon::ValueRefusal TestRecord::SettingRefusal(const QString &column, const QString &text)
+{
+    const QString none;
+    auto whole = [&](const QString &op, const QString &limit) {
+        return MivoCommon::ValueConditionRefusal(text, true, op, limit, none);
+    };
+    if (column.endsWith(QStringLiteral("Number"))
+        && (column.contains(QStringLiteral("InspectionLevel")) || column.contains(QStringLiteral("Lock"))))
+        return whole(none, none);
+    if (column.endsWith(QStringLiteral("Count"))
+        && (column.contains(QStringLiteral("InspectionLevel")) || column.contains(QStringLiteral("Lock"))))
+        return whole(none, none);
+    if (column == QStringLiteral("CheckAllAcceptanceNumber")
+        || column == QStringLiteral("PreliminaryStepAcceptanceNumber")
+        || column == QStringLiteral("PreliminaryStepPeriod"))
+        return whole(QStringLiteral(">="), QStringLiteral("0"));
+    if (column == QStringLiteral("CheckAllRejectionNumber")
+        || column == QStringLiteral("PreliminaryStepRejectionNumber")
+        || column == QStringLiteral("PreliminaryStepCount") || column == QStringLiteral("NoControlSubgroupSampleSize")
+        || column == QStringLiteral("NoControlSubGroupsNumber"))
+        return whole(QStringLiteral(">="), QStringLiteral("1"));
+    if (column == QStringLiteral("DesignedSamplingAQL") || column == QStringLiteral("DesignedSamplingProducersRisk")
+        || column == QStringLiteral("DesignedSamplingLTPD")
+        || column == QStringLiteral("DesignedSamplingConsumersRisk"))
+        return MivoCommon::ValueConditionRefusal(text, false, QStringLiteral("><"), QStringLiteral("0"),
+                                                 QStringLiteral("1"));
+    return {};
+}
+
+bool TestRecord::HasSettingCondition(const QString &column)
+{
+    // Every condition refuses a text that is no number.
+    return !SettingRefusal(column, QStringLiteral("x")).key.isEmpty();
+}
+
+QStringList TestRecord::SettingRefusals() const
+{
+    QStringList keys;
+    const MivoForms::RecordValues values = Values();
+    for (qsizetype i = 0; i < values.columns.size(); ++i)
+        if (!SettingRefusal(values.columns.at(i), values.values.at(i)).key.isEmpty())
+            keys << values.columns.at(i) + QStringLiteral("Refused");
+    return keys;
+}
+
 QStringList TestRecord::Checks(qint32 action, const QString &id, bool hasDefaultZeroStep) const
 {
     QStringList keys;
@@ -227,6 +272,8 @@ QStringList TestRecord::Checks(qint32 action, const QString &id, bool hasDefault
 bool TestRecord::Save(qint32 action, QString &id, const std::vector<MivoForms::RecordSave::Writer> &childWriters) const
 {
     MivoForms::RecordSave save(TestFormType);
+    const QStringList refused = SettingRefusals();
+    save.AddCheck([refused](qint32, const MivoForms::RecordValues &) { return refused; });
     // The child rows of a deleted test stay as they are.
     for (const MivoForms::RecordSave::Writer &writer : childWriters)
         save.AddWriter([writer](qint32 a, const QString &key) { return a == 3 ? QString() : writer(a, key); });

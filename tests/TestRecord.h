@@ -4,6 +4,7 @@
 // delete in one database action. The test editor and the sampling engine
 // share this one definition of the row.
 
+#include "common/ValueChecks.h"
 #include "shell/records/RecordSave.h"
 
 #include <QString>
@@ -35,6 +36,17 @@ public:
     // (hidden for 1 check all, 2 check one and 7 subgroups).
     static bool PreliminaryStepShown(const QString &testType);
 
+    // The condition a sampling setting of the column holds its typed value
+    // to, the one its box keeps (when left and at OK) and every save checks:
+    // the refusal of the text, an empty key when it passes. Whole numbers:
+    // the numbers of the level switches and the lock, their counts (any
+    // sign), the check-all, preliminary and no-control figures (the
+    // acceptance numbers and the period from 0, the others from 1); the
+    // designed plan's AQL, risks and LTPD lie between 0 and 1.
+    static MivoCommon::ValueRefusal SettingRefusal(const QString &column, const QString &text);
+    // Whether the column's typed value has such a condition.
+    static bool HasSettingCondition(const QString &column);
+
     // A record with every column at its null default.
     TestRecord();
 
@@ -58,11 +70,16 @@ public:
     // zero-acceptance test (9), a default step among its steps.
     QStringList Checks(qint32 action, const QString &id, bool hasDefaultZeroStep) const;
 
+    // The message keys of the sampling settings whose values (as the save
+    // writes them) are refused, each naming its field ("<column>Refused").
+    QStringList SettingRefusals() const;
+
     // Writes the row for the Action (1 insert, the new key into id; 2 new
     // version; 3 closes the row only; 4 nothing) and then the writers of the
     // test's child rows, all in one database action behind the right of the
     // "Tests" command. False when refused or a write failed (rolled back).
-    // The checks are not run here.
+    // The sampling settings are refused here (SettingRefusals), whoever
+    // calls; the other checks (Checks) are not run here.
     bool Save(qint32 action, QString &id, const std::vector<MivoForms::RecordSave::Writer> &childWriters = {}) const;
 
 private:

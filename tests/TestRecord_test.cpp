@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+// Texts shown as texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace {
 
 using MivoTests::TestRecord;
@@ -241,6 +244,49 @@ TEST_P(TestRecordTest, DeleteClosesOnlyTheTestAndChildWritersShareTheAction)
     // Viewing writes nothing.
     EXPECT_TRUE(r.Save(4, id, {writer}));
     EXPECT_TRUE(calls.isEmpty());
+}
+
+// A caller that skips the editor is refused the sampling settings its boxes
+// refuse, whatever the test's type: each refusal names its field and nothing
+// is stored. The limits themselves pass.
+TEST_P(TestRecordTest, TheSaveRefusesTheSettingsTheBoxesRefuse)
+{
+    const struct Case {
+        const char *column, *text, *message;
+    } cases[] = {
+        {"CheckAllAcceptanceNumber", "0.4", "The acceptance number of checking all must be a whole number, 0 or more."},
+        {"CheckAllRejectionNumber", "1.4", "The rejection number of checking all must be a whole number, 1 or more."},
+        {"CheckAllRejectionNumber", "0", "The rejection number of checking all must be a whole number, 1 or more."},
+        {"PreliminaryStepPeriod", "-3", "The period of the preliminary step must be a whole number, 0 or more."},
+        {"PreliminaryStepCount", "0", "The count of the preliminary step must be a whole number, 1 or more."},
+        {"AttributeInspectionLevelUpNumber", "2.5",
+         "In attribute sampling, the number of the switch to tightened inspection must be a whole number."},
+        {"VariableLockCount", "x", "In variable sampling, the count of the lock must be a whole number."},
+        {"NoControlSubGroupsNumber", "0", "The number of subgroups must be a whole number, 1 or more."},
+        {"DesignedSamplingAQL", "5", "The AQL of the designed plan must be a number from 0 to 1."},
+        {"DesignedSamplingConsumersRisk", "-0.1",
+         "The consumer's risk of the designed plan must be a number from 0 to 1."},
+        {"DesignedSamplingProducersRisk", "1.01",
+         "The producer's risk of the designed plan must be a number from 0 to 1."},
+        {"DesignedSamplingLTPD", "", "The LTPD of the designed plan must be a number from 0 to 1."},
+        {"DesignedSamplingAQL", "1", nullptr},
+        {"AttributeLockNumber", "-3", nullptr},
+        {"PreliminaryStepPeriod", "0", nullptr},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 \"%2\"").arg(c.column, c.text).toStdString());
+        const QString number = QStringLiteral("V-%1").arg(++n);
+        TestRecord r = valid(number);
+        r.Set(c.column, c.text);
+        presenter->boxes.clear();
+        QString id;
+        EXPECT_EQ(r.Save(1, id), c.message == nullptr);
+        QStringList shown;
+        for (const auto &box : presenter->boxes) shown << box.text;
+        EXPECT_EQ(shown, c.message ? QStringList{c.message} : QStringList{});
+        EXPECT_EQ(current("Test", "Number = '" + number + "'"), c.message ? 0 : 1);
+    }
 }
 
 PELVARINE_BOTH_ENGINES(TestRecordTest);

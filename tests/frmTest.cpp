@@ -41,7 +41,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <algorithm>
 #include <QVBoxLayout>
 
@@ -110,7 +109,6 @@ frmTest::frmTest(QWidget *parent) : RecordForm(parent)
     BuildSamplingPanels(pane);
     BuildDesignedPanels(pane);
     BuildSidePanels(pane);
-    for (QLineEdit *box : m_texts) box->installEventFilter(this);
     m_txtDocument->installEventFilter(this);
     m_texts.value(QStringLiteral("DocumentLink"))->installEventFilter(this);
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });
@@ -124,6 +122,7 @@ QLineEdit *frmTest::Text(QWidget *parent, const QString &column, const QString &
     Platform::LimitCharacters(box, 100);
     box->setMinimumWidth(LeastWidth(widthTwips));
     if (!column.isEmpty()) m_texts.insert(column, box);
+    if (TestRecord::HasSettingCondition(column)) KeepSetting(column, box);
     return box;
 }
 
@@ -789,32 +788,22 @@ void frmTest::UpdateSampleSize()
     m_txtNoControlSampleSize->setText(QString::number(size));
 }
 
-// ---- checks when a box is left ------------------------------------------------
+// ---- the conditions of the boxes ------------------------------------------------
 
-bool frmTest::RefuseBox(QLineEdit *box) const
+void frmTest::KeepSetting(const QString &column, QLineEdit *box)
 {
-    const QString column = m_texts.key(box);
-    const QString text = box->text();
-    auto atLeast = [&text](const char *limit) {
-        return MivoCommon::CheckValueCondition(text, true, QStringLiteral(">="), QString::fromLatin1(limit), QString());
-    };
-    if (column.endsWith(QStringLiteral("Number"))
-        && (column.contains(QStringLiteral("InspectionLevel")) || column.contains(QStringLiteral("Lock"))))
-        return MivoCommon::CheckValueCondition(text, true, QString(), QString(), QString());
-    if (column.endsWith(QStringLiteral("Count")) && !column.startsWith(QStringLiteral("Preliminary")))
-        return MivoCommon::CheckValueCondition(text, true, QString(), QString(), QString());
-    if (column == QStringLiteral("CheckAllAcceptanceNumber")
-        || column == QStringLiteral("PreliminaryStepAcceptanceNumber")
-        || column == QStringLiteral("PreliminaryStepPeriod"))
-        return atLeast("0");
-    if (column == QStringLiteral("CheckAllRejectionNumber")
-        || column == QStringLiteral("PreliminaryStepRejectionNumber")
-        || column == QStringLiteral("PreliminaryStepCount") || column.startsWith(QStringLiteral("NoControl")))
-        return atLeast("1");
-    if (column.startsWith(QStringLiteral("DesignedSampling")))
-        return MivoCommon::CheckValueCondition(text, false, QStringLiteral("><"), QStringLiteral("0"),
-                                               QStringLiteral("1"));
-    return false;
+    // The condition every save of a test holds the setting to, with the
+    // box's message; the no-control figures give the sample size.
+    BoxTaken taken;
+    if (column.startsWith(QStringLiteral("NoControl"))) taken = [this] { UpdateSampleSize(); };
+    KeepBox(
+        box,
+        [box, column] {
+            const MivoCommon::ValueRefusal refusal = TestRecord::SettingRefusal(column, box->text());
+            if (refusal.key.isEmpty()) return RowMessages{};
+            return RowMessages{{refusal.key, refusal.parameters, box->objectName()}};
+        },
+        taken);
 }
 
 bool frmTest::eventFilter(QObject *watched, QEvent *event)
@@ -825,15 +814,6 @@ bool frmTest::eventFilter(QObject *watched, QEvent *event)
             MivoDataBase::OpenDBFile(box->property("Tag").toString(), MivoCommon::EmptyDate(), 3);
         else if (box == m_texts.value(QStringLiteral("DocumentLink")) && !box->text().isEmpty())
             MivoCommon::OpenUrl(box->text());
-    }
-    if (box && event->type() == QEvent::FocusOut && !box->isReadOnly() && isVisible()
-        && m_texts.key(box) != QString()) {
-        if (RefuseBox(box)) {
-            // A refused value keeps the focus in its box.
-            QTimer::singleShot(0, box, [box] { box->setFocus(); });
-        } else if (m_texts.key(box).startsWith(QStringLiteral("NoControl"))) {
-            UpdateSampleSize();
-        }
     }
     return RecordForm::eventFilter(watched, event);
 }

@@ -85,7 +85,9 @@ private:
     void OnTestTypeChosen();
     void OnZeroLotSizeChosen();
     void UpdateSampleSize();
-    bool RefuseBox(QLineEdit *box) const;
+    // A sampling setting's box keeps its condition of TestRecord (in the
+    // order the boxes are built).
+    void KeepSetting(const QString &column, QLineEdit *box);
     void OnOK();
     // Choosers and the designer.
     void ChooseDocument();

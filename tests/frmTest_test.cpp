@@ -18,6 +18,7 @@
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
+#include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
 #include "tests/TestKinds.h"
 #include "tests/TestTables.h"
@@ -34,6 +35,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+// Texts shown as texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -383,7 +387,10 @@ TEST_P(TestEditor, ChecksKeepTheCardOpen)
     box->setText("-3");
     QApplication::sendEvent(box, &out);
     EXPECT_EQ(presenter->boxes.size(), 1u);
-    // Subgroup size 3 and 4 subgroups give a sample size of 12.
+    // Subgroup size 3 and 4 subgroups give a sample size of 12 (the figures'
+    // panel shown as for a test without control, which the list of types
+    // does not offer: a hidden box takes nothing).
+    card->findChild<QWidget *>("picNoControl")->setVisible(true);
     for (auto [name, text] : {std::pair{"txtNoControlSubgroupSampleSize", "3"}, {"txtNoControlSubGroupsNumber", "4"}}) {
         auto *sub = card->findChild<QLineEdit *>(name);
         sub->setText(text);
@@ -531,6 +538,120 @@ TEST_P(TestEditor, MenuCommandOpensTheListOfTests)
     const MivoForms::MenuCommand *command = MivoForms::FindMenuCommand("Tests");
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->form, "frmCommon");
+}
+
+// A sampling setting that its box refuses is never saved, however the person
+// goes on from the box: OK clicked with the mouse at once (the click takes no
+// focus from the box) or Enter. The box's own message is shown once and the
+// focus stays in the box.
+TEST_P(TestEditor, ASettingItsBoxRefusesIsNeverSaved)
+{
+    const QString whole = "Please enter a whole number.", between = "The value must be between 0 and 1.";
+    const QString fromZero = "The value must be greater than or equal to 0.",
+                  fromOne = "The value must be greater than or equal to 1.";
+    const struct Case {
+        int testType;
+        const char *box, *text;
+        QString message;
+    } cases[] = {
+        {1, "txtCheckAllAcceptanceNumber", "0.4", whole},
+        {1, "txtCheckAllRejectionNumber", "1.4", whole},
+        {1, "txtCheckAllRejectionNumber", "0", fromOne},
+        {3, "txtPreliminaryStepPeriod", "-3", fromZero},
+        {3, "txtPreliminaryStepCount", "1.5", whole},
+        {3, "txtPreliminaryAcceptanceNumber", "-1", fromZero},
+        {3, "txtPreliminaryRejectionNumber", "0", fromOne},
+        {3, "txtAttributeInspectionLevelUpNumber", "2.5", whole},
+        {3, "txtAttributeLockCount", "x", "Please enter a number."},
+        {4, "txtVariableInspectionLevelDownCount", "0.5", whole},
+        {5, "txtDesignedSamplingAQL", "5", between},
+        {5, "txtDesignedSamplingConsumersRisk", "-0.1", between},
+        {5, "txtDesignedSamplingProducersRisk", "1.5", between},
+        {5, "txtDesignedSamplingLTPD", "2", between},
+        {4, "txtVariableInspectionLevelUpNumber", "-1.5", whole},
+    };
+    enum Way { MouseOnOk, Enter };
+    int n = 0;
+    for (const Case &c : cases)
+        for (const Way way : {MouseOnOk, Enter}) {
+            SCOPED_TRACE(QStringLiteral("%1 \"%2\" %3").arg(c.box, c.text).arg(way).toStdString());
+            frmTest *card = open(1);
+            card->activateWindow();
+            const QString number = QStringLiteral("B-%1").arg(++n);
+            type(card, "txtNumber", number);
+            type(card, "txtName", "Refused");
+            choose(card, "cboTestType", c.testType);
+            presenter->boxes.clear();
+            // Clicked into, what is there deleted, the value typed.
+            auto *edit = card->findChild<QLineEdit *>(c.box);
+            ASSERT_NE(edit, nullptr);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_End);
+            while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClicks(edit, c.text);
+            if (way == MouseOnOk) Testing::ClickOK(card);
+            if (way == Enter) QTest::keyClick(edit, Qt::Key_Return);
+            QApplication::processEvents();
+            QStringList shown;
+            for (const auto &box : presenter->boxes) shown << box.text;
+            EXPECT_EQ(shown, QStringList{c.message});
+            EXPECT_NE(FormStack::PositionOf(card), 0);
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            EXPECT_EQ(current("Test", "Number = '" + number + "'"), 0);
+            card->close();
+            QApplication::processEvents();
+        }
+}
+
+// A step that comes back into the grid without its dialog's rules (here
+// from a dialog that answers whatever it is told, as the designer's plan
+// does) is refused by the test's save with the field named, and the test
+// with it.
+TEST_P(TestEditor, TheSaveRefusesAStepItsDialogRefuses)
+{
+    const struct Case {
+        int testType;
+        QStringList answer; // key, then the step's values as its dialog answers them
+        const char *message;
+    } cases[] = {
+        {6, {"0", "-5", "10", "5", "0", "1"}, "The lot size from of a plan step must be a whole number, 0 or more."},
+        {6, {"0", "2.5", "10", "5", "0", "1"}, "The lot size from of a plan step must be a whole number, 0 or more."},
+        {6, {"0", "0", "0", "5", "0", "1"}, "The lot size to of a plan step must be a whole number, 1 or more."},
+        {6, {"0", "0", "10", "5.4", "0", "1"}, "The sample size of a plan step must be a whole number greater than 0."},
+        {6,
+         {"0", "0", "10", "5", "-2", "1"},
+         "The acceptance number of a plan step must be a whole number, -1 or more."},
+        {6,
+         {"0", "0", "10", "5", "0", "1.4"},
+         "The rejection number of a plan step must be a whole number, 1 or more."},
+        {9,
+         {"0", "0.65", "True", "-1", "3"},
+         "The switch number of a zero-acceptance step must be a whole number, 0 or more."},
+        {9,
+         {"0", "0.65", "True", "1", "3.4"},
+         "The switch count of a zero-acceptance step must be a whole number greater than 0."},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        frmTest *card = open(1);
+        const QString number = QStringLiteral("P-%1").arg(++n);
+        type(card, "txtNumber", number);
+        type(card, "txtName", "Stepped");
+        choose(card, "cboTestType", c.testType);
+        click(card, c.testType == 6 ? "cmdAddNewUserDefinedSampling" : "cmdZeroSamplingAddNew");
+        answerStep(c.answer);
+        presenter->boxes.clear();
+        ok(card);
+        QStringList shown;
+        for (const auto &box : presenter->boxes) shown << box.text;
+        EXPECT_EQ(shown, QStringList{c.message});
+        EXPECT_NE(FormStack::PositionOf(card), 0);
+        EXPECT_EQ(current("Test", "Number = '" + number + "'"), 0);
+        EXPECT_EQ(current("TestSamplingPlanStep", "1 = 1") + current("TestZeroSamplingPlanStep", "1 = 1"), 0);
+        card->close();
+        QApplication::processEvents();
+    }
 }
 
 PELVARINE_BOTH_ENGINES(TestEditor);

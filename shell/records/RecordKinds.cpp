@@ -7,6 +7,15 @@
 
 namespace MivoForms {
 
+std::vector<ColumnCondition> BarcodeLengthConditions()
+{
+    const QString zero = QStringLiteral("0");
+    return {{QStringLiteral("BarcodeLength"), true, QStringLiteral(">="), zero, QString(),
+             QStringLiteral("BarcodeLengthRefused"), QStringLiteral("txtBarcodeLength")},
+            {QStringLiteral("LotBarcodeLength"), true, QStringLiteral(">="), zero, QString(),
+             QStringLiteral("LotBarcodeLengthRefused"), QStringLiteral("txtLotBarcodeLength")}};
+}
+
 namespace {
 std::map<int, RecordKind> &Kinds()
 {

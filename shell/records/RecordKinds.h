@@ -26,6 +26,24 @@ struct HistoryLink {
     int numberColumn = 0, nameColumn = 0;
 };
 
+// A condition every save of the kind holds a column's value to, whichever
+// form or caller asks for the save: the rules of
+// MivoCommon::ValueConditionRefusal (a whole number when asked; the operator
+// against the limit or limits), the message key that names the field when
+// the value is refused, and the card's box that holds the column (it keeps
+// the same condition when left and at OK).
+struct ColumnCondition {
+    QString column;
+    bool wholeNumber = false;
+    QString op, limit, secondLimit;
+    QString refusalKey;
+    QString box;
+};
+
+// The barcode length and lot barcode length of a material or sub-module:
+// whole numbers, 0 or more (0: any length).
+std::vector<ColumnCondition> BarcodeLengthConditions();
+
 struct RecordKind {
     int formType = 0;               // the kind's form-type code
     QString table;                  // where its records live
@@ -65,6 +83,9 @@ struct RecordKind {
     int historyDateColumn = 0;
     std::vector<HistoryColumn> historyColumns;
     std::vector<HistoryLink> historyLinks;
+
+    // The conditions of its typed columns, checked by every save (RecordSave).
+    std::vector<ColumnCondition> columnConditions;
 };
 
 // A kind with a list and a card: its code, table, card form, the key shown

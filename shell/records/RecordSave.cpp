@@ -3,6 +3,7 @@
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
+#include "common/ValueChecks.h"
 #include "platform/MessagePresenter.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
@@ -76,6 +77,14 @@ QStringList RecordSave::Checks(qint32 action, const RecordValues &values) const
     QStringList keys;
     if (action != 1 && action != 2) return keys;
     for (const Check &check : m_checks) keys << check(action, values);
+    // The kind's own conditions, whoever built the values.
+    if (const RecordKind *kind = FindRecordKind(m_formType))
+        for (const ColumnCondition &c : kind->columnConditions) {
+            if (!values.columns.contains(c.column)) continue;
+            const MivoCommon::ValueRefusal refusal =
+                MivoCommon::ValueConditionRefusal(values.Value(c.column), c.wholeNumber, c.op, c.limit, c.secondLimit);
+            if (!refusal.key.isEmpty()) keys << c.refusalKey;
+        }
     return keys;
 }
 

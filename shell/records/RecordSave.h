@@ -55,7 +55,8 @@ public:
     // in the round trip of the checks' first read.
     void SetNewRowKeys(const QStringList &tables, const std::vector<int> &counts);
     // The message keys of every failed check, in the order the checks were
-    // added; adding (1) and updating (2) are checked, other actions never.
+    // added, then the refusal keys of the kind's column conditions; adding
+    // (1) and updating (2) are checked, other actions never.
     QStringList Checks(qint32 action, const RecordValues &values) const;
     // Writes in one database action: 1 inserts (the new key into id),
     // 2 updates, 3 deletes, 4 writes nothing. Without the right of the
