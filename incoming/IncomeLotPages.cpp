@@ -17,6 +17,7 @@
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/RecordFormParts.h"
+#include "shell/StackedForm.h"
 
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -130,6 +131,10 @@ QWidget *IncomeLotPages::BuildLotPage(QWidget *host)
     m_txtBarCode = Box(page, "txtBarCode", 2400);
     grid->addWidget(m_txtBarCode, 2, 1);
     m_txtBarCode->installEventFilter(this);
+    // Leaving the box writes a barcode of the right length into the current
+    // lot; so does the wizard's OK for one typed and not left.
+    if (auto *form = qobject_cast<MivoForms::StackedForm *>(host))
+        form->KeepBox(m_txtBarCode, {}, [this] { ValidateBarcode(); });
 
     // Beside the boxes the pieces the lots must hold by the sampling result
     // ("Required") and what they hold ("In lots"), kept / to the isolator.
@@ -447,8 +452,6 @@ bool IncomeLotPages::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    // Leaving the box otherwise writes a barcode of the right length into the current lot.
-    if (watched == m_txtBarCode && event->type() == QEvent::FocusOut) ValidateBarcode();
     return QObject::eventFilter(watched, event);
 }
 

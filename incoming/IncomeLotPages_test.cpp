@@ -127,6 +127,15 @@ protected:
         presenter->boxes.clear();
         return out;
     }
+    // A box's text replaced as a person does it: clicked into, emptied with
+    // Backspace, the new text typed.
+    static void Retype(QLineEdit *box, const QString &text)
+    {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        while (!box->text().isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    }
     static QStringList KeysOf(const QList<MivoIncoming::ExtraInfoValue> &values)
     {
         QStringList out;
@@ -329,8 +338,6 @@ TEST_P(LotPages, DialogRefusesWhatCannotBeStored)
         {"all good", "1", "1", "", "12", {}},
         {"quantity 0", "0", "1", "", "0", {"QuantityGreaterThanZero"}},
         {"quantity no number", "x", "1", "", "0", {"EnterDigitQuantity"}},
-        {"count 0", "1", "0", "", "0", {"CountGreaterThanZero"}},
-        {"count no number", "1", "x", "", "0", {"EnterDigitCount"}},
         {"short barcode", "1", "1", "12345", "0", {"WrongBarcodeLength"}},
         {"period with decimals", "1", "1", "", "1.5", {"LotPeriodNotWhole"}},
         {"negative period", "1", "1", "", "-2", {"LotPeriodNotWhole"}},
@@ -379,6 +386,78 @@ TEST_P(LotPages, DialogRefusesWhatCannotBeStored)
     ASSERT_EQ(Top(), host);
     EXPECT_EQ(MivoCommon::ReturnArray().UBound(1), 15) << "no values: fifteen columns";
     EXPECT_EQ(Column(host->pages->LotGrid(), MivoIncoming::LotKey), (QStringList{"1", "2", "3", "4", "5", "6"}));
+}
+
+// The count and quantity boxes of the lot dialog refuse what they cannot
+// take however the person goes on after typing: OK clicked with the mouse
+// while the focus is still in the box, or Enter. The box's own message shows
+// once, the focus stays in the box, no lot is handed back; mended, the same
+// OK hands back the lots typed.
+TEST_P(LotPages, TheLotDialogsBoxesRefuseAtOkAndEnter)
+{
+    enum Way { MouseOnOk, Enter };
+    const struct {
+        const char *box, *typed, *message;
+    } cases[] = {
+        {"txtCount", "2.5", "Please enter a whole number."},
+        {"txtCount", "0", "The value must be greater than 0."},
+        {"txtCount", "x", "Please enter a number."},
+        {"txtQuantity", "x", "Please enter a number."},
+    };
+    LotHost *host = Show();
+    host->pages->PrepareLotPage();
+    const int lots = host->pages->LotGrid()->Rows();
+    for (const auto &c : cases)
+        for (const Way way : {MouseOnOk, Enter}) {
+            SCOPED_TRACE(std::string(c.box) + " " + c.typed + (way == MouseOnOk ? " OK" : " Enter"));
+            Boxes();
+            Click(host->pages->LotPage(), "cmdAddNewBOM");
+            auto *dialog = qobject_cast<MivoIncoming::frmPartIncome *>(Top());
+            ASSERT_NE(dialog, nullptr);
+            dialog->activateWindow();
+            Retype(dialog->findChild<QLineEdit *>("txtQuantity"), "4");
+            QLineEdit *box = dialog->findChild<QLineEdit *>(c.box);
+            Retype(box, QString::fromLatin1(c.typed));
+            if (way == MouseOnOk) Testing::ClickOK(dialog);
+            if (way == Enter) QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(Boxes(), QStringList{QString::fromUtf8(c.message)});
+            ASSERT_EQ(Top(), dialog);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(host->pages->LotGrid()->Rows(), lots) << "no lot handed back";
+            Click(dialog->findChild<QWidget *>("tcCaption"), "cmdClose");
+            ASSERT_EQ(Top(), host);
+        }
+    // Typed and OK clicked at once: the lots as typed.
+    Click(host->pages->LotPage(), "cmdAddNewBOM");
+    auto *dialog = qobject_cast<MivoIncoming::frmPartIncome *>(Top());
+    ASSERT_NE(dialog, nullptr);
+    dialog->activateWindow();
+    Retype(dialog->findChild<QLineEdit *>("txtQuantity"), "4");
+    Retype(dialog->findChild<QLineEdit *>("txtCount"), "2");
+    Testing::ClickOK(dialog);
+    ASSERT_EQ(Top(), host) << Boxes().join('|').toStdString();
+    EXPECT_EQ(host->pages->LotGrid()->Rows(), lots + 2);
+    EXPECT_EQ(Column(host->pages->LotGrid(), MivoIncoming::LotQuantity).mid(lots - 1), (QStringList{"4", "4"}));
+}
+
+// A barcode typed and not left goes into its lot with the wizard's OK, as
+// leaving the box writes it; one of the wrong length stays unwritten.
+TEST_P(LotPages, ABarcodeTypedAndNotLeftGoesWithOk)
+{
+    LotHost *host = Show();
+    host->pages->PrepareLotPage();
+    host->activateWindow();
+    FlexGrid *grid = host->pages->LotGrid();
+    grid->SetRow(1);
+    auto *box = host->pages->LotPage()->findChild<QLineEdit *>("txtBarCode");
+    Retype(box, "12345");
+    Testing::Caption(host, "CaptionOK");
+    EXPECT_EQ(grid->TextMatrix(1, MivoIncoming::LotBarcode), "");
+    Retype(box, "100001");
+    Testing::Caption(host, "CaptionOK");
+    EXPECT_EQ(grid->TextMatrix(1, MivoIncoming::LotBarcode), "100001");
+    EXPECT_TRUE(Boxes().isEmpty());
 }
 
 TEST_P(LotPages, MoreThanTenValuesAreRefused)

@@ -63,7 +63,9 @@ QWidget *frmMaterialIncome::BuildQuantityPage()
     m_flexTest->SetColWidth(TestResultText, 1500);
     m_flexTest->SetTag(QStringLiteral("List 0###0 Number 0###7 Name 0###8 Test"));
     (new QVBoxLayout(m_fraTest))->addWidget(m_flexTest);
-    connect(m_txtQuantity, &QLineEdit::editingFinished, this, [this] { QuantityValidate(); });
+    // The quantity typed stands for the delivery without an invoice: taken
+    // when the box is left, and at Next when typed and not left.
+    KeepBox(m_txtQuantity, {}, [this] { QuantityValidate(); });
     connect(m_txtQuantity, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(m_flexTest, &FlexGrid::SelChange, this, [this] { TestSelected(); });
     connect(m_flexTest, &FlexGrid::DblClick, this, [this] { OpenTestCard(4); });

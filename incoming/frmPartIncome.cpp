@@ -16,6 +16,7 @@
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
+#include "shell/RowChecks.h"
 #include "shell/records/RecordSave.h"
 #include "ui/DateBox.h"
 
@@ -167,17 +168,17 @@ frmPartIncome::frmPartIncome(QWidget *parent) : RecordForm(parent)
     });
     connect(m_cmdChange, &QPushButton::clicked, this, [this] { OpenExtraInfoEditor(2); });
     connect(m_flexExtraInfo, &Platform::FlexGrid::DblClick, this, [this] { OpenExtraInfoEditor(4); });
-    // Leaving a box with a value it cannot take keeps the focus there.
-    connect(m_txtCount, &QLineEdit::editingFinished, this, [this] {
-        if (!m_leaving && isVisible() && !m_txtCount->isReadOnly()
-            && MivoCommon::CheckValueCondition(m_txtCount->text(), true, QStringLiteral(">"), QStringLiteral("0"),
-                                               QString()))
-            m_txtCount->setFocus();
+    // The count is a whole number above 0, the quantity a number: leaving
+    // the box or OK refuses anything else. Cancel checks nothing.
+    KeepBox(m_txtCount, [this]() -> RowMessages {
+        if (m_leaving) return {};
+        return ValueCondition(m_txtCount->text(), true, QStringLiteral(">"), QStringLiteral("0"), QString(),
+                              QStringLiteral("txtCount"));
     });
-    connect(m_txtQuantity, &QLineEdit::editingFinished, this, [this] {
-        if (!m_leaving && isVisible() && !m_txtQuantity->isReadOnly()
-            && MivoCommon::CheckValueCondition(m_txtQuantity->text(), false, QString(), QString(), QString()))
-            m_txtQuantity->setFocus();
+    KeepBox(m_txtQuantity, [this]() -> RowMessages {
+        if (m_leaving) return {};
+        return ValueCondition(m_txtQuantity->text(), false, QString(), QString(), QString(),
+                              QStringLiteral("txtQuantity"));
     });
 }
 
@@ -394,11 +395,7 @@ QStringList frmPartIncome::CheckForm() const
         keys << QStringLiteral("EnterDigitQuantity");
     else if (MivoCommon::TextToCurrency(quantity) <= Currency())
         keys << QStringLiteral("QuantityGreaterThanZero");
-    const QString count = m_txtCount->text();
-    if (!MivoCommon::IsNumeric(count))
-        keys << QStringLiteral("EnterDigitCount");
-    else if (MivoCommon::NumericValue(count) < 1)
-        keys << QStringLiteral("CountGreaterThanZero");
+    // The count is its box's: kept on the form, checked before these.
     if (!m_txtBarCode->text().isEmpty() && !MivoCommon::IsBarcodeLengthValid(m_txtBarCode->text(), m_barcodeLength))
         keys << QStringLiteral("WrongBarcodeLength");
     if (m_setPeriod) {

@@ -110,7 +110,8 @@ public:
     bool ShowIncomePartInfo(const QList<ExtraInfoValue> &values);
     Q_INVOKABLE bool SecondryFormReturn() override;
 
-    // The message keys that keep OK from handing the lot back.
+    // The message keys that keep OK from handing the lot back (after the
+    // conditions of the count and quantity boxes).
     QStringList CheckForm() const;
     // Opens the extra-information editor for the current row (2 change, 4 view).
     bool OpenExtraInfoEditor(int action);

@@ -27,7 +27,6 @@
 #include "shell/records/RecordSave.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -183,7 +182,6 @@ frmInvoiceRow::frmInvoiceRow(QWidget *parent)
     orderQuantity->setProperty("Tag", QStringLiteral("InvoiceOrderQuantity"));
     m_txtOrderQuantity = TaggedTextBox(body, "txtOrderQuantity", QStringLiteral("InvoiceOrderQuantityText"));
     m_txtOrderQuantity->setAlignment(Qt::AlignRight);
-    m_txtOrderQuantity->installEventFilter(this);
     m_cmdAllocate = TaggedButton(body, "cmdAllocate", tr("Allocate"), QStringLiteral("InvoiceAllocate"));
     m_fraOrders = GridFrame(body, "fraOrders", tr("Orders"), QStringLiteral("InvoiceOrders"), m_flexOrders,
                             {orderQuantity, m_txtOrderQuantity, m_cmdAllocate}, true);
@@ -197,13 +195,19 @@ frmInvoiceRow::frmInvoiceRow(QWidget *parent)
     connect(m_cboType, &QComboBox::currentIndexChanged, this, [this] { ClearFields(); });
     connect(m_cmdChooseMaterial, &QPushButton::clicked, this, [this] { ChooseMaterial(); });
     connect(m_cmdSelectQuantity, &QPushButton::clicked, this, [this] { OpenProductChooser(); });
-    connect(m_txtQuantity, &QLineEdit::editingFinished, this, [this] { CalculateRow(); });
-    connect(m_txtUnitPrice, &QLineEdit::editingFinished, this, [this] { CalculateRow(); });
+    // The quantity and the price per unit compute the row when left, and at
+    // OK when typed and not left.
+    for (QLineEdit *box : {m_txtQuantity, m_txtUnitPrice}) KeepBox(box, {}, [this] { CalculateRow(); });
     connect(m_flexBOM, &Platform::FlexGrid::SelChange, this, [this] { MivoCommon::SelectFlexRow(*m_flexBOM, 4); });
     connect(m_flexOrders, &Platform::FlexGrid::SelChange, this, [this] { OrderRowSelected(); });
+    // The order quantity is refused when left, at Enter and at OK alike; an
+    // accepted one goes to the selected order row.
+    KeepBox(
+        m_txtOrderQuantity, [this] { return OrderQuantityRefusal(); }, [this] { StoreOrderQuantity(); });
     connect(m_txtOrderQuantity, &QLineEdit::returnPressed, this, [this] {
-        // Enter gives the quantity to the order row and moves to the next one.
-        if (!Allocate() || m_flexOrders->Rows() < 2) return;
+        // Enter gives the quantity to the order row and moves to the next
+        // one; a refused quantity is told as the box is left (right after).
+        if (!OrderQuantityRefusal().isEmpty() || !Allocate() || m_flexOrders->Rows() < 2) return;
         const int next = m_flexOrders->Row() + 1 < m_flexOrders->Rows() ? m_flexOrders->Row() + 1 : 1;
         m_flexOrders->SetRow(next);
         m_flexOrders->SetRowSel(next);
@@ -217,19 +221,9 @@ frmInvoiceRow::frmInvoiceRow(QWidget *parent)
     });
 }
 
-bool frmInvoiceRow::eventFilter(QObject *watched, QEvent *event)
-{
-    // Leaving the box keeps what was typed in it for its order row.
-    if (watched == m_txtOrderQuantity && event->type() == QEvent::FocusOut && m_txtOrderQuantity->isModified()
-        && !m_txtOrderQuantity->text().isEmpty())
-        StoreOrderQuantity();
-    return RowEditorOf::eventFilter(watched, event);
-}
-
 void frmInvoiceRow::PrepareRow()
 {
-    // A quantity typed but not yet given goes with OK as well.
-    if (m_outgoing && m_txtOrderQuantity->isModified() && !m_txtOrderQuantity->text().isEmpty()) StoreOrderQuantity();
+    // The row's price from its boxes as they are, however they were filled.
     CalculateRow();
 }
 
@@ -503,18 +497,24 @@ QString frmInvoiceRow::UnallocatedFor(int orderRow) const
     return left > Currency() ? left.toString() : QString();
 }
 
+RowMessages frmInvoiceRow::OrderQuantityRefusal() const
+{
+    const int row = m_flexOrders->Row();
+    const QString text = m_txtOrderQuantity->text().trimmed();
+    if (text.isEmpty() || row < 1 || row >= m_flexOrders->Rows()) return {};
+    // Not below 0 (0 takes the allocation back) and not above the order row's rest.
+    Currency limit;
+    const bool bounded = MivoCommon::NumericCurrency(m_flexOrders->TextMatrix(row, OrderRestColumn), limit);
+    return ValueCondition(text, false, bounded ? QStringLiteral("><") : QStringLiteral(">="), QStringLiteral("0"),
+                          bounded ? limit.toString() : QString(), QStringLiteral("txtOrderQuantity"));
+}
+
 bool frmInvoiceRow::StoreOrderQuantity()
 {
     const int row = m_flexOrders->Row();
     const QString text = m_txtOrderQuantity->text().trimmed();
-    if (text.isEmpty() || m_txtOrderQuantity->isReadOnly() || row < 1) return false;
-    // Not below 0 (0 takes the allocation back) and not above the order row's rest.
-    const QString rest = m_flexOrders->TextMatrix(row, OrderRestColumn);
-    Currency limit;
-    const bool bounded = MivoCommon::NumericCurrency(rest, limit);
-    if (MivoCommon::CheckValueCondition(text, false, bounded ? QStringLiteral("><") : QStringLiteral(">="),
-                                        QStringLiteral("0"), bounded ? limit.toString() : QString())) {
-        m_txtOrderQuantity->setFocus();
+    if (text.isEmpty() || m_txtOrderQuantity->isReadOnly() || row < 1 || row >= m_flexOrders->Rows()) return false;
+    if (!ShowRowMessages(this, OrderQuantityRefusal())) {
         m_txtOrderQuantity->selectAll();
         return false;
     }

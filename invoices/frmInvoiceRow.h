@@ -83,7 +83,6 @@ protected:
     MivoForms::RowMessages CheckRow(const InvoiceRowValue &value) const override;
     QList<QStringList> ReturnCells(const InvoiceRowValue &value) const override;
     void PrepareRow() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void LockControls(bool locked);
@@ -92,6 +91,9 @@ private:
     void OpenProductChooser();
     bool LoadOrders();
     void OrderRowSelected();
+    // What refuses the order-quantity box's text for the selected order row:
+    // a number from 0 to the row's rest (none when empty or no row).
+    MivoForms::RowMessages OrderQuantityRefusal() const;
     // The order-quantity box's quantity into the selected order row; false
     // (the message shown) when refused or nothing to give.
     bool StoreOrderQuantity();

@@ -438,6 +438,77 @@ TEST_P(InvoiceForms, OutgoingRowTakesLotsAndAllocatesOrders)
     EXPECT_EQ(answer.value(20, 2), "-3");
 }
 
+// The quantity given to an order row is refused outside 0 to the row's rest
+// however the person goes on after typing it: OK clicked with the mouse
+// while the focus is still in the box, or Enter. The row stays open with the
+// allocation it had, the box's message shows once and the focus stays in the
+// box; mended, OK hands the row back with the quantity typed.
+TEST_P(InvoiceForms, ARefusedOrderQuantityKeepsTheRowOpen)
+{
+    insertRow("CustomerOrder", 501, Start, Open, "Number, CustomerID, OrderDate", {"O1", 5, "2026-01-03 00:00:00"});
+    insertRow("CustomerOrderRow", 601, Start, Open, "CustomerOrderID, MaterialID, MaterialType, DeliveryDate",
+              {501, 40, 8, "2026-02-01 00:00:00"});
+    insertRow("OrderInvoice", 1, Start, Open, "CustomerOrderRowID, TotalQuantity, RestQuantity, OutgoingInvoiceRowID",
+              {601, "8", "8", 0});
+    auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(MivoForms::NewForm(QStringLiteral("frmInvoiceRow")));
+    ASSERT_NE(editor, nullptr);
+    editor->setProperty("Action", 1);
+    editor->setProperty("OutgoingInvoise", true);
+    editor->setProperty("CustomerID", "5");
+    editor->setProperty("Tax", "10");
+    editor->setProperty("GreatNumber", 3);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(editor, nullptr, true));
+    editor->activateWindow();
+    MivoCommon::TextArray product(4, 1);
+    product(1, 1) = "40";
+    product(2, 1) = "P-40";
+    product(3, 1) = "1";
+    product(4, 1) = "Pump";
+    editor->TakeMaterial(product);
+    MivoCommon::TextArray chosen(12, 1);
+    chosen(1, 1) = "3";
+    chosen(4, 1) = "901";
+    chosen(12, 1) = "-5";
+    editor->TakeChosenLots(chosen);
+    FlexGrid *orders = editor->findChild<FlexGrid *>("flexOrders");
+    ASSERT_EQ(orders->Rows(), 2);
+    const auto retype = [](QLineEdit *box, const QString &text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        while (!box->text().isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    };
+    retype(editor->findChild<QLineEdit *>("txtUnitPrice"), "2");
+    auto *given = editor->findChild<QLineEdit *>("txtOrderQuantity");
+    const QString allocated = orders->TextMatrix(1, 13);
+    enum Way { MouseOnOk, Enter };
+    for (const char *typed : {"9", "-1", "x"})
+        for (const Way way : {MouseOnOk, Enter}) {
+            SCOPED_TRACE(std::string(typed) + (way == MouseOnOk ? " OK" : " Enter"));
+            presenter->boxes.clear();
+            orders->SetRow(1);
+            retype(given, QString::fromLatin1(typed));
+            if (way == MouseOnOk) Testing::ClickOK(editor);
+            if (way == Enter) QTest::keyClick(given, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(top(), editor);
+            ASSERT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_EQ(presenter->boxes[0].text, QString::fromLatin1(typed) == "x"
+                                                    ? "Please enter a number."
+                                                    : "The value must be between 0 and 8.");
+            EXPECT_EQ(QApplication::focusWidget(), given);
+            EXPECT_EQ(orders->TextMatrix(1, 13), allocated) << "nothing given to the order row";
+        }
+    presenter->boxes.clear();
+    retype(given, "5");
+    Testing::ClickOK(editor);
+    ASSERT_NE(top(), editor) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    EXPECT_EQ(answer.value(10, 1), "10.00") << "the price of the unit price typed";
+    EXPECT_EQ(answer.value(11, 1), "1");
+    EXPECT_EQ(answer.value(13, 1), "5");
+}
+
 // A new invoice preselects the currency the settings show: the stored
 // default, or with none stored the desktop locale's currency when the list
 // has it, else the first of the list, as the settings form shows it.

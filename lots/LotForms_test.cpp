@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -455,7 +456,7 @@ TEST_P(LotForms, RefusedLotsWriteNothing)
     } cases[] = {
         {"two rows with one barcode", {"D-1", "D-1"}, "", {"\"D-1\""}},
         {"a barcode of another lot", {"N-1", "TAKEN"}, "", {"\"TAKEN\""}},
-        {"no barcode and no count", {}, "0", {"count"}},
+        {"no barcode and no count", {}, "0", {"greater than 0"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,6 +477,63 @@ TEST_P(LotForms, RefusedLotsWriteNothing)
         presenter->answers.push_back(Platform::vbYes);
         caption(card, "CaptionClose");
     }
+}
+
+// The quantity box takes what the lot's save takes, a whole number above 0
+// written plainly, however the person goes on after typing: OK clicked with
+// the mouse while the focus is still in the box, or Enter. A refused text
+// shows the box's message once, keeps the focus and stores nothing; an
+// accepted one typed and not left is stored as typed.
+TEST_P(LotForms, TheQuantityBoxRefusesWhatTheSaveRefuses)
+{
+    const auto retype = [](QLineEdit *box, const QString &text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        while (!box->text().isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    };
+    enum Way { MouseOnOk, Enter };
+    const struct {
+        const char *typed, *message;
+    } cases[] = {
+        {"1.0", "Please enter a whole number."},
+        {"05", "Please enter a whole number."},
+        {"2.5", "Please enter a whole number."},
+        {"0", "The value must be greater than 0."},
+    };
+    for (const auto &c : cases)
+        for (const Way way : {MouseOnOk, Enter}) {
+            SCOPED_TRACE(std::string(c.typed) + (way == MouseOnOk ? " OK" : " Enter"));
+            presenter->boxes.clear();
+            auto *card = openCard(1);
+            ASSERT_NE(card, nullptr);
+            card->activateWindow();
+            card->findChild<QLineEdit *>("txtNumber")->setText("Q-1");
+            card->findChild<QLineEdit *>("txtProduct")->setProperty("Tag", "40");
+            card->findChild<QCheckBox *>("chkNumberAuto")->setChecked(true);
+            auto *quantity = card->findChild<QLineEdit *>("txtQuantity");
+            retype(quantity, QString::fromLatin1(c.typed));
+            if (way == MouseOnOk) Testing::ClickOK(card);
+            if (way == Enter) QTest::keyClick(quantity, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(boxTexts(), QStringList{QString::fromUtf8(c.message)});
+            ASSERT_EQ(top(), card);
+            EXPECT_EQ(QApplication::focusWidget(), quantity);
+            EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLot")), QStringList({"0"}));
+            presenter->answers.push_back(Platform::vbYes);
+            caption(card, "CaptionClose");
+        }
+    presenter->boxes.clear();
+    auto *card = openCard(1);
+    ASSERT_NE(card, nullptr);
+    card->activateWindow();
+    card->findChild<QLineEdit *>("txtNumber")->setText("Q-2");
+    card->findChild<QLineEdit *>("txtProduct")->setProperty("Tag", "40");
+    card->findChild<QCheckBox *>("chkNumberAuto")->setChecked(true);
+    retype(card->findChild<QLineEdit *>("txtQuantity"), "12");
+    Testing::ClickOK(card);
+    EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(rows("SELECT Number, TotalQuantity, Quantity" + current("ProductLot")), QStringList({"Q-2|12|12"}));
 }
 
 TEST_P(LotForms, ChangedLotKeepsItsStoredBarcodeTexts)

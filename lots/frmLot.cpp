@@ -182,7 +182,12 @@ frmLot::frmLot(QWidget *parent) : RecordCard(QStringLiteral("frmLot"), 9600, 760
         SendTabKey();
     });
     connect(m_txtBarCode, &QLineEdit::editingFinished, this, [this] { BarcodeEntered(); });
-    connect(m_txtQuantity, &QLineEdit::editingFinished, this, [this] { CheckQuantityBox(); });
+    // The quantity as the lot's save takes it, refused when left and at OK.
+    KeepBox(m_txtQuantity, [this]() -> RowMessages {
+        const MivoCommon::ValueRefusal refusal = LotQuantityRefusal(m_txtQuantity->text());
+        if (refusal.key.isEmpty()) return {};
+        return {{refusal.key, refusal.parameters, QStringLiteral("txtQuantity")}};
+    });
 }
 
 void frmLot::CardOpened()
@@ -438,14 +443,6 @@ void frmLot::DeleteBarcode()
         m_txtQuantity->clear();
         m_txtQuantity->setReadOnly(false);
     }
-}
-
-void frmLot::CheckQuantityBox()
-{
-    if (m_txtQuantity->isReadOnly()) return;
-    if (MivoCommon::CheckValueCondition(m_txtQuantity->text(), true, QStringLiteral(">"), QStringLiteral("0"),
-                                        QString()))
-        m_txtQuantity->setFocus();
 }
 
 bool frmLot::OpenPassedOperations()

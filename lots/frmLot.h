@@ -81,7 +81,6 @@ private:
     // number of barcodes (locked) or is typed (no barcodes).
     void SelectionChanged();
     void ApplyLocks();
-    void CheckQuantityBox();
     QStringList Barcodes() const;
     QString MaterialTypeValue() const;
 

@@ -302,6 +302,51 @@ TEST_P(FinishedForms, TheChooserListsTheProductsLotsAndHandsBackWhatIsTaken)
               QStringList({"3", "904", "S-904b", "-4"}));
 }
 
+// A quantity typed into the chooser and not left goes with OK, clicked with
+// the mouse at once; one below 0 is refused at OK and at Enter alike with the
+// box's message, once, the focus kept in the box and the lot's quantity kept.
+TEST_P(FinishedForms, AQuantityTypedAndNotLeftGoesWithOk)
+{
+    readyLot(901, 40, 8, "3", {"S-901"});
+    MivoInvoices::frmInvoiceRow *row = nullptr;
+    QWidget *chooser = openChooser(row);
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_EQ(chooser->objectName(), "frmStockProductsOut");
+    chooser->activateWindow();
+    Platform::FlexGrid *lots = grid(chooser, "flexStockProducts");
+    ASSERT_EQ(lots->Rows(), 2);
+    lots->SetRow(1);
+    lots->SetRowSel(1);
+    emit lots->SelChange();
+    QLineEdit *quantity = box(chooser, "txtQuantity");
+    const auto retype = [quantity](const QString &text) {
+        QTest::mouseClick(quantity, Qt::LeftButton);
+        QTest::keyClick(quantity, Qt::Key_End);
+        while (!quantity->text().isEmpty()) QTest::keyClick(quantity, Qt::Key_Backspace);
+        QTest::keyClicks(quantity, text);
+    };
+    enum Way { MouseOnOk, Enter };
+    for (const char *typed : {"-1", "x"})
+        for (const Way way : {MouseOnOk, Enter}) {
+            SCOPED_TRACE(std::string(typed) + (way == MouseOnOk ? " OK" : " Enter"));
+            boxes();
+            retype(QString::fromLatin1(typed));
+            if (way == MouseOnOk) clickOK(chooser);
+            if (way == Enter) QTest::keyClick(quantity, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(boxes(), QStringList{QString::fromLatin1(typed) == "x"
+                                               ? QStringLiteral("EnterDigit")
+                                               : QStringLiteral("CheckValueGreaterThanOrEqualТо0")});
+            ASSERT_EQ(top(), chooser);
+            EXPECT_EQ(QApplication::focusWidget(), quantity);
+            EXPECT_EQ(lots->TextMatrix(1, 10), "3");
+        }
+    retype("2");
+    clickOK(chooser);
+    ASSERT_EQ(top(), row) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(box(row, "txtQuantity")->text(), "2");
+}
+
 TEST_P(FinishedForms, WithoutAProductTheChooserTakesNothing)
 {
     readyLot(901, 40, 8, "3", {"S-901"});

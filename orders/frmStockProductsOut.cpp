@@ -56,6 +56,10 @@ frmStockProductsOut::frmStockProductsOut(QWidget *parent)
     m_txtQuantity->setAlignment(Qt::AlignRight);
     m_txtQuantity->setMaximumWidth(TwipsToPixels(2000));
     m_txtQuantity->installEventFilter(this);
+    // A quantity not below 0, refused when left and at OK, else written into
+    // the current lot.
+    KeepBox(
+        m_txtQuantity, [this] { return QuantityRefusal(); }, [this] { WriteQuantity(); });
     AddTotal(OutTaken);
     m_txtTotal = findChild<QLineEdit *>(QStringLiteral("txtTotal"));
     m_grid->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
@@ -203,18 +207,21 @@ void frmStockProductsOut::SelectionChanged()
     m_txtQuantity->setFocus();
 }
 
-bool frmStockProductsOut::CommitQuantity()
+MivoForms::RowMessages frmStockProductsOut::QuantityRefusal() const
 {
     const QString text = m_txtQuantity->text();
-    if (text.isEmpty() || m_txtQuantity->isReadOnly()) return true;
-    if (MivoCommon::CheckValueCondition(text, false, QStringLiteral(">="), QStringLiteral("0"), QString())) {
-        m_txtQuantity->setFocus();
-        return false;
-    }
+    if (text.isEmpty()) return {};
+    return ValueCondition(text, false, QStringLiteral(">="), QStringLiteral("0"), QString(),
+                          QStringLiteral("txtQuantity"));
+}
+
+void frmStockProductsOut::WriteQuantity()
+{
+    const QString text = m_txtQuantity->text();
+    if (text.isEmpty()) return;
     const int row = m_grid->Row();
     if (row >= 1 && row < m_grid->Rows()) m_grid->SetTextMatrix(row, OutTaken, text);
     ShowTotal();
-    return true;
 }
 
 void frmStockProductsOut::MoveTo(int row)
@@ -227,26 +234,18 @@ void frmStockProductsOut::MoveTo(int row)
 
 bool frmStockProductsOut::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_txtQuantity || m_committing) return WorkingList::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (enter || key == Qt::Key_Up || key == Qt::Key_Down) {
-            m_committing = true;
-            const bool passed = CommitQuantity();
-            m_committing = false;
-            if (passed) {
-                const int row = m_grid->Row();
-                MoveTo(enter ? (row + 1 < m_grid->Rows() ? row + 1 : 1) : row);
-            }
-            return true;
-        }
-    } else if (event->type() == QEvent::FocusOut) {
-        m_committing = true;
-        CommitQuantity();
-        m_committing = false;
+    if (watched != m_txtQuantity || event->type() != QEvent::KeyPress) return WorkingList::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && key != Qt::Key_Up && key != Qt::Key_Down) return WorkingList::eventFilter(watched, event);
+    // Enter, Up and Down write the quantity as leaving the box does (or
+    // refuse it), then Enter goes on to the next lot.
+    if (AcceptBoxes()) {
+        WriteQuantity();
+        const int row = m_grid->Row();
+        MoveTo(enter ? (row + 1 < m_grid->Rows() ? row + 1 : 1) : row);
     }
-    return WorkingList::eventFilter(watched, event);
+    return true;
 }
 
 bool frmStockProductsOut::OpenRow(int action)

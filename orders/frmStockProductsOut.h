@@ -54,9 +54,6 @@ public:
     void Reload();
     // The rows of the chosen block, in grid order.
     QList<QStringList> ChosenRows() const;
-    // The quantity box's text written into the current lot, when it is a
-    // number not below 0; false (the message shown) when refused.
-    bool CommitQuantity();
 
 protected:
     void LoadForm() override;
@@ -71,6 +68,11 @@ protected:
     void ShowTotal() override;
 
 private:
+    // What refuses the quantity box's text: a number not below 0 (none when
+    // empty).
+    MivoForms::RowMessages QuantityRefusal() const;
+    // The quantity box's accepted text into the current lot.
+    void WriteQuantity();
     void SelectionChanged();
     void EnableChoosing();
     // Moves to the row (Enter: the next, after the last the first) and
@@ -81,7 +83,6 @@ private:
     QPushButton *m_cmdChooseProduct, *m_cmdClear, *m_cmdResult;
     qint32 m_action = 0, m_materialType = 8, m_greatNumber = 0;
     QString m_id;
-    bool m_committing = false;
 };
 
 } // namespace MivoOrders

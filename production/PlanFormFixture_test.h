@@ -30,6 +30,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace PlanTesting {
 
@@ -194,7 +195,7 @@ protected:
     {
         QLineEdit *b = box(form, name);
         b->setText(text);
-        emit b->returnPressed();
+        QTest::keyClick(b, Qt::Key_Return);
         QApplication::processEvents();
     }
     QStringList shown()

@@ -10,6 +10,7 @@
 #include "shell/FormStack.h"
 #include "shell/SaveNotice.h"
 #include "testing/ScopedLocale.h"
+#include "testing/UserInput.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -248,6 +249,53 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
     hours.sort();
     EXPECT_EQ(hours, QStringList({"11|0.4|8|0.008", "12|6|8|0.125", "13|0.0667|8|0.001"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM PlanningMachineTools").value(0), "2");
+}
+
+// A cell typed into its box and not left goes with OK, clicked with the
+// mouse at once; a text the box refuses is refused at OK and at Enter alike
+// with the box's message, once, the focus kept in the box, nothing saved.
+TEST_P(PlanWizard, ACellTypedAndNotLeftGoesWithOk)
+{
+    frmPlaning *wizard = open();
+    ASSERT_NE(wizard, nullptr);
+    plan(wizard, "P-40", "4");
+    plan(wizard, "P-41", "2");
+    for (const char *next : {"2", "3", "4"}) {
+        click(wizard, "cmdNext");
+        ASSERT_EQ(page(wizard), next) << shown().join(' ').toStdString();
+    }
+    wizard->activateWindow();
+    Platform::FlexGrid *times = wizard->TimeGrid();
+    const int weld = findRow(times, {{0, "O-2"}});
+    ASSERT_GT(weld, 0);
+    times->SetRow(weld);
+    QLineEdit *overTime = box(wizard, "txtOverTime");
+    const auto retype = [overTime](const QString &text) {
+        QTest::mouseClick(overTime, Qt::LeftButton);
+        QTest::keyClick(overTime, Qt::Key_End);
+        while (!overTime->text().isEmpty()) QTest::keyClick(overTime, Qt::Key_Backspace);
+        QTest::keyClicks(overTime, text);
+    };
+    enum Way { MouseOnOk, Enter };
+    for (const Way way : {MouseOnOk, Enter}) {
+        SCOPED_TRACE(way == MouseOnOk ? "OK" : "Enter");
+        shown();
+        retype("abc");
+        if (way == MouseOnOk) Testing::ClickOK(wizard);
+        if (way == Enter) QTest::keyClick(overTime, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(shown(), QStringList({"EnterDigit"}));
+        ASSERT_EQ(FormStack::Count(), 1);
+        EXPECT_EQ(page(wizard), "4");
+        EXPECT_EQ(QApplication::focusWidget(), overTime);
+        EXPECT_EQ(times->Row(), weld);
+        EXPECT_EQ(times->TextMatrix(weld, 7), "0.000");
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM Planning WHERE Number = 'PL-1'"), QStringList({"0"}));
+    }
+    retype("20");
+    Testing::ClickOK(wizard);
+    EXPECT_EQ(FormStack::Count(), 0) << shown().join(' ').toStdString();
+    EXPECT_EQ(currentRows("OverTime", "PlanningTimes", "OperationID = 12"), QStringList({"20"}));
 }
 
 // The plans of a day show their periods in the desktop's format (German

@@ -60,13 +60,14 @@ bool HasRow(const FlexGrid *grid, int row) { return row >= 1 && row < grid->Rows
 
 // A grid cell edited through a box beside the grid: the box shows the cell
 // of the current row; a number typed into it is written into the cell when
-// the box is left or Enter is pressed (Enter then goes on to the next row,
-// after the last to the first; the Up and Down keys write it and keep the
-// row); anything else is refused with "EnterDigit" and the box keeps the
-// focus. An empty box writes nothing. written() runs after a cell changed.
+// the box is left, at Enter (which then goes on to the next row, after the
+// last to the first), at the Up and Down keys (which keep the row) and at
+// Next or OK when it was typed and not left; anything else is refused with
+// "EnterDigit" and the box keeps the focus. The form keeps the box's
+// condition. An empty box writes nothing. written() runs after a cell changed.
 class CommitKeys : public QObject {
 public:
-    CommitKeys(QLineEdit *box, std::function<bool()> commit) : QObject(box), m_commit(std::move(commit))
+    CommitKeys(QLineEdit *box, std::function<void()> commit) : QObject(box), m_commit(std::move(commit))
     {
         box->installEventFilter(this);
     }
@@ -85,36 +86,37 @@ protected:
     }
 
 private:
-    std::function<bool()> m_commit;
+    std::function<void()> m_commit;
 };
 
-void EditCellThrough(QLineEdit *box, FlexGrid *grid, int column, std::function<void()> written)
+void EditCellThrough(StackedForm *form, QLineEdit *box, FlexGrid *grid, int column, std::function<void()> written)
 {
     auto show = [box, grid, column] {
         box->setText(HasRow(grid, grid->Row()) ? Cell(grid, grid->Row(), column) : QString());
     };
-    auto commit = [box, grid, column, written]() -> bool {
+    auto refusal = [box]() -> RowMessages {
         const QString text = box->text().trimmed();
-        if (text.isEmpty()) return true;
-        if (!MivoCommon::IsNumeric(text)) {
-            MivoCommon::ShowMessage(QStringLiteral("EnterDigit"), Platform::vbExclamation);
-            box->setFocus();
-            return false;
-        }
+        if (text.isEmpty() || MivoCommon::IsNumeric(text)) return {};
+        return {{QStringLiteral("EnterDigit"), {}, box->objectName()}};
+    };
+    auto write = [box, grid, column, written] {
+        const QString text = box->text().trimmed();
         const int row = grid->Row();
-        if (!HasRow(grid, row) || Cell(grid, row, column) == text) return true;
+        if (text.isEmpty() || !HasRow(grid, row) || Cell(grid, row, column) == text) return;
         grid->SetTextMatrix(row, column, text);
         if (written) written();
-        return true;
     };
     QObject::connect(grid, &FlexGrid::RowColChange, box, show);
-    new CommitKeys(box, commit);
-    QObject::connect(box, &QLineEdit::editingFinished, box, [box, commit] {
-        // Enter is handled below; this is the box being left.
-        if (!box->hasFocus()) commit();
+    form->KeepBox(box, refusal, write);
+    new CommitKeys(box, [form, write] {
+        if (form->AcceptBoxes()) write();
     });
-    QObject::connect(box, &QLineEdit::returnPressed, box, [grid, commit, show] {
-        if (!commit() || grid->Rows() <= 1) return;
+    QObject::connect(box, &QLineEdit::returnPressed, box, [box, grid, refusal, write, show] {
+        // A refused text is told as Enter leaves the box, right after this.
+        if (!refusal().isEmpty()) return;
+        write();
+        box->setModified(false);
+        if (grid->Rows() <= 1) return;
         const int next = grid->Row() + 1 < grid->Rows() ? grid->Row() + 1 : 1;
         grid->SetRow(next);
         show();
@@ -162,9 +164,9 @@ frmPlaning::frmPlaning(QWidget *parent)
     m_cmdOverTimeToAll = TaggedButton(m_flexTime->parentWidget(), "cmdOverTimeToAll", tr("All"), "All");
     m_pageRow[3]->insertWidget(m_pageRow[3]->count() - 1, m_cmdOverTimeToAll);
 
-    EditCellThrough(m_txtPlanQuantity, m_flexOrderRow, Planned, [this] { ClearPlanGrids(); });
-    EditCellThrough(m_txtBlockQuantity, m_flexMaterials, BlockColumn, {});
-    EditCellThrough(m_txtOverTime, m_flexTime, TimeOver, [this] { CalculateEmployees(0); });
+    EditCellThrough(this, m_txtPlanQuantity, m_flexOrderRow, Planned, [this] { ClearPlanGrids(); });
+    EditCellThrough(this, m_txtBlockQuantity, m_flexMaterials, BlockColumn, {});
+    EditCellThrough(this, m_txtOverTime, m_flexTime, TimeOver, [this] { CalculateEmployees(0); });
     connect(m_cmdEliminate, &QPushButton::clicked, this, [this] { EliminateOrderRow(); });
     connect(m_cmdOverTimeToAll, &QPushButton::clicked, this, [this] { OverTimeToAll(); });
 

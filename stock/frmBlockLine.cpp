@@ -83,7 +83,15 @@ frmStockIncomeBlock::frmStockIncomeBlock(QWidget *parent) : StackedForm(parent)
     m_txtReason->setObjectName(QStringLiteral("txtReason"));
     auto *layout = new QVBoxLayout(frame);
     layout->addWidget(m_txtReason);
-    connect(m_txtQuantity, &QLineEdit::editingFinished, this, [this] { QuantityLeft(); });
+    // The quantity is a number, refused when left and at OK; a new line takes
+    // it as its total and rest.
+    KeepBox(
+        m_txtQuantity,
+        [this] {
+            return ValueCondition(m_txtQuantity->text(), false, QString(), QString(), QString(),
+                                  QStringLiteral("txtQuantity"));
+        },
+        [this] { QuantityTaken(); });
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { Confirm(); });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] {
         MivoCommon::ClearReturnArray();
@@ -148,19 +156,13 @@ void frmStockIncomeBlock::LoadForm()
     }
 }
 
-void frmStockIncomeBlock::QuantityLeft()
+void frmStockIncomeBlock::QuantityTaken()
 {
-    if (m_checking || m_txtQuantity->isReadOnly()) return;
-    m_checking = true;
-    if (MivoCommon::CheckValueCondition(m_txtQuantity->text(), false, QString(), QString(), QString())) {
-        m_txtQuantity->setFocus();
-    } else if (m_action == 1) {
-        // The typed quantity becomes the new line's total and rest.
-        m_txtRestQuantity->setText(m_txtQuantity->text());
-        m_txtTotalQuantity->setText(m_txtQuantity->text());
-        m_txtQuantity->setText(QStringLiteral("0"));
-    }
-    m_checking = false;
+    if (m_action != 1) return;
+    // The typed quantity becomes the new line's total and rest.
+    m_txtRestQuantity->setText(m_txtQuantity->text());
+    m_txtTotalQuantity->setText(m_txtQuantity->text());
+    m_txtQuantity->setText(QStringLiteral("0"));
 }
 
 QStringList frmStockIncomeBlock::CheckForm() const

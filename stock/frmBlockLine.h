@@ -66,7 +66,8 @@ protected:
     void LoadForm() override;
 
 private:
-    void QuantityLeft();
+    // What a new line does with an accepted quantity.
+    void QuantityTaken();
 
     MivoForms::MivoCaption *m_caption;
     QLabel *m_lblBlockQuantity;
@@ -75,7 +76,6 @@ private:
     QPlainTextEdit *m_txtReason;
     qint32 m_action = 0, m_materialType = 0;
     QString m_id = QStringLiteral("0"), m_blockType = QStringLiteral("1");
-    bool m_checking = false;
 };
 
 void RegisterBlockLineDialog();

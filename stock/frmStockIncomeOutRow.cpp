@@ -268,12 +268,16 @@ void frmStockIncomeOutRow::Build()
         LookUp(m_txtWorkplace, m_lblWorkplaceInfo, QStringLiteral("Workplace"), QStringLiteral("NotFoundWorkplace"),
                QStringLiteral("MoreThanOneWorkplace"));
     });
-    for (QLineEdit *box : {m_txtQuantity, m_txtAdditionQuantity})
-        connect(box, &QLineEdit::editingFinished, this, [box] {
-            if (!box->isReadOnly() && box->isVisible()
-                && MivoCommon::CheckValueCondition(box->text(), false, QString(), QString(), QString()))
-                box->setFocus();
-        });
+    // The quantity is a number; the addition too, as its save asks (refused
+    // when left and at OK).
+    KeepBox(m_txtQuantity, [this] {
+        return ValueCondition(m_txtQuantity->text(), false, QString(), QString(), QString(),
+                              QStringLiteral("txtQuantity"));
+    });
+    KeepBox(m_txtAdditionQuantity, [this] {
+        const QString key = AdditionRefusal(m_txtAdditionQuantity->text());
+        return key.isEmpty() ? RowMessages{} : RowMessages{{key, {}, QStringLiteral("txtAdditionQuantity")}};
+    });
 }
 
 // ---- the row ---------------------------------------------------------------

@@ -253,6 +253,79 @@ TEST_P(StockListForm, AListOpenedAgainStartsAtItsOwnTotal)
     EXPECT_EQ(Amount(Text(list, "txtTotal")), "30");
 }
 
+// The boxes of the row editor and the block line dialog refuse what they
+// cannot take however the person goes on after typing: OK clicked with the
+// mouse while the focus is still in the box, or Enter. The box's message
+// shows once, the focus stays in the box and nothing is stored: an addition
+// that is no number no longer lets the rest of the change be saved.
+TEST_P(StockListForm, TypedValuesAreRefusedAtOkAsWhenLeft)
+{
+    masterRows();
+    insertRow("MivoUserPermissions", 900, From, Open, "MivoUserID, PermissionType, PermissionEnable", {900, 1, true});
+    stockRow(1, 1, 1, "L-1", "B-1", "20", "20");
+    QWidget *list = OpenArticleStock();
+    ASSERT_NE(list, nullptr);
+    auto *grid = list->findChild<FlexGrid *>("flexStockIncome");
+    Click(list, "cmdResult");
+    ASSERT_EQ(grid->Rows(), 2);
+    const auto retype = [](QLineEdit *box, const QString &text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        while (!box->text().isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    };
+    const QString stored = QStringLiteral("SELECT WarehouseID, RestQuantity, BlockedQuantity FROM ArticleEndStore "
+                                          "WHERE ObjectID = 1 AND ObjectEndDate = '9999-12-31 23:59:59'");
+    const QStringList before = rows(stored);
+    enum Way { MouseOnOk, Enter };
+    const struct {
+        const char *button, *box, *typed, *message;
+    } cases[] = {
+        {"cmdChange", "txtAdditionQuantity", "x", "EnterDigitAdditionQuantity"},
+        {"cmdOutgoing", "txtQuantity", "x", "EnterDigit"},
+        {"cmdBlock", "txtQuantity", "x", "EnterDigit"},
+    };
+    for (const auto &c : cases)
+        for (const Way way : {MouseOnOk, Enter}) {
+            SCOPED_TRACE(std::string(c.button) + " " + c.box + (way == MouseOnOk ? " OK" : " Enter"));
+            Boxes();
+            grid->SetRow(1);
+            Click(list, c.button);
+            QWidget *editor = top();
+            ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
+            QWidget *form = editor;
+            if (QString::fromLatin1(c.button) == "cmdBlock") {
+                Click(editor, "cmdAdd");
+                form = top();
+                ASSERT_EQ(form->objectName(), "frmStockIncomeBlock");
+            } else if (QString::fromLatin1(c.button) == "cmdChange") {
+                // The change moves the row to the other warehouse.
+                editor->findChild<QLineEdit *>("txtWarehouse")->setProperty("Key", "2");
+            }
+            form->activateWindow();
+            QLineEdit *box = form->findChild<QLineEdit *>(c.box);
+            retype(box, QString::fromLatin1(c.typed));
+            if (way == MouseOnOk) Testing::ClickOK(form);
+            if (way == Enter) QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(Boxes(), QStringList{c.message});
+            ASSERT_EQ(top(), form);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(rows(stored), before);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM ArticleProduction"), 0);
+            if (form != editor) {
+                // Mended and OK clicked at once: the line takes the quantity typed.
+                retype(box, "4");
+                Testing::ClickOK(form);
+                ASSERT_EQ(top(), editor) << Boxes().join('|').toStdString();
+                EXPECT_EQ(editor->findChild<FlexGrid *>("flexBlock")->Rows(), 2);
+                EXPECT_EQ(Amount(Text(editor, "txtBlockQuantity")), "4");
+            }
+            Caption(editor, "CaptionClose");
+            ASSERT_EQ(top(), list);
+        }
+}
+
 // Store dates show in the desktop's format (German here, where the text
 // order of "05.01.27" and "15.12.26" is not their order in time): the list
 // sorts them by the day from their header, and the row opened after the

@@ -525,6 +525,55 @@ TEST_P(SchemeCard, WithoutARateTheSaveAsksFirst)
     EXPECT_EQ(rows("SELECT Number, SupplierEvaluationRateID FROM SupplierEvaluation"), QStringList{"E-7:1"});
 }
 
+// The weight typed and not left goes with OK into the criterion's row; one
+// the box refuses is refused at OK and at Enter alike with the box's message,
+// once, the focus kept in the box and nothing stored.
+TEST_P(SchemeCard, AWeightTypedAndNotLeftGoesWithOk)
+{
+    QWidget *card = open(57, 1, QString());
+    type(card, "txtNumber", "E-4");
+    type(card, "txtName", "Typed");
+    choose(card, 2, 2);
+    QApplication::setActiveWindow(card->window());
+    QApplication::processEvents();
+    auto *percent = card->findChild<QLineEdit *>("txtPercent");
+    const auto retype = [percent](const QString &text) {
+        QTest::mouseClick(percent, Qt::LeftButton);
+        QTest::keyClick(percent, Qt::Key_End);
+        while (!percent->text().isEmpty()) QTest::keyClick(percent, Qt::Key_Backspace);
+        QTest::keyClicks(percent, text);
+    };
+    enum Way { MouseOnOk, Enter };
+    const struct {
+        const char *typed, *message;
+    } cases[] = {
+        {"150", "The value must be between 0 and 100."},
+        {"-1", "The value must be between 0 and 100."},
+        {"x", "Please enter a number."},
+    };
+    for (const auto &c : cases)
+        for (const Way way : {MouseOnOk, Enter}) {
+            SCOPED_TRACE(std::string(c.typed) + (way == MouseOnOk ? " OK" : " Enter"));
+            presenter->boxes.clear();
+            retype(QString::fromLatin1(c.typed));
+            if (way == MouseOnOk) Testing::ClickOK(card);
+            if (way == Enter) QTest::keyClick(percent, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(presenter->boxes.size(), 1u) << lastBox().toStdString();
+            EXPECT_EQ(presenter->boxes[0].text, QString::fromLatin1(c.message));
+            ASSERT_EQ(top(), card);
+            EXPECT_EQ(QApplication::focusWidget(), percent);
+            EXPECT_EQ(grid(card)->TextMatrix(1, 6), "");
+            EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluation"), 0);
+        }
+    presenter->boxes.clear();
+    retype("100");
+    Testing::ClickOK(card);
+    ASSERT_NE(top(), card) << lastBox().toStdString();
+    EXPECT_EQ(rows("SELECT SupplierCriteriaID, SupplierEvaluationPercent FROM SupplierEvaluationRow"),
+              QStringList{"2:100"});
+}
+
 TEST_P(SchemeCard, AtMostTenCriteria)
 {
     QWidget *card = open(57, 1, QString());

@@ -126,7 +126,17 @@ frmSupplierEvaluation::frmSupplierEvaluation(QWidget *parent)
     connect(m_flexValue, &Platform::FlexGrid::DblClick, this, [this] { ShowCriterion(); });
     connect(m_flexValue, &Platform::FlexGrid::RowColChange, this, [this] { ShowCurrentRow(); });
     connect(m_cboVisible, &QComboBox::activated, this, [this] { ChoosePosition(); });
-    connect(m_txtPercent, &QLineEdit::editingFinished, this, [this] { TakePercent(); });
+    // The percent from 0 to 100 goes into the selected criterion's row when
+    // the box is left, and at OK when typed and not left.
+    KeepBox(
+        m_txtPercent,
+        [this]() -> RowMessages {
+            const QString text = m_txtPercent->text();
+            if (text.isEmpty()) return {};
+            return ValueCondition(text, false, QStringLiteral("><"), QStringLiteral("0"), QStringLiteral("100"),
+                                  QStringLiteral("txtPercent"));
+        },
+        [this] { TakePercent(); });
 }
 
 void frmSupplierEvaluation::CardOpened()
@@ -238,14 +248,7 @@ void frmSupplierEvaluation::ChoosePosition()
 
 void frmSupplierEvaluation::TakePercent()
 {
-    if (m_txtPercent->isReadOnly()) return;
     const QString text = m_txtPercent->text();
-    if (!text.isEmpty()
-        && MivoCommon::CheckValueCondition(text, false, QStringLiteral("><"), QStringLiteral("0"),
-                                           QStringLiteral("100"))) {
-        m_txtPercent->setFocus();
-        return;
-    }
     const int row = m_flexValue->Row();
     if (!text.isEmpty() && row >= 1 && row < m_flexValue->Rows()) m_flexValue->SetTextMatrix(row, ColPercent, text);
 }

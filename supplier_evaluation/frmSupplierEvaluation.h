@@ -47,6 +47,7 @@ private:
     void EnableAddNewItem();
     void ShowCriterion();
     void ChoosePosition();
+    // The percent box's accepted text into the selected criterion's row.
     void TakePercent();
     void DeleteCriterion();
 

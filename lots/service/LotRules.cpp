@@ -99,6 +99,11 @@ QString JsonTextArray(const QStringList &texts)
 
 } // namespace
 
+MivoCommon::ValueRefusal LotQuantityRefusal(const QString &quantity)
+{
+    return MivoCommon::ValueConditionRefusal(quantity, true, QStringLiteral(">"), QStringLiteral("0"), QString());
+}
+
 QStringList LotChecks(const QString &number, const QString &productId, const QString &quantity)
 {
     QStringList keys;
@@ -106,9 +111,7 @@ QStringList LotChecks(const QString &number, const QString &productId, const QSt
     if (productId.trimmed().isEmpty() || productId.trimmed() == QStringLiteral("0"))
         keys << QStringLiteral("ChooseProduct");
     // A whole number above 0: a fraction or 0 is no count of pieces.
-    Currency count;
-    if (!MivoCommon::NumericCurrency(quantity, count) || count <= Currency() || count.raw() % Currency::Scale != 0)
-        keys << QStringLiteral("EnterDigitCount");
+    if (!LotQuantityRefusal(quantity).key.isEmpty()) keys << QStringLiteral("EnterDigitCount");
     return keys;
 }
 

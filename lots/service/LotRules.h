@@ -4,6 +4,7 @@
 // barcodes) by the number an operator typed or scanned, with the operations
 // of its product's plan it may pass next.
 
+#include "common/ValueChecks.h"
 #include "database/ReadsTogether.h"
 
 #include <QDateTime>
@@ -27,8 +28,14 @@ struct LotRefusal {
     bool operator==(const LotRefusal &o) const { return key == o.key && parameter == o.parameter; }
 };
 
+// What refuses a lot's quantity (its box and its save alike): a whole number
+// above 0 written plainly ("5", not "05" nor "5.0"); the refusal's key and
+// parameters, no key when it passes.
+MivoCommon::ValueRefusal LotQuantityRefusal(const QString &quantity);
+
 // The checks of the lot's own values, as message keys in their order: a
-// number, a product, and a quantity that is a whole number above 0.
+// number, a product, and a quantity LotQuantityRefusal takes
+// ("EnterDigitCount" else).
 QStringList LotChecks(const QString &number, const QString &productId, const QString &quantity);
 
 // The barcodes of a lot, in grid order: "ExistingBarcode" with the quoted

@@ -179,6 +179,12 @@ TEST_P(LotRules, LotChecks)
         {"L", "", "-2", {"ChooseProduct", "EnterDigitCount"}},
         {"L", "40", "2.5", {"EnterDigitCount"}},
         {"L", "40", "x", {"EnterDigitCount"}},
+        // Written as the quantity box asks, or refused as the box refuses it.
+        {"L", "40", "1.0", {"EnterDigitCount"}},
+        {"L", "40", "05", {"EnterDigitCount"}},
+        {"L", "40", " 5", {"EnterDigitCount"}},
+        {"L", "40", "2147483648", {"EnterDigitCount"}},
+        {"L", "40", "2147483647", {}},
     };
     for (const auto &c : cases) EXPECT_EQ(MivoLots::LotChecks(c.number, c.product, c.quantity), c.keys) << c.quantity;
 }

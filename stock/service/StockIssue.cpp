@@ -259,6 +259,16 @@ bool SaveIssue(const StockRow &row, const IssueEntry &entry)
     });
 }
 
+QString AdditionRefusal(const QString &additionText)
+{
+    const QString text = additionText.trimmed();
+    if (text.isEmpty()) return QString();
+    Currency addition;
+    const QString refusal = MivoCommon::QuantityRefusal(MivoCommon::NormalizeNumber(text, false, QString()),
+                                                        QStringLiteral("EnterDigitAdditionQuantity"), addition);
+    return refusal == QStringLiteral("QuantityGreaterThanZero") ? QString() : refusal;
+}
+
 bool SaveChange(const StockRow &row, const QString &additionText)
 {
     using namespace MivoDataBase;
@@ -273,15 +283,16 @@ bool SaveChange(const StockRow &row, const QString &additionText)
         v.Set(QStringLiteral("ProductType"), QString::number(row.productType));
     if (MivoCommon::MaterialTypeOf(row.materialType).IsCalibrated())
         v.Set(QStringLiteral("ToolCalibrationID"), KeyOrZero(row.toolCalibrationId));
-    // An addition that is no number or not above 0 adds nothing; one beyond
-    // what a quantity holds is refused rather than read as another number.
+    // An addition not above 0 adds nothing; one that is no number or beyond
+    // what a quantity holds is refused, and the change with it.
+    const QString additionRefusal = AdditionRefusal(additionText);
     Currency addition;
-    const QString additionRefusal = MivoCommon::QuantityRefusal(
-        MivoCommon::NormalizeNumber(additionText, false, QStringLiteral("0")), QString(), addition);
-    if (!additionRefusal.isEmpty()) addition = Currency();
+    if (additionRefusal.isEmpty())
+        MivoCommon::QuantityRefusal(MivoCommon::NormalizeNumber(additionText.trimmed(), false, QString()), QString(),
+                                    addition);
     const auto checks = [&] {
         QStringList keys = ChangeChecks(row);
-        if (additionRefusal == QStringLiteral("QuantityTooLarge")) keys << additionRefusal;
+        if (!additionRefusal.isEmpty()) keys << additionRefusal;
         return keys;
     };
     const MivoCommon::TextArray fields = v.FieldArray();

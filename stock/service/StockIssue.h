@@ -77,8 +77,14 @@ Currency BlockedOfLines(const std::vector<BlockLine> &lines);
 // IssueChecks are made inside the action with the rest as stored; a refusal
 // shows their message keys and writes nothing.
 bool SaveIssue(const StockRow &row, const IssueEntry &entry);
+// What refuses the addition typed for a change, "" when it is taken:
+// "EnterDigitAdditionQuantity" for a text that is no number,
+// "QuantityTooLarge" for a number beyond what a quantity holds. An empty
+// text or a number not above 0 adds nothing (taken).
+QString AdditionRefusal(const QString &additionText);
 // Writes the row's new material, parent, warehouse (product type,
-// calibration) and adds the addition when it is above 0.
+// calibration) and adds the addition when it is above 0; an addition
+// AdditionRefusal refuses is refused with its key and nothing is written.
 bool SaveChange(const StockRow &row, const QString &additionText);
 // Writes the block lines that changed (releases from saved lines, new lines
 // with something left blocked) and sets the row's blocked quantity to what

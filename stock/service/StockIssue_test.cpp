@@ -297,6 +297,37 @@ TEST_P(StockSave, ChangeWithAndWithoutAddition)
     EXPECT_EQ(current("ArticleEndStore", 2, "RestQuantity"), "4");
 }
 
+// An addition the change cannot add is refused with the rest of the change,
+// named; one that adds nothing lets the change be saved.
+TEST_P(StockSave, AnAdditionThatIsNoNumberRefusesTheChange)
+{
+    const struct {
+        const char *addition;
+        QString refusal; // "": saved
+        const char *rest;
+    } cases[] = {
+        {"x", "EnterDigitAdditionQuantity", "4"},
+        {"2x", "EnterDigitAdditionQuantity", "4"},
+        {"9999999999999999", "QuantityTooLarge", "4"},
+        {"", "", "4"},
+        {"0", "", "4"},
+        {" 2 ", "", "6"},
+    };
+    int id = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.addition);
+        EXPECT_EQ(AdditionRefusal(QString::fromLatin1(c.addition)), c.refusal);
+        stockRow(++id, 1, 1, "L-1", "B-1", "10", "4");
+        StockRow row = Row(id);
+        row.warehouseId = QStringLiteral("2");
+        boxes();
+        EXPECT_EQ(SaveChange(row, QString::fromLatin1(c.addition)), c.refusal.isEmpty());
+        EXPECT_EQ(boxes(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+        EXPECT_EQ(current("ArticleEndStore", id, "WarehouseID"), c.refusal.isEmpty() ? "2" : "1");
+        EXPECT_EQ(current("ArticleEndStore", id, "RestQuantity"), c.rest);
+    }
+}
+
 PELVARINE_BOTH_ENGINES(StockSave);
 
 } // namespace
