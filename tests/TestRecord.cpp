@@ -230,10 +230,24 @@ bool TestRecord::HasSettingCondition(const QString &column)
 
 QStringList TestRecord::SettingRefusals() const
 {
+    // A setting counts for the test types that show it: what another type's
+    // panel holds (often a default its own box would refuse) is kept as it is.
+    const QString testType = Value(QStringLiteral("TestType"));
+    const qint32 type = WholeNumber(testType);
+    auto counts = [&](const QString &column) {
+        const struct {
+            const char *prefix;
+            int type;
+        } panels[] = {{"CheckAll", 1}, {"Attribute", 3}, {"Variable", 4}, {"DesignedSampling", 5}, {"NoControl", 7}};
+        for (const auto &p : panels)
+            if (column.startsWith(QLatin1String(p.prefix))) return type == p.type;
+        if (column.startsWith(QLatin1String("Preliminary"))) return PreliminaryStepShown(testType);
+        return true;
+    };
     QStringList keys;
     const MivoForms::RecordValues values = Values();
     for (qsizetype i = 0; i < values.columns.size(); ++i)
-        if (!SettingRefusal(values.columns.at(i), values.values.at(i)).key.isEmpty())
+        if (counts(values.columns.at(i)) && !SettingRefusal(values.columns.at(i), values.values.at(i)).key.isEmpty())
             keys << values.columns.at(i) + QStringLiteral("Refused");
     return keys;
 }

@@ -645,7 +645,10 @@ TEST_P(TestEditor, TheSaveRefusesAStepItsDialogRefuses)
         ok(card);
         QStringList shown;
         for (const auto &box : presenter->boxes) shown << box.text;
-        EXPECT_EQ(shown, QStringList{c.message});
+        // The test has no criteria: its warning is answered Yes first.
+        ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+        EXPECT_TRUE(shown[0].startsWith("The test has no criteria")) << shown[0].toStdString();
+        EXPECT_EQ(shown[1], c.message);
         EXPECT_NE(FormStack::PositionOf(card), 0);
         EXPECT_EQ(current("Test", "Number = '" + number + "'"), 0);
         EXPECT_EQ(current("TestSamplingPlanStep", "1 = 1") + current("TestZeroSamplingPlanStep", "1 = 1"), 0);
