@@ -731,7 +731,8 @@ QString FailureMessageKey(int code)
     case FailureSilent: return QString();
     case FailureTextTooLong:
     case FailureTextZeroByte:
-    case FailureTextNotHeld: return TextRefusalMessageKey(code);
+    case FailureTextNotHeld:
+    case FailureAmountTooLarge: return TextRefusalMessageKey(code);
     default: return QStringLiteral("CannotSaveData");
     }
 }
