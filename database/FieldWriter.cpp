@@ -502,7 +502,7 @@ bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &ta
         Currency amount;
         const AmountRead read = CurrencyValue(value, amount);
         if (read == AmountRead::NotANumber) return Report(table, field, value, TypeMismatch);
-        if (read == AmountRead::BeyondLimit) return RecordTextRefusal(FailureAmountTooLarge, table, row.name(i));
+        if (read == AmountRead::BeyondLimit) return RecordTextRefusal(FailureAmountTooLarge, table, field);
         out = QVariant::fromValue(amount);
         break;
     }
@@ -607,7 +607,7 @@ bool WriteTypedValueAt(EditRow &row, int i, const ColumnWrite &how, const QStrin
         }
     } else if (how.kind == ColumnWrite::Amount && type == QMetaType::fromType<Currency>()) {
         if (!static_cast<const Currency *>(value.constData())->withinLimit())
-            return RecordTextRefusal(FailureAmountTooLarge, table, row.name(i));
+            return RecordTextRefusal(FailureAmountTooLarge, table, field);
         row.setValue(i, value);
         return true;
     }

@@ -24,8 +24,12 @@ template <class Cell>
 class ResultCells {
 public:
     ResultCells(const Db::Recordset &rs, QChar decimalSeparator)
-        : m_rs(rs), m_separator(decimalSeparator), m_types(static_cast<size_t>(rs.fieldCount())),
-          m_numbers(m_types.size()), m_texts(m_types.size()), m_reals(m_types.size())
+        : m_rs(rs),
+          m_separator(decimalSeparator),
+          m_types(static_cast<size_t>(rs.fieldCount())),
+          m_numbers(m_types.size()),
+          m_texts(m_types.size()),
+          m_reals(m_types.size())
     {
         for (size_t f = 0; f < m_types.size(); ++f) {
             m_types[f] = rs.column(static_cast<int>(f)).type;
@@ -59,7 +63,8 @@ public:
             std::memcpy(&bits, held.constData(), sizeof bits);
             QHash<quint64, Cell> &reals = m_reals[f];
             auto it = reals.find(bits);
-            if (it == reals.end()) it = reals.insert(bits, Cell::Of(FieldValueText(type, held, QString(), m_separator)));
+            if (it == reals.end())
+                it = reals.insert(bits, Cell::Of(FieldValueText(type, held, QString(), m_separator)));
             return it.value();
         }
         return Cell::Of(FieldValueText(type, m_rs.rawValue(row, column), QString(), m_separator));

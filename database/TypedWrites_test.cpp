@@ -67,6 +67,7 @@ protected:
     // The column of the record as stored, or the failure code of the write.
     struct Stored {
         qint32 answer = 0;
+        qint32 failure = 0; // the action's failure code
         QVariant value;
         QString user, start;
     };
@@ -90,12 +91,15 @@ protected:
     // back; then what it stored.
     Stored finish(qint32 answer, qlonglong key, const char *field)
     {
-        if (answer == 0) answer = DBActionFailureCode();
+        const qint32 failure = DBActionFailureCode();
+        if (answer == 0) answer = failure;
         if (answer == 0)
             EXPECT_TRUE(commit());
         else
             RollbackDBAction(1, false);
-        return read(answer, key, field);
+        Stored stored = read(answer, key, field);
+        stored.failure = failure;
+        return stored;
     }
     // The case inserted as a new record, typed or as text.
     Stored insert(const Case &c, bool typed)
@@ -224,9 +228,10 @@ TEST_P(TypedWrites, AmountsAreStoredExactlyWithinTheOneLimitAndRefusedPastIt)
                     EXPECT_EQ(AmountText(stored.value), QString::fromLatin1(a.stored)) << stored.value.typeName();
                     continue;
                 }
-                EXPECT_EQ(stored.answer, FailureAmountTooLarge);
-                EXPECT_EQ(TextRefusalMessageKey(stored.answer), "AmountTooLargeForField");
-                const QStringList named = TextRefusalParameters(stored.answer);
+                EXPECT_NE(stored.answer, 0);
+                EXPECT_EQ(stored.failure, FailureAmountTooLarge);
+                EXPECT_EQ(FailureMessageKey(stored.failure), "AmountTooLargeForField");
+                const QStringList named = TextRefusalParameters(stored.failure);
                 EXPECT_EQ(named.mid(0, 2), QStringList({"Price", "Item"}));
                 EXPECT_EQ(named.value(2).remove(u',').remove(u'.'), "999999999999999");
             }
