@@ -13,6 +13,16 @@
 class Currency {
 public:
     static constexpr std::int64_t Scale = 10000;
+    // The one limit of every amount and quantity the program checks or
+    // stores, in whole units: an amount is taken only strictly between
+    // -Limit and Limit, up to 99,999,999,999.9999. Such an amount has at most
+    // 15 significant digits (11 whole, 4 decimal), which a double keeps
+    // exactly: the embedded engine keeps its amount columns as doubles, and
+    // every amount within the limit reads back there as written, as it does
+    // from the server's numeric columns. (The parse below reads amounts up
+    // to about 9.2e14, what 64 bits of ten-thousandths hold; beyond the
+    // limit they are read, never stored.)
+    static constexpr std::int64_t Limit = 100000000000LL;
 
     constexpr Currency() = default;
     static constexpr Currency fromRaw(std::int64_t raw)
@@ -28,6 +38,8 @@ public:
     static bool parse(const QString &text, Currency &out);
 
     constexpr std::int64_t raw() const { return m_raw; }
+    // Whether the amount lies within Limit, so that it may be stored.
+    constexpr bool withinLimit() const { return m_raw > -Limit * Scale && m_raw < Limit * Scale; }
     double toDouble() const { return static_cast<double>(m_raw) / Scale; }
     // Plain text with a point and no trailing zeros: "12", "12.5", "-0.0001".
     QString toString() const { return toString(QChar(u'.')); }

@@ -60,3 +60,25 @@ TEST(Currency, PrintsEveryDigitWithTheSeparatorAsked)
         EXPECT_EQ(v.toString(u','), QString(c.comma)) << c.raw;
     }
 }
+
+// Every amount within the limit reads back from the double the embedded
+// engine keeps it as, and from that double's 15 significant digits; the
+// amounts just past it already lose their last decimal.
+TEST(Currency, AmountsWithinTheLimitSurviveADouble)
+{
+    const std::int64_t top = Currency::Limit * Currency::Scale - 1;
+    for (std::int64_t raw : {top, -top, top - 1, top - 9999, std::int64_t(1), std::int64_t(-1),
+                             std::int64_t(123456789012345), std::int64_t(-987654321098765)}) {
+        const Currency c = Currency::fromRaw(raw);
+        ASSERT_TRUE(c.withinLimit()) << raw;
+        EXPECT_EQ(Currency::fromDouble(c.toDouble()), c) << raw;
+        Currency read;
+        ASSERT_TRUE(Currency::parse(QString::number(c.toDouble(), 'g', 15), read)) << raw;
+        EXPECT_EQ(read, c) << raw;
+    }
+    EXPECT_FALSE(Currency::fromRaw(top + 1).withinLimit());
+    EXPECT_FALSE(Currency::fromRaw(-top - 1).withinLimit());
+    // 899,999,999,999,999.9999 read back from a double as 900,000,000,000,000.
+    const Currency old = Currency::fromRaw(8999999999999999999LL);
+    EXPECT_NE(Currency::fromDouble(old.toDouble()), old);
+}

@@ -16,7 +16,9 @@ bool NumericCurrency(const QString &text, Currency &out)
     if (sep != u'.') t.replace(sep, u'.');
     if (Currency::parse(t, out)) return true;
     bool ok = false;
-    const double v = NumericValue(text, &ok); // exponent forms
+    // Exponent forms, as far as an amount can be read (what Currency::parse
+    // reads); whether it may be stored is Currency::Limit's to say.
+    const double v = NumericValue(text, &ok);
     if (!ok || std::fabs(v) > 9.0e14) return false;
     out = Currency::fromDouble(v);
     return true;
@@ -60,7 +62,10 @@ QString QuantityRefusal(const QString &text, const QString &notNumberKey, Curren
 {
     value = Currency();
     if (!IsNumeric(text)) return notNumberKey;
-    if (!NumericCurrency(text, value)) return QStringLiteral("QuantityTooLarge");
+    if (!NumericCurrency(text, value) || !value.withinLimit()) {
+        value = Currency();
+        return QStringLiteral("QuantityTooLarge");
+    }
     if (value < Currency() || (!zeroAllowed && value == Currency())) return QStringLiteral("QuantityGreaterThanZero");
     return QString();
 }

@@ -17,8 +17,8 @@ bool NumericCurrency(const QString &text, Currency &out);
 // The message key that refuses a typed quantity, "" when it is a number a
 // quantity holds and above 0 (at least 0 with zeroAllowed), its value then in
 // value: notNumberKey for a text that is no number, "QuantityTooLarge" for a
-// number beyond what a quantity holds (900,000,000,000,000 either way),
-// "QuantityGreaterThanZero" for one below the limit.
+// number beyond Currency::Limit (99,999,999,999.9999 the largest that
+// passes, either way), "QuantityGreaterThanZero" for one below 0 (or 0).
 QString QuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value, bool zeroAllowed = false);
 
 // The currency value of a typed text; a decimal comma or point that the

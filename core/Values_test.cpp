@@ -1,5 +1,6 @@
 #include "core/Values.h"
 
+#include "core/AmountLimit_test.h"
 #include "core/Numbers.h"
 
 #include <QLocale>
@@ -180,4 +181,24 @@ TEST_F(Values, NormalizeNumberTriesTheTextThenItsOtherSeparator)
         EXPECT_EQ(NormalizeNumber(QString::fromLatin1(c.text), c.whole, QStringLiteral("d")),
                   QString::fromLatin1(c.result))
             << c.text << " " << c.whole;
+}
+
+// A quantity passes its check exactly where an amount is stored: within
+// Currency::Limit, whatever its sign, its "+" or its trailing zeros.
+TEST_F(Values, QuantityRefusalHoldsTheOneAmountLimit)
+{
+    for (const AmountLimitTesting::Case &c : AmountLimitTesting::Cases()) {
+        SCOPED_TRACE(c.name);
+        Currency value;
+        const QString key = QuantityRefusal(QString::fromLatin1(c.text), QStringLiteral("EnterDigit"), value, true);
+        if (!c.stored) {
+            EXPECT_EQ(key, QStringLiteral("QuantityTooLarge"));
+            EXPECT_EQ(value, Currency());
+        } else if (c.stored[0] == '-') {
+            EXPECT_EQ(key, QStringLiteral("QuantityGreaterThanZero"));
+        } else {
+            EXPECT_EQ(key, QString());
+            EXPECT_EQ(value.toString(), QString::fromLatin1(c.stored));
+        }
+    }
 }

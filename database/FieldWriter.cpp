@@ -13,6 +13,7 @@
 #include "platform/DbConnection.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -237,39 +238,29 @@ bool WholeNumber(const QString &text, int type, QVariant &out, WriteError &error
     return true;
 }
 
-// The largest amount a currency column stores, in whole units, as either
-// path of a field's value checks it.
-constexpr double CurrencyLimit = 9.2e14;
+// How a text reads as an amount.
+enum class AmountRead { Read, NotANumber, BeyondLimit };
 
-bool CurrencyValue(const QString &text, QVariant &out, WriteError &error)
+// The amount of a text for an amount column, within Currency::Limit
+// however it is written (plain digits, a sign, trailing zeros, an exponent):
+// exact from its digits whenever they read as a plain decimal. The empty
+// text is 0.
+AmountRead CurrencyValue(const QString &text, Currency &out)
 {
-    if (text.trimmed().isEmpty()) {
-        out = QVariant::fromValue(Currency());
-        return true;
-    }
+    out = Currency();
+    if (text.trimmed().isEmpty()) return AmountRead::Read;
     const QChar sep = MivoCommon::DecimalSeparator();
-    Currency exact;
-    if (IsPlainNumber(text, sep) && Currency::parse(text, exact)) {
-        out = QVariant::fromValue(exact);
-        return true;
+    if (!IsPlainNumber(text, sep) || !Currency::parse(text, out)) {
+        bool ok = false;
+        const double v = MivoCommon::NumericValue(text, &ok);
+        if (!ok) return AmountRead::NotANumber;
+        // Far past the limit (or no finite number): no amount is made of it.
+        if (!(std::fabs(v) < static_cast<double>(Currency::Limit))) return AmountRead::BeyondLimit;
+        QString plain = text.trimmed();
+        if (sep != u'.') plain.replace(sep, u'.');
+        if (plain.contains(u',') || !Currency::parse(plain, out)) out = Currency::fromDouble(v);
     }
-    bool ok = false;
-    const double v = MivoCommon::NumericValue(text, &ok);
-    if (!ok) {
-        error = TypeMismatch;
-        return false;
-    }
-    if (std::fabs(v) >= CurrencyLimit) {
-        error = Overflow;
-        return false;
-    }
-    // Exact from the digits whenever they read as a plain decimal.
-    QString plain = text.trimmed();
-    if (sep != u'.') plain.replace(sep, u'.');
-    Currency c;
-    if (plain.contains(u',') || !Currency::parse(plain, c)) c = Currency::fromDouble(v);
-    out = QVariant::fromValue(c);
-    return true;
+    return out.withinLimit() ? AmountRead::Read : AmountRead::BeyondLimit;
 }
 
 // A plain decimal, "-12.5" or "7" (an optional minus, digits, and at most
@@ -507,9 +498,14 @@ bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &ta
         if (!WholeNumber(value, row.type(i), out, error)) return Report(table, field, value, error);
         break;
     }
-    case ColumnWrite::Amount:
-        if (!CurrencyValue(value, out, error)) return Report(table, field, value, error);
+    case ColumnWrite::Amount: {
+        Currency amount;
+        const AmountRead read = CurrencyValue(value, amount);
+        if (read == AmountRead::NotANumber) return Report(table, field, value, TypeMismatch);
+        if (read == AmountRead::BeyondLimit) return RecordTextRefusal(FailureAmountTooLarge, table, field);
+        out = QVariant::fromValue(amount);
         break;
+    }
     case ColumnWrite::Float:
         if (!FloatValue(value, row.type(i), out, error)) return Report(table, field, value, error);
         break;
@@ -595,9 +591,8 @@ bool IsWholeType(QMetaType type)
 bool WriteTypedValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &table, const QString &field,
                        const QVariant &value, const QDateTime &date)
 {
-    // A null of any kind is the empty text (a pointer type, which a null
-    // pointer alone leaves null, is no field's value).
-    if (value.data_ptr().is_null || !value.isValid()) return WriteValueAt(row, i, how, table, field, QString(), date);
+    // A null of any kind is the empty text.
+    if (!value.isValid() || value.isNull()) return WriteValueAt(row, i, how, table, field, QString(), date);
     const QMetaType type = value.metaType();
     // A text is read where it lies.
     if (type == QMetaType::fromType<QString>())
@@ -611,25 +606,73 @@ bool WriteTypedValueAt(EditRow &row, int i, const ColumnWrite &how, const QStrin
             return true;
         }
     } else if (how.kind == ColumnWrite::Amount && type == QMetaType::fromType<Currency>()) {
-        if (std::fabs(value.value<Currency>().toDouble()) < CurrencyLimit) {
-            row.setValue(i, value);
-            return true;
-        }
+        if (!static_cast<const Currency *>(value.constData())->withinLimit())
+            return RecordTextRefusal(FailureAmountTooLarge, table, field);
+        row.setValue(i, value);
+        return true;
     }
     return WriteValueAt(row, i, how, table, field, TypedValueText(value), date);
 }
 
+// Whose name a write of the row's own columns gives: the user logged in
+// (none when nobody is), or the user's name whatever it is (the records of
+// one write).
+enum class UserWrite { WhenLoggedIn, Always };
+
 // The row's own columns: the version's start left for the store to stamp
 // (where `stamp`), and the user writing it.
-bool WriteStampAndUser(EditRow &row, const QString &table, const QDateTime &date, bool stamp)
+bool WriteStampAndUser(EditRow &row, const QString &table, const QDateTime &date, bool stamp,
+                       UserWrite userWrite = UserWrite::WhenLoggedIn)
 {
     bool ok = true;
     if (stamp)
         ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"),
                                    date);
     const QString user = GetMainUserID();
-    if (!user.isEmpty()) ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), user, date) && ok;
+    if (userWrite == UserWrite::Always || !user.isEmpty())
+        ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), user, date) && ok;
     return ok;
+}
+
+// A column of a record's field that is found by the field's name.
+constexpr int ColumnByName = -3;
+
+// The fields of one record into the row, then its own columns, as the
+// records of one write have them: field f (0 .. count - 1) is named
+// name(f) and goes into the row's column column(f) (SkippedColumn: left to
+// the caller; ColumnByName: looked up; below 0 otherwise: missing), written
+// by write(f, column, how); text(f) is its value as the error log shows it.
+// `stamp`, when ready, gives how each column takes a value and the own
+// columns' values.
+template <class Name, class Column, class Write, class Text>
+bool WriteRecordFields(EditRow &row, int count, const QString &table, const QDateTime &date, const RowStamp *stamp,
+                       Name name, Column column, Write write, Text text)
+{
+    bool ok = true;
+    const bool ready = stamp && stamp->ready;
+    for (int f = 0; f < count; ++f) {
+        const QString &field = name(f);
+        int i = column(f);
+        if (field.isEmpty() || i == SkippedColumn) continue;
+        try {
+            const bool byName = i == ColumnByName;
+            if (byName) i = row.fieldIndex(field);
+            if (i < 0) {
+                ok = ReportMissingField(table, field, text(f)) && ok;
+                continue;
+            }
+            const bool known = ready && !byName && static_cast<size_t>(i) < stamp->columns.size();
+            ok = write(f, i, known ? stamp->columns[static_cast<size_t>(i)] : ColumnWriteOf(row, i, table)) && ok;
+        } catch (const std::exception &e) {
+            ok = Report(table, field, text(f), {5, QString::fromUtf8(e.what())});
+        }
+    }
+    if (ready) {
+        row.setValue(stamp->dateColumn, stamp->date);
+        row.setValue(stamp->userColumn, stamp->user);
+        return ok;
+    }
+    return WriteStampAndUser(row, table, date, true, UserWrite::Always) && ok;
 }
 } // namespace
 
@@ -666,10 +709,8 @@ RowStamp StampOfRecords(const EditRow &blank, const QString &table, const QDateT
     if (stamp.dateColumn < 0 || stamp.userColumn < 0) return stamp;
     stamp.columns = columns;
     EditRow row = blank;
-    stamp.ready =
-        UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)
-        && UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), GetMainUserID(), date)
-        && row.isSet(stamp.dateColumn) && row.isSet(stamp.userColumn);
+    stamp.ready = WriteStampAndUser(row, table, date, true, UserWrite::Always) && row.isSet(stamp.dateColumn)
+                  && row.isSet(stamp.userColumn);
     stamp.date = row.value(stamp.dateColumn);
     stamp.user = row.value(stamp.userColumn);
     return stamp;
@@ -678,39 +719,16 @@ RowStamp StampOfRecords(const EditRow &blank, const QString &table, const QDateT
 bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, int record, const QString &table,
                            const QDateTime &date, const std::vector<int> *columns, const RowStamp *stamp)
 {
-    bool ok = true;
-    for (int f = 1; f <= records.UBound(1); ++f) {
-        if (!columns || static_cast<size_t>(f) > columns->size()) {
-            ok = UpdateCurrentDBFields(row, table, records.value(f, 0), records.value(f, record), date) && ok;
-            continue;
-        }
-        const QString &field = records(f, 0);
-        if (field.isEmpty() || (*columns)[static_cast<size_t>(f - 1)] == SkippedColumn) continue;
-        const int column = (*columns)[static_cast<size_t>(f - 1)];
-        const QString &value = records(f, record);
-        try {
-            if (column < 0) {
-                ok = ReportMissingField(table, field, value) && ok;
-                continue;
-            }
-            const bool known = stamp && stamp->ready && static_cast<size_t>(column) < stamp->columns.size();
-            ok = WriteValueAt(row, column,
-                              known ? stamp->columns[static_cast<size_t>(column)] : ColumnWriteOf(row, column, table),
-                              table, field, value, date)
-                 && ok;
-        } catch (const std::exception &e) {
-            ok = Report(table, field, value, {5, QString::fromUtf8(e.what())});
-        }
-    }
-    if (stamp && stamp->ready) {
-        row.setValue(stamp->dateColumn, stamp->date);
-        row.setValue(stamp->userColumn, stamp->user);
-        return ok;
-    }
-    ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)
-         && ok;
-    ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), GetMainUserID(), date) && ok;
-    return ok;
+    const size_t given = columns ? columns->size() : 0;
+    return WriteRecordFields(
+        row, records.UBound(1), table, date, stamp, [&records](int f) -> const QString & { return records(f + 1, 0); },
+        [columns, given](int f) {
+            return static_cast<size_t>(f) < given ? (*columns)[static_cast<size_t>(f)] : ColumnByName;
+        },
+        [&](int f, int i, const ColumnWrite &how) {
+            return WriteValueAt(row, i, how, table, records(f + 1, 0), records(f + 1, record), date);
+        },
+        [&records, record](int f) -> const QString & { return records(f + 1, record); });
 }
 
 bool WriteTypedFieldValues(EditRow &row, const TypedFields &fields, const QString &table, const QDateTime &date,
@@ -743,36 +761,14 @@ bool WriteTypedValuesOfRow(EditRow &row, const QStringList &names, const std::ve
                            const std::vector<int> &columns, const QString &table, const QDateTime &date,
                            const RowStamp &stamp)
 {
-    bool ok = true;
-    for (qsizetype f = 0; f < names.size() && static_cast<size_t>(f) < values.size(); ++f) {
-        const QString &field = names[f];
-        const size_t at = static_cast<size_t>(f);
-        const int column = at < columns.size() ? columns[at] : -1;
-        if (field.isEmpty() || column == SkippedColumn) continue;
-        try {
-            if (column < 0) {
-                ok = ReportMissingField(table, field, TypedValueText(values[at])) && ok;
-                continue;
-            }
-            const bool known = stamp.ready && static_cast<size_t>(column) < stamp.columns.size();
-            ok = WriteTypedValueAt(row, column,
-                                   known ? stamp.columns[static_cast<size_t>(column)]
-                                         : ColumnWriteOf(row, column, table),
-                                   table, field, values[at], date)
-                 && ok;
-        } catch (const std::exception &e) {
-            ok = Report(table, field, TypedValueText(values[at]), {5, QString::fromUtf8(e.what())});
-        }
-    }
-    if (stamp.ready) {
-        row.setValue(stamp.dateColumn, stamp.date);
-        row.setValue(stamp.userColumn, stamp.user);
-        return ok;
-    }
-    ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"), date)
-         && ok;
-    ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), GetMainUserID(), date) && ok;
-    return ok;
+    const int count = static_cast<int>(std::min(static_cast<size_t>(names.size()), values.size()));
+    return WriteRecordFields(
+        row, count, table, date, &stamp, [&names](int f) -> const QString & { return names[f]; },
+        [&columns](int f) { return static_cast<size_t>(f) < columns.size() ? columns[static_cast<size_t>(f)] : -1; },
+        [&](int f, int i, const ColumnWrite &how) {
+            return WriteTypedValueAt(row, i, how, table, names[f], values[static_cast<size_t>(f)], date);
+        },
+        [&values](int f) { return TypedValueText(values[static_cast<size_t>(f)]); });
 }
 
 bool RecordHasField(const Db::Recordset &rs, const QString &name)

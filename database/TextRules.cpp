@@ -2,11 +2,13 @@
 
 #include "common/ErrorLog.h"
 #include "core/Characters.h"
+#include "core/Currency.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
 #include "database/Transactions.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <map>
@@ -21,6 +23,14 @@ struct Refused {
     QString field, table;
     int length = 0;
 };
+// The limit of an amount as the messages name it: the amounts up to it
+// pass, in the regional format ("99,999,999,999.9999").
+QString AmountLimitText()
+{
+    const Currency largest = Currency::fromRaw(Currency::Limit * Currency::Scale - 1);
+    return QLocale().toString(largest.toDouble(), 'f', 4);
+}
+
 Refused &LastRefusal()
 {
     thread_local Refused refused;
@@ -228,6 +238,8 @@ bool RecordTextRefusal(int code, const QString &table, const QString &column)
         QStringLiteral("UpdateCurrentDBFields"), QString::number(code),
         code == FailureTextTooLong
             ? QStringLiteral("The text is longer than the %1 characters the field holds.").arg(refused.length)
+        : code == FailureAmountTooLarge
+            ? QStringLiteral("The amount is beyond %1, the largest an amount holds either way.").arg(AmountLimitText())
         : code == FailureTextNotHeld
             ? QStringLiteral("The text holds characters the database's character set (%1) does not have.")
                   .arg(WrittenConnection() ? WrittenConnection()->textEncoding() : QString())
@@ -241,12 +253,14 @@ QString TextRefusalMessageKey(int code)
     if (code == FailureTextTooLong) return QStringLiteral("TextTooLongForField");
     if (code == FailureTextZeroByte) return QStringLiteral("TextWithZeroByte");
     if (code == FailureTextNotHeld) return QStringLiteral("TextNotHeldByDatabase");
+    if (code == FailureAmountTooLarge) return QStringLiteral("AmountTooLargeForField");
     return QString();
 }
 
 QStringList TextRefusalParameters(int code)
 {
     const Refused &refused = LastRefusal();
+    if (code == FailureAmountTooLarge) return {refused.field, refused.table, AmountLimitText()};
     if (code != FailureTextTooLong) return {refused.field, refused.table};
     return {refused.field, refused.table, QString::number(refused.length)};
 }

@@ -16,9 +16,15 @@ namespace MivoDataBase {
 inline constexpr int FailureTextTooLong = 16;
 inline constexpr int FailureTextZeroByte = 17;
 inline constexpr int FailureTextNotHeld = 18;
+// An amount or quantity beyond Currency::Limit, refused as a text is: by
+// the field writer, its message naming the field.
+inline constexpr int FailureAmountTooLarge = 19;
+// Whether the code refuses a field's value (a text, or an amount past the
+// limit): the message names the field.
 inline bool IsTextRefusal(int code)
 {
-    return code == FailureTextTooLong || code == FailureTextZeroByte || code == FailureTextNotHeld;
+    return code == FailureTextTooLong || code == FailureTextZeroByte || code == FailureTextNotHeld
+           || code == FailureAmountTooLarge;
 }
 
 // Whether the database in use (the connection open now; true without one)
@@ -48,7 +54,8 @@ int TextRefusal(const QString &text, int length);
 // message; the answer is false.
 bool RecordTextRefusal(int code, const QString &table, const QString &column);
 // The message key of a text refusal and its parameters: the field and its
-// table, and for a text too long the length the field holds.
+// table, for a text too long the length the field holds, for an amount the
+// limit it stays within.
 QString TextRefusalMessageKey(int code);
 QStringList TextRefusalParameters(int code);
 

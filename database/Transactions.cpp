@@ -745,7 +745,8 @@ QString FailureMessageKey(int code)
     case FailureSilent: return QString();
     case FailureTextTooLong:
     case FailureTextZeroByte:
-    case FailureTextNotHeld: return TextRefusalMessageKey(code);
+    case FailureTextNotHeld:
+    case FailureAmountTooLarge: return TextRefusalMessageKey(code);
     default: return QStringLiteral("CannotSaveData");
     }
 }

@@ -3,7 +3,9 @@
 
 #include "database/VersionedWrites.h"
 
+#include "core/AmountLimit_test.h"
 #include "core/Currency.h"
+#include "database/TextRules.h"
 #include "database/WriteFixture_test.h"
 
 using namespace MivoDataBase;
@@ -39,7 +41,8 @@ std::vector<Case> Cases()
         {"whole number into an amount", "Price", qlonglong(7), "7"},
         {"currency", "Price", Money("12.3456"), "12.3456"},
         {"smallest currency step", "Price", Money("-0.0001"), "-0.0001"},
-        {"currency near its limit", "Price", Money("919999999999999.9999"), "919999999999999.9999"},
+        {"currency at its limit", "Price", Money("99999999999.9999"), "99999999999.9999"},
+        {"currency one step past its limit", "Price", Money("100000000000"), "100000000000"},
         {"currency into a whole number", "Count", Money("2.5"), "2.5000"},
         {"decimal into a double", "Amount", 0.1, "0.1"},
         {"currency into a double", "Amount", Money("2.5"), "2.5000"},
@@ -64,6 +67,7 @@ protected:
     // The column of the record as stored, or the failure code of the write.
     struct Stored {
         qint32 answer = 0;
+        qint32 failure = 0; // the action's failure code
         QVariant value;
         QString user, start;
     };
@@ -87,12 +91,15 @@ protected:
     // back; then what it stored.
     Stored finish(qint32 answer, qlonglong key, const char *field)
     {
-        if (answer == 0) answer = DBActionFailureCode();
+        const qint32 failure = DBActionFailureCode();
+        if (answer == 0) answer = failure;
         if (answer == 0)
             EXPECT_TRUE(commit());
         else
             RollbackDBAction(1, false);
-        return read(answer, key, field);
+        Stored stored = read(answer, key, field);
+        stored.failure = failure;
+        return stored;
     }
     // The case inserted as a new record, typed or as text.
     Stored insert(const Case &c, bool typed)
@@ -115,6 +122,15 @@ protected:
             key = records(0, 1).toLongLong();
         }
         return finish(answer, key, c.field);
+    }
+    // The price of the newest version of record `key`.
+    QVariant newestPrice(qlonglong key)
+    {
+        Db::Recordset rs;
+        EXPECT_TRUE(direct->query(QStringLiteral("SELECT Price FROM Item WHERE ObjectID = ? ORDER BY ObjectDate DESC, "
+                                                 "MainID DESC"),
+                                  rs, {key}));
+        return rs.eof() ? QVariant() : rs.value(0);
     }
     // The case written as the new version of record `key`, typed or as text.
     Stored update(const Case &c, bool typed, qlonglong key)
@@ -148,6 +164,16 @@ void ExpectSame(const char *name, const char *how, const auto &typed, const auto
     EXPECT_EQ(typed.user, text.user) << name << " (" << how << ")";
 }
 
+// A stored amount as Currency::toString writes it, whatever type the
+// engine's client reads it in.
+QString AmountText(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<Currency>()) return value.value<Currency>().toString();
+    Currency amount;
+    if (!Currency::parse(value.toString(), amount)) return QStringLiteral("(no amount: %1)").arg(value.toString());
+    return amount.toString();
+}
+
 } // namespace
 
 TEST_P(TypedWrites, TypedValuesAreStoredAsTheirTextsAre)
@@ -174,6 +200,49 @@ TEST_P(TypedWrites, TypedValuesOfNewVersionsAreStoredAsTheirTextsAre)
         ExpectSame(c.name, "new version", typed, text);
         EXPECT_EQ(typed.start, text.start) << c.name;
     }
+}
+
+// The one limit of an amount, on every way a record's amount is written: a
+// new record and a new version, typed and as text. An amount within it is
+// stored to its last decimal (on the embedded engine too, which keeps it as
+// a double); past it, however it is written, nothing is stored and the
+// action fails naming the field.
+TEST_P(TypedWrites, AmountsAreStoredExactlyWithinTheOneLimitAndRefusedPastIt)
+{
+    row("Item", 1, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Made, Count, Name",
+        {At("2010-01-01 00:00:00"), 9, "old"});
+    for (const AmountLimitTesting::Case &a : AmountLimitTesting::Cases()) {
+        const QString text = QString::fromLatin1(a.text);
+        Currency typed;
+        const bool hasTyped = Currency::parse(text, typed);
+        const Case c{a.name, "Price", QVariant::fromValue(typed), text};
+        for (const bool asTyped : {false, true}) {
+            if (asTyped && !hasTyped) continue;
+            for (const bool asVersion : {false, true}) {
+                SCOPED_TRACE(std::string(a.name) + (asTyped ? ", typed" : ", as text")
+                             + (asVersion ? ", new version" : ", new record"));
+                Stored stored = asVersion ? update(c, asTyped, 1) : insert(c, asTyped);
+                if (a.stored) {
+                    ASSERT_EQ(stored.answer, 0);
+                    if (asVersion) stored.value = newestPrice(1);
+                    EXPECT_EQ(AmountText(stored.value), QString::fromLatin1(a.stored)) << stored.value.typeName();
+                    continue;
+                }
+                EXPECT_NE(stored.answer, 0);
+                EXPECT_EQ(stored.failure, FailureAmountTooLarge);
+                EXPECT_EQ(FailureMessageKey(stored.failure), "AmountTooLargeForField");
+                const QStringList named = TextRefusalParameters(stored.failure);
+                EXPECT_EQ(named.mid(0, 2), QStringList({"Price", "Item"}));
+                EXPECT_EQ(named.value(2).remove(u',').remove(u'.'), "999999999999999");
+            }
+        }
+    }
+    // No refused amount reached the table.
+    Db::Recordset rs;
+    ASSERT_TRUE(direct->query(QStringLiteral("SELECT COUNT(*) FROM Item WHERE Price >= 100000000000 OR Price <= "
+                                             "-100000000000"),
+                              rs));
+    EXPECT_EQ(rs.value(0).toLongLong(), 0);
 }
 
 PELVARINE_BOTH_ENGINES(TypedWrites);

@@ -6,6 +6,7 @@
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
+#include "database/ResultCells.h"
 #include "database/SqlLiterals.h"
 #include "platform/DbTypes.h"
 #include "platform/Recordset.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <vector>
 
 namespace MivoDataBase {
@@ -117,12 +119,12 @@ Currency NormalizedAmount(const QString &text, const QString &fallback, bool poi
     return Amount(MivoCommon::NormalizeNumber(text, false, fallback), pointSeparator);
 }
 
-// Whether the cell is a whole number that Currency::parse reads as it is,
-// with the point for separator (see ReadsBack): its amount is the number.
+// Whether the cell is a whole number within the one limit of an amount,
+// with the point for separator (see ReadsBack): its amount is the number, as
+// Currency::parse reads its digits.
 bool PlainWhole(const NeedCell &cell, bool pointSeparator)
 {
-    constexpr qint64 Limit = 900000000000000LL;
-    return cell.isWhole && pointSeparator && cell.whole < Limit && cell.whole > -Limit;
+    return cell.isWhole && pointSeparator && cell.whole < Currency::Limit && cell.whole > -Currency::Limit;
 }
 
 // CellAmount of the cell's text, a whole number taken as it is.
@@ -142,26 +144,26 @@ Currency NormalizedAmount(const NeedCell &cell, const QString &fallback, bool po
     return NormalizedAmount(cell.Text(), fallback, pointSeparator);
 }
 
-// The time unit of the cell: its text rounded to a whole number, a plain
-// whole number of up to nine characters its own rounding.
+// The time unit of the cell: its text rounded to a whole number of 32 bits
+// (0 beyond them), as NormalizeNumber rounds it; a whole number its own.
 int UnitOf(const NeedCell &cell, bool pointSeparator)
 {
-    if (cell.isWhole && pointSeparator && cell.whole > -100000000 && cell.whole < 1000000000)
-        return static_cast<int>(cell.whole);
+    if (cell.isWhole)
+        return cell.whole >= std::numeric_limits<qint32>::min() && cell.whole <= std::numeric_limits<qint32>::max()
+                   ? static_cast<int>(cell.whole)
+                   : 0;
     const QString unit = cell.Text();
     return pointSeparator && PlainNumber(unit) && !unit.contains(u'.') && unit.size() <= 9
                ? unit.toInt()
                : MivoCommon::NormalizeNumber(unit, true, QStringLiteral("0")).toInt();
 }
 
-// Whether a sum's text, written by Currency::toString, reads back as the
-// same amount through CellAmount and Amount: so with a decimal point for
-// separator and the whole part within what Currency::parse reads.
-bool ReadsBack(Currency amount, bool pointSeparator)
-{
-    constexpr std::int64_t Limit = 900000000000000LL * Currency::Scale;
-    return pointSeparator && amount.raw() < Limit && amount.raw() > -Limit;
-}
+// Whether a sum is kept as its amount while it is added to: its text,
+// written by Currency::toString, reads back as the same amount through
+// CellAmount and Amount (so with a decimal point for separator), and it
+// lies within the one limit of an amount. A sum past the limit is kept as
+// its text.
+bool ReadsBack(Currency amount, bool pointSeparator) { return pointSeparator && amount.withinLimit(); }
 
 // QString::number(value), written without the locale's machinery.
 QString DigitsOf(qlonglong value)
@@ -426,53 +428,11 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
     ++QueriesRun;
     if (!GetDBObjects(MainIndex, tables, sql, date, ViewAtDate, rs) || !rs.isOpen()) return false;
     const int fields = rs.fieldCount();
-    std::vector<int> types(fields);
-    for (int f = 0; f < fields; ++f) types[f] = rs.column(f).type;
-    const QChar separator = MivoCommon::DecimalSeparator();
     // Each field read once into its type: a whole number (the keys, types
     // and units, most amounts) is kept as the number; a text (the numbers
     // and names of materials and operations) is made once for all the rows
-    // that bring its bytes (which stay with the rows read, outliving these),
-    // a real once for all the rows of its value.
-    std::vector<QHash<QByteArrayView, NeedCell>> readTexts(fields);
-    std::vector<QHash<quint64, NeedCell>> realTexts(fields);
-    // The fields whose whole numbers and reals are numbers (not truths or dates).
-    std::vector<char> numbers(static_cast<size_t>(fields));
-    for (int f = 0; f < fields; ++f)
-        numbers[static_cast<size_t>(f)] = types[f] != Db::adBoolean && !Db::isDateType(types[f]);
-    static const int pendingType = QMetaType::fromType<Db::PendingText>().id();
-    auto cellOf = [&rs, &types, &numbers, &realTexts, &readTexts, separator](int row, int f) -> NeedCell {
-        const QVariant &held = rs.heldValue(row, f);
-        const int type = types[f];
-        // The type read in place, once.
-        const int id = held.data_ptr().type().id();
-        if (id == pendingType) {
-            const auto &pending = *static_cast<const Db::PendingText *>(held.constData());
-            const QByteArrayView bytes(pending.bytes, pending.length);
-            QHash<QByteArrayView, NeedCell> &texts = readTexts[static_cast<size_t>(f)];
-            auto it = texts.constFind(bytes);
-            if (it != texts.cend()) return it.value();
-            const NeedCell made =
-                NeedCell::Of(MivoDataBase::FieldValueText(type, rs.rawValue(row, f), QString(), separator));
-            texts.insert(bytes, made);
-            return made;
-        }
-        const bool number = numbers[static_cast<size_t>(f)];
-        if (number && id == QMetaType::Int) return NeedCell::Whole(*static_cast<const int *>(held.constData()));
-        if (number && id == QMetaType::LongLong)
-            return NeedCell::Whole(*static_cast<const qlonglong *>(held.constData()));
-        if (number && id == QMetaType::Double) {
-            // A real's text depends on its value and the column's type alone.
-            quint64 bits;
-            std::memcpy(&bits, held.constData(), sizeof bits);
-            QHash<quint64, NeedCell> &texts = realTexts[static_cast<size_t>(f)];
-            auto it = texts.find(bits);
-            if (it == texts.end())
-                it = texts.insert(bits, NeedCell::Of(MivoDataBase::FieldValueText(type, held, QString(), separator)));
-            return it.value();
-        }
-        return NeedCell::Of(MivoDataBase::FieldValueText(type, rs.rawValue(row, f), QString(), separator));
-    };
+    // that bring it, a real once for all the rows of its value.
+    ResultCells<NeedCell> resultCells(rs, MivoCommon::DecimalSeparator());
     // The rows by part, in the order read: each plan's rows of a kind are
     // kept part after part.
     const int count = rs.rawRowCount();
@@ -498,10 +458,10 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
         // of machines and tools end with the quantity.
         if (subModule) {
             for (int f : {1, 4, 5, 12})
-                if (f < fields) cells[static_cast<size_t>(f + 1)] = cellOf(r, f);
+                if (f < fields) cells[static_cast<size_t>(f + 1)] = resultCells.at(r, f);
         } else {
             const int last = kind == NeedKind::Times ? NeedColumns - 1 : 12;
-            for (int f = 1; f < fields && f <= last; ++f) cells[static_cast<size_t>(f + 1)] = cellOf(r, f);
+            for (int f = 1; f < fields && f <= last; ++f) cells[static_cast<size_t>(f + 1)] = resultCells.at(r, f);
         }
         row.numeric[0] = CellAmount(cells[13], row.amount[0], pointSeparator);
         if (kind == NeedKind::Times) row.numeric[1] = CellAmount(cells[14], row.amount[1], pointSeparator);

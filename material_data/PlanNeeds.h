@@ -36,8 +36,8 @@ Currency TimeInHours(Currency amount, int unit);
 // is MivoCommon::DecimalSeparator() == '.', read once by the caller.
 bool NeedAmount(const QString &text, Currency &out, bool pointSeparator);
 // Whether the text Currency::toString writes of the amount reads back as
-// it through NeedAmount: with the point for separator and the whole part
-// within what Currency::parse reads.
+// it through NeedAmount (with the point for separator) and the amount lies
+// within Currency::Limit, the one limit of an amount.
 bool AmountReadsBack(Currency amount, bool pointSeparator);
 
 // machinesAndTools false lists articles, consumables and packing materials,

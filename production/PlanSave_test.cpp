@@ -6,6 +6,7 @@
 
 #include "production/ProductionFixture_test.h"
 
+#include "core/AmountLimit_test.h"
 #include "common/MaterialType.h"
 #include "testing/ChangedElsewhere.h"
 #include "testing/EngineTest.h"
@@ -158,9 +159,38 @@ TEST_P(PlanSave, BlockQuantitiesTheFormRefusesKeepTheWholePlanOut)
     }
 }
 
+// The hours and employees of the working-times page: how a test sets one,
+// the key that refuses it, whether it may be below 0 or left empty, and
+// where it is stored.
+struct HourField {
+    const char *name, *key;
+    std::function<void(PlanData &, const QString &)> set;
+    bool belowZero, emptyAllowed;
+    const char *table, *column, *where;
+};
+
+std::vector<HourField> HourFields()
+{
+    return {
+        {"the plan's work time", "PlanWorkTimeRefused", [](PlanData &p, const QString &v) { p.workTime = v; }, false,
+         true, "Planning", "WorkTime", nullptr},
+        {"an operation's work time", "PlanWorkTimeRefused",
+         [](PlanData &p, const QString &v) { p.times[1].workTime = v; }, false, false, "PlanningTimes", "WorkTime",
+         "OperationID = 12"},
+        {"the plan's overtime", "PlanOverTimeRefused", [](PlanData &p, const QString &v) { p.overTime = v; }, true,
+         true, "Planning", "OverTime", nullptr},
+        {"an operation's overtime", "PlanOverTimeRefused",
+         [](PlanData &p, const QString &v) { p.times[1].overTime = v; }, true, false, "PlanningTimes", "OverTime",
+         "OperationID = 12"},
+        {"an operation's employees", "PlanEmployeesRefused",
+         [](PlanData &p, const QString &v) { p.times[0].employeeCount = v; }, false, false, "PlanningTimes",
+         "EmployeeCount", "OperationID = 11"},
+    };
+}
+
 // What another program may hand the save as the hours of the working-times
 // page: each keeps the whole plan out, named by the field, where it was
-// once stored as given (-5) or as 0.
+// once stored as given (-5) or as 0 (an operation's empty box).
 TEST_P(PlanSave, HoursTheFormNeverGivesKeepTheWholePlanOut)
 {
     stock("ArticleEndStore", 1, 1, "10", 1, "2025-01-01 00:00:00");
@@ -170,25 +200,12 @@ TEST_P(PlanSave, HoursTheFormNeverGivesKeepTheWholePlanOut)
         plan.times = {{"90", "11", "7.5", "2", "1.250"}, {"91", "12", "3", "0.000", "0.000"}};
         return plan;
     };
-    const struct Field {
-        const char *name, *key;
-        std::function<void(PlanData &, const QString &)> set;
-        bool belowZero;
-    } fields[] = {
-        {"the plan's work time", "PlanWorkTimeRefused", [](PlanData &p, const QString &v) { p.workTime = v; }, false},
-        {"an operation's work time", "PlanWorkTimeRefused",
-         [](PlanData &p, const QString &v) { p.times[1].workTime = v; }, false},
-        {"the plan's overtime", "PlanOverTimeRefused", [](PlanData &p, const QString &v) { p.overTime = v; }, true},
-        {"an operation's overtime", "PlanOverTimeRefused",
-         [](PlanData &p, const QString &v) { p.times[1].overTime = v; }, true},
-        {"an operation's employees", "PlanEmployeesRefused",
-         [](PlanData &p, const QString &v) { p.times[0].employeeCount = v; }, false},
-    };
-    for (const Field &f : fields) {
+    for (const HourField &f : HourFields()) {
         for (const QString &value : {QString("-5"), QString("abc"), QString("NaN"), QString("1e20"),
-                                     QString("1 OR 1=1"), QString("5") + QChar(0)}) {
+                                     QString("1 OR 1=1"), QString("5") + QChar(0), QString(), QString("  ")}) {
             if (f.belowZero && value == "-5") continue;
-            SCOPED_TRACE(std::string(f.name) + " " + value.toStdString());
+            if (f.emptyAllowed && value.trimmed().isEmpty()) continue;
+            SCOPED_TRACE(std::string(f.name) + " \"" + value.toStdString() + "\"");
             PlanData plan = withTimes();
             f.set(plan, value);
             const PlanSaveResult result = SavePlan(plan);
@@ -208,6 +225,40 @@ TEST_P(PlanSave, HoursTheFormNeverGivesKeepTheWholePlanOut)
     EXPECT_EQ(current("Planning", "WorkTime, OverTime"), QStringList({"0|0"}));
     EXPECT_EQ(current("PlanningTimes", "OperationID, WorkTime, OverTime, EmployeeCount"),
               QStringList({"11|7.5|2|1.25", "12|3|-5|0"}));
+}
+
+// The hours and employees hold the one limit of an amount: within it a
+// value is stored to its last decimal on either engine, past it (however
+// it is written) the plan is refused naming the field before anything is
+// written.
+TEST_P(PlanSave, HoursHoldTheOneAmountLimit)
+{
+    for (const HourField &f : HourFields()) {
+        for (const AmountLimitTesting::Case &a : AmountLimitTesting::Cases()) {
+            SCOPED_TRACE(std::string(f.name) + ": " + a.name);
+            PlanData plan = Plan();
+            plan.times = {{"90", "11", "7.5", "2", "1.250"}, {"91", "12", "3", "0.000", "0.000"}};
+            f.set(plan, QString::fromLatin1(a.text));
+            const PlanSaveResult result = SavePlan(plan);
+            const bool negative = a.stored && a.stored[0] == '-';
+            if (!a.stored || (negative && !f.belowZero)) {
+                EXPECT_FALSE(result.saved);
+                EXPECT_EQ(result.refusals, QStringList({f.key}));
+                EXPECT_EQ(boxes(), QStringList({f.key}));
+                expectNothingSaved({});
+                continue;
+            }
+            ASSERT_TRUE(result.saved) << boxes().join(' ').toStdString();
+            EXPECT_EQ(current(f.table, f.column, f.where ? QString::fromLatin1(f.where) : QString()),
+                      QStringList({QString::fromLatin1(a.stored)}));
+            // The next case starts from the seeded rows again.
+            for (const char *table : {"Planning", "PlanningOrder", "PlanningTimes", "OrderPlanning"})
+                ASSERT_TRUE(direct->execute(QStringLiteral("DELETE FROM ") + table));
+            orderPlanning(31, "10", "10");
+            orderPlanning(32, "8", "6");
+            orderPlanning(33, "4", "4");
+        }
+    }
 }
 
 TEST_P(PlanSave, SameMaterialInTwoUnitsBlockedEach)
