@@ -150,7 +150,7 @@ void frmMaterialIncome::BuildPartyBox(QWidget *page, QGridLayout *grid, Party &p
         correctBox->layout()->addWidget(party.correctNo);
         grid->addWidget(correctBox, row++, 4);
     }
-    connect(party.number, &QLineEdit::editingFinished, this, [this, &party, kind] { ValidateParty(party, kind); });
+    KeepBox(party.number, {}, [this, &party, kind] { ValidateParty(party, kind); });
     connect(party.number, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
 }
 

@@ -62,8 +62,8 @@ QWidget *frmMaterialIncome::BuildMaterialPage()
     grid->addWidget(m_lblMaterialInfo, 2, 1, 1, 3);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(3, 1);
-    connect(m_txtInvoice, &QLineEdit::editingFinished, this, [this] { ValidateInvoice(); });
-    connect(m_txtMaterial, &QLineEdit::editingFinished, this, [this] { ValidateMaterial(); });
+    KeepBox(m_txtInvoice, {}, [this] { ValidateInvoice(); });
+    KeepBox(m_txtMaterial, {}, [this] { ValidateMaterial(); });
     // Enter moves on to the next box.
     for (QLineEdit *box : {m_txtInvoice, m_txtMaterial})
         connect(box, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });

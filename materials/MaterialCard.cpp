@@ -535,7 +535,7 @@ QWidget *MaterialCard::BuildOrganisationTab(const QString &kind)
         MivoDataBase::SetFlexColumnConstants(*grid, QStringLiteral("SupplierManufacturerFixed"), OrgFixedCol,
                                              OrgFixedTextCol, false);
     });
-    connect(number, &QLineEdit::editingFinished, this, [grid, number] {
+    KeepBox(number, {}, [grid, number] {
         if (grid->Row() > 0 && !number->isReadOnly())
             grid->SetTextMatrix(grid->Row(), grid->Cols() - 5, number->text());
     });

@@ -260,11 +260,11 @@ void frmStockIncomeOutRow::Build()
     connect(m_flexBlock, &Platform::FlexGrid::DblClick, this, [this] {
         if (m_flexBlock->Rows() > 1) OpenBlockLine(4);
     });
-    connect(m_txtEmployee, &QLineEdit::editingFinished, this, [this] {
+    KeepBox(m_txtEmployee, {}, [this] {
         LookUp(m_txtEmployee, m_lblEmployeeInfo, QStringLiteral("Employee"), QStringLiteral("NotFoundEmployee"),
                QStringLiteral("MoreThanOneEmployee"));
     });
-    connect(m_txtWorkplace, &QLineEdit::editingFinished, this, [this] {
+    KeepBox(m_txtWorkplace, {}, [this] {
         LookUp(m_txtWorkplace, m_lblWorkplaceInfo, QStringLiteral("Workplace"), QStringLiteral("NotFoundWorkplace"),
                QStringLiteral("MoreThanOneWorkplace"));
     });
