@@ -252,32 +252,42 @@ TEST_P(TestRecordTest, DeleteClosesOnlyTheTestAndChildWritersShareTheAction)
 TEST_P(TestRecordTest, TheSaveRefusesTheSettingsTheBoxesRefuse)
 {
     const struct Case {
-        const char *column, *text, *message;
+        const char *type, *column, *text, *message;
     } cases[] = {
-        {"CheckAllAcceptanceNumber", "0.4", "The acceptance number of checking all must be a whole number, 0 or more."},
-        {"CheckAllRejectionNumber", "1.4", "The rejection number of checking all must be a whole number, 1 or more."},
-        {"CheckAllRejectionNumber", "0", "The rejection number of checking all must be a whole number, 1 or more."},
-        {"PreliminaryStepPeriod", "-3", "The period of the preliminary step must be a whole number, 0 or more."},
-        {"PreliminaryStepCount", "0", "The count of the preliminary step must be a whole number, 1 or more."},
-        {"AttributeInspectionLevelUpNumber", "2.5",
+        {"1", "CheckAllAcceptanceNumber", "0.4",
+         "The acceptance number of checking all must be a whole number, 0 or more."},
+        {"1", "CheckAllRejectionNumber", "1.4",
+         "The rejection number of checking all must be a whole number, 1 or more."},
+        {"1", "CheckAllRejectionNumber", "0",
+         "The rejection number of checking all must be a whole number, 1 or more."},
+        {"3", "PreliminaryStepPeriod", "-3", "The period of the preliminary step must be a whole number, 0 or more."},
+        {"3", "PreliminaryStepCount", "0", "The count of the preliminary step must be a whole number, 1 or more."},
+        {"3", "AttributeInspectionLevelUpNumber", "2.5",
          "In attribute sampling, the number of the switch to tightened inspection must be a whole number."},
-        {"VariableLockCount", "x", "In variable sampling, the count of the lock must be a whole number."},
-        {"NoControlSubGroupsNumber", "0", "The number of subgroups must be a whole number, 1 or more."},
-        {"DesignedSamplingAQL", "5", "The AQL of the designed plan must be a number from 0 to 1."},
-        {"DesignedSamplingConsumersRisk", "-0.1",
+        {"4", "VariableLockCount", "x", "In variable sampling, the count of the lock must be a whole number."},
+        {"7", "NoControlSubGroupsNumber", "0", "The number of subgroups must be a whole number, 1 or more."},
+        {"5", "DesignedSamplingAQL", "5", "The AQL of the designed plan must be a number from 0 to 1."},
+        {"5", "DesignedSamplingConsumersRisk", "-0.1",
          "The consumer's risk of the designed plan must be a number from 0 to 1."},
-        {"DesignedSamplingProducersRisk", "1.01",
+        {"5", "DesignedSamplingProducersRisk", "1.01",
          "The producer's risk of the designed plan must be a number from 0 to 1."},
-        {"DesignedSamplingLTPD", "", "The LTPD of the designed plan must be a number from 0 to 1."},
-        {"DesignedSamplingAQL", "1", nullptr},
-        {"AttributeLockNumber", "-3", nullptr},
-        {"PreliminaryStepPeriod", "0", nullptr},
+        {"5", "DesignedSamplingLTPD", "", "The LTPD of the designed plan must be a number from 0 to 1."},
+        {"5", "DesignedSamplingAQL", "1", nullptr},
+        {"3", "AttributeLockNumber", "-3", nullptr},
+        {"3", "PreliminaryStepPeriod", "0", nullptr},
+        // What the panel of another test type holds is kept as it is: a
+        // stored test whose unused settings hold defaults still saves.
+        {"1", "NoControlSubGroupsNumber", "0", nullptr},
+        {"3", "CheckAllRejectionNumber", "0", nullptr},
+        {"1", "DesignedSamplingAQL", "5", nullptr},
+        {"1", "PreliminaryStepCount", "0", nullptr},
     };
     int n = 0;
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 \"%2\"").arg(c.column, c.text).toStdString());
+        SCOPED_TRACE(QStringLiteral("type %1: %2 \"%3\"").arg(c.type, c.column, c.text).toStdString());
         const QString number = QStringLiteral("V-%1").arg(++n);
         TestRecord r = valid(number);
+        r.Set("TestType", c.type);
         r.Set(c.column, c.text);
         presenter->boxes.clear();
         QString id;
