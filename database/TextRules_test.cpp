@@ -213,11 +213,9 @@ TEST_P(TextRules, TextsTheCharacterSetLacksAreRefusedByEveryWriteNamingTheField)
     for (const auto &set : sets) {
         SCOPED_TRACE(set.encoding);
         Testing::EncodedCopy copy(*install, set.encoding);
-        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
-        ASSERT_TRUE(Testing::UseCopy(copy));
         MivoCommon::SetMessageLookup([](const QString &key) { return key + QStringLiteral(": ### / ###"); });
-        direct = copy.connect();
-        ASSERT_EQ(direct->textEncoding(), set.encoding);
+        SwitchToCopy(copy, set.encoding);
+        if (HasFatalFailure()) return;
         for (const Write &write : writes) {
             for (const QString &text : set.lacked) {
                 SCOPED_TRACE(std::string(write.name) + ": " + text.toStdString());

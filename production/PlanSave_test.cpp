@@ -389,14 +389,12 @@ TEST_P(PlanSave, ANumberTheCharacterSetLacksIsRefusedAsTheFieldsProblem)
     for (const auto &set : sets) {
         SCOPED_TRACE(set.encoding);
         Testing::EncodedCopy copy(*install, set.encoding);
-        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
-        ASSERT_TRUE(Testing::UseCopy(copy));
         // The refusal with its parameters: the field and its table.
         MivoCommon::SetMessageLookup([](const QString &key) {
             return key == QLatin1String("TextNotHeldByDatabase") ? key + QStringLiteral(": ### / ###") : key;
         });
-        direct = copy.connect();
-        ASSERT_EQ(direct->textEncoding(), set.encoding);
+        SwitchToCopy(copy, set.encoding);
+        if (HasFatalFailure()) return;
         for (const QString &number : set.lacked) {
             SCOPED_TRACE(number.toStdString());
             boxes();

@@ -198,10 +198,8 @@ TEST_P(SupplierCard, ANameTheCharacterSetLacksIsRefusedNamingTheField)
     for (const auto &set : sets) {
         SCOPED_TRACE(set.encoding);
         Testing::EncodedCopy copy(*install, set.encoding);
-        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
-        ASSERT_TRUE(Testing::UseCopy(copy));
-        direct = copy.connect();
-        ASSERT_EQ(direct->textEncoding(), set.encoding);
+        SwitchToCopy(copy, set.encoding);
+        if (HasFatalFailure()) return;
         for (const QString &name : set.lacked) {
             SCOPED_TRACE(name.toStdString());
             presenter->boxes.clear();

@@ -39,6 +39,14 @@ QList<QStringList> LogReports(qsizetype from)
     return reports.mid(from);
 }
 
+void TableTest::SwitchToCopy(const EncodedCopy &copy, const QString &encoding)
+{
+    ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+    ASSERT_TRUE(UseCopy(copy));
+    direct = copy.connect();
+    ASSERT_EQ(direct->textEncoding(), encoding);
+}
+
 void TableTest::SetUp()
 {
     EngineTest::SetUp();

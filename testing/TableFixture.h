@@ -42,6 +42,10 @@ protected:
     // joined by '|' (a failed query fails the test).
     QStringList rows(const QString &sql);
 
+    // The database layer and `direct` on a copy of the installation in the
+    // character set (a fatal failure when either is not so).
+    void SwitchToCopy(const EncodedCopy &copy, const QString &encoding);
+
     std::unique_ptr<Db::Connection> direct;
 };
 

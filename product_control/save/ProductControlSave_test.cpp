@@ -247,10 +247,8 @@ TEST_P(ProductControlSaveTest, ExtraInformationTheCharacterSetLacksIsRefusedNami
     for (const auto &set : sets) {
         SCOPED_TRACE(set.encoding);
         Testing::EncodedCopy copy(*install, set.encoding);
-        ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
-        ASSERT_TRUE(Testing::UseCopy(copy));
-        direct = copy.connect();
-        ASSERT_EQ(direct->textEncoding(), set.encoding);
+        SwitchToCopy(copy, set.encoding);
+        if (HasFatalFailure()) return;
         const QStringList operations = count("ProductLotOperation");
         for (const QString &text : set.lacked) {
             SCOPED_TRACE(text.toStdString());
