@@ -213,9 +213,9 @@ TEST_P(TextRules, TextsTheCharacterSetLacksAreRefusedByEveryWriteNamingTheField)
     for (const auto &set : sets) {
         SCOPED_TRACE(set.encoding);
         Testing::EncodedCopy copy(*install, set.encoding);
-        MivoCommon::SetMessageLookup([](const QString &key) { return key + QStringLiteral(": ### / ###"); });
         SwitchToCopy(copy, set.encoding);
         if (HasFatalFailure()) return;
+        MivoCommon::SetMessageLookup([](const QString &key) { return key + QStringLiteral(": ### / ###"); });
         for (const Write &write : writes) {
             for (const QString &text : set.lacked) {
                 SCOPED_TRACE(std::string(write.name) + ": " + text.toStdString());

@@ -389,12 +389,12 @@ TEST_P(PlanSave, ANumberTheCharacterSetLacksIsRefusedAsTheFieldsProblem)
     for (const auto &set : sets) {
         SCOPED_TRACE(set.encoding);
         Testing::EncodedCopy copy(*install, set.encoding);
-        // The refusal with its parameters: the field and its table.
+        SwitchToCopy(copy, set.encoding);
+        if (HasFatalFailure()) return;
+        // The refusal with its parameters (after the copy's own texts): the field and its table.
         MivoCommon::SetMessageLookup([](const QString &key) {
             return key == QLatin1String("TextNotHeldByDatabase") ? key + QStringLiteral(": ### / ###") : key;
         });
-        SwitchToCopy(copy, set.encoding);
-        if (HasFatalFailure()) return;
         for (const QString &number : set.lacked) {
             SCOPED_TRACE(number.toStdString());
             boxes();
