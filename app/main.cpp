@@ -3,6 +3,7 @@
 #include "app/Setup.h"
 #include "app/FontsAhead.h"
 #include "database/Connections.h"
+#include "shell/Startup.h"
 #include "ui/ReadOnlyLook.h"
 #include "ui/ZeroSelection.h"
 #include "ui/WidgetPresenter.h"
@@ -41,5 +42,7 @@ int main(int argc, char *argv[])
     if (!Setup::StartProgram()) return 1;
     // Start-up measurements: leave as soon as the login window is up.
     if (qEnvironmentVariableIsSet("PELVARINE_QUIT_WHEN_SHOWN")) QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
+    const int code = app.exec();
+    // A start that could not open the installation ends as a failure.
+    return MivoForms::StartWasEnded() ? 1 : code;
 }

@@ -192,8 +192,15 @@ bool frmUpgradeWait::WaitAMoment(QString *why)
     return true;
 }
 
+namespace {
+bool g_startEnded = false;
+} // namespace
+
+bool StartWasEnded() { return g_startEnded; }
+
 void EndStart(QWidget *login, const QString &cause)
 {
+    g_startEnded = true;
     ReportStartupFailure(MessageText(QStringLiteral("UpgradeNotDone")), cause);
     // As the login's own Cancel: the program ends with its last window.
     if (login) login->close();

@@ -62,5 +62,7 @@ private:
 // standard error, the error log and a message; the login form is closed
 // (the program ends with its last window, as at the login's Cancel).
 void EndStart(QWidget *login, const QString &cause);
+// Whether a start was ended so: the program then exits with a failure code.
+bool StartWasEnded();
 
 } // namespace MivoForms
