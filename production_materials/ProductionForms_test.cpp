@@ -43,6 +43,22 @@ using MivoProductionMaterials::frmToolCalibration;
 
 class ProductionForms : public ProductionTest {
 protected:
+    // The calibration period dialog for the Action, one month from 31 Jan
+    // 2024, shown on the stack; nullptr when it could not be shown.
+    frmToolCalibrate *openPeriodDialog(int action)
+    {
+        auto *dialog = qobject_cast<frmToolCalibrate *>(MivoForms::NewForm("frmToolCalibrate"));
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return nullptr;
+        dialog->setProperty("Action", action);
+        dialog->setProperty("ID", "0");
+        dialog->SetPeriod("1");
+        dialog->SetPeriodType("2");
+        dialog->SetStartDate("2024-01-31");
+        const bool shown = MivoForms::ShowMivoForm(dialog, nullptr, true);
+        EXPECT_TRUE(shown);
+        return shown ? dialog : nullptr;
+    }
     void Register() override
     {
         ProductionTest::Register();
@@ -547,18 +563,7 @@ TEST_P(ProductionForms, TheStockRowsCalibrationShowsTheBookedFirstPeriod)
 
 TEST_P(ProductionForms, ThePeriodDialogTakesAWholePeriodAndItsEndDayAsShown)
 {
-    auto open = [](int action) {
-        auto *dialog = qobject_cast<frmToolCalibrate *>(MivoForms::NewForm("frmToolCalibrate"));
-        EXPECT_NE(dialog, nullptr);
-        dialog->setProperty("Action", action);
-        dialog->setProperty("ID", "0");
-        dialog->SetPeriod("1");
-        dialog->SetPeriodType("2");
-        dialog->SetStartDate("2024-01-31");
-        EXPECT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
-        return dialog;
-    };
-    frmToolCalibrate *dialog = open(2);
+    frmToolCalibrate *dialog = openPeriodDialog(2);
     EXPECT_EQ(dialog->EndDate(), "2024-02-29");
     // Refused at OK, the dialog stays open with what was typed.
     for (const char *period : {"1.5", "0", "101", "", "-1"}) {
@@ -575,7 +580,7 @@ TEST_P(ProductionForms, ThePeriodDialogTakesAWholePeriodAndItsEndDayAsShown)
     EXPECT_NE(top(), dialog);
     expectAnswer(9, {{1, "0"}, {3, "2024-01-31"}, {4, "2024-03-31"}, {5, "2"}, {7, "2"}});
     // A stored period is only shown, and its start cannot go back.
-    dialog = open(4);
+    dialog = openPeriodDialog(4);
     EXPECT_FALSE(dialog->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
     EXPECT_EQ(dialog->findChild<QDateEdit *>("dtpStartDate")->minimumDate(), QDate(2024, 1, 31));
     closeForm(dialog);
@@ -593,14 +598,8 @@ TEST_P(ProductionForms, ThePeriodDialogIsWorkedWithTabFromItsStartDay)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.locale);
         const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(c.locale))};
-        auto *dialog = qobject_cast<frmToolCalibrate *>(MivoForms::NewForm("frmToolCalibrate"));
+        frmToolCalibrate *dialog = openPeriodDialog(2);
         ASSERT_NE(dialog, nullptr);
-        dialog->setProperty("Action", 2);
-        dialog->setProperty("ID", "0");
-        dialog->SetPeriod("1");
-        dialog->SetPeriodType("2");
-        dialog->SetStartDate("2024-01-31");
-        ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
         dialog->resize(1024, 400);
         dialog->show();
         QApplication::setActiveWindow(dialog);
@@ -645,14 +644,8 @@ TEST_P(ProductionForms, ThePeriodBoxRefusesAtOkAndAtEnter)
     for (const auto &c : cases)
         for (const bool mouseOnOk : {true, false}) {
             SCOPED_TRACE(std::string(c.typed) + (mouseOnOk ? " OK" : " Enter"));
-            auto *dialog = qobject_cast<frmToolCalibrate *>(MivoForms::NewForm("frmToolCalibrate"));
+            frmToolCalibrate *dialog = openPeriodDialog(2);
             ASSERT_NE(dialog, nullptr);
-            dialog->setProperty("Action", 2);
-            dialog->setProperty("ID", "0");
-            dialog->SetPeriod("1");
-            dialog->SetPeriodType("2");
-            dialog->SetStartDate("2024-01-31");
-            ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
             MivoCommon::ClearReturnArray();
             // The box's message as the frame shows it.
             MivoForms::ShowRowMessages(nullptr, {{c.key, c.parameters, QString()}});
