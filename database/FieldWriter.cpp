@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "database/CurrentUser.h"
 #include "database/FieldText.h"
+#include "database/Schema.h"
 #include "database/StoredFiles.h"
 #include "database/TextRules.h"
 #include "database/Transactions.h"
@@ -676,12 +677,59 @@ bool WriteRecordFields(EditRow &row, int count, const QString &table, const QDat
 }
 } // namespace
 
+namespace {
+
+// The columns the field names of a FieldValueTable write into rows of one
+// table: a save writes one record after another with the same names, so
+// they are looked up for the first record and compared for the next.
+struct FieldColumns {
+    EditRow shapeOf; // an empty row of the columns they were found in
+    QString table;
+    std::size_t declarations = 0; // declared tables then (their text lengths)
+    std::vector<QString> names;
+    std::vector<int> columns; // SkippedColumn for an empty name, -1 missing
+    std::vector<ColumnWrite> writes;
+};
+
+const FieldColumns &ColumnsOfFields(const EditRow &row, const MivoCommon::TextArray &fields, const QString &table)
+{
+    thread_local FieldColumns found;
+    const int count = std::max(fields.UBound(2), 0);
+    bool same = found.shapeOf.sameShape(row) && found.table == table && found.declarations == RegisteredTables().size()
+                && found.names.size() == static_cast<size_t>(count);
+    for (int f = 0; same && f < count; ++f) same = found.names[static_cast<size_t>(f)] == fields.value(1, f + 1);
+    if (same) return found;
+    found = FieldColumns{row.emptyLike(), table, RegisteredTables().size(), {}, {}, {}};
+    for (int f = 1; f <= count; ++f) {
+        const QString name = fields.value(1, f);
+        const int i = name.isEmpty() ? SkippedColumn : row.fieldIndex(name);
+        found.names.push_back(name);
+        found.columns.push_back(i);
+        found.writes.push_back(i >= 0 ? ColumnWriteOf(row, i, table) : ColumnWrite{});
+    }
+    return found;
+}
+
+} // namespace
+
 bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const QString &table, const QDateTime &date,
                       bool stamp)
 {
+    const FieldColumns &found = ColumnsOfFields(row, fields, table);
     bool ok = true;
-    for (int i = 1; i <= fields.UBound(2); ++i)
-        ok = UpdateCurrentDBFields(row, table, fields.value(1, i), fields.value(2, i), date) && ok;
+    for (size_t f = 0; f < found.columns.size(); ++f) {
+        const int i = found.columns[f];
+        if (i == SkippedColumn) continue;
+        const QString &field = found.names[f];
+        const QString value = fields.value(2, static_cast<int>(f) + 1);
+        try {
+            ok = (i < 0 ? ReportMissingField(table, field, value)
+                        : WriteValueAt(row, i, found.writes[f], table, field, value, date))
+                 && ok;
+        } catch (const std::exception &e) {
+            ok = Report(table, field, value, {5, QString::fromUtf8(e.what())});
+        }
+    }
     return WriteStampAndUser(row, table, date, stamp) && ok;
 }
 

@@ -7,6 +7,7 @@
 #include "database/CurrentUser.h"
 #include "database/Schema.h"
 #include "database/StoredFiles.h"
+#include "database/TextRules.h"
 #include "database/Transactions.h"
 
 #include "core/Numbers.h"
@@ -294,6 +295,55 @@ TEST_F(FieldWriter, LoopsStampTheVersionDateAndTheUser)
 // value exactly as a single field write does: the same value, the same
 // refusal, for a column of every kind, in a table whose texts are declared
 // with a length and in one without declarations.
+// Record after record with the same names: each value still lands in the
+// column its name gives, in whatever order the names come, in rows whose
+// columns lie elsewhere, and under a text length declared in between.
+TEST_F(FieldWriter, RecordAfterRecordEachValueLandsInItsNamedColumn)
+{
+    const auto write = [](EditRow &row, const QString &table, const QStringList &names, const QStringList &values) {
+        MivoCommon::TextArray fields(3, static_cast<int>(names.size()));
+        for (int f = 0; f < names.size(); ++f) {
+            fields(1, f + 1) = names[f];
+            fields(2, f + 1) = values[f];
+        }
+        return WriteFieldValues(row, fields, table, VersionDate, true);
+    };
+    const auto text = [](const EditRow &row, const char *name) {
+        return row.field(row.fieldIndex(name)).value.toString();
+    };
+    const EditRow blank = EditRow::fromCurrentRow(Shape());
+    for (int round = 0; round < 2; ++round) {
+        EditRow row = blank.emptyLike();
+        ASSERT_TRUE(write(row, "T", {"Name", "Count"}, {"first", "1"}));
+        EXPECT_EQ(text(row, "Name"), "first");
+        EXPECT_EQ(text(row, "Count"), "1");
+        row = blank.emptyLike();
+        ASSERT_TRUE(write(row, "T", {"Count", "Name"}, {"2", "second"}));
+        EXPECT_EQ(text(row, "Name"), "second");
+        EXPECT_EQ(text(row, "Count"), "2");
+    }
+    // The same names in a row of other columns.
+    Db::Recordset other;
+    other.setColumns({{"ObjectID", Db::adInteger},
+                      {"ObjectDate", Db::adDBTimeStamp},
+                      {"ObjectUser", Db::adInteger},
+                      {"Count", Db::adVarWChar},
+                      {"Name", Db::adInteger}});
+    other.appendRow({1, At("2020-01-01 00:00:00"), 1, QString(), 0});
+    other.finish();
+    EditRow swapped = EditRow::fromCurrentRow(other);
+    ASSERT_TRUE(write(swapped, "T", {"Count", "Name"}, {"two", "3"}));
+    EXPECT_EQ(text(swapped, "Count"), "two");
+    EXPECT_EQ(swapped.field(swapped.fieldIndex("Name")).value.toLongLong(), 3);
+    // A table declared between two records: the second keeps its length.
+    EditRow early = blank.emptyLike();
+    ASSERT_TRUE(write(early, "LateWriterProbe", {"Name"}, {"eleven char"}));
+    RegisterTables({{"LateWriterProbe", {{"Name", ColumnKind::Text, 5}}, true, {}}});
+    EditRow late = blank.emptyLike();
+    EXPECT_FALSE(write(late, "LateWriterProbe", {"Name"}, {"eleven char"}));
+    EXPECT_EQ(DBActionFailureCode(), FailureTextTooLong);
+}
+
 TEST_F(FieldWriter, RecordsOfOneWriteTakeValuesAsASingleFieldWrite)
 {
     struct Case {

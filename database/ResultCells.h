@@ -6,10 +6,11 @@
 #include "platform/DbTypes.h"
 #include "platform/Recordset.h"
 
-#include <QByteArrayView>
 #include <QHash>
 #include <QMetaType>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace MivoDataBase {
@@ -46,12 +47,12 @@ public:
         const int id = held.data_ptr().type().id();
         if (id == PendingType()) {
             const auto &pending = *static_cast<const Db::PendingText *>(held.constData());
-            const QByteArrayView bytes(pending.bytes, pending.length);
-            QHash<QByteArrayView, Cell> &texts = m_texts[f];
-            auto it = texts.constFind(bytes);
-            if (it != texts.cend()) return it.value();
+            const std::string_view bytes(pending.bytes, static_cast<size_t>(pending.length));
+            auto &texts = m_texts[f];
+            auto it = texts.find(bytes);
+            if (it != texts.end()) return it->second;
             const Cell made = Cell::Of(FieldValueText(type, m_rs.rawValue(row, column), QString(), m_separator));
-            texts.insert(bytes, made);
+            texts.emplace(bytes, made);
             return made;
         }
         const bool number = m_numbers[f] != 0;
@@ -81,7 +82,9 @@ private:
     const QChar m_separator;
     std::vector<int> m_types;
     std::vector<char> m_numbers; // whether a column's whole numbers and reals are numbers
-    std::vector<QHash<QByteArrayView, Cell>> m_texts;
+    // By the cell's bytes, in a standard map, which keeps each key's hash as
+    // it grows: a result's rows bring thousands of texts.
+    std::vector<std::unordered_map<std::string_view, Cell>> m_texts;
     std::vector<QHash<quint64, Cell>> m_reals;
 };
 

@@ -236,6 +236,7 @@ bool ReadPlans(const QStringList &ids, int parentKind, const QDateTime &date, QH
         || !rs.isOpen())
         return false;
     QHash<QString, int> seen;
+    seen.reserve(rs.rawRowCount());
     const int idType = rs.column(0).type, planType = rs.column(1).type;
     const QString noPlan = QStringLiteral("0");
     for (int r = 0, count = rs.rawRowCount(); r < count; ++r) {
@@ -698,15 +699,18 @@ bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, c
     while (!parents.empty()) {
         QStringList ids;
         QSet<QString> listed;
+        listed.reserve(static_cast<qsizetype>(parents.size()));
         for (const Parent &p : parents)
             if (!listed.contains(p.id)) {
                 listed.insert(p.id);
                 ids << p.id;
             }
         QHash<QString, QString> planOf;
+        planOf.reserve(ids.size());
         if (!ReadPlans(ids, parentKind, date, planOf)) return false;
         QStringList plans;
         QSet<QString> planListed;
+        planListed.reserve(ids.size());
         for (const QString &id : ids) {
             const QString plan = IDToSQL(planOf.value(id, QStringLiteral("0")));
             planOf[id] = plan;
