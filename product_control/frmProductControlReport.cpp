@@ -16,6 +16,7 @@
 #include "ui/DateBox.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QDateEdit>
 #include <QLineEdit>
 
@@ -189,10 +190,17 @@ ListQuery frmProductControlReport::Query() const
 void frmProductControlReport::Loaded()
 {
     // The control's day in the desktop's format, as the other lists show
-    // their days; sorted by the stored date beside it.
+    // their days; sorted by the stored date beside it. Each day's text is
+    // made once: a year's controls fall on a few hundred days.
     QStringList days;
-    for (int r = 1; r < m_grid->Rows(); ++r)
-        days << MivoDataBase::LocalDateText(Db::dbTextToDateTime(m_grid->TextMatrix(r, ControlDateColumn)), false);
+    QHash<QString, QString> dayTexts;
+    for (int r = 1; r < m_grid->Rows(); ++r) {
+        const QString stored = m_grid->TextMatrix(r, ControlDateColumn).left(10);
+        auto text = dayTexts.constFind(stored);
+        if (text == dayTexts.cend())
+            text = dayTexts.insert(stored, MivoDataBase::LocalDateText(Db::dbTextToDateTime(stored), false));
+        days << *text;
+    }
     if (!days.isEmpty()) m_grid->SetColumnTexts(DayColumn, days);
 }
 
