@@ -86,19 +86,6 @@ protected:
                       {900, type, true});
     }
 
-    // The caption bar's OK clicked, its plain or its OK-to-database button.
-    static void ClickOK(QWidget *form)
-    {
-        QWidget *bar = form->findChild<QWidget *>("tcCaption");
-        ASSERT_NE(bar, nullptr);
-        for (const char *name : {"cmdOK", "cmdOKdb"})
-            if (auto *b = bar->findChild<QPushButton *>(name); b && b->isVisibleTo(bar)) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                QApplication::processEvents();
-                return;
-            }
-        ADD_FAILURE() << "no OK on " << form->objectName().toStdString();
-    }
     static QString Header(FlexGrid *grid, int c) { return grid->model()->headerData(c, Qt::Horizontal).toString(); }
     static void Picture(QWidget *w, const QString &name)
     {
@@ -318,7 +305,7 @@ TEST_P(ToolEndToEnd, PartiesAddedInTheWizardsChoosersAreShownAndSelected)
         QTest::keyClick(number, Qt::Key_Tab);
         QTest::keyClicks(QApplication::focusWidget(), party.name);
         QTest::qWait(1100); // two saves within one second are refused
-        ClickOK(card);
+        Testing::ClickOK(card);
         ASSERT_EQ(Top(), chooser) << Boxes().join('|').toStdString();
 
         // Listed after the tool's own, selected, Possible still ticked.
@@ -327,7 +314,7 @@ TEST_P(ToolEndToEnd, PartiesAddedInTheWizardsChoosersAreShownAndSelected)
         EXPECT_EQ(Testing::SelectedText(grid, 3), party.name);
         EXPECT_TRUE(possible->isChecked());
         Picture(chooser, QStringLiteral("chooser-added-") + party.number);
-        ClickOK(chooser);
+        Testing::ClickOK(chooser);
         ASSERT_EQ(Top(), w);
         EXPECT_EQ(w->findChild<QLineEdit *>(party.box)->text(), party.number);
     }

@@ -209,47 +209,41 @@ TEST_P(TextRules, TextsTheCharacterSetLacksAreRefusedByEveryWriteNamingTheField)
                           return InsertTypedRecords({"Count", field}, {{1, QStringLiteral("fine")}, {1, text}}, Probe,
                                                     MivoCommon::EmptyDate(), keys);
                       }});
-    std::unique_ptr<Db::Connection> own = std::move(direct);
     for (const auto &set : sets) {
-        SCOPED_TRACE(set.encoding);
-        Testing::EncodedCopy copy(*install, set.encoding);
-        SwitchToCopy(copy, set.encoding);
+        OnCopyIn(set.encoding, [&] {
+            MivoCommon::SetMessageLookup([](const QString &key) { return key + QStringLiteral(": ### / ###"); });
+            for (const Write &write : writes) {
+                for (const QString &text : set.lacked) {
+                    SCOPED_TRACE(std::string(write.name) + ": " + text.toStdString());
+                    const int before = rowsOf(Probe);
+                    begin();
+                    EXPECT_NE(write.run("Wide", u'a' + text), 0);
+                    EXPECT_FALSE(commit());
+                    EXPECT_EQ(shown(), QStringList{"TextNotHeldByDatabase: Wide / TextProbe"});
+                    EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
+                    EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE Wide = 'old' AND ObjectEndDate = "
+                                    "'9999-12-31 23:59:59'"),
+                              2);
+                }
+                for (const QString &text : set.held) {
+                    SCOPED_TRACE(std::string(write.name) + ": " + text.toStdString());
+                    begin();
+                    EXPECT_EQ(write.run("Wide", text), 0);
+                    EXPECT_TRUE(commit());
+                    EXPECT_TRUE(shown().isEmpty());
+                    Db::Recordset same;
+                    ASSERT_TRUE(direct->query("SELECT COUNT(*) FROM TextProbe WHERE ObjectEndDate = "
+                                              "'9999-12-31 23:59:59' AND Wide = ?",
+                                              same, {text}));
+                    EXPECT_EQ(same.value(0).toInt(), 1) << "stored as written";
+                    ASSERT_TRUE(direct->execute("DELETE FROM TextProbe WHERE ObjectID > 2"));
+                    ASSERT_TRUE(direct->execute("DELETE FROM TextProbe WHERE ObjectEndDate <> '9999-12-31 23:59:59'"));
+                    ASSERT_TRUE(direct->execute("UPDATE TextProbe SET Code = 'old', Wide = 'old', Note = 'old'"));
+                }
+            }
+        });
         if (HasFatalFailure()) return;
-        MivoCommon::SetMessageLookup([](const QString &key) { return key + QStringLiteral(": ### / ###"); });
-        for (const Write &write : writes) {
-            for (const QString &text : set.lacked) {
-                SCOPED_TRACE(std::string(write.name) + ": " + text.toStdString());
-                const int before = rowsOf(Probe);
-                begin();
-                EXPECT_NE(write.run("Wide", u'a' + text), 0);
-                EXPECT_FALSE(commit());
-                EXPECT_EQ(shown(), QStringList{"TextNotHeldByDatabase: Wide / TextProbe"});
-                EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
-                EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE Wide = 'old' AND ObjectEndDate = "
-                                "'9999-12-31 23:59:59'"),
-                          2);
-            }
-            for (const QString &text : set.held) {
-                SCOPED_TRACE(std::string(write.name) + ": " + text.toStdString());
-                begin();
-                EXPECT_EQ(write.run("Wide", text), 0);
-                EXPECT_TRUE(commit());
-                EXPECT_TRUE(shown().isEmpty());
-                Db::Recordset same;
-                ASSERT_TRUE(direct->query("SELECT COUNT(*) FROM TextProbe WHERE ObjectEndDate = "
-                                          "'9999-12-31 23:59:59' AND Wide = ?",
-                                          same, {text}));
-                EXPECT_EQ(same.value(0).toInt(), 1) << "stored as written";
-                ASSERT_TRUE(direct->execute("DELETE FROM TextProbe WHERE ObjectID > 2"));
-                ASSERT_TRUE(direct->execute("DELETE FROM TextProbe WHERE ObjectEndDate <> '9999-12-31 23:59:59'"));
-                ASSERT_TRUE(direct->execute("UPDATE TextProbe SET Code = 'old', Wide = 'old', Note = 'old'"));
-            }
-        }
-        direct.reset();
-        Testing::LeaveInstallation();
     }
-    direct = std::move(own);
-    ASSERT_TRUE(Testing::UseInstallation(*install));
 }
 
 // A text refused after the first, and a write that fails after it, do not

@@ -79,6 +79,23 @@ protected:
         insertRow("CurrencyType", 1, Start, Open, "Abbreviation", {"EUR"});
         insertRow("CurrencyType", 2, Start, Open, "Abbreviation", {"USD"});
     }
+
+    // A new row of customer 5's outgoing invoice (tax 10, row 3), shown;
+    // nullptr (a failure) when it does not open.
+    static MivoInvoices::frmInvoiceRow *openOutgoingRow()
+    {
+        auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(MivoForms::NewForm(QStringLiteral("frmInvoiceRow")));
+        EXPECT_NE(editor, nullptr);
+        if (!editor) return nullptr;
+        editor->setProperty("Action", 1);
+        editor->setProperty("OutgoingInvoise", true);
+        editor->setProperty("CustomerID", "5");
+        editor->setProperty("Tax", "10");
+        editor->setProperty("GreatNumber", 3);
+        const bool shown = MivoForms::ShowMivoForm(editor, nullptr, true);
+        EXPECT_TRUE(shown);
+        return shown ? editor : nullptr;
+    }
     static QWidget *openInvoice(int action, const QString &id)
     {
         QWidget *form = MivoForms::NewForm(QStringLiteral("frmInvoice"));
@@ -366,14 +383,8 @@ TEST_P(InvoiceForms, OutgoingRowTakesLotsAndAllocatesOrders)
                   "CustomerOrderRowID, TotalQuantity, RestQuantity, OutgoingInvoiceRowID",
                   {600 + i, "8", i == 2 ? "0" : "8", 0});
     }
-    auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(MivoForms::NewForm(QStringLiteral("frmInvoiceRow")));
+    MivoInvoices::frmInvoiceRow *editor = openOutgoingRow();
     ASSERT_NE(editor, nullptr);
-    editor->setProperty("Action", 1);
-    editor->setProperty("OutgoingInvoise", true);
-    editor->setProperty("CustomerID", "5");
-    editor->setProperty("Tax", "10");
-    editor->setProperty("GreatNumber", 3);
-    ASSERT_TRUE(MivoForms::ShowMivoForm(editor, nullptr, true));
     EXPECT_EQ(editor->property("MaterialType").toInt(), 8);
     EXPECT_TRUE(editor->findChild<QLineEdit *>("txtQuantity")->isReadOnly());
     MivoCommon::TextArray product(4, 1);
@@ -450,14 +461,8 @@ TEST_P(InvoiceForms, ARefusedOrderQuantityKeepsTheRowOpen)
               {501, 40, 8, "2026-02-01 00:00:00"});
     insertRow("OrderInvoice", 1, Start, Open, "CustomerOrderRowID, TotalQuantity, RestQuantity, OutgoingInvoiceRowID",
               {601, "8", "8", 0});
-    auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(MivoForms::NewForm(QStringLiteral("frmInvoiceRow")));
+    MivoInvoices::frmInvoiceRow *editor = openOutgoingRow();
     ASSERT_NE(editor, nullptr);
-    editor->setProperty("Action", 1);
-    editor->setProperty("OutgoingInvoise", true);
-    editor->setProperty("CustomerID", "5");
-    editor->setProperty("Tax", "10");
-    editor->setProperty("GreatNumber", 3);
-    ASSERT_TRUE(MivoForms::ShowMivoForm(editor, nullptr, true));
     editor->activateWindow();
     MivoCommon::TextArray product(4, 1);
     product(1, 1) = "40";

@@ -14,6 +14,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/StackedForm.h"
 #include "testing/OpenFromMenu.h"
+#include "testing/UserInput.h"
 #include "shell/SaveNotice.h"
 
 #include <QKeyEvent>
@@ -331,7 +332,7 @@ TEST_P(FinishedForms, AQuantityTypedAndNotLeftGoesWithOk)
             SCOPED_TRACE(std::string(typed) + (way == MouseOnOk ? " OK" : " Enter"));
             boxes();
             retype(QString::fromLatin1(typed));
-            if (way == MouseOnOk) clickOK(chooser);
+            if (way == MouseOnOk) Testing::ClickOK(chooser);
             if (way == Enter) QTest::keyClick(quantity, Qt::Key_Return);
             QApplication::processEvents();
             EXPECT_EQ(boxes(), QStringList{QString::fromLatin1(typed) == "x"
@@ -342,7 +343,7 @@ TEST_P(FinishedForms, AQuantityTypedAndNotLeftGoesWithOk)
             EXPECT_EQ(lots->TextMatrix(1, 10), "3");
         }
     retype("2");
-    clickOK(chooser);
+    Testing::ClickOK(chooser);
     ASSERT_EQ(top(), row) << boxes().join(u'\n').toStdString();
     EXPECT_EQ(box(row, "txtQuantity")->text(), "2");
 }
@@ -556,7 +557,7 @@ TEST_P(FinishedForms, AnExportInvoiceRowGivesItsQuantityToTheCustomersOrders)
     ASSERT_EQ(top(), invoice) << boxes().join(u'\n').toStdString();
     MivoForms::ClearSaveNotice();
     tellInEnglish();
-    clickOK(invoice);
+    Testing::ClickOK(invoice);
     tellKeys();
     ASSERT_EQ(top(), invoices) << boxes().join(u'\n').toStdString();
     // The currency the new invoice took, as its form showed it.

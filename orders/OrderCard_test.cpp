@@ -10,6 +10,7 @@
 #include "orders/frmOrderRow.h"
 #include "shell/SaveNotice.h"
 #include "testing/ScopedLocale.h"
+#include "testing/UserInput.h"
 #include "ui/DateBox.h"
 
 #include <QComboBox>
@@ -227,7 +228,7 @@ TEST_P(OrderCard, StoresTheOrderWithItsRowsAndTheirRests)
     // OK clicked: stored, and said so on the status bar.
     MivoForms::ClearSaveNotice();
     tellInEnglish();
-    clickOK(card);
+    Testing::ClickOK(card);
     tellKeys();
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(MivoForms::LastSaveNotice().toStdString(), "The customer order O-100 was saved with 2 row(s).");

@@ -278,7 +278,7 @@ TEST_P(OrderLists, ARecordAddedFromTheListIsShownAndSelectedThoughTheSearchHides
              click(card, "cmdChooseCustomer");
              QWidget *customers = top();
              ASSERT_NE(customers, card);
-             clickOK(customers);
+             Testing::ClickOK(customers);
              ASSERT_EQ(top(), card);
              EXPECT_FALSE(box(card, "txtCustomer")->text().isEmpty());
          }},
@@ -299,7 +299,7 @@ TEST_P(OrderLists, ARecordAddedFromTheListIsShownAndSelectedThoughTheSearchHides
         Testing::ClickAndType(card, "txtNumber", c.number);
         c.fill(card);
         if (HasFatalFailure()) return;
-        clickOK(card);
+        Testing::ClickOK(card);
         ASSERT_EQ(top(), list) << boxes().join('|').toStdString();
         EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
 

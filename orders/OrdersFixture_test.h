@@ -122,18 +122,6 @@ protected:
         presenter->boxes.clear();
         return out;
     }
-    // The caption bar's OK as a user clicks it (its button or its OK-to-database picture).
-    static void clickOK(QWidget *form)
-    {
-        QWidget *bar = form->findChild<QWidget *>("tcCaption");
-        ASSERT_NE(bar, nullptr);
-        QPushButton *button = nullptr;
-        for (const char *name : {"cmdOK", "cmdOKdb"})
-            if (auto *b = bar->findChild<QPushButton *>(name); b && b->isVisibleTo(bar) && !button) button = b;
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-    }
     // The program's own texts for what a save tells, instead of the bare keys.
     static void tellInEnglish() { MivoDataBase::InstallMessageLookup(); }
     static void tellKeys()

@@ -26,6 +26,7 @@
 #include "shell/records/RecordKinds.h"
 #include "shell/records/Rights.h"
 #include "testing/FormShots.h"
+#include "testing/UserInput.h"
 #include "testing/OpenFromMenu.h"
 #include "testing/ScopedLocale.h"
 #include "ui/FlexGrid.h"
@@ -321,13 +322,7 @@ TEST_P(ProductControlForms, WithoutATestOperationLeftThePlanIsOffered)
     QApplication::processEvents();
     choose("Control 7");
     ASSERT_EQ(top(), plan);
-    QWidget *bar = plan->findChild<QWidget *>("tcCaption");
-    QPushButton *okButton = nullptr;
-    for (const char *name : {"cmdOK", "cmdOKdb"})
-        if (auto *b = bar->findChild<QPushButton *>(name); b && b->isVisibleTo(bar) && !okButton) okButton = b;
-    ASSERT_NE(okButton, nullptr);
-    QTest::mouseClick(okButton, Qt::LeftButton);
-    QApplication::processEvents();
+    Testing::ClickOK(plan);
 
     // Back on the first step with the lot: the new operation's test is offered.
     ASSERT_EQ(top(), wizard) << boxTexts().join('|').toStdString();

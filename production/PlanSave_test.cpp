@@ -385,36 +385,30 @@ TEST_P(PlanSave, ANumberTheCharacterSetLacksIsRefusedAsTheFieldsProblem)
         {"LATIN1", QString("PL-") + QChar(0x00C4), {QString("PL-") + QChar(0x20AC), cyrillic}},  // Ä; €
         {"WIN1252", QString("PL-") + QChar(0x20AC), {QString("PL-") + QChar(0x03A9), cyrillic}}, // €; Ω
     };
-    std::unique_ptr<Db::Connection> own = std::move(direct);
     for (const auto &set : sets) {
-        SCOPED_TRACE(set.encoding);
-        Testing::EncodedCopy copy(*install, set.encoding);
-        SwitchToCopy(copy, set.encoding);
-        if (HasFatalFailure()) return;
-        // The refusal with its parameters (after the copy's own texts): the field and its table.
-        MivoCommon::SetMessageLookup([](const QString &key) {
-            return key == QLatin1String("TextNotHeldByDatabase") ? key + QStringLiteral(": ### / ###") : key;
-        });
-        for (const QString &number : set.lacked) {
-            SCOPED_TRACE(number.toStdString());
-            boxes();
+        OnCopyIn(set.encoding, [&] {
+            // The refusal with its parameters (after the copy's own texts): the field and its table.
+            MivoCommon::SetMessageLookup([](const QString &key) {
+                return key == QLatin1String("TextNotHeldByDatabase") ? key + QStringLiteral(": ### / ###") : key;
+            });
+            for (const QString &number : set.lacked) {
+                SCOPED_TRACE(number.toStdString());
+                boxes();
+                PlanData plan = Plan();
+                plan.number = number;
+                const PlanSaveResult result = SavePlan(plan);
+                EXPECT_FALSE(result.saved);
+                // The field as the server spells it (the tables are not registered here).
+                EXPECT_EQ(boxes().join(" | ").toLower(), "textnotheldbydatabase: number / planning");
+                expectNothingSaved({});
+            }
             PlanData plan = Plan();
-            plan.number = number;
-            const PlanSaveResult result = SavePlan(plan);
-            EXPECT_FALSE(result.saved);
-            // The field as the server spells it (the tables are not registered here).
-            EXPECT_EQ(boxes().join(" | ").toLower(), "textnotheldbydatabase: number / planning");
-            expectNothingSaved({});
-        }
-        PlanData plan = Plan();
-        plan.number = set.held;
-        EXPECT_TRUE(SavePlan(plan).saved) << boxes().join(' ').toStdString();
-        EXPECT_EQ(rows("SELECT Number FROM Planning"), QStringList({set.held}));
-        direct.reset();
-        Testing::LeaveInstallation();
+            plan.number = set.held;
+            EXPECT_TRUE(SavePlan(plan).saved) << boxes().join(' ').toStdString();
+            EXPECT_EQ(rows("SELECT Number FROM Planning"), QStringList({set.held}));
+        });
+        if (HasFatalFailure()) return;
     }
-    direct = std::move(own);
-    ASSERT_TRUE(Testing::UseInstallation(*install));
 }
 
 TEST_P(PlanSave, TakenNumberStaleRestAndMissingRightRefused)

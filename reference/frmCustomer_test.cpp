@@ -194,43 +194,37 @@ TEST_P(SupplierCard, ANameTheCharacterSetLacksIsRefusedNamingTheField)
     };
     const QStringList refused = {"The text for the field Name (Supplier) holds characters that the database's "
                                  "character set does not have, so nothing was saved."};
-    std::unique_ptr<Db::Connection> own = std::move(direct);
     for (const auto &set : sets) {
-        SCOPED_TRACE(set.encoding);
-        Testing::EncodedCopy copy(*install, set.encoding);
-        SwitchToCopy(copy, set.encoding);
-        if (HasFatalFailure()) return;
-        for (const QString &name : set.lacked) {
-            SCOPED_TRACE(name.toStdString());
-            presenter->boxes.clear();
-            presenter->reports.clear();
+        OnCopyIn(set.encoding, [&] {
+            for (const QString &name : set.lacked) {
+                SCOPED_TRACE(name.toStdString());
+                presenter->boxes.clear();
+                presenter->reports.clear();
+                QWidget *card = supplierCard(2, "5");
+                ASSERT_NE(card, nullptr);
+                rename(card, name);
+                QStringList shown;
+                for (const auto &b : presenter->boxes) shown << b.text;
+                EXPECT_EQ(shown, refused) << shown.join(" | ").toStdString();
+                EXPECT_TRUE(presenter->reports.empty());
+                EXPECT_EQ(top(), card) << "the card stays open to correct the name";
+                closeForm(card);
+                Db::Recordset rs;
+                ASSERT_TRUE(direct->query("SELECT Name FROM Supplier WHERE ObjectEndDate = '9999-12-31 23:59:59'", rs));
+                EXPECT_EQ(rs.value(0).toString(), "Acme supplies");
+                ASSERT_TRUE(direct->query("SELECT COUNT(*) FROM Supplier", rs));
+                EXPECT_EQ(rs.value(0).toInt(), 1);
+            }
             QWidget *card = supplierCard(2, "5");
             ASSERT_NE(card, nullptr);
-            rename(card, name);
-            QStringList shown;
-            for (const auto &b : presenter->boxes) shown << b.text;
-            EXPECT_EQ(shown, refused) << shown.join(" | ").toStdString();
-            EXPECT_TRUE(presenter->reports.empty());
-            EXPECT_EQ(top(), card) << "the card stays open to correct the name";
-            closeForm(card);
+            rename(card, set.held);
             Db::Recordset rs;
             ASSERT_TRUE(direct->query("SELECT Name FROM Supplier WHERE ObjectEndDate = '9999-12-31 23:59:59'", rs));
-            EXPECT_EQ(rs.value(0).toString(), "Acme supplies");
-            ASSERT_TRUE(direct->query("SELECT COUNT(*) FROM Supplier", rs));
-            EXPECT_EQ(rs.value(0).toInt(), 1);
-        }
-        QWidget *card = supplierCard(2, "5");
-        ASSERT_NE(card, nullptr);
-        rename(card, set.held);
-        Db::Recordset rs;
-        ASSERT_TRUE(direct->query("SELECT Name FROM Supplier WHERE ObjectEndDate = '9999-12-31 23:59:59'", rs));
-        EXPECT_EQ(rs.value(0).toString(), set.held);
-        while (FormStack::Count() > 0) closeForm(top());
-        direct.reset();
-        Testing::LeaveInstallation();
+            EXPECT_EQ(rs.value(0).toString(), set.held);
+            while (FormStack::Count() > 0) closeForm(top());
+        });
+        if (HasFatalFailure()) return;
     }
-    direct = std::move(own);
-    ASSERT_TRUE(Testing::UseInstallation(*install));
 }
 
 PELVARINE_BOTH_ENGINES(SupplierCard);

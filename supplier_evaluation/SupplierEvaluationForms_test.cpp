@@ -500,13 +500,7 @@ TEST_P(SchemeCard, WithoutARateTheSaveAsksFirst)
     QTest::keyClick(percent, Qt::Key_Tab);
     presenter->boxes.clear();
     presenter->answers.push_back(Platform::vbNo);
-    QWidget *bar = card->findChild<QWidget *>("tcCaption");
-    QPushButton *okButton = nullptr;
-    for (const char *name : {"cmdOK", "cmdOKdb"})
-        if (auto *b = bar->findChild<QPushButton *>(name); b && b->isVisibleTo(bar) && !okButton) okButton = b;
-    ASSERT_NE(okButton, nullptr);
-    QTest::mouseClick(okButton, Qt::LeftButton);
-    QApplication::processEvents();
+    Testing::ClickOK(card);
     EXPECT_EQ(top(), card);
     EXPECT_TRUE(lastBox().contains("no rate")) << lastBox().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluation"), 0);
@@ -518,8 +512,7 @@ TEST_P(SchemeCard, WithoutARateTheSaveAsksFirst)
     chooser->findChild<FlexGrid *>("flexCommon")->SetRow(1);
     ok(chooser);
     ASSERT_EQ(top(), card);
-    QTest::mouseClick(okButton, Qt::LeftButton);
-    QApplication::processEvents();
+    Testing::ClickOK(card);
     EXPECT_NE(top(), card) << lastBox().toStdString();
     EXPECT_TRUE(presenter->boxes.empty()) << lastBox().toStdString();
     EXPECT_EQ(rows("SELECT Number, SupplierEvaluationRateID FROM SupplierEvaluation"), QStringList{"E-7:1"});

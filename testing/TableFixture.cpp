@@ -39,12 +39,25 @@ QList<QStringList> LogReports(qsizetype from)
     return reports.mid(from);
 }
 
-void TableTest::SwitchToCopy(const EncodedCopy &copy, const QString &encoding)
+void TableTest::OnCopyIn(const QString &encoding, const std::function<void()> &body)
 {
-    ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
-    ASSERT_TRUE(UseCopy(copy));
-    direct = copy.connect();
-    ASSERT_EQ(direct->textEncoding(), encoding);
+    SCOPED_TRACE(encoding.toStdString());
+    std::unique_ptr<Db::Connection> own = std::move(direct);
+    {
+        const EncodedCopy copy(*install, encoding);
+        const auto switched = [&] {
+            ASSERT_TRUE(copy.ok()) << copy.error().toStdString();
+            ASSERT_TRUE(UseCopy(copy));
+            direct = copy.connect();
+            ASSERT_EQ(direct->textEncoding(), encoding);
+        };
+        switched();
+        if (!HasFatalFailure()) body();
+        direct.reset();
+        LeaveInstallation();
+    }
+    direct = std::move(own);
+    ASSERT_TRUE(UseInstallation(*install));
 }
 
 void TableTest::SetUp()

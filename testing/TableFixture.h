@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,9 +43,10 @@ protected:
     // joined by '|' (a failed query fails the test).
     QStringList rows(const QString &sql);
 
-    // The database layer and `direct` on a copy of the installation in the
-    // character set (a fatal failure when either is not so).
-    void SwitchToCopy(const EncodedCopy &copy, const QString &encoding);
+    // Runs `body` with the database layer and `direct` on a copy of the
+    // installation in the character set (a fatal failure when either is not
+    // so, and `body` is not run), then puts both back on the installation.
+    void OnCopyIn(const QString &encoding, const std::function<void()> &body);
 
     std::unique_ptr<Db::Connection> direct;
 };

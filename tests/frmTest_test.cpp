@@ -418,15 +418,9 @@ TEST_P(TestEditor, ATestWithoutCriteriaIsSavedOnlyAfterAWarning)
     while (!rejection->text().isEmpty()) QTest::keyClick(rejection, Qt::Key_Backspace);
     QTest::keyClicks(rejection, "1");
     choose(card, "cboTestType", 1);
-    QWidget *bar = card->findChild<QWidget *>("tcCaption");
-    QPushButton *okButton = nullptr;
-    for (const char *name : {"cmdOK", "cmdOKdb"})
-        if (auto *b = bar->findChild<QPushButton *>(name); b && b->isVisibleTo(bar) && !okButton) okButton = b;
-    ASSERT_NE(okButton, nullptr);
 
     presenter->answers.push_back(Platform::vbNo);
-    QTest::mouseClick(okButton, Qt::LeftButton);
-    QApplication::processEvents();
+    Testing::ClickOK(card);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_TRUE(presenter->boxes[0].text.contains("has no criteria")) << presenter->boxes[0].text.toStdString();
     EXPECT_TRUE(presenter->boxes[0].style & Platform::vbDefaultButton2) << "No is the default";
@@ -439,8 +433,7 @@ TEST_P(TestEditor, ATestWithoutCriteriaIsSavedOnlyAfterAWarning)
     click(card, "cmdAddNewCriteria");
     answerChooser({{"41", "C-41", "", "Width"}});
     ASSERT_EQ(top(), card);
-    QTest::mouseClick(okButton, Qt::LeftButton);
-    QApplication::processEvents();
+    Testing::ClickOK(card);
     EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes[0].text.toStdString();
     EXPECT_EQ(FormStack::PositionOf(card), 0);
     EXPECT_EQ(current("Test", "Number = 'W-1'"), 1);

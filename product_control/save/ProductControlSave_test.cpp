@@ -243,40 +243,34 @@ TEST_P(ProductControlSaveTest, ExtraInformationTheCharacterSetLacksIsRefusedNami
     };
     const QString refused = "The text for the field CurrentText1 (ProductLotExtraInfo) holds characters that the "
                             "database's character set does not have, so nothing was saved.";
-    std::unique_ptr<Db::Connection> own = std::move(direct);
     for (const auto &set : sets) {
-        SCOPED_TRACE(set.encoding);
-        Testing::EncodedCopy copy(*install, set.encoding);
-        SwitchToCopy(copy, set.encoding);
-        if (HasFatalFailure()) return;
-        const QStringList operations = count("ProductLotOperation");
-        for (const QString &text : set.lacked) {
-            SCOPED_TRACE(text.toStdString());
-            presenter->boxes.clear();
-            presenter->reports.clear();
+        OnCopyIn(set.encoding, [&] {
+            const QStringList operations = count("ProductLotOperation");
+            for (const QString &text : set.lacked) {
+                SCOPED_TRACE(text.toStdString());
+                presenter->boxes.clear();
+                presenter->reports.clear();
+                ProductControlInput in = lotInput();
+                in.extraInfo[0][8] = text;
+                EXPECT_FALSE(ProductControlDoAction(in).saved);
+                QStringList shown;
+                for (const auto &box : presenter->boxes) shown << box.text;
+                // The field as the server spells it (the lots' declarations are
+                // not registered in these tests).
+                EXPECT_EQ(shown.join(" | ").toLower(), refused.toLower()) << shown.join(" | ").toStdString();
+                EXPECT_TRUE(presenter->reports.empty());
+                EXPECT_EQ(count("ProductLotOperation"), operations);
+                for (const char *written : {"ProductLotControl", "ProductLotExtraInfo", "ProductLotEmployee"})
+                    EXPECT_EQ(count(written), QStringList({"0"})) << written;
+                EXPECT_EQ(status("ProductLot", "LotStatus", 1), QStringList({"1"}));
+            }
             ProductControlInput in = lotInput();
-            in.extraInfo[0][8] = text;
-            EXPECT_FALSE(ProductControlDoAction(in).saved);
-            QStringList shown;
-            for (const auto &box : presenter->boxes) shown << box.text;
-            // The field as the server spells it (the lots' declarations are
-            // not registered in these tests).
-            EXPECT_EQ(shown.join(" | ").toLower(), refused.toLower()) << shown.join(" | ").toStdString();
-            EXPECT_TRUE(presenter->reports.empty());
-            EXPECT_EQ(count("ProductLotOperation"), operations);
-            for (const char *written : {"ProductLotControl", "ProductLotExtraInfo", "ProductLotEmployee"})
-                EXPECT_EQ(count(written), QStringList({"0"})) << written;
-            EXPECT_EQ(status("ProductLot", "LotStatus", 1), QStringList({"1"}));
-        }
-        ProductControlInput in = lotInput();
-        in.extraInfo[0][8] = set.held;
-        EXPECT_TRUE(ProductControlDoAction(in).saved);
-        EXPECT_EQ(rows("SELECT CurrentText1 FROM ProductLotExtraInfo"), QStringList({set.held}));
-        direct.reset();
-        Testing::LeaveInstallation();
+            in.extraInfo[0][8] = set.held;
+            EXPECT_TRUE(ProductControlDoAction(in).saved);
+            EXPECT_EQ(rows("SELECT CurrentText1 FROM ProductLotExtraInfo"), QStringList({set.held}));
+        });
+        if (HasFatalFailure()) return;
     }
-    direct = std::move(own);
-    ASSERT_TRUE(Testing::UseInstallation(*install));
 }
 
 // Each refusal stores nothing and shows one box with its reason.
