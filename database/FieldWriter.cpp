@@ -638,19 +638,16 @@ bool WriteStampAndUser(EditRow &row, const QString &table, const QDateTime &date
 // A column of a record's field that is found by the field's name.
 constexpr int ColumnByName = -3;
 
-// The fields of one record into the row, then its own columns, as the
-// records of one write have them: field f (0 .. count - 1) is named
-// name(f) and goes into the row's column column(f) (SkippedColumn: left to
-// the caller; ColumnByName: looked up; below 0 otherwise: missing), written
-// by write(f, column, how); text(f) is its value as the error log shows it.
-// `stamp`, when ready, gives how each column takes a value and the own
-// columns' values.
-template <class Name, class Column, class Write, class Text>
-bool WriteRecordFields(EditRow &row, int count, const QString &table, const QDateTime &date, const RowStamp *stamp,
-                       Name name, Column column, Write write, Text text)
+// The fields of one record into the row: field f (0 .. count - 1) is
+// named name(f) and goes into the row's column column(f) (SkippedColumn:
+// left to the caller; ColumnByName: looked up; below 0 otherwise: missing),
+// taking a value as how(f, column, byName) says, written by
+// write(f, column, how); text(f) is its value as the error log shows it.
+template <class Name, class Column, class How, class Write, class Text>
+bool WriteRecordFields(EditRow &row, int count, const QString &table, Name name, Column column, How how, Write write,
+                       Text text)
 {
     bool ok = true;
-    const bool ready = stamp && stamp->ready;
     for (int f = 0; f < count; ++f) {
         const QString &field = name(f);
         int i = column(f);
@@ -662,22 +659,33 @@ bool WriteRecordFields(EditRow &row, int count, const QString &table, const QDat
                 ok = ReportMissingField(table, field, text(f)) && ok;
                 continue;
             }
-            const bool known = ready && !byName && static_cast<size_t>(i) < stamp->columns.size();
-            ok = write(f, i, known ? stamp->columns[static_cast<size_t>(i)] : ColumnWriteOf(row, i, table)) && ok;
+            ok = write(f, i, how(f, i, byName)) && ok;
         } catch (const std::exception &e) {
             ok = Report(table, field, text(f), {5, QString::fromUtf8(e.what())});
         }
     }
-    if (ready) {
+    return ok;
+}
+
+// How column i of a record of one write takes a value: as `stamp`, when
+// ready, knows it for a column found beforehand, else found now.
+ColumnWrite StampedWrite(const EditRow &row, int i, bool byName, const QString &table, const RowStamp *stamp)
+{
+    const bool known = stamp && stamp->ready && !byName && static_cast<size_t>(i) < stamp->columns.size();
+    return known ? stamp->columns[static_cast<size_t>(i)] : ColumnWriteOf(row, i, table);
+}
+
+// The own columns of a record of one write, after its fields: the values
+// `stamp` holds when ready, else written for the record.
+bool WriteRecordStamp(EditRow &row, const QString &table, const QDateTime &date, const RowStamp *stamp)
+{
+    if (stamp && stamp->ready) {
         row.setValue(stamp->dateColumn, stamp->date);
         row.setValue(stamp->userColumn, stamp->user);
-        return ok;
+        return true;
     }
-    return WriteStampAndUser(row, table, date, true, UserWrite::Always) && ok;
+    return WriteStampAndUser(row, table, date, true, UserWrite::Always);
 }
-} // namespace
-
-namespace {
 
 // The columns the field names of a FieldValueTable write into rows of one
 // table: a save writes one record after another with the same names, so
@@ -716,20 +724,15 @@ bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const Q
                       bool stamp)
 {
     const FieldColumns &found = ColumnsOfFields(row, fields, table);
-    bool ok = true;
-    for (size_t f = 0; f < found.columns.size(); ++f) {
-        const int i = found.columns[f];
-        if (i == SkippedColumn) continue;
-        const QString &field = found.names[f];
-        const QString value = fields.value(2, static_cast<int>(f) + 1);
-        try {
-            ok = (i < 0 ? ReportMissingField(table, field, value)
-                        : WriteValueAt(row, i, found.writes[f], table, field, value, date))
-                 && ok;
-        } catch (const std::exception &e) {
-            ok = Report(table, field, value, {5, QString::fromUtf8(e.what())});
-        }
-    }
+    const bool ok = WriteRecordFields(
+        row, static_cast<int>(found.columns.size()), table,
+        [&found](int f) -> const QString & { return found.names[static_cast<size_t>(f)]; },
+        [&found](int f) { return found.columns[static_cast<size_t>(f)]; },
+        [&found](int f, int, bool) { return found.writes[static_cast<size_t>(f)]; },
+        [&](int f, int i, const ColumnWrite &how) {
+            return WriteValueAt(row, i, how, table, found.names[static_cast<size_t>(f)], fields.value(2, f + 1), date);
+        },
+        [&fields](int f) { return fields.value(2, f + 1); });
     return WriteStampAndUser(row, table, date, stamp) && ok;
 }
 
@@ -768,32 +771,30 @@ bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, i
                            const QDateTime &date, const std::vector<int> *columns, const RowStamp *stamp)
 {
     const size_t given = columns ? columns->size() : 0;
-    return WriteRecordFields(
-        row, records.UBound(1), table, date, stamp, [&records](int f) -> const QString & { return records(f + 1, 0); },
+    const bool ok = WriteRecordFields(
+        row, records.UBound(1), table, [&records](int f) -> const QString & { return records(f + 1, 0); },
         [columns, given](int f) {
             return static_cast<size_t>(f) < given ? (*columns)[static_cast<size_t>(f)] : ColumnByName;
         },
+        [&](int, int i, bool byName) { return StampedWrite(row, i, byName, table, stamp); },
         [&](int f, int i, const ColumnWrite &how) {
             return WriteValueAt(row, i, how, table, records(f + 1, 0), records(f + 1, record), date);
         },
         [&records, record](int f) -> const QString & { return records(f + 1, record); });
+    return WriteRecordStamp(row, table, date, stamp) && ok;
 }
 
 bool WriteTypedFieldValues(EditRow &row, const TypedFields &fields, const QString &table, const QDateTime &date,
                            bool stamp)
 {
-    bool ok = true;
-    for (const TypedField &f : fields) {
-        if (f.name.isEmpty()) continue;
-        try {
-            const int i = row.fieldIndex(f.name);
-            ok = (i < 0 ? ReportMissingField(table, f.name, TypedValueText(f.value))
-                        : WriteTypedValueAt(row, i, ColumnWriteOf(row, i, table), table, f.name, f.value, date))
-                 && ok;
-        } catch (const std::exception &e) {
-            ok = Report(table, f.name, TypedValueText(f.value), {5, QString::fromUtf8(e.what())});
-        }
-    }
+    const auto field = [&fields](int f) -> const TypedField & { return fields[static_cast<size_t>(f)]; };
+    const bool ok = WriteRecordFields(
+        row, static_cast<int>(fields.size()), table, [&field](int f) -> const QString & { return field(f).name; },
+        [](int) { return ColumnByName; }, [&](int, int i, bool) { return ColumnWriteOf(row, i, table); },
+        [&](int f, int i, const ColumnWrite &how) {
+            return WriteTypedValueAt(row, i, how, table, field(f).name, field(f).value, date);
+        },
+        [&field](int f) { return TypedValueText(field(f).value); });
     return WriteStampAndUser(row, table, date, stamp) && ok;
 }
 
@@ -810,13 +811,15 @@ bool WriteTypedValuesOfRow(EditRow &row, const QStringList &names, const std::ve
                            const RowStamp &stamp)
 {
     const int count = static_cast<int>(std::min(static_cast<size_t>(names.size()), values.size()));
-    return WriteRecordFields(
-        row, count, table, date, &stamp, [&names](int f) -> const QString & { return names[f]; },
+    const bool ok = WriteRecordFields(
+        row, count, table, [&names](int f) -> const QString & { return names[f]; },
         [&columns](int f) { return static_cast<size_t>(f) < columns.size() ? columns[static_cast<size_t>(f)] : -1; },
+        [&](int, int i, bool byName) { return StampedWrite(row, i, byName, table, &stamp); },
         [&](int f, int i, const ColumnWrite &how) {
             return WriteTypedValueAt(row, i, how, table, names[f], values[static_cast<size_t>(f)], date);
         },
         [&values](int f) { return TypedValueText(values[static_cast<size_t>(f)]); });
+    return WriteRecordStamp(row, table, date, &stamp) && ok;
 }
 
 bool RecordHasField(const Db::Recordset &rs, const QString &name)
