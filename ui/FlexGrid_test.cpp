@@ -1266,6 +1266,14 @@ TEST_F(ShownGrid, AReloadOfAsManyRowsDrawsOnlyTheCellsThatChanged)
         }
     } drawn;
     grid.viewport()->installEventFilter(&drawn);
+    // On a busy machine the first drawing may come late: the cases start
+    // once the view has stopped drawing.
+    for (int waits = 0; waits < 100; ++waits) {
+        drawn.region = QRegion();
+        QTest::qWait(50);
+        if (drawn.region.isEmpty()) break;
+    }
+    ASSERT_TRUE(drawn.region.isEmpty());
     const auto cell = [&](int row, int col) { return grid.visualRect(grid.gridModel()->index(row - 1, col)); };
     struct Case {
         const char *name;
