@@ -132,9 +132,11 @@ QWidget *IncomeLotPages::BuildLotPage(QWidget *host)
     grid->addWidget(m_txtBarCode, 2, 1);
     m_txtBarCode->installEventFilter(this);
     // Leaving the box writes a barcode of the right length into the current
-    // lot; so does the wizard's OK for one typed and not left.
+    // lot; so does the wizard's OK for one typed and not left. One of
+    // another length is refused with the length the material asks for.
     if (auto *form = qobject_cast<MivoForms::StackedForm *>(host))
-        form->KeepBox(m_txtBarCode, {}, [this] { ValidateBarcode(); });
+        form->KeepBox(
+            m_txtBarCode, [this] { return BarcodeRefusal(); }, [this] { ValidateBarcode(); });
 
     // Beside the boxes the pieces the lots must hold by the sampling result
     // ("Required") and what they hold ("In lots"), kept / to the isolator.
@@ -303,6 +305,9 @@ bool IncomeLotPages::OpenLotDialog(int action)
     const QDateTime today(MivoDataBase::GetServerDate(true).date(), QTime(0, 0));
     if (action == 1) {
         const DefaultLot &d = m_defaultLot;
+        // A barcode typed on the page that no lot holds yet is the new lot's.
+        const QString typed = m_txtBarCode->text();
+        if (!typed.isEmpty() && !ExistingBarcode(typed)) dialog->setProperty("Barcode", typed);
         dialog->setProperty("UnitType", 1);
         dialog->setProperty("StartDate", today);
         dialog->setProperty("Period", QStringLiteral("0"));
@@ -409,12 +414,27 @@ void IncomeLotPages::SelChange()
     m_selecting = false;
 }
 
+MivoForms::RowMessages IncomeLotPages::BarcodeRefusal() const
+{
+    const IncomeContext context = m_context ? m_context() : IncomeContext();
+    if (MivoCommon::IsBarcodeLengthValid(m_txtBarCode->text(), context.barcodeLength)) return {};
+    return {{QStringLiteral("BarcodeLengthRequired"),
+             {QString::number(context.barcodeLength)},
+             m_txtBarCode->objectName()}};
+}
+
+bool IncomeLotPages::ExistingBarcode(const QString &barcode) const
+{
+    for (int r = 1; r < m_flexBarCode->Rows(); ++r)
+        if (m_flexBarCode->TextMatrix(r, LotBarcode) == barcode) return true;
+    return false;
+}
+
 bool IncomeLotPages::ValidateBarcode()
 {
     const QString text = m_txtBarCode->text();
     if (text.isEmpty()) return true;
-    const IncomeContext context = m_context ? m_context() : IncomeContext();
-    if (!MivoCommon::IsBarcodeLengthValid(text, context.barcodeLength)) return false;
+    if (!BarcodeRefusal().isEmpty()) return false;
     const int row = m_flexBarCode->Row();
     if (row >= 1 && row < m_flexBarCode->Rows()) m_flexBarCode->SetTextMatrix(row, LotBarcode, text);
     return true;
@@ -443,8 +463,10 @@ bool IncomeLotPages::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             m_barcodeKey = 13;
-            // A barcode of the wrong length stays in the box, unwritten.
-            if (ValidateBarcode()) {
+            // A barcode of the wrong length stays in the box, unwritten, and is refused.
+            if (!MivoForms::ShowRowMessages(m_host, BarcodeRefusal())) {
+                m_txtBarCode->setFocus();
+            } else if (ValidateBarcode()) {
                 MoveBarCodeRow(m_barcodeKey);
                 SelChange();
             }

@@ -13,6 +13,7 @@
 
 #include "incoming/save/IncomeContext.h"
 #include "incoming/save/IncomeLots.h"
+#include "shell/RowChecks.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -86,6 +87,9 @@ private:
     QWidget *BuildLotPage(QWidget *host);
     void SelChange();
     bool ValidateBarcode();
+    // The barcode box's condition: the length the material asks for.
+    MivoForms::RowMessages BarcodeRefusal() const;
+    bool ExistingBarcode(const QString &barcode) const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QWidget *m_host;

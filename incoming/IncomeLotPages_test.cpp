@@ -338,7 +338,7 @@ TEST_P(LotPages, DialogRefusesWhatCannotBeStored)
         {"all good", "1", "1", "", "12", {}},
         {"quantity 0", "0", "1", "", "0", {"QuantityGreaterThanZero"}},
         {"quantity no number", "x", "1", "", "0", {"EnterDigitQuantity"}},
-        {"short barcode", "1", "1", "12345", "0", {"WrongBarcodeLength"}},
+        {"short barcode", "1", "1", "12345", "0", {"BarcodeLengthRequired"}},
         {"period with decimals", "1", "1", "", "1.5", {"LotPeriodNotWhole"}},
         {"negative period", "1", "1", "", "-2", {"LotPeriodNotWhole"}},
     };
@@ -454,9 +454,101 @@ TEST_P(LotPages, ABarcodeTypedAndNotLeftGoesWithOk)
     Retype(box, "12345");
     Testing::Caption(host, "CaptionOK");
     EXPECT_EQ(grid->TextMatrix(1, MivoIncoming::LotBarcode), "");
+    EXPECT_EQ(Boxes(), QStringList{"The barcode must be 6 characters long, as the material asks for."});
     Retype(box, "100001");
     Testing::Caption(host, "CaptionOK");
     EXPECT_EQ(grid->TextMatrix(1, MivoIncoming::LotBarcode), "100001");
+    EXPECT_TRUE(Boxes().isEmpty());
+}
+
+// A box of the lot dialog left empty for a chooser ("=>") asks for nothing
+// then; OK clicked with the mouse refuses it with the box's message and the
+// focus in it, and hands back no lot; filled, the same OK hands the lot back.
+TEST_P(LotPages, AnEmptyBoxLeftForAChooserIsRefusedAtOk)
+{
+    LotHost *host = Show();
+    host->pages->PrepareLotPage();
+    const int lots = host->pages->LotGrid()->Rows();
+    for (const char *name : {"txtQuantity", "txtCount"}) {
+        SCOPED_TRACE(name);
+        Boxes();
+        Click(host->pages->LotPage(), "cmdAddNewBOM");
+        auto *dialog = qobject_cast<MivoIncoming::frmPartIncome *>(Top());
+        ASSERT_NE(dialog, nullptr);
+        dialog->activateWindow();
+        Retype(dialog->findChild<QLineEdit *>("txtQuantity"), "4");
+        QLineEdit *box = dialog->findChild<QLineEdit *>(name);
+        Retype(box, QString());
+        Click(dialog, "cmdChooseWarehouse");
+        EXPECT_EQ(Boxes(), QStringList());
+        QWidget *list = Top();
+        ASSERT_NE(list, dialog) << "the warehouses' chooser opens";
+        list->close();
+        QApplication::processEvents();
+        ASSERT_EQ(Top(), dialog);
+        dialog->activateWindow();
+        QApplication::processEvents();
+        Picture(dialog, QStringLiteral("dialog-empty-") + name);
+        Testing::ClickOK(dialog);
+        EXPECT_EQ(Boxes(), QStringList{"Please enter a number."});
+        ASSERT_EQ(Top(), dialog);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(host->pages->LotGrid()->Rows(), lots) << "no lot handed back";
+        Retype(box, "2");
+        Testing::ClickOK(dialog);
+        ASSERT_EQ(Top(), host) << Boxes().join('|').toStdString();
+        EXPECT_GT(host->pages->LotGrid()->Rows(), lots);
+        host->pages->PrepareLotPage();
+    }
+}
+
+// A barcode typed on the lot page that no lot holds yet goes into the lot
+// added next; a barcode of another length is refused, on the page and in
+// the dialog, with the length the material asks for.
+TEST_P(LotPages, TheBarcodeTypedOnThePageGoesIntoTheNewLot)
+{
+    LotHost *host = Show();
+    host->pages->PrepareLotPage();
+    host->activateWindow();
+    FlexGrid *grid = host->pages->LotGrid();
+    // The lots proposed deleted: no lot to write a barcode into.
+    while (grid->Rows() > 1) {
+        grid->SetRow(1);
+        Click(host->pages->LotPage(), "cmdDeleteBOM");
+    }
+    const QString refusal = QStringLiteral("The barcode must be 6 characters long, as the material asks for.");
+    auto *box = host->pages->LotPage()->findChild<QLineEdit *>("txtBarCode");
+    Retype(box, "12345");
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Boxes(), QStringList{refusal});
+    EXPECT_EQ(box->text(), "12345");
+
+    Retype(box, "123456");
+    Click(host->pages->LotPage(), "cmdAddNewBOM");
+    EXPECT_EQ(Boxes(), QStringList());
+    auto *dialog = qobject_cast<MivoIncoming::frmPartIncome *>(Top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Barcode(), "123456");
+    dialog->activateWindow();
+    Retype(dialog->findChild<QLineEdit *>("txtQuantity"), "4");
+    Retype(dialog->findChild<QLineEdit *>("txtBarCode"), "1234567");
+    Testing::ClickOK(dialog);
+    EXPECT_EQ(Boxes(), QStringList{refusal});
+    ASSERT_EQ(Top(), dialog);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->findChild<QLineEdit *>("txtBarCode"));
+    Retype(dialog->findChild<QLineEdit *>("txtBarCode"), "123456");
+    Picture(dialog, "dialog-barcode-from-page");
+    Testing::ClickOK(dialog);
+    ASSERT_EQ(Top(), host) << Boxes().join('|').toStdString();
+    EXPECT_EQ(Column(grid, MivoIncoming::LotBarcode), QStringList{"123456"});
+
+    // Held by a lot now: the next lot does not take it.
+    Click(host->pages->LotPage(), "cmdAddNewBOM");
+    dialog = qobject_cast<MivoIncoming::frmPartIncome *>(Top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Barcode(), "");
+    Click(dialog->findChild<QWidget *>("tcCaption"), "cmdClose");
     EXPECT_TRUE(Boxes().isEmpty());
 }
 

@@ -229,7 +229,7 @@ void frmMaterialIncome::LoadForm()
     ResetIncomeSteps(true, true);
     m_flexTest->SetRows(1);
     m_depot = DepotQuantity();
-    m_txtQuantity->setText(QStringLiteral("0"));
+    m_txtQuantity->clear();
     m_txtInvoiceQuantity->clear();
     m_txtRestQuantity->clear();
     m_txtBlocked->clear();
@@ -567,6 +567,18 @@ QStringList frmMaterialIncome::CheckSupplierStep()
             continue;
         return OfferToMend(keys, QStringLiteral("Open%1EvaluationQuestion").arg(table),
                            [this, kind] { return OpenPartyEvaluation(kind); });
+    }
+    if (!keys.isEmpty()) return keys;
+    // A manufacturer answered as not the right one blocks the delivery: said
+    // here, where it is answered, and kept to be changed unless confirmed.
+    if (!m_manufacturer.id.isEmpty() && m_manufacturer.correctNo->isChecked()) {
+        MivoCommon::TextArray box(2, 1);
+        box(1, 1) = QStringLiteral("BadManufacturer");
+        box(2, 1) = QStringLiteral("BadManufacturerQuestion");
+        if (MivoCommon::ShowMessages(box, Platform::vbYesNo + Platform::vbQuestion) != Platform::vbYes) {
+            m_manufacturer.correctYes->setFocus();
+            return {QString()};
+        }
     }
     return keys;
 }

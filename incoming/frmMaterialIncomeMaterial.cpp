@@ -21,7 +21,6 @@
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 
-#include <QMetaObject>
 #include <QGridLayout>
 #include <QPushButton>
 
@@ -298,13 +297,13 @@ QStringList frmMaterialIncome::CheckMaterialStep()
 
 bool frmMaterialIncome::OpenInvoiceChooser()
 {
-    // The purchase invoices, as a chooser.
+    // The purchase invoices, as a chooser: a new one may be added there by
+    // a user with the right to (the list asks), and is chosen with OK.
     QWidget *invoices = MivoForms::NewForm(QStringLiteral("frmInvoices"));
     if (!invoices) return false;
     MivoForms::EmptyReturnArray();
     invoices->setProperty("OutgoingInvoise", false);
     invoices->setProperty("Action", 4);
-    QMetaObject::invokeMethod(invoices, "LockButtons", Q_ARG(bool, true));
     if (!MivoForms::ShowMivoForm(invoices, this, false)) return false;
     m_chooserCode = 28;
     return true;

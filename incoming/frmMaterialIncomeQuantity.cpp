@@ -15,6 +15,7 @@
 #include "database/Scalars.h"
 #include "fillers/GridLoaders.h"
 #include "incoming/frmMaterialIncomeParts.h"
+#include "incoming/save/IncomeSave.h"
 #include "ui/FlexGrid.h"
 #include "sampling/lot/PlanOfLot.h"
 #include "shell/FormRegistry.h"
@@ -64,8 +65,18 @@ QWidget *frmMaterialIncome::BuildQuantityPage()
     m_flexTest->SetTag(QStringLiteral("List 0###0 Number 0###7 Name 0###8 Test"));
     (new QVBoxLayout(m_fraTest))->addWidget(m_flexTest);
     // The quantity typed stands for the delivery without an invoice: taken
-    // when the box is left, and at Next when typed and not left.
-    KeepBox(m_txtQuantity, {}, [this] { QuantityValidate(); });
+    // when the box is left, and at Next when typed and not left. Its
+    // condition is the save's; an empty box is refused at Next, not when the
+    // person leaves it.
+    KeepBox(
+        m_txtQuantity,
+        [this]() -> MivoForms::RowMessages {
+            if (m_txtQuantity->text().trimmed().isEmpty()) return {};
+            MivoForms::RowMessages refused;
+            for (const QString &key : CheckQuantity()) refused.append({key, {}, m_txtQuantity->objectName()});
+            return refused;
+        },
+        [this] { QuantityValidate(); });
     connect(m_txtQuantity, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(m_flexTest, &FlexGrid::SelChange, this, [this] { TestSelected(); });
     connect(m_flexTest, &FlexGrid::DblClick, this, [this] { OpenTestCard(4); });
@@ -94,6 +105,9 @@ QString frmMaterialIncome::TestCell(int column) const
 
 bool frmMaterialIncome::LoadTestList()
 {
+    // Back here after a change on an earlier step: the quantity typed for
+    // the same depot row and test stays.
+    const QString typed = m_txtQuantity->text(), depotBefore = m_depot.depotId, testBefore = m_testId;
     // A test chosen from an earlier list never outlives it.
     m_testId.clear();
     {
@@ -104,7 +118,10 @@ bool frmMaterialIncome::LoadTestList()
             m_testId = TestCell(TestKey);
         }
     }
-    return LoadDepotQuantity();
+    LoadDepotQuantity();
+    if (!typed.trimmed().isEmpty() && m_depot.found && m_depot.depotId == depotBefore && m_testId == testBefore)
+        m_txtQuantity->setText(typed);
+    return true;
 }
 
 void frmMaterialIncome::LoadTests()
@@ -178,9 +195,10 @@ QStringList frmMaterialIncome::MendTest(const QStringList &keys)
 
 bool frmMaterialIncome::LoadDepotQuantity()
 {
-    m_txtQuantity->clear();
     m_depot = DepotQuantity();
+    // Without an invoice the quantity is the person's: it stays as typed.
     if (!m_invoiceId.isEmpty() && !m_materialId.isEmpty()) {
+        m_txtQuantity->clear();
         const int row = TestRow();
         m_depot =
             ReadDepotQuantity(m_state.materialType, m_invoiceId, m_materialId, row,
@@ -199,11 +217,7 @@ void frmMaterialIncome::ShowDepot(const DepotQuantity &depot)
     m_txtQuantity->setText(depot.quantity);
 }
 
-void frmMaterialIncome::QuantityValidate()
-{
-    if (!MivoCommon::IsNumeric(m_txtQuantity->text())) m_txtQuantity->setText(QStringLiteral("0"));
-    QuantityWithoutInvoice();
-}
+void frmMaterialIncome::QuantityValidate() { QuantityWithoutInvoice(); }
 
 bool frmMaterialIncome::QuantityWithoutInvoice()
 {
@@ -219,17 +233,7 @@ bool frmMaterialIncome::QuantityWithoutInvoice()
     return true;
 }
 
-QStringList frmMaterialIncome::CheckQuantity() const
-{
-    const QString quantity = m_txtQuantity->text().trimmed();
-    if (!MivoCommon::IsNumeric(quantity)) return {QStringLiteral("EnterDigitCount")};
-    const Currency value = MivoCommon::TextToCurrency(quantity);
-    if (value <= Currency()) return {QStringLiteral("QuantityGreaterThanZero")};
-    // Never more than the depot row still holds.
-    if (m_depot.found && value > MivoCommon::TextToCurrency(m_depot.restQuantity))
-        return {QStringLiteral("QuantityGreaterThanRest")};
-    return {};
-}
+QStringList frmMaterialIncome::CheckQuantity() const { return IncomeQuantityFindings(Context()); }
 
 QStringList frmMaterialIncome::CheckTest() const
 {

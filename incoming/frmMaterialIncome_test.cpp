@@ -366,19 +366,37 @@ TEST_P(IncomeWizard, InvoiceMaterialSupplierQuantityAndBlock)
     EXPECT_EQ(context.historyPriorities.size(), 4);
     EXPECT_FALSE(MivoIncoming::IsIncomeFinal(context));
     Picture(w, "type1-step4");
-    // More than the depot row holds is refused; so is nothing.
-    Type(w, "txtQuantity", "60");
-    Click(w, "cmdNext");
-    EXPECT_EQ(Step(w), 4);
-    shown = Boxes();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(Holds(shown[0], {"QuantityGreaterThanRest"}));
-    Type(w, "txtQuantity", "many");
-    EXPECT_EQ(Box(w, "txtQuantity"), "0");
-    Click(w, "cmdNext");
-    shown = Boxes();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(Holds(shown[0], {"QuantityGreaterThanZero"}));
+    // More than the depot row holds is refused, so is nothing, and a text
+    // that is no number with its own message: by the box when it is left
+    // (an empty box then passes) and again at Next, the text kept as typed.
+    const struct {
+        const char *typed, *key;
+    } refusals[] = {
+        {"60", "QuantityGreaterThanRest"},
+        {"many", "EnterDigitCount"},
+        {"0", "QuantityGreaterThanZero"},
+        {"", "EnterDigitCount"},
+    };
+    w->activateWindow();
+    for (const auto &c : refusals) {
+        SCOPED_TRACE(c.typed);
+        Type(w, "txtQuantity", c.typed);
+        shown = Boxes();
+        if (*c.typed) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(Holds(shown[0], {c.key})) << shown[0].toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), w->findChild<QLineEdit *>("txtQuantity"));
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        }
+        Click(w, "cmdNext");
+        EXPECT_EQ(Step(w), 4);
+        EXPECT_EQ(Box(w, "txtQuantity"), c.typed);
+        shown = Boxes();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(Holds(shown[0], {c.key})) << shown[0].toStdString();
+    }
+    Picture(w, "type1-step4-refused");
     Type(w, "txtQuantity", "40");
 
     // The stop value and the unconfirmed number block: on past the sampling.
@@ -410,6 +428,7 @@ TEST_P(IncomeWizard, InvoiceMaterialSupplierQuantityAndBlock)
     before->SetTextMatrix(1, 5, "1");
     Click(w, "cmdNext");
     ASSERT_EQ(Step(w), 4);
+    EXPECT_EQ(Box(w, "txtQuantity"), "40") << "typed for the same depot row and test, it stays";
     // The second test: what the first accepted less what the second inspected.
     tests->SetRow(2);
     QApplication::processEvents();
@@ -566,6 +585,71 @@ TEST_P(IncomeWizard, ManufacturerFromItsOwnSchemeAndItsAnswers)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(Holds(shown[0], {"ChooseTest"}));
     EXPECT_EQ(Wizard(w)->Context().depotId, "0");
+}
+
+// A tool's manufacturer answered as not the right one ("Correct" starts at
+// No) is said on the supplier step, where it is answered: declined, the
+// step stays to change it; confirmed, the walk goes on and the block
+// follows. Going back to change the answer keeps the quantity typed.
+TEST_P(IncomeWizard, ManufacturerNotTheRightOneIsSaidWhereItIsAnswered)
+{
+    Data();
+    insertRow("Manufacturer", 2, From, Open, "Number, Name, SupplierEvaluationID", {"M-1", "Mill", 5});
+    insertRow("Tool", 110, From, Open, "Number, Name, ObligatoryInvoice, ObligatorySupplier, ObligatoryManufacturer",
+              {"W-1", "Wrench", false, false, true});
+    insertRow("MaterialTest", 83, From, Open, "MaterialID, MaterialType, TestID, OrderRow", {110, 11, 7, 1});
+    insertRow("TestSamplingPlanStep", 13, From, Open,
+              "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
+              "CumulativeSampleSize",
+              {7, 1, 1, 1000, 1, 0, 1, 1});
+    QWidget *w = OpenWizard("WareIncomeTools");
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    Type(w, "txtMaterial", "W-1");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 2) << Boxes().join('|').toStdString();
+    Type(w, "txtManufacturer", "M-1");
+    EXPECT_TRUE(Checked(w, "optManufacturer1")) << "the answer starts at No";
+    Picture(w, "type11-step2");
+
+    presenter->answers.push_back(Platform::vbNo);
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 2);
+    QStringList shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"BadManufacturer", "BadManufacturerQuestion"})) << shown[0].toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w->findChild<QRadioButton *>("optManufacturer0"));
+
+    // Confirmed: on to the quantity, where the block is found.
+    presenter->answers.push_back(Platform::vbYes);
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 3) << Boxes().join('|').toStdString();
+    Boxes();
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 4) << Boxes().join('|').toStdString();
+    Type(w, "txtQuantity", "1");
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 9);
+    EXPECT_EQ(Wizard(w)->State().blockType, 15);
+    shown = Boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(Holds(shown[0], {"BadManufacturer"})) << shown[0].toStdString();
+
+    // Back to the answer, changed to Yes: no question, no block, the quantity as typed.
+    Click(w, "cmdBack");
+    Click(w, "cmdBack");
+    Click(w, "cmdBack");
+    ASSERT_EQ(Step(w), 2);
+    QTest::mouseClick(w->findChild<QRadioButton *>("optManufacturer0"), Qt::LeftButton);
+    Click(w, "cmdNext");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 4) << Boxes().join('|').toStdString();
+    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_EQ(Box(w, "txtQuantity"), "1");
+    Picture(w, "type11-step4-back");
+    Click(w, "cmdNext");
+    EXPECT_EQ(Step(w), 5) << Boxes().join('|').toStdString();
+    EXPECT_EQ(Wizard(w)->State().blockType, 0);
 }
 
 // A supplier without a scheme stops the wizard at step 2: from the message

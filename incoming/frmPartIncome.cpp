@@ -169,17 +169,24 @@ frmPartIncome::frmPartIncome(QWidget *parent) : RecordForm(parent)
     connect(m_cmdChange, &QPushButton::clicked, this, [this] { OpenExtraInfoEditor(2); });
     connect(m_flexExtraInfo, &Platform::FlexGrid::DblClick, this, [this] { OpenExtraInfoEditor(4); });
     // The count is a whole number above 0, the quantity a number: leaving
-    // the box or OK refuses anything else. Cancel checks nothing.
-    KeepBox(m_txtCount, [this]() -> RowMessages {
-        if (m_leaving) return {};
-        return ValueCondition(m_txtCount->text(), true, QStringLiteral(">"), QStringLiteral("0"), QString(),
-                              QStringLiteral("txtCount"));
-    });
-    KeepBox(m_txtQuantity, [this]() -> RowMessages {
-        if (m_leaving) return {};
-        return ValueCondition(m_txtQuantity->text(), false, QString(), QString(), QString(),
-                              QStringLiteral("txtQuantity"));
-    });
+    // the box or OK refuses anything else. A box left empty (on the way to a
+    // chooser) is refused at OK. Cancel checks nothing.
+    KeepBox(m_txtCount, [this] { return m_leaving ? RowMessages() : CountRefusal(true); });
+    KeepBox(m_txtQuantity, [this] { return m_leaving ? RowMessages() : QuantityRefusal(true); });
+}
+
+RowMessages frmPartIncome::CountRefusal(bool emptyPasses) const
+{
+    const QString text = m_txtCount->text();
+    if (emptyPasses && text.trimmed().isEmpty()) return {};
+    return ValueCondition(text, true, QStringLiteral(">"), QStringLiteral("0"), QString(), QStringLiteral("txtCount"));
+}
+
+RowMessages frmPartIncome::QuantityRefusal(bool emptyPasses) const
+{
+    const QString text = m_txtQuantity->text();
+    if (emptyPasses && text.trimmed().isEmpty()) return {};
+    return ValueCondition(text, false, QString(), QString(), QString(), QStringLiteral("txtQuantity"));
 }
 
 void frmPartIncome::SetMaterialType(qint32 type)
@@ -397,7 +404,7 @@ QStringList frmPartIncome::CheckForm() const
         keys << QStringLiteral("QuantityGreaterThanZero");
     // The count is its box's: kept on the form, checked before these.
     if (!m_txtBarCode->text().isEmpty() && !MivoCommon::IsBarcodeLengthValid(m_txtBarCode->text(), m_barcodeLength))
-        keys << QStringLiteral("WrongBarcodeLength");
+        keys << QStringLiteral("BarcodeLengthRequired");
     if (m_setPeriod) {
         const QString period = m_txtPeriod->text();
         if (!MivoCommon::IsNumeric(period) || MivoCommon::NumericValue(period) < 0
@@ -411,9 +418,18 @@ QStringList frmPartIncome::CheckForm() const
 void frmPartIncome::OnOK()
 {
     if (m_action == 1 || m_action == 2) {
+        // The boxes left empty, then what the form refuses.
+        if (!ShowRowMessages(this, CountRefusal(false) + QuantityRefusal(false))) return;
         const QStringList keys = CheckForm();
         if (!keys.isEmpty()) {
-            ShowCheckMessages(keys);
+            RowMessages refused;
+            for (const QString &key : keys)
+                refused.append(
+                    {key,
+                     key == QLatin1String("BarcodeLengthRequired") ? QStringList{QString::number(m_barcodeLength)}
+                                                                   : QStringList(),
+                     key == QLatin1String("BarcodeLengthRequired") ? m_txtBarCode->objectName() : QString()});
+            ShowRowMessages(this, refused);
             return;
         }
     } else if (m_action != 3) {

@@ -127,6 +127,10 @@ private:
     void ShowFieldsByType();
     void ProductTypeChanged();
     void OnOK();
+    // The conditions of the count and quantity boxes; an empty box passes
+    // when it is left and is refused at OK.
+    MivoForms::RowMessages CountRefusal(bool emptyPasses) const;
+    MivoForms::RowMessages QuantityRefusal(bool emptyPasses) const;
     void FillReturn();
 
     MivoForms::MivoCaption *m_caption;

@@ -16,6 +16,7 @@
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/RecordFormParts.h"
+#include "shell/records/Rights.h"
 #include "ui/DateBox.h"
 
 #include <QComboBox>
@@ -114,6 +115,15 @@ void frmInvoices::SetAction(qint32 action)
     m_action = action;
     EnsureLoaded();
     m_cmdAddNew->setVisible(action != 3);
+    EnableButtons();
+}
+
+void frmInvoices::EnableButtons()
+{
+    DatedList::EnableButtons();
+    // As every chooser: Add New for a user with the right of the kind, whatever the opener asked for.
+    if (m_cmdAddNew && !m_buttonsLocked)
+        m_cmdAddNew->setEnabled(AnyCommandRightAnswer(InvoiceCommands(OutgoingInvoise())) == RightAnswer::Granted);
 }
 
 void frmInvoices::SetOutgoingInvoise(bool outgoing)

@@ -61,6 +61,7 @@ protected:
     MivoForms::ListQuery RecordQuery(const QString &key) const override;
     bool OpenRow(int action) override;
     void PrepareTexts() override;
+    void EnableButtons() override;
 
 private:
     QString m_table;

@@ -3,7 +3,10 @@
 // the invoice picker; the list's search. On both engines.
 
 #include "invoices/InvoiceForms.h"
+#include "invoices/InvoiceData.h"
 #include "invoices/frmInvoiceRow.h"
+#include "incoming/frmMaterialIncome.h"
+#include "materials/types/MaterialTypes.h"
 #include "reference/CardFixture_test.h"
 
 #include "common/ReturnArray.h"
@@ -315,6 +318,70 @@ TEST_P(InvoiceForms, ARecordAddedFromTheListIsShownAndSelectedThoughTheSearchHid
         Testing::SaveScreenshot(list, QStringLiteral("invoice_lists_added_%1").arg(QString::fromLatin1(c.table)));
         closeForm(list);
     }
+}
+
+// The incoming wizard's invoice chooser offers Add New to a user with the
+// right to add invoices: the new invoice is saved, listed and selected, and
+// OK hands it to the wizard. Without the right Add New stays disabled.
+TEST_P(InvoiceForms, TheWizardsInvoiceChooserAddsANewInvoice)
+{
+    MivoMaterials::RegisterMaterialTypes();
+    MivoIncoming::RegisterIncomeForms();
+    QWidget *w = MivoForms::NewForm(QStringLiteral("frmMaterialIncome"));
+    ASSERT_NE(w, nullptr);
+    w->setProperty("MaterialType", 1);
+    ASSERT_TRUE(MivoForms::ShowMivoForm(w, nullptr, true));
+    QApplication::processEvents();
+    const auto clickOK = [](QWidget *form) {
+        for (const char *name : {"cmdOK", "cmdOKdb"})
+            if (auto *b = form->findChild<QWidget *>("tcCaption")->findChild<QPushButton *>(name); b && b->isVisible())
+                QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+
+    click(w, "cmdInvoice");
+    QWidget *list = top();
+    ASSERT_EQ(list->objectName(), "frmInvoices");
+    auto *addNew = list->findChild<QPushButton *>("cmdAddNew");
+    ASSERT_TRUE(addNew->isVisibleTo(list));
+    ASSERT_TRUE(addNew->isEnabled());
+    click(list, "cmdAddNew");
+    QWidget *card = top();
+    ASSERT_EQ(card->objectName(), "frmInvoice");
+    Testing::ClickAndType(card, "txtNumber", "INV-9");
+    click(card, "cmdChooseSupplier");
+    QWidget *parties = top();
+    ASSERT_NE(parties, card);
+    clickOK(parties);
+    ASSERT_EQ(top(), card);
+    Testing::ClickAndType(card, "txtTax", "20");
+    clickOK(card);
+    ASSERT_EQ(top(), list) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    EXPECT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    auto *g = list->findChild<FlexGrid *>("flexCommon");
+    const QString id = rows("SELECT ObjectID FROM Invoice WHERE Number = 'INV-9'").value(0);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(Testing::SelectedText(g, 0), "INV-9");
+    EXPECT_EQ(Testing::SelectedText(g, 1), id);
+    Testing::SaveScreenshot(list, QStringLiteral("wizard_invoice_chooser_added"));
+    clickOK(list);
+    ASSERT_EQ(top(), w);
+    EXPECT_EQ(w->findChild<QLineEdit *>("txtInvoice")->text(), "INV-9");
+    EXPECT_EQ(static_cast<MivoIncoming::frmMaterialIncome *>(w)->Context().invoiceId, id);
+    // Not yet part of a delivery: said so, as for any invoice chosen.
+    EXPECT_EQ(Testing::BoxTexts(*presenter), QStringList{"The invoice belongs to no delivery."});
+    presenter->boxes.clear();
+
+    // A user without the right to add invoices gets Add New disabled.
+    MivoForms::SetCommandRightCheck([](const QString &command) {
+        return command != MivoInvoices::DeliveryCommand() && command != QStringLiteral("CancelInvoice");
+    });
+    click(w, "cmdInvoice");
+    list = top();
+    ASSERT_EQ(list->objectName(), "frmInvoices");
+    EXPECT_FALSE(list->findChild<QPushButton *>("cmdAddNew")->isEnabled());
+    closeForm(list);
+    EXPECT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
 }
 
 // In German the days show as "05.01.27", whose texts do not order as the

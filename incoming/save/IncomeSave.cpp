@@ -531,6 +531,12 @@ QStringList IncomeDataMessage(const QStringList &findings, const IncomeSaveInput
     QStringList keys;
     QStringList figures;
     for (const QString &key : findings) {
+        // The lot number's length is said as the material asks for it.
+        if (key == QLatin1String("WrongLotBarcodeLength")) {
+            keys << QStringLiteral("LotBarcodeLengthRequired");
+            figures << QString::number(input.context.lotBarcodeLength);
+            continue;
+        }
         keys << key;
         if (key != QLatin1String("WrongQuantity")) continue;
         // The figures that do not add up, and where rejected pieces go.

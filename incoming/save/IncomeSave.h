@@ -92,7 +92,8 @@ QStringList IncomeDataFindings(IncomeSaveInput &input);
 // The message keys the findings are shown with: "WrongQuantity" followed by
 // the figures that do not add up (the kept and isolated sums of the lots,
 // then the accepted and rejected quantities, as parameters) and the reminder
-// that rejected pieces need a lot of their own marked isolator.
+// that rejected pieces need a lot of their own marked isolator; a lot number
+// of the wrong length with the length the material asks for.
 QStringList IncomeDataMessage(const QStringList &findings, const IncomeSaveInput &input,
                               MivoCommon::TextList &parameters);
 // The same, showing the findings together; true when there are none.

@@ -866,6 +866,18 @@ TEST_P(IncomeSave, PreSaveChecks)
     const QString box = presenter->boxes.front().text;
     for (const char *figure : {" 9 ", " 1.5 ", " 10 "}) EXPECT_TRUE(box.contains(figure)) << box.toStdString();
     EXPECT_FALSE(box.contains("###")) << box.toStdString();
+
+    // A lot number of another length says the length the material asks for, after the figures.
+    IncomeSaveInput shortNumber = unequal;
+    shortNumber.context.lotBarcodeLength = 2;
+    EXPECT_EQ(IncomeDataMessage(IncomeDataFindings(shortNumber), shortNumber, figures),
+              (QStringList{"WrongQuantity", "LotQuantityFigures", "IsolatorLotHint", "LotBarcodeLengthRequired"}));
+    EXPECT_EQ(figures.items(), (QStringList{"9", "1.5", "10", "0", "2"}));
+    presenter->boxes.clear();
+    EXPECT_FALSE(CheckIncomeData(shortNumber));
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_TRUE(presenter->boxes.front().text.contains("The lot number must be 2 characters long"))
+        << presenter->boxes.front().text.toStdString();
 }
 
 } // namespace
