@@ -35,9 +35,10 @@ OrderSearchList::OrderSearchList(const ListDescription &description, QWidget *pa
         AddSearchWidget(box, 2, column);
         return box;
     };
-    AddSearchLabel(2, 0, "lblFromDate", tr("From"), QStringLiteral("MivoFrom"));
+    // The days are the delivery days of the orders' rows, not the order days.
+    AddSearchLabel(2, 0, "lblFromDate", tr("Delivery from"), QStringLiteral("OrdersDeliveryFrom"));
     m_dtpFromDate = date("dtpFromDate", 1);
-    AddSearchLabel(2, 3, "lblToDate", tr("To"), QStringLiteral("MivoTo"));
+    AddSearchLabel(2, 3, "lblToDate", tr("Delivery to"), QStringLiteral("OrdersDeliveryTo"));
     m_dtpToDate = date("dtpToDate", 4);
     AddSearchButtons([this] { ClearSearch(); });
 }

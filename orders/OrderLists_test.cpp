@@ -11,10 +11,12 @@
 #include "testing/OpenFromMenu.h"
 #include "testing/ScopedLocale.h"
 #include "testing/UserInput.h"
+#include "testing/WorkAreaFit.h"
 
 #include <QLocale>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 
 namespace {
 
@@ -191,6 +193,35 @@ TEST_P(OrderLists, ChoosersHandBackTheirColumns)
     ok(rowsList);
     EXPECT_EQ(boxes(), QStringList({"ChooseOrder"}));
     EXPECT_EQ(top(), rowsList);
+}
+
+// Both lists find orders by their rows' delivery days, which the order list
+// does not show beside its order date: the range is captioned as the
+// delivery days, so orders of May are listed for a range in June. Each list
+// fits the work area of a 1024 x 768 window.
+TEST_P(OrderLists, TheRangeIsCaptionedAsTheDeliveryDaysItSearches)
+{
+    orders();
+    const struct {
+        const char *form;
+        int rows, orderDate;
+    } cases[] = {{"frmOrders", 3, 6}, {"frmOrderRows", 5, 11}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        QWidget *list = MivoForms::NewForm(QString::fromLatin1(c.form));
+        ASSERT_TRUE(MivoForms::ShowMivoForm(list, nullptr, true));
+        range(list, QDate(2026, 6, 5), QDate(2026, 6, 9));
+        click(list, "cmdSearch");
+        auto *g = grid(list, "flexCommon");
+        ASSERT_EQ(g->Rows(), c.rows + 1);
+        EXPECT_EQ(g->TextMatrix(0, c.orderDate), "Order date");
+        EXPECT_EQ(g->TextMatrix(1, c.orderDate), Shown(QDate(2026, 5, 1))) << "an order day outside the range";
+        EXPECT_EQ(list->findChild<QLabel *>("lblFromDate")->text(), "Delivery from");
+        EXPECT_EQ(list->findChild<QLabel *>("lblToDate")->text(), "Delivery to");
+        EXPECT_EQ(Testing::UnfitAt(list), "");
+        list->grab().save(QCoreApplication::applicationDirPath() + "/" + c.form + "_delivery_range.png");
+        closeForm(list);
+    }
 }
 
 // In German the days show as "05.01.27", whose texts do not order as the

@@ -11,8 +11,10 @@
 #include "shell/SaveNotice.h"
 #include "testing/ScopedLocale.h"
 #include "testing/UserInput.h"
+#include "testing/WorkAreaFit.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 
 namespace {
@@ -296,6 +298,61 @@ TEST_P(PlanWizard, ACellTypedAndNotLeftGoesWithOk)
     Testing::ClickOK(wizard);
     EXPECT_EQ(FormStack::Count(), 0) << shown().join(' ').toStdString();
     EXPECT_EQ(currentRows("OverTime", "PlanningTimes", "OperationID = 12"), QStringList({"20"}));
+}
+
+// Page 4 says why an operation's employees show as 0: a period without
+// working hours in the work calendar (until overtime gives an employee
+// hours), or an operation of 0 hours (the Drill of the gear has no time).
+// The page fits the work area of a 1024 x 768 window with its hints.
+TEST_P(PlanWizard, TheTimePageSaysWhyEmployeesAreZero)
+{
+    const struct {
+        const char *name;
+        QDate from, to;
+        bool gear;
+        const char *workTime;
+        bool noWorkTime, noOperationTime;
+    } cases[] = {
+        {"calendar hours", {2026, 3, 2}, {2026, 3, 6}, false, "40", false, false},
+        {"no calendar hours", {2026, 3, 9}, {2026, 3, 13}, false, "0", true, false},
+        {"operation without time", {2026, 3, 2}, {2026, 3, 6}, true, "40", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.gear) {
+            orderRow(73, 42, "2", "2026-03-06 00:00:00");
+            tracker(83, 73, "2", "2");
+        }
+        frmPlaning *wizard = open();
+        ASSERT_NE(wizard, nullptr);
+        dateBox(wizard, "dtpFromDate")->setDate(c.from);
+        dateBox(wizard, "dtpToDate")->setDate(c.to);
+        for (const char *product : {"P-40", "P-41", "P-42"})
+            if (c.gear || qstrcmp(product, "P-42") != 0) plan(wizard, product, "1");
+        for (int i = 0; i < 3; ++i) click(wizard, "cmdNext");
+        ASSERT_EQ(page(wizard), "4") << shown().join(' ').toStdString();
+        EXPECT_EQ(box(wizard, "txtWorkTime")->text(), c.workTime);
+        const std::string rows = gridRows(wizard->TimeGrid(), {0, 6, 7, 8}).join(' ').toStdString();
+        auto *noWorkTime = wizard->findChild<QLabel *>("lblNoWorkTime");
+        auto *noOperationTime = wizard->findChild<QLabel *>("lblNoOperationTime");
+        EXPECT_EQ(noWorkTime->isVisible(), c.noWorkTime) << rows;
+        EXPECT_EQ(noOperationTime->isVisible(), c.noOperationTime) << rows;
+        // The hints are the dictionary's texts.
+        EXPECT_TRUE(noWorkTime->text().startsWith("Employees 0")) << noWorkTime->text().toStdString();
+        EXPECT_TRUE(noOperationTime->text().startsWith("Hours 0")) << noOperationTime->text().toStdString();
+        EXPECT_EQ(Testing::UnfitAt(wizard), "");
+        wizard->grab().save(QCoreApplication::applicationDirPath() + "/plan_wizard_4_hints_"
+                            + QString::fromLatin1(c.name).replace(' ', '_') + ".png");
+        if (c.noWorkTime) {
+            // Overtime typed and given to every operation gives an employee hours.
+            Testing::Type(wizard, "txtOverTime", "8", false);
+            click(wizard, "cmdOverTimeToAll");
+            for (int r = 1; r < wizard->TimeGrid()->Rows(); ++r)
+                EXPECT_NE(wizard->TimeGrid()->TextMatrix(r, 8), "0") << "row " << r;
+            EXPECT_FALSE(noWorkTime->isVisible());
+        }
+        closeForm(wizard);
+    }
 }
 
 // The plans of a day show their periods in the desktop's format (German

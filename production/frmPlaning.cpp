@@ -56,6 +56,20 @@ const PlanGridSpec Grids[4] = {
 
 QString Cell(const FlexGrid *grid, int row, int column) { return grid->TextMatrix(row, column); }
 
+// Why a time row's employees show as 0: its operation has no employee time
+// (its hours are 0), or one employee has no hours in the plan's period (the
+// work calendar's hours and the overtime come to nothing, the employees
+// then not counted at all: "0").
+enum class NoEmployees { Counted, NoOperationTime, NoWorkTime };
+NoEmployees WhyNoEmployees(const QString &hours, const QString &employees)
+{
+    Currency h;
+    // Read as the employees are counted from it.
+    if (!MivoDataBase::NeedAmount(hours.trimmed(), h, MivoCommon::DecimalSeparator() == u'.') || h <= Currency())
+        return NoEmployees::NoOperationTime;
+    return employees.trimmed() == QStringLiteral("0") ? NoEmployees::NoWorkTime : NoEmployees::Counted;
+}
+
 bool HasRow(const FlexGrid *grid, int row) { return row >= 1 && row < grid->Rows(); }
 
 // A grid cell edited through a box beside the grid: the box shows the cell
@@ -161,8 +175,16 @@ frmPlaning::frmPlaning(QWidget *parent)
     m_pageRow[1]->addWidget(m_txtBlockQuantity);
     m_pageRow[1]->addStretch(1);
 
-    m_cmdOverTimeToAll = TaggedButton(m_flexTime->parentWidget(), "cmdOverTimeToAll", tr("All"), "All");
+    QWidget *timePage = m_flexTime->parentWidget();
+    m_cmdOverTimeToAll = TaggedButton(timePage, "cmdOverTimeToAll", tr("All"), "All");
     m_pageRow[3]->insertWidget(m_pageRow[3]->count() - 1, m_cmdOverTimeToAll);
+    m_lblNoWorkTime = CaptionLabel(timePage, "lblNoWorkTime", QString(), "PlanningNoWorkTimeHint");
+    m_lblNoOperationTime = CaptionLabel(timePage, "lblNoOperationTime", QString(), "PlanningNoOperationTimeHint");
+    for (QLabel *hint : {m_lblNoWorkTime, m_lblNoOperationTime}) {
+        hint->setWordWrap(true);
+        hint->hide();
+        timePage->layout()->addWidget(hint);
+    }
 
     EditCellThrough(this, m_txtPlanQuantity, m_flexOrderRow, Planned, [this] { ClearPlanGrids(); });
     EditCellThrough(this, m_txtBlockQuantity, m_flexMaterials, BlockColumn, {});
@@ -263,6 +285,7 @@ bool frmPlaning::LoadTimes()
         row[TimeEmployees] = (*employees)(row[TimeWork]);
     }
     FillGrid(m_flexTime, std::move(rows));
+    ShowTimeHints();
     return read;
 }
 
@@ -273,6 +296,7 @@ void frmPlaning::CalculateEmployees(int row)
     m_flexTime->SetTextMatrix(
         row, TimeEmployees,
         EmployeesNeeded(Cell(m_flexTime, row, TimeWork), Cell(m_flexTime, row, TimeOver), m_txtWorkTime->text()));
+    ShowTimeHints();
 }
 
 void frmPlaning::OverTimeToAll()
@@ -283,6 +307,19 @@ void frmPlaning::OverTimeToAll()
         m_flexTime->SetTextMatrix(r, TimeOver, overTime);
         m_flexTime->SetTextMatrix(r, TimeEmployees, employees(Cell(m_flexTime, r, TimeWork)));
     }
+    ShowTimeHints();
+}
+
+void frmPlaning::ShowTimeHints()
+{
+    bool noWorkTime = false, noOperationTime = false;
+    for (int r = 1; r < m_flexTime->Rows(); ++r) {
+        const NoEmployees why = WhyNoEmployees(Cell(m_flexTime, r, TimeWork), Cell(m_flexTime, r, TimeEmployees));
+        noWorkTime = noWorkTime || why == NoEmployees::NoWorkTime;
+        noOperationTime = noOperationTime || why == NoEmployees::NoOperationTime;
+    }
+    m_lblNoWorkTime->setVisible(noWorkTime);
+    m_lblNoOperationTime->setVisible(noOperationTime);
 }
 
 void frmPlaning::EliminateOrderRow()
@@ -300,6 +337,7 @@ void frmPlaning::ClearPlanGrids()
 {
     m_flexMaterials->SetRows(1);
     m_flexTime->SetRows(1);
+    ShowTimeHints();
 }
 
 PlanData frmPlaning::Plan() const

@@ -4,7 +4,8 @@
 // page 2 the materials the planned products need against stock and
 // production, with the quantity to block of each; page 3 the machines and
 // tools with their hours; page 4 the working time of each operation with
-// overtime and the employees it takes. Extract (the right button) copies
+// overtime and the employees it takes, with a hint under it where an
+// operation has no time or the period no working hours. Extract (the right button) copies
 // the order, material or time grid into a workbook. OK on page 4 saves the plan with its
 // stock blocks in one action (PlanSave.h) and closes the wizard.
 //
@@ -19,6 +20,7 @@
 
 #include <QStringList>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -59,9 +61,12 @@ private:
     // The order rows as products with their planned quantities.
     std::vector<PlannedProduct> PlannedProducts() const;
     void ClearPlanGrids();
+    // The hints under the time grid: why a row shows no employees.
+    void ShowTimeHints();
 
     QLineEdit *m_txtPlanQuantity, *m_txtBlockQuantity;
     QPushButton *m_cmdEliminate, *m_cmdOverTimeToAll;
+    QLabel *m_lblNoWorkTime, *m_lblNoOperationTime;
     PlanNeedsCache m_needs;
     // The grid the pop-up menu was opened on.
     Platform::FlexGrid *m_popupGrid = nullptr;

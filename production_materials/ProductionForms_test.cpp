@@ -21,6 +21,7 @@
 #include "testing/ScopedLocale.h"
 #include "shell/StackedForm.h"
 #include "testing/UserInput.h"
+#include "testing/WorkAreaFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -322,7 +323,7 @@ TEST_P(ProductionForms, AToolNeverCalibratedShowsNoDayUntilItsCalibrationIsSaved
         auto *dialog = qobject_cast<frmToolCalibrate *>(top());
         ASSERT_NE(dialog, nullptr);
         const QDate today = dialog->findChild<QDateEdit *>("dtpStartDate")->date();
-        // The record's period of 0 typed over with 1 (months, its unit).
+        // The period typed over with 1 (months, its unit).
         auto *period = dialog->findChild<QLineEdit *>("txtPeriod");
         QTest::mouseClick(period, Qt::LeftButton, {}, QPoint(period->width() - 4, period->height() / 2));
         QTest::keyClick(period, Qt::Key_Backspace);
@@ -363,6 +364,83 @@ TEST_P(ProductionForms, AToolNeverCalibratedShowsNoDayUntilItsCalibrationIsSaved
         closeForm(editor);
         closeForm(list);
         EXPECT_TRUE(boxes().isEmpty());
+    }
+}
+
+// A tool booked without a calibration holds period 0, which the period
+// dialog refuses: Calibrate opens the dialog at the usual month, taken by OK
+// clicked at once; the stored version, viewed, shows no period.
+TEST_P(ProductionForms, ANeverCalibratedToolsPeriodDialogOpensWithAPeriodItTakes)
+{
+    insertRow("ToolCalibration", 11, From, Open, "StartDate, Period, PeriodType, EndDate",
+              {"9999-12-31 23:59:59", 0, 1, "9999-12-31 00:00:00"});
+    toolRow(1, 1, "1", "11");
+    QWidget *list = Testing::OpenFromMenu("ProductionTools");
+    ASSERT_NE(list, nullptr);
+    click(list, "cmdResult");
+    ASSERT_TRUE(selectKey(list, "1"));
+    click(list, "cmdCalibrate");
+    auto *editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+    ASSERT_NE(editor, nullptr);
+    click(editor, "cmdCalibration");
+    auto *history = qobject_cast<frmToolCalibration *>(top());
+    ASSERT_NE(history, nullptr);
+    ASSERT_EQ(history->History()->FlexRows(), 2);
+
+    // Viewed: the stored version has no period to show.
+    history->History()->SetFlexRow(1);
+    QMetaObject::invokeMethod(history->History(), "HistoryDblClick");
+    QApplication::processEvents();
+    auto *dialog = qobject_cast<frmToolCalibrate *>(top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(text(dialog, "txtPeriod"), "");
+    closeForm(dialog);
+    ASSERT_EQ(top(), history);
+
+    click(history, "cmdCalibrate");
+    dialog = qobject_cast<frmToolCalibrate *>(top());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(text(dialog, "txtPeriod"), "1");
+    const QDate today = dialog->findChild<QDateEdit *>("dtpStartDate")->date();
+    EXPECT_EQ(dialog->EndDate(), today.addMonths(1).toString(Qt::ISODate)) << "a month";
+    EXPECT_EQ(Testing::UnfitAt(dialog), "");
+    picture(dialog, "period-dialog-never-calibrated");
+    Testing::ClickOK(dialog);
+    EXPECT_TRUE(boxes().isEmpty());
+    ASSERT_EQ(top(), history);
+    ASSERT_EQ(history->History()->FlexRows(), 3) << "the new period waits to be saved";
+    ok(history);
+    ASSERT_EQ(top(), editor);
+    EXPECT_EQ(text(editor, "txtPeriod"), "1");
+    closeForm(editor);
+    closeForm(list);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// Each list of materials in production searches by what its kind is
+// issued for: a product or a sub-module (the product type box beside it)
+// or a department, which has no type and so no box; the list fits the work
+// area of a 1024 x 768 window.
+TEST_P(ProductionForms, EachListSearchesByWhatItsKindIsIssuedFor)
+{
+    const struct {
+        const char *command, *parent;
+        bool productType;
+    } cases[] = {{"ProductionArticles", "Product", true},
+                 {"ProductionSubModules", "Product", false},
+                 {"ProductionTools", "Department", false},
+                 {"ProductionMachines", "Department", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        QWidget *list = Testing::OpenFromMenu(c.command);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(Testing::UnfitAt(list), "");
+        EXPECT_EQ(list->findChild<QLabel *>("lblParent")->text(), c.parent);
+        auto *type = list->findChild<QComboBox *>("cboProductType");
+        EXPECT_EQ(type->isVisible(), c.productType);
+        if (c.productType) { EXPECT_TRUE(type->isEnabled()); }
+        picture(list, QStringLiteral("search-%1").arg(QString::fromLatin1(c.command)));
+        closeForm(list);
     }
 }
 

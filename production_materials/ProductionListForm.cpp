@@ -66,7 +66,9 @@ void ProductionListForm::LoadListForm(const QString &gridTag)
     ClearFilters();
     // A list opened afresh starts at the total of its own (empty) grid.
     ShowTotal();
-    m_cboProductType->setEnabled(MivoCommon::MaterialTypeOf(m_materialType).productTyped);
+    // Only a kind issued for a product or a sub-module is searched by that
+    // type: for the others (a tool's department) the box has nothing to offer.
+    m_cboProductType->setVisible(MivoCommon::MaterialTypeOf(m_materialType).productTyped);
 }
 
 void ProductionListForm::ClearFilters()

@@ -54,6 +54,9 @@ QString Shown(const QDate &d)
                                                   : QString();
 }
 QDate DayOf(const QString &text) { return QDate::fromString(text.trimmed().left(10), Qt::ISODate); }
+// The period a new calibration starts with: one month.
+const QString DefaultPeriod = QStringLiteral("1");
+const QString DefaultPeriodUnit = QStringLiteral("2");
 bool IsPendingKey(const QString &key) { return key.trimmed().isEmpty() || key.trimmed() == QStringLiteral("0"); }
 
 } // namespace
@@ -101,7 +104,7 @@ void frmToolCalibrate::ClearRow()
     const QSignalBlocker block(m_dtpStartDate);
     m_dtpStartDate->setMinimumDate(QDate(1753, 1, 1));
     m_dtpStartDate->setDate(MivoDataBase::GetServerDate(true).date());
-    m_txtPeriod->setText(QStringLiteral("0"));
+    m_txtPeriod->clear();
     m_txtEndDate->clear();
     m_txtEndDate->setProperty("Tag", QString());
     if (m_cboPeriodUnit->count() > 0) m_cboPeriodUnit->setCurrentIndex(0);
@@ -273,14 +276,25 @@ void frmToolCalibration::OpenPeriod(qint32 action)
     dialog->setProperty("Action", action);
     if (row < 1 || row >= m_thsHistory->FlexRows()) {
         dialog->setProperty("ID", QStringLiteral("0"));
-        dialog->SetPeriod(QStringLiteral("1"));
-        dialog->SetPeriodType(QStringLiteral("2"));
+        dialog->SetPeriod(DefaultPeriod);
+        dialog->SetPeriodType(DefaultPeriodUnit);
         dialog->SetStartDate(Day(MivoDataBase::GetServerDate(true).date()));
         row = 0;
     } else {
         dialog->setProperty("ID", m_thsHistory->GetFlexTextMatrix(row, HKey));
-        dialog->SetPeriod(m_thsHistory->GetFlexTextMatrix(row, HPeriod));
-        dialog->SetPeriodType(m_thsHistory->GetFlexTextMatrix(row, HUnit));
+        const QString period = m_thsHistory->GetFlexTextMatrix(row, HPeriod);
+        if (PeriodChecks(period).isEmpty()) {
+            dialog->SetPeriod(period);
+            dialog->SetPeriodType(m_thsHistory->GetFlexTextMatrix(row, HUnit));
+        } else if (action == 4) {
+            // A tool booked without a calibration holds period 0: none to show.
+            dialog->SetPeriod(QString());
+            dialog->SetPeriodType(m_thsHistory->GetFlexTextMatrix(row, HUnit));
+        } else {
+            // Nor one to start from: a new calibration starts at the usual period.
+            dialog->SetPeriod(DefaultPeriod);
+            dialog->SetPeriodType(DefaultPeriodUnit);
+        }
         dialog->SetStartDate(m_thsHistory->GetFlexTextMatrix(row, HStart));
         dialog->SetEndDate(m_thsHistory->GetFlexTextMatrix(row, HEnd));
     }

@@ -90,8 +90,10 @@ void frmTest::SetUpGrids()
     m_flexCriteria->SetColWidth(CritName, 2200);
     m_flexCriteria->SetTag(QStringLiteral("Criteria 0###0 Number 0###3 Name 0###5 FullBlockType"));
     m_flexSteps->SetColWidth(StepKey, 0);
-    m_flexSteps->SetTag(QStringLiteral("Steps 0###0 LotSizeFrom 0###2 LotSizeTo 0###3 Sample 0###4 AcceptanceNumber "
-                                       "0###5 RejectionNumber"));
+    // Short captions, so that the five columns show whole beside the
+    // criteria; the grid's tool tip spells them out.
+    m_flexSteps->SetTag(QStringLiteral("UserDefinedSteps 0###0 StepLotSizeFrom 0###2 StepLotSizeTo 0###3 Sample 0###4 "
+                                       "StepAcceptanceNumber 0###5 StepRejectionNumber"));
     m_flexZero->SetColWidth(StepKey, 0);
     m_flexZero->SetColWidth(ZeroDefault, 0);
     m_flexZero->SetTag(QStringLiteral("ZeroSampling 0###0 AQL 0###3 Steps 0###4 Count 0###5 Default"));

@@ -375,18 +375,23 @@ void frmTest::BuildDesignedPanels(QWidget *pane)
     m_flexSteps->setObjectName(QStringLiteral("flexUserDefinedSampling"));
     grid->addWidget(m_flexSteps, 0, 0);
     grid->setColumnStretch(0, 1);
-    QVBoxLayout *buttons = ButtonColumn(grid, 0, 1);
+    grid->setRowStretch(0, 1);
+    // The buttons under the grid, three by three: beside it they would leave
+    // the five columns too little room on a small screen.
+    auto *threeByThree = new QGridLayout;
+    grid->addLayout(threeByThree, 1, 0, Qt::AlignLeft);
     m_cmdAddNewStep = Button(steps, "cmdAddNewUserDefinedSampling", tr("Add New"), QStringLiteral("AddNew"));
     m_cmdChangeStep = Button(steps, "cmdChangeUserDefinedSampling", tr("Change"), QStringLiteral("Change"));
     m_cmdDeleteStep = Button(steps, "cmdDeleteUserDefinedSampling", tr("Delete"), QStringLiteral("Delete"));
     m_cmdStepUp = Button(steps, "cmdUserDefinedSampleUp", tr("Up"), QStringLiteral("ArticleCriteriaUp"));
     m_cmdStepDown = Button(steps, "cmdUserDefinedSampleDown", tr("Down"), QStringLiteral("ArticleCriteriaDown"));
-    for (QPushButton *b : {m_cmdAddNewStep, m_cmdChangeStep, m_cmdDeleteStep, m_cmdStepUp, m_cmdStepDown})
-        buttons->addWidget(b);
-    buttons->addSpacing(TwipsToPixels(200));
     m_cmdGraph = Button(steps, "cmdGraph", tr("Graph"), QStringLiteral("Graph"));
-    buttons->addWidget(m_cmdGraph);
-    buttons->addStretch(1);
+    threeByThree->addWidget(m_cmdAddNewStep, 0, 0);
+    threeByThree->addWidget(m_cmdChangeStep, 0, 1);
+    threeByThree->addWidget(m_cmdDeleteStep, 0, 2);
+    threeByThree->addWidget(m_cmdStepUp, 1, 0);
+    threeByThree->addWidget(m_cmdStepDown, 1, 1);
+    threeByThree->addWidget(m_cmdGraph, 1, 2);
     connect(m_cmdGraph, &QPushButton::clicked, this, [this] { OpenDesigner(); });
 
     QGroupBox *noControl = Panel(pane, "picNoControl", QString(), QString());

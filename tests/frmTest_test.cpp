@@ -525,6 +525,43 @@ TEST_P(TestEditor, DesignerAndVariableCriterionHandOver)
         QString("test_editor_%1.png").arg(GetParam() == Db::Engine::Postgres ? "postgresql" : "sqlite"))));
 }
 
+// On a small screen the steps of a user-defined plan show all five of their
+// columns (lot sizes from and to, sample, acceptance and rejection number)
+// whole beside the criteria, with long lot sizes in them, and the grid's
+// buttons all in sight.
+TEST_P(TestEditor, UserDefinedStepsShowAllTheirColumnsOnASmallScreen)
+{
+    frmTest *card = open(1);
+    choose(card, "cboTestType", 6);
+    for (const QStringList &step :
+         {QStringList{"0", "1", "500", "5", "0", "1"}, QStringList{"0", "5000001", "10000000", "1250", "21", "22"}}) {
+        click(card, "cmdAddNewUserDefinedSampling");
+        answerStep(step);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(Testing::UnfitAt(card), "");
+    card->grab().save(QDir::current().filePath("test_card_small_user_defined_steps.png"));
+    auto *steps = card->findChild<FlexGrid *>("flexUserDefinedSampling");
+    ASSERT_EQ(steps->Rows(), 3);
+    EXPECT_FALSE(steps->horizontalScrollBar()->isVisible());
+    QStringList shown;
+    for (int c = 0; c < steps->Cols(); ++c) {
+        if (steps->isColumnHidden(c) || steps->columnWidth(c) == 0) continue;
+        const int start = steps->columnViewportPosition(c);
+        if (start >= 0 && start + steps->columnWidth(c) <= steps->viewport()->width()) shown << steps->TextMatrix(0, c);
+    }
+    EXPECT_EQ(shown.size(), 5) << shown.join(", ").toStdString();
+    EXPECT_FALSE(steps->toolTip().isEmpty()) << "the short captions are spelled out";
+    auto *area = card->findChild<QScrollArea *>("scrPane");
+    for (const char *name :
+         {"cmdAddNewUserDefinedSampling", "cmdChangeUserDefinedSampling", "cmdDeleteUserDefinedSampling",
+          "cmdUserDefinedSampleUp", "cmdUserDefinedSampleDown", "cmdGraph"}) {
+        auto *button = card->findChild<QPushButton *>(name);
+        const QRect at(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(at)) << name;
+    }
+}
+
 TEST_P(TestEditor, MenuCommandOpensTheListOfTests)
 {
     EXPECT_TRUE(MivoForms::IsMenuCommandAvailable("Tests"));

@@ -196,6 +196,8 @@ bool frmMivoLogin::ChangePassword()
     form.setProperty("Action", 2);
     form.setProperty("ID", id);
     form.setProperty("UserName", m_user->currentText());
+    // The password typed at the login is the current one the dialog asks for.
+    form.setProperty("Password", m_password->text());
     form.exec();
     return true;
 }

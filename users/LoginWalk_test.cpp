@@ -270,6 +270,61 @@ TEST_P(LoginWalk, FromStartUpToStackedForms)
     EXPECT_EQ(MivoForms::LoginForm(), nullptr);
 }
 
+// "=>" beside the password box opens the password change with the password
+// typed at the login as the current one (none typed, none carried): the
+// new one typed twice, OK clicked, and the login takes the new password.
+TEST_P(LoginWalk, ThePasswordTypedAtTheLoginIsTheCurrentOneOfTheChange)
+{
+    addUser(2, "Clerk", "clerk-pass", true);
+    ASSERT_TRUE(MivoForms::Main());
+    ASSERT_NE(login(), nullptr);
+    const struct {
+        const char *typed, *fresh;
+    } cases[] = {{"", "unused-pass"}, {"clerk-pass", "fresh-pass"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        login()->findChild<QComboBox *>("cboUser")->setEditText("Clerk");
+        auto *password = login()->findChild<QLineEdit *>("txtPassword");
+        QTest::keyClicks(password, QString::fromLatin1(c.typed));
+        presenter.boxes.clear();
+        QString carried = "<no dialog>";
+        QString focused; // the box the cursor waits in
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != "frmMivoPassword") return;
+            timer.stop();
+            carried = dialog->findChild<QLineEdit *>("txtPassword")->text();
+            focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+            if (carried.isEmpty()) {
+                dialog->close();
+                return;
+            }
+            for (const char *box : {"txtNewPassword", "txtRetypePassword"})
+                QTest::keyClicks(dialog->findChild<QLineEdit *>(box), QString::fromLatin1(c.fresh));
+            dialog->grab().save(QDir::currentPath() + "/password_change_from_login.png");
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+            if (QApplication::activeModalWidget() == dialog) dialog->close();
+        });
+        timer.start();
+        QTest::mouseClick(login()->findChild<QPushButton *>("cmdChangePassword"), Qt::LeftButton);
+        timer.stop();
+        EXPECT_EQ(carried, QString::fromLatin1(c.typed));
+        if (carried.isEmpty()) {
+            EXPECT_EQ(focused, "txtPassword") << "the current password is asked first";
+            EXPECT_TRUE(presenter.boxes.empty()) << lastBox().toStdString();
+            continue;
+        }
+        EXPECT_EQ(focused, "txtNewPassword") << "on to the new password";
+        EXPECT_EQ(lastBox(), "Your password was changed.");
+    }
+    typeLogin("Clerk", "fresh-pass");
+    EXPECT_TRUE(presenter.boxes.empty()) << lastBox().toStdString();
+    ASSERT_NE(MivoForms::frmMivoMain::Instance(), nullptr);
+    EXPECT_EQ(MivoDataBase::GetMainUserName(), "Clerk");
+}
+
 TEST_P(LoginWalk, UserListIsInTheDatabasesOrderOfNamesAndEachNameBringsItsLanguage)
 {
     // A second language in the dictionary, to tell the users' languages apart.

@@ -129,6 +129,14 @@ void frmMivoPassword::setUserName(const QString &name)
     m_userName->setText(name);
 }
 
+QString frmMivoPassword::Password() const { return m_password->text(); }
+
+void frmMivoPassword::setPassword(const QString &password)
+{
+    EnsureLoaded();
+    m_password->setText(password);
+}
+
 bool frmMivoPassword::SetFormLanguage() { return MivoDataBase::SetFormLanguage(this); }
 
 void frmMivoPassword::EnsureLoaded()
@@ -149,6 +157,12 @@ void frmMivoPassword::showEvent(QShowEvent *event)
 {
     EnsureLoaded();
     QDialog::showEvent(event);
+    // The cursor waits in the first password box still to fill.
+    for (QLineEdit *box : {m_password, m_newPassword, m_retype})
+        if (box->text().isEmpty()) {
+            box->setFocus();
+            break;
+        }
 }
 
 bool frmMivoPassword::Accept()

@@ -20,6 +20,7 @@ class frmMivoPassword : public QDialog {
     Q_PROPERTY(int Action READ Action WRITE setAction)
     Q_PROPERTY(QString ID READ ID WRITE setID)
     Q_PROPERTY(QString UserName READ UserName WRITE setUserName)
+    Q_PROPERTY(QString Password READ Password WRITE setPassword)
 
 public:
     explicit frmMivoPassword(QWidget *parent = nullptr);
@@ -30,6 +31,9 @@ public:
     void setID(const QString &id) { m_id = id; }
     QString UserName() const;
     void setUserName(const QString &name);
+    // The current password, as typed at the login before "=>" was pressed.
+    QString Password() const;
+    void setPassword(const QString &password);
     Q_INVOKABLE bool SetFormLanguage();
 
     // OK: checks the boxes and saves; true when the form closed.
