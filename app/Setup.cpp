@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -294,25 +293,9 @@ bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *err
     return true;
 }
 
-QString CatalogNameProblem(const QString &catalog)
-{
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!plainName.match(catalog).hasMatch())
-        return QStringLiteral("The database name may hold only letters, digits and '_', and may not begin with a "
-                              "digit.");
-    // The server cuts a longer name: the database would be made, found and
-    // opened under its first 63 bytes while the settings keep the whole.
-    constexpr int serverKeeps = 63;
-    if (catalog.toUtf8().size() > serverKeeps)
-        return QStringLiteral("The database name has %1 characters, more than the %2 the server keeps.")
-            .arg(catalog.toUtf8().size())
-            .arg(serverKeeps);
-    return QString();
-}
-
 bool PrepareServerDatabase(const Options &options, QString *error)
 {
-    const QString problem = CatalogNameProblem(options.catalog);
+    const QString problem = Db::CatalogNameProblem(options.catalog);
     if (!problem.isEmpty()) return Fail(error, problem);
     auto conn = Db::Connection::create(ServerConnectionSpec(options, QStringLiteral("postgres")));
     if (!conn->open()) return Fail(error, conn->lastError());
@@ -382,7 +365,7 @@ bool Install(Options &options, QString *settingsPath, QString *error)
     // first 63 bytes. A database made beforehand takes the same check as one
     // made here: the settings and every connection name it as written.
     if (options.server) {
-        const QString problem = CatalogNameProblem(options.catalog);
+        const QString problem = Db::CatalogNameProblem(options.catalog);
         if (!problem.isEmpty()) return Fail(error, problem);
     }
     const QString existing = ExistingInstallation(options);

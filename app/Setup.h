@@ -95,12 +95,8 @@ inline Db::ConnectionSpec ServerConnectionSpec(const Options &options, const QSt
     spec.database = database;
     return spec;
 }
-// Why a database name cannot serve an installation on the server (empty
-// when it can): only letters, digits and '_', not first a digit, and no
-// longer than the server keeps (63 bytes).
-QString CatalogNameProblem(const QString &catalog);
 // For the server kind: makes the database (and citext) when missing; a name
-// CatalogNameProblem refuses is refused, made beforehand or not.
+// Db::CatalogNameProblem refuses is refused, made beforehand or not.
 bool PrepareServerDatabase(const Options &options, QString *error);
 bool WriteSettingsFile(const QString &path, const Options &options);
 

@@ -36,6 +36,11 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 class SetupTest : public ::testing::TestWithParam<Db::Engine> {};
 } // namespace
@@ -718,6 +723,171 @@ TEST(SetupUpgradeWait, AStartWaitsForAnotherWorkstationsUpgradeAndNeverOpensWith
     MivoDataBase::InitializeMivoDB();
 }
 
+namespace {
+
+// A free port of this machine's loopback address (free when asked).
+int FreePort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+                       && getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) == 0;
+    close(s);
+    return bound ? ntohs(address.sin_port) : -1;
+}
+
+// The keyboard of a program shown on its own remote-framebuffer screen
+// (Qt's "vnc" platform): a client of that protocol that presses keys.
+class RemoteKeyboard {
+public:
+    ~RemoteKeyboard()
+    {
+        if (m_socket >= 0) close(m_socket);
+    }
+    // Connects (the program may still be starting) and greets the screen.
+    bool Connect(int port, int waitMs)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < waitMs) {
+            m_socket = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (connect(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) break;
+            close(m_socket);
+            m_socket = -1;
+            QThread::msleep(100);
+        }
+        if (m_socket < 0) return false;
+        // Version, no authentication (3.3: the server names the kind), a
+        // shared screen, and the screen's description (its name last).
+        char version[12];
+        if (!Read(version, sizeof version) || QByteArray(version, 4) != "RFB ") return false;
+        if (!Write("RFB 003.003\n", 12)) return false;
+        unsigned char security[4];
+        if (!Read(security, 4) || security[3] != 1) return false;
+        if (!Write("\1", 1)) return false;
+        unsigned char screen[24];
+        if (!Read(screen, sizeof screen)) return false;
+        const uint32_t nameLength = (uint32_t(screen[20]) << 24) | (uint32_t(screen[21]) << 16)
+                                    | (uint32_t(screen[22]) << 8) | uint32_t(screen[23]);
+        std::vector<char> name(nameLength);
+        return nameLength == 0 || Read(name.data(), nameLength);
+    }
+    // Presses and releases the key of the X key symbol.
+    bool Press(uint32_t symbol)
+    {
+        for (const char down : {1, 0}) {
+            const unsigned char event[8] = {4,
+                                            static_cast<unsigned char>(down),
+                                            0,
+                                            0,
+                                            static_cast<unsigned char>(symbol >> 24),
+                                            static_cast<unsigned char>(symbol >> 16),
+                                            static_cast<unsigned char>(symbol >> 8),
+                                            static_cast<unsigned char>(symbol)};
+            if (!Write(event, sizeof event)) return false;
+        }
+        return true;
+    }
+
+private:
+    bool Read(void *to, size_t size)
+    {
+        auto *at = static_cast<char *>(to);
+        while (size > 0) {
+            const ssize_t got = recv(m_socket, at, size, 0);
+            if (got <= 0) return false;
+            at += got;
+            size -= static_cast<size_t>(got);
+        }
+        return true;
+    }
+    bool Write(const void *from, size_t size)
+    {
+        return send(m_socket, from, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
+    }
+
+    int m_socket = -1;
+};
+
+} // namespace
+
+// The program itself, run as a person runs it on a database another
+// workstation is bringing up to date: its start waits; Escape ends the
+// wait, the box says why and Escape closes it; the program then ends with
+// a failure code, the database not opened without its upgrade. The program
+// shows on a screen of its own that the test types on.
+TEST(SetupUpgradeWait, TheProgramEndsWithAFailureCodeWhenItsStartIsEnded)
+{
+    if (Testing::PostgresConninfo().isEmpty()) GTEST_SKIP() << "no test server";
+    Testing::Installation install(Db::Engine::Postgres);
+    ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    auto main = install.connectMain();
+    ASSERT_TRUE(main->execute("DELETE FROM CurrencyType"));
+    ASSERT_TRUE(MivoDataBase::StoreSchemaStamp(*main, 0));
+    UpgradeElsewhere elsewhere(install, std::chrono::minutes(3));
+    ASSERT_TRUE(elsewhere.taken());
+    // Sessions whose last statement tried the upgrade's lock: the other
+    // workstation's, and the program's once it waits.
+    const auto tryingLock = [&main] {
+        Db::Recordset rs;
+        return main->query("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND query LIKE "
+                           "'SELECT pg_try_advisory_lock(%'",
+                           rs)
+                       && !rs.eof()
+                   ? rs.value(0).toInt()
+                   : -1;
+    };
+    ASSERT_EQ(tryingLock(), 1);
+
+    QTemporaryDir home;
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
+    environment.insert("XDG_DATA_HOME", home.path() + "/data");
+    environment.insert("QT_QPA_PLATFORM", QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationDirPath() + "/pelvarine", {install.settingsPath()});
+    ASSERT_TRUE(program.waitForStarted());
+    struct Stop {
+        QProcess &process;
+        ~Stop()
+        {
+            if (process.state() == QProcess::NotRunning) return;
+            process.kill();
+            process.waitForFinished();
+        }
+    } stop{program};
+    RemoteKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Connect(port, 30000)) << "no screen on port " << port;
+    QElapsedTimer waited;
+    waited.start();
+    while (tryingLock() < 2 && waited.elapsed() < 60000 && program.state() == QProcess::Running) QThread::msleep(100);
+    ASSERT_EQ(tryingLock(), 2) << "the start does not wait: " << program.readAllStandardError().toStdString();
+    // The waiting window, then the box: Escape until the program ends.
+    constexpr uint32_t escape = 0xff1b;
+    QThread::msleep(500);
+    while (!program.waitForFinished(1000) && waited.elapsed() < 90000) keyboard.Press(escape);
+    ASSERT_EQ(program.state(), QProcess::NotRunning) << "still running";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString told = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(told.contains("pelvarine does not open: the database is not up to date. The wait for the other "
+                              "workstation was ended before it had brought the database up to date."))
+        << told.toStdString();
+    elsewhere.release();
+    EXPECT_EQ(MivoDataBase::StoredSchemaStamp(*main), 0) << "upgraded after all";
+}
+
 TEST(SetupPasswords, GeneratedPasswordsAreLongAndDiffer)
 {
     const QString a = Setup::GeneratePassword(), b = Setup::GeneratePassword();
@@ -805,7 +975,10 @@ TEST(SetupCatalog, ANameWithCapitalsIsMadeAndOpenedAsWritten)
 // one would be made, and found, under its first 63) and one that is not
 // plain letters, digits and '_', also when the database was made
 // beforehand ("a;Data Source=…" would name another server in the
-// connection text), before anything is made. 63 characters install and open.
+// connection text; a line break anywhere would be made on the server while
+// the settings file keeps its line without it, and "X\n" beside an existing
+// "X" would be installed while the program opens "X"), before anything is
+// made, installed into or written. 63 characters install and open.
 TEST(SetupCatalog, OnlyANameTheProgramCanOpenAgainIsTaken)
 {
     if (Testing::PostgresConninfo().isEmpty()) GTEST_SKIP() << "no test server";
@@ -838,17 +1011,27 @@ TEST(SetupCatalog, OnlyANameTheProgramCanOpenAgainIsTaken)
     struct Case {
         const char *what;
         QString catalog;
-        bool madeBefore;
+        QString madeBefore; // a database made beforehand, or none
         const char *told;
     };
+    const char *notPlain = "only letters, digits and '_'";
     const QString separated = QStringLiteral("a;Data Source=127.0.0.2;") + unique;
+    const QString plant = QStringLiteral("Plant3_") + unique;
+    const QString trailing = plant + u'\n', leading = u'\n' + plant, inner = QStringLiteral("Plant3\n_") + unique;
     for (const Case &c :
-         {Case{"64 characters, its first 63 installed", longest + u'y', false, "more than the 63"},
-          Case{"64 characters", QStringLiteral("Other_") + QString(58, u'z'), false, "more than the 63"},
-          Case{"';' made beforehand", separated, true, "only letters, digits and '_'"},
-          Case{"a quote made beforehand", QStringLiteral("it's_") + unique, true, "only letters, digits and '_'"}}) {
+         {Case{"64 characters, its first 63 installed", longest + u'y', {}, "more than the 63"},
+          Case{"64 characters", QStringLiteral("Other_") + QString(58, u'z'), {}, "more than the 63"},
+          Case{"';' made beforehand", separated, separated, notPlain},
+          Case{"a quote made beforehand", QStringLiteral("it's_") + unique, QStringLiteral("it's_") + unique, notPlain},
+          Case{"a trailing line break", trailing, {}, notPlain},
+          Case{"a trailing line break made beforehand", trailing, trailing, notPlain},
+          Case{"a leading line break", leading, {}, notPlain},
+          Case{"a leading line break made beforehand", leading, leading, notPlain},
+          Case{"an inner line break", inner, {}, notPlain},
+          Case{"an inner line break made beforehand", inner, inner, notPlain},
+          Case{"an existing database's name and a line break", trailing, plant, notPlain}}) {
         SCOPED_TRACE(c.what);
-        if (c.madeBefore) { ASSERT_TRUE(admin->execute("CREATE DATABASE " + Db::CatalogSql(c.catalog))); }
+        if (!c.madeBefore.isEmpty()) { ASSERT_TRUE(admin->execute("CREATE DATABASE " + Db::CatalogSql(c.madeBefore))); }
         QTemporaryDir dir;
         Setup::Options options = install.options();
         options.folder = dir.path() + "/new";
@@ -856,14 +1039,17 @@ TEST(SetupCatalog, OnlyANameTheProgramCanOpenAgainIsTaken)
         QString path, error;
         EXPECT_FALSE(Setup::Install(options, &path, &error));
         EXPECT_TRUE(error.contains(c.told)) << error.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(options.folder));
-        EXPECT_EQ(databases(c.catalog), c.madeBefore ? 1 : 0);
-        if (c.madeBefore) {
-            auto made = Db::Connection::create(Setup::ServerConnectionSpec(options, c.catalog));
+        EXPECT_FALSE(QFileInfo::exists(options.folder)) << "the settings file's folder was made";
+        EXPECT_EQ(databases(c.catalog), c.madeBefore == c.catalog ? 1 : 0);
+        if (!c.madeBefore.isEmpty()) {
+            auto made = Db::Connection::create(Setup::ServerConnectionSpec(options, c.madeBefore));
             ASSERT_TRUE(made->open()) << made->lastError().toStdString();
             EXPECT_TRUE(made->tableNames().isEmpty()) << "set up";
-            made.reset();
-            EXPECT_TRUE(admin->execute("DROP DATABASE " + Db::CatalogSql(c.catalog) + " WITH (FORCE)"));
+        }
+        for (const QString &name : {c.catalog, c.madeBefore}) {
+            if (!name.isEmpty() && name.toUtf8().size() <= 63) {
+                EXPECT_TRUE(admin->execute("DROP DATABASE IF EXISTS " + Db::CatalogSql(name) + " WITH (FORCE)"));
+            }
         }
     }
     EXPECT_EQ(databases(longest), 1);

@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "platform/HeapReserve.h"
 #include "platform/MessagePresenter.h"
+#include "platform/ServerCatalog.h"
 #include "core/Numbers.h"
 #include "database/AsOf.h"
 #include "database/AsOfClock.h"
@@ -90,6 +91,16 @@ QString MainStringOf(const MivoCommon::ConnectionSettings &settings)
 bool KnownType(const QString &type)
 {
     return type == QStringLiteral("4") || type == QStringLiteral("25") || type == QStringLiteral("28");
+}
+
+// Why the server kind's database name cannot be opened: one the set-up
+// would have refused opens nothing, rather than another database than the
+// settings name (the connection text ends it at a ';').
+QString CatalogProblem(const MivoCommon::ConnectionSettings &settings)
+{
+    const QString &type = settings.DataBaseType;
+    if (type != QStringLiteral("25") && type != QStringLiteral("28")) return QString();
+    return Db::CatalogNameProblem(settings.CatalogName);
 }
 
 Db::ConnectionSpec SpecOf(const QString &str, const MivoCommon::ConnectionSettings &settings)
@@ -325,7 +336,7 @@ void OpenMainAhead(bool settledPathsOnly, bool held)
     const Db::ConnectionSpec spec = SpecOf(MainStringOf(settings), settings);
     if (a.pending.valid() && KnownType(settings.DataBaseType) && SameDatabase(a.spec, spec)) return;
     EndOpeningAhead();
-    if (!KnownType(settings.DataBaseType)) return;
+    if (!KnownType(settings.DataBaseType) || !CatalogProblem(settings).isEmpty()) return;
     if (settledPathsOnly) {
         // The program's folder stands in for a path the settings leave out.
         if (!QDir::isAbsolutePath(ini)) return;
@@ -472,6 +483,13 @@ bool OpenMivoConnection(int index)
             MivoCommon::ReportError(QStringLiteral("OpenMivoConnection"), QStringLiteral("3706"),
                                     QStringLiteral("Provider cannot be found. It may not be properly installed."),
                                     QString(), false);
+            s.current = NoConnection;
+            return false;
+        }
+        if (const QString problem = CatalogProblem(s.settings); !problem.isEmpty()) {
+            s.lastOpenError = problem;
+            MivoCommon::ReportError(QStringLiteral("OpenMivoConnection"), QStringLiteral("0000"), problem, QString(),
+                                    false);
             s.current = NoConnection;
             return false;
         }

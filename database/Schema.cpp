@@ -1,10 +1,10 @@
 #include "database/Schema.h"
 
 #include "database/SqlDialect.h"
+#include "platform/SqlText.h"
 
 #include <QCryptographicHash>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <atomic>
@@ -297,8 +297,7 @@ void NoteSchemaChange() { ++g_schemaGeneration; }
 
 bool RefreshStatistics(Db::Connection &conn, const QString &table)
 {
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!table.isEmpty() && !plainName.match(table).hasMatch()) return false;
+    if (!table.isEmpty() && !Db::IsPlainName(table)) return false;
     return conn.execute(table.isEmpty() ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE ") + table);
 }
 

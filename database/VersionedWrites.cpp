@@ -13,6 +13,7 @@
 #include "database/Transactions.h"
 #include "platform/ReadsTogether.h"
 #include "platform/RowRuns.h"
+#include "platform/SqlText.h"
 #include "platform/TransactionEnd.h"
 
 #include <QHash>
@@ -49,16 +50,7 @@ bool IsPlainName(const QString &name)
 {
     thread_local QString lastPlain;
     if (!lastPlain.isNull() && name == lastPlain) return true;
-    // ^[A-Za-z_][A-Za-z0-9_]*$, read character by character (the end may
-    // stand before a last line break, as the pattern's end does).
-    qsizetype size = name.size();
-    if (size > 0 && name[size - 1] == u'\n') --size;
-    if (size == 0) return false;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = name[i].unicode();
-        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
-        if (!letter && (i == 0 || c < u'0' || c > u'9')) return false;
-    }
+    if (!Db::IsPlainName(name)) return false;
     lastPlain = name;
     return true;
 }

@@ -13,4 +13,12 @@ inline QString CatalogSql(const QString &catalog)
     return u'"' + quoted.replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+// Why a name cannot name the installation's database on the server (empty
+// when it can). The set-up makes and installs into exactly the database the
+// settings file names and the program opens: a plain name (IsPlainName: the
+// connection text and the statements take it as written, and no line break
+// can end up in one place and not in the other), no longer than the server
+// keeps (63 bytes; it would cut a longer one).
+QString CatalogNameProblem(const QString &catalog);
+
 } // namespace Db

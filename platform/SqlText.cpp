@@ -2,6 +2,17 @@
 
 namespace Db {
 
+bool IsPlainName(QStringView name)
+{
+    if (name.isEmpty()) return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && (i == 0 || c < u'0' || c > u'9')) return false;
+    }
+    return true;
+}
+
 namespace {
 bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 

@@ -25,4 +25,9 @@ std::vector<SqlPiece> ScanSql(QStringView sql);
 // names count as outside); literals are copied as they stand.
 QString MapOutsideLiterals(QStringView sql, const std::function<QString(QStringView)> &fn);
 
+// Whether the whole name is a plain name, one that enters a statement
+// unquoted: ASCII letters, digits and '_', not first a digit. Nothing else
+// anywhere in it, a line break at its end included.
+bool IsPlainName(QStringView name);
+
 } // namespace Db

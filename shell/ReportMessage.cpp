@@ -16,9 +16,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #ifndef PELVARINE_VERSION
@@ -145,7 +147,30 @@ frmReportMessage::frmReportMessage(QWidget *parent) : QDialog(parent)
 }
 
 QString frmReportMessage::MessageText() const { return m_message->text(); }
-void frmReportMessage::setMessageText(const QString &text) { m_message->setText(text); }
+void frmReportMessage::setMessageText(const QString &text)
+{
+    m_message->setText(text);
+    FitToMessage();
+}
+
+void frmReportMessage::FitToMessage()
+{
+    // The message's bold font comes with its style sheet: measured with it.
+    ensurePolished();
+    QLayout *lines = layout();
+    lines->invalidate();
+    lines->activate();
+    const QScreen *shown = screen();
+    const QSize room = shown ? shown->availableGeometry().size() : QSize(1024, 768);
+    const int widest = std::max(room.width() * 2 / 3, TwipsToPixels(5070));
+    int w = std::max({TwipsToPixels(5070), minimumSizeHint().width(), lines->minimumSize().width()});
+    int h = lines->totalHeightForWidth(w);
+    while (h > room.height() * 2 / 3 && w < widest) {
+        w = std::min(widest, w + fontMetrics().averageCharWidth() * 8);
+        h = lines->totalHeightForWidth(w);
+    }
+    resize(w, std::clamp(h, TwipsToPixels(2205), std::max(room.height(), TwipsToPixels(2205))));
+}
 
 void InstallReportMessageForm()
 {

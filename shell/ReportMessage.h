@@ -30,6 +30,9 @@ class frmReportMessage : public QDialog {
 public:
     explicit frmReportMessage(QWidget *parent = nullptr);
     QString MessageText() const;
+    // The box keeps its size for a short message; a longer one makes it
+    // wider, up to two thirds of the screen, then taller, so that the whole
+    // message shows.
     void setMessageText(const QString &text);
     QString MessageCaption() const { return windowTitle(); }
     void setMessageCaption(const QString &caption) { setWindowTitle(caption); }
@@ -37,6 +40,9 @@ public:
     void setSaveLog(std::function<bool(const QString &)> saveLog) { m_saveLog = std::move(saveLog); }
 
 private:
+    // Grows the box until its whole message shows (see setMessageText).
+    void FitToMessage();
+
     QLabel *m_message;
     Platform::CommonDialog *m_dialog;
     std::function<bool(const QString &)> m_saveLog;

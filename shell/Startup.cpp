@@ -11,6 +11,7 @@
 #include "fillers/Loaders.h"
 #include "database/Transactions.h"
 #include "fillers/FormTranslation.h"
+#include "platform/ServerCatalog.h"
 #include "shell/FormStack.h"
 #include "shell/ReportMessage.h"
 
@@ -248,6 +249,10 @@ QString StartupProblem(bool connected)
         return QStringLiteral(
                    "The settings file %1 names no database server (MainDBPath) or no database on it (CatalogName).")
             .arg(Quoted(ini));
+    } else if (const QString refused = Db::CatalogNameProblem(settings.CatalogName); !refused.isEmpty()) {
+        return QStringLiteral("The settings file %1 names the database %2 (CatalogName), which pelvarine cannot open: "
+                              "%3")
+            .arg(Quoted(ini), Quoted(settings.CatalogName), refused);
     }
     return DatabaseFileProblem(QStringLiteral("The dictionary file"), settings.SystemDBFile,
                                QStringLiteral("SystemDBPath and SystemDBName"), ini);

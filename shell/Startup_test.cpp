@@ -3,10 +3,17 @@
 #include "common/Files.h"
 #include "common/Globals.h"
 #include "database/Connections.h"
+#include "shell/ReportMessage.h"
+#include "testing/ClipCheck.h"
 #include "testing/TestEnvironment.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -170,6 +177,16 @@ TEST(StartupFailures, EveryFailureNamesItsCause)
          },
          "Invalid Connection!",
          {"\"none\"", "127.0.0.1:1", "cannot be opened"}},
+        // The set-up would have refused the name: nothing is opened under
+        // another one (the connection text ends the name at the ';').
+        {"database name the set-up refuses",
+         [&] {
+             settings("SystemDBPath==> " + folder.toUtf8()
+                      + "\nSystemDBName==> dictionary.sqlite\n"
+                        "MainDBPath==> 127.0.0.1:1\nDataBaseType==> 25\nCatalogName==> Plant3;x\n");
+         },
+         "Invalid Connection!",
+         {"case.ini", "\"Plant3;x\" (CatalogName)", "only letters, digits and '_'"}},
         {"read-only main database",
          [&] {
              MivoCommon::SetCommandLine(install.settingsPath());
@@ -194,6 +211,84 @@ TEST(StartupFailures, EveryFailureNamesItsCause)
         EXPECT_EQ(logins, 0) << c.name;
     }
     QFile::setPermissions(folder + "/main.sqlite", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    MivoCommon::SetCommandLine(QString());
+    MivoCommon::SetTempFolder(QString());
+}
+
+// A start that ends while it waits for another workstation's upgrade (its
+// Cancel clicked, Escape pressed, or the limit passed) closes the login and
+// says why in its box: the whole reason shows, nothing of it cut off, in a
+// box that fits the smallest screen the program is made for.
+TEST(StartupEnded, TheBoxShowsTheWholeReasonOfAnEndedWait)
+{
+    Testing::Installation install(Db::Engine::Sqlite);
+    ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    MivoCommon::SetTempFolder(install.folder() + "/temp");
+    MivoCommon::SetCommandLine(install.settingsPath());
+    const auto cancel = [](MivoForms::frmUpgradeWait *window) {
+        auto *button = window->findChild<QPushButton *>("cmdCancel");
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+    const auto escape = [](MivoForms::frmUpgradeWait *window) { QTest::keyClick(window, Qt::Key_Escape); };
+    struct Case {
+        const char *what;
+        qint64 limitMs;
+        std::function<void(MivoForms::frmUpgradeWait *)> end; // as a person ends it; none: the limit does
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"cancel", 60000, cancel,
+         "The wait for the other workstation was ended before it had brought the database up to date. Start "
+         "pelvarine again once it is done."},
+        {"escape", 60000, escape,
+         "The wait for the other workstation was ended before it had brought the database up to date. Start "
+         "pelvarine again once it is done."},
+        {"limit",
+         300,
+         {},
+         "Another workstation was still bringing the database up to date after 1 seconds. Start pelvarine again "
+         "once it is done, or ask your administrator."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(MivoForms::Main());
+        QPointer<QWidget> login = MivoForms::LoginForm();
+        ASSERT_TRUE(login);
+        QString why;
+        {
+            MivoForms::frmUpgradeWait window(login, c.limitMs);
+            if (c.end) QTimer::singleShot(200, &window, [&] { c.end(&window); });
+            while (window.WaitAMoment(&why)) {}
+        }
+        ASSERT_EQ(why, c.reason);
+        QString shown;
+        QSize size;
+        std::vector<Testing::ClippedText> clipped;
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<MivoForms::frmReportMessage *>(w);
+                if (!box || !box->isVisible()) continue;
+                Testing::SettleLayouts(box);
+                shown = box->findChild<QLabel *>("lblMessage")->text();
+                clipped = Testing::ClippedTexts(box);
+                size = box->frameGeometry().size();
+                box->grab().save(QCoreApplication::applicationDirPath() + "/frmReportMessage_ended_" + c.what + ".png");
+                auto *close = box->findChild<QPushButton *>("cmdCancel");
+                QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+                closed = true;
+            }
+        });
+        MivoForms::EndStart(login, why);
+        ASSERT_TRUE(closed) << "no box";
+        EXPECT_EQ(shown, "pelvarine does not open: the database is not up to date.\n\n" + QString(c.reason));
+        EXPECT_TRUE(clipped.empty()) << Testing::DescribeClipped(clipped).toStdString();
+        EXPECT_LE(size.width(), 1024);
+        EXPECT_LE(size.height(), 768);
+        QApplication::processEvents();
+        EXPECT_FALSE(login && login->isVisible());
+        EXPECT_TRUE(MivoForms::StartWasEnded());
+    }
     MivoCommon::SetCommandLine(QString());
     MivoCommon::SetTempFolder(QString());
 }
