@@ -1294,8 +1294,19 @@ private:
         }
         case adCurrency: {
             Currency c;
-            if (!plainAmount(text, c)) Currency::parse(QString::fromLatin1(text, len), c);
-            out.addHeldValue(c);
+            if (plainAmount(text, c) || Currency::parse(QString::fromLatin1(text, len), c)) {
+                out.addHeldValue(c);
+                return false;
+            }
+            // Beyond what the amount type holds (a numeric column holds
+            // more): the decimal text it is, never another number, written
+            // as an amount's text is (no trailing zeros).
+            QString exact = QString::fromLatin1(text, len);
+            if (exact.contains(u'.')) {
+                while (exact.endsWith(u'0')) exact.chop(1);
+                if (exact.endsWith(u'.')) exact.chop(1);
+            }
+            out.addValueOf(std::move(exact));
             return false;
         }
         case adDBTimeStamp:
