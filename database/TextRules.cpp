@@ -4,6 +4,7 @@
 #include "core/Characters.h"
 #include "core/Currency.h"
 #include "database/Connections.h"
+#include "database/FirstFailure.h"
 #include "database/Schema.h"
 #include "database/Transactions.h"
 
@@ -226,25 +227,25 @@ int TextRefusal(const QString &text, int length)
 bool RecordTextRefusal(int code, const QString &table, const QString &column)
 {
     const DeclaredText *declared = DeclaredTextColumn(table, column);
-    Refused &refused = LastRefusal();
-    // The first text an action refused is the one its message names.
-    if (!IsDBActionActive() || !IsTextRefusal(DBActionFailureCode())) {
-        refused.field = declared ? declared->name : column;
-        refused.table = table;
-        refused.length = declared ? declared->length : 0;
-    }
-    SetDBActionFailureCode(code);
-    MivoCommon::ReportError(
-        QStringLiteral("UpdateCurrentDBFields"), QString::number(code),
+    const int length = declared ? declared->length : 0;
+    const QString text =
         code == FailureTextTooLong
-            ? QStringLiteral("The text is longer than the %1 characters the field holds.").arg(refused.length)
+            ? QStringLiteral("The text is longer than the %1 characters the field holds.").arg(length)
         : code == FailureAmountTooLarge
             ? QStringLiteral("The amount is beyond %1, the largest an amount holds either way.").arg(AmountLimitText())
         : code == FailureTextNotHeld
             ? QStringLiteral("The text holds characters the database's character set (%1) does not have.")
                   .arg(WrittenConnection() ? WrittenConnection()->textEncoding() : QString())
-            : QStringLiteral("The text holds a zero byte."),
-        table + QStringLiteral(", ") + refused.field, false);
+            : QStringLiteral("The text holds a zero byte.");
+    // An earlier failure of the action keeps its code, its report and the
+    // field its message names.
+    if (!RecordFirstFailure(code, text)) return false;
+    Refused &refused = LastRefusal();
+    refused.field = declared ? declared->name : column;
+    refused.table = table;
+    refused.length = length;
+    MivoCommon::ReportError(QStringLiteral("UpdateCurrentDBFields"), QString::number(code), text,
+                            table + QStringLiteral(", ") + refused.field, false);
     return false;
 }
 

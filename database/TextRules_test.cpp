@@ -263,6 +263,63 @@ TEST_P(TextRules, LaterFailuresOfTheActionKeepTheRefusedField)
     EXPECT_EQ(shown(), QStringList{"TextTooLongForField: Code / TextProbe / 20"});
 }
 
+// The first failed write of a save decides how it ends, whatever fails
+// after it with another code: the save answers the first one's code, and
+// the log holds its entry and no other.
+TEST_P(TextRules, ALaterFailureOfAnotherCodeKeepsTheFirstFailuresCodeAndLogEntry)
+{
+    row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code", {"old"});
+    const auto tooLong = [] {
+        auto fields = Fields({{"Code", QString(21, u'x')}});
+        QString key;
+        InsertDBObject(fields, Probe, MivoCommon::EmptyDate(), key, "ObjectID", "0");
+    };
+    const auto zeroByte = [] {
+        auto fields = Fields({{"Note", QStringLiteral("x") + QChar(0)}});
+        QString key;
+        InsertDBObject(fields, Probe, MivoCommon::EmptyDate(), key, "ObjectID", "0");
+    };
+    const auto failedStatement = [] {
+        UpdateDBObject(Fields({{"Count", "1"}}), "NoSuchTable", "1", MivoCommon::EmptyDate(), false);
+    };
+    const auto notFound = [] { UpdateDBObject(Fields({{"Count", "1"}}), Probe, "77", MivoCommon::EmptyDate(), false); };
+    const struct {
+        const char *what;
+        std::function<void()> first, later;
+        int code;          // the first one's
+        const char *entry; // a text of the first one's log entry
+    } cases[] = {
+        {"a text too long, then a zero byte", tooLong, zeroByte, FailureTextTooLong, "UpdateCurrentDBFields"},
+        {"a text too long, then a failed statement", tooLong, failedStatement, FailureTextTooLong,
+         "UpdateCurrentDBFields"},
+        {"a text too long, then a record not found", tooLong, notFound, FailureTextTooLong, "UpdateCurrentDBFields"},
+        {"a failed statement, then a text too long", failedStatement, tooLong, FailureRunTime, "nosuchtable"},
+        {"a failed statement, then a zero byte", failedStatement, zeroByte, FailureRunTime, "nosuchtable"},
+        {"a failed statement, then a record not found", failedStatement, notFound, FailureRunTime, "nosuchtable"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
+        const qsizetype logged = Testing::LogReports().size();
+        const int before = rowsOf(Probe);
+        EXPECT_FALSE(RunDBAction(1, [&] {
+            c.first();
+            c.later();
+        }));
+        EXPECT_EQ(DBActionFailureCode(), c.code);
+        const QList<QStringList> reports = Testing::LogReports(logged);
+        ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+        EXPECT_TRUE(reports[0].join(u' ').contains(c.entry, Qt::CaseInsensitive))
+            << reports[0].join(" | ").toStdString();
+        if (c.code == FailureTextTooLong) {
+            EXPECT_EQ(reports[0].value(1), QString::number(FailureTextTooLong));
+            EXPECT_EQ(shown(), QStringList{"TextTooLongForField: Code / TextProbe / 20"});
+        }
+        shown();
+        EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
+    }
+}
+
 // The messages as the dictionary words them.
 TEST_P(TextRules, TheMessagesNameTheFieldInTheDictionarysWords)
 {
