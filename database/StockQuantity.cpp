@@ -6,6 +6,7 @@
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "database/SqlLiterals.h"
+#include "database/TextRules.h"
 #include "database/Transactions.h"
 #include "database/VersionedWrites.h"
 
@@ -22,6 +23,23 @@ Currency Quantity(const Db::Recordset &row, const QString &name)
     if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>();
     Currency c;
     return Currency::parse(GetFieldValue(row.field(name), QStringLiteral("0")), c) ? c : Currency();
+}
+
+// A quantity stored beyond what the amount type holds (an import or another
+// program may store one) is read as its text: no change is reckoned from
+// it. The change is refused naming the field; 0 when the quantities read.
+qint32 UnreadQuantity(const Db::Recordset &row, const QString &table)
+{
+    for (const QString &name : {QStringLiteral("RestQuantity"), QStringLiteral("TotalQuantity")}) {
+        const QVariant v = row.value(name);
+        Currency c;
+        if (v.isNull() || v.metaType() == QMetaType::fromType<Currency>()
+            || Currency::parse(GetFieldValue(row.field(name), QStringLiteral("0")), c))
+            continue;
+        RecordTextRefusal(FailureAmountTooLarge, table, name);
+        return FailureAmountTooLarge;
+    }
+    return FailureNone;
 }
 
 // The quantity as the forms write it: the regional decimal separator.
@@ -144,6 +162,7 @@ qint32 ChangeDBStockQuantityArray(int, MivoCommon::TextArray &fields, const QStr
         RecordVersion version;
         const qint32 located = LocateRecordVersion(table, objectId, date, true, version, procedure);
         if (located != FailureNone) return located;
+        if (const qint32 unread = UnreadQuantity(version.row, table)) return unread;
         Currency quantity, rest;
         if (const qint32 refused = Settle(version.row, amount, cancel, totalTest, resetToTotal, quantity, rest))
             return Refuse(refused);
@@ -180,6 +199,7 @@ qint32 ChangeDBStockQuantities(const QString &table, const std::vector<StockQuan
             written.reserve(versions.size());
             for (size_t i = 0; i < versions.size(); ++i) {
                 if (answers[i] != FailureNone) return Refuse(answers[i]);
+                if (const qint32 unread = UnreadQuantity(versions[i].row, table)) return unread;
                 Currency quantity, rest;
                 if (const qint32 refused =
                         Settle(versions[i].row, changes[from + i].amount, false, false, false, quantity, rest))
@@ -211,6 +231,7 @@ qint32 AddDBStockQuantityArray(int, MivoCommon::TextArray &fields, const QString
         RecordVersion version;
         const qint32 located = LocateRecordVersion(table, objectId, date, true, version, procedure);
         if (located != FailureNone) return located;
+        if (const qint32 unread = UnreadQuantity(version.row, table)) return unread;
         const Currency rest = Quantity(version.row, QStringLiteral("RestQuantity"));
         return WriteQuantities(fields, table, version, amount, rest + amount, dateColumn, date, procedure);
     } catch (const std::exception &e) {

@@ -1,11 +1,15 @@
 #include "database/StockQuantity.h"
 
 #include "database/Records.h"
+#include "database/TextRules.h"
 #include "database/VersionedWrites.h"
 #include "database/WriteFixture_test.h"
 
+#include "common/Messages.h"
+
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace MivoDataBase;
@@ -326,6 +330,55 @@ TEST_P(Stock, ManyChangesAnswerTheFirstRefusal)
             }
         }
     }
+}
+
+// A rest or total stored beyond what the amount type holds is no number a
+// change may be reckoned from: every kind of change of its row is refused,
+// naming the field, and the row stays as stored.
+TEST_P(Stock, QuantitiesBeyondTheAmountTypeRefuseEveryChangeNamingTheField)
+{
+    MivoCommon::SetMessageLookup([](const QString &key) { return key + QStringLiteral(": ### / ###"); });
+    const struct {
+        const char *what;
+        std::function<qint32()> run;
+    } changes[] = {
+        {"change",
+         [] {
+             MivoCommon::TextArray fields(3, 0);
+             return ChangeDBStockQuantityArray(1, fields, "Stock", "1", MivoCommon::EmptyDate(), C("-1"), "", false,
+                                               false, false);
+         }},
+        {"addition",
+         [] {
+             MivoCommon::TextArray fields(3, 0);
+             return AddDBStockQuantityArray(1, fields, "Stock", "1", MivoCommon::EmptyDate(), C("1"), "");
+         }},
+        {"cancel", [] { return ChangeDBQuantity(1, "Stock", "1", MivoCommon::EmptyDate(), "", false); }},
+        {"many changes",
+         [] {
+             return ChangeDBStockQuantities("Stock", {{"1", C("-1"), MivoCommon::TextArray(2, 0)}}, "");
+         }},
+    };
+    stockRow("Stock", 1, "10", "10");
+    for (const char *field : {"RestQuantity", "TotalQuantity"}) {
+        ASSERT_TRUE(direct->execute("UPDATE Stock SET TotalQuantity = 10, RestQuantity = 10"));
+        ASSERT_TRUE(direct->execute(QString("UPDATE Stock SET %1 = 950000000000000").arg(field)));
+        for (const auto &change : changes) {
+            SCOPED_TRACE(std::string(field) + ": " + change.what);
+            const int rows = count("SELECT COUNT(*) FROM Stock");
+            begin();
+            EXPECT_EQ(change.run(), FailureAmountTooLarge);
+            EXPECT_FALSE(commit());
+            ASSERT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_TRUE(presenter->boxes[0].text.startsWith(QString("AmountTooLargeForField: %1 / Stock").arg(field)))
+                << presenter->boxes[0].text.toStdString();
+            presenter->boxes.clear();
+            presenter->reports.clear();
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Stock"), rows);
+            EXPECT_EQ(count(QString("SELECT COUNT(*) FROM Stock WHERE %1 = 950000000000000").arg(field)), 1);
+        }
+    }
+    MivoCommon::SetMessageLookup({});
 }
 
 PELVARINE_BOTH_ENGINES(Stock);

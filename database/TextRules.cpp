@@ -4,15 +4,13 @@
 #include "core/Characters.h"
 #include "core/Currency.h"
 #include "database/Connections.h"
+#include "database/FirstFailure.h"
 #include "database/Schema.h"
 #include "database/Transactions.h"
+#include "platform/TextHolding.h"
 
 #include <QHash>
 #include <QLocale>
-#include <QStringDecoder>
-#include <QStringEncoder>
-#include <map>
-#include <memory>
 
 namespace MivoDataBase {
 
@@ -83,89 +81,13 @@ bool DatabaseHoldsEveryText()
     return !conn || UnicodeEncoding(conn->textEncoding());
 }
 
-namespace {
-
-// The name the text converters know a server character set by, from the
-// server's own name of it (nullptr for one they do not know): the one-byte
-// sets and the EUC sets a server database may be made with.
-const char *ConverterName(const QString &encoding)
-{
-    static const QHash<QString, const char *> names = {
-        {QStringLiteral("LATIN2"), "ISO-8859-2"},     {QStringLiteral("LATIN3"), "ISO-8859-3"},
-        {QStringLiteral("LATIN4"), "ISO-8859-4"},     {QStringLiteral("LATIN5"), "ISO-8859-9"},
-        {QStringLiteral("LATIN6"), "ISO-8859-10"},    {QStringLiteral("LATIN7"), "ISO-8859-13"},
-        {QStringLiteral("LATIN8"), "ISO-8859-14"},    {QStringLiteral("LATIN9"), "ISO-8859-15"},
-        {QStringLiteral("LATIN10"), "ISO-8859-16"},   {QStringLiteral("ISO_8859_5"), "ISO-8859-5"},
-        {QStringLiteral("ISO_8859_6"), "ISO-8859-6"}, {QStringLiteral("ISO_8859_7"), "ISO-8859-7"},
-        {QStringLiteral("ISO_8859_8"), "ISO-8859-8"}, {QStringLiteral("WIN866"), "ibm-866"},
-        {QStringLiteral("WIN874"), "windows-874"},    {QStringLiteral("WIN1250"), "windows-1250"},
-        {QStringLiteral("WIN1251"), "windows-1251"},  {QStringLiteral("WIN1252"), "windows-1252"},
-        {QStringLiteral("WIN1253"), "windows-1253"},  {QStringLiteral("WIN1254"), "windows-1254"},
-        {QStringLiteral("WIN1255"), "windows-1255"},  {QStringLiteral("WIN1256"), "windows-1256"},
-        {QStringLiteral("WIN1257"), "windows-1257"},  {QStringLiteral("WIN1258"), "windows-1258"},
-        {QStringLiteral("KOI8R"), "KOI8-R"},          {QStringLiteral("KOI8U"), "KOI8-U"},
-        {QStringLiteral("EUC_JP"), "EUC-JP"},         {QStringLiteral("EUC_CN"), "GB2312"},
-        {QStringLiteral("EUC_KR"), "EUC-KR"},         {QStringLiteral("EUC_TW"), "EUC-TW"},
-    };
-    return names.value(encoding, nullptr);
-}
-
-// A converter to and from one character set: a text the set holds comes
-// back from its bytes as it was; one it lacks a character of does not (the
-// converter puts a stand-in or a near character in its place).
-// The Windows sets of the server map none of the control characters
-// U+0080..U+009F (their bytes stand for other characters, or for none), which
-// the converters keep as themselves.
-class CharacterSet {
-public:
-    CharacterSet(const char *name, bool withoutControls)
-        : m_to(name, QStringConverter::Flag::Stateless),
-          m_from(name, QStringConverter::Flag::Stateless),
-          m_withoutControls(withoutControls)
-    {
-    }
-    // False for a set the converters do not know.
-    bool known() const { return m_to.isValid() && m_from.isValid(); }
-    bool holds(const QString &text)
-    {
-        if (m_withoutControls)
-            for (const QChar c : text)
-                if (c.unicode() >= 0x80 && c.unicode() <= 0x9F) return false;
-        const QByteArray bytes = m_to.encode(text);
-        const QString back = m_from.decode(bytes);
-        return back == text;
-    }
-
-private:
-    QStringEncoder m_to;
-    QStringDecoder m_from;
-    bool m_withoutControls;
-};
-
-// The converter of the server's character set, made once per set (nullptr
-// for a set the converters do not know).
-CharacterSet *CharacterSetOf(const QString &encoding)
-{
-    thread_local std::map<QString, std::unique_ptr<CharacterSet>> sets;
-    auto found = sets.find(encoding);
-    if (found == sets.end()) {
-        const char *name = ConverterName(encoding);
-        auto set = name ? std::make_unique<CharacterSet>(name, encoding.startsWith(QLatin1String("WIN"))) : nullptr;
-        if (set && !set->known()) set.reset();
-        found = sets.emplace(encoding, std::move(set)).first;
-    }
-    return found->second.get();
-}
-
-} // namespace
-
 bool DatabaseHoldsText(const QString &text)
 {
     // Every character set of the server holds ASCII.
     bool ascii = true;
     for (const QChar c : text) ascii = ascii && c.unicode() < 0x80;
     if (ascii) return true;
-    const Db::Connection *conn = WrittenConnection();
+    Db::Connection *conn = MivoCommon::GetOpenConnection();
     if (!conn) return true;
     const QString encoding = conn->textEncoding();
     if (UnicodeEncoding(encoding)) return true;
@@ -174,10 +96,12 @@ bool DatabaseHoldsText(const QString &text)
             if (c.unicode() > 0xFF) return false;
         return true;
     }
-    // Another character set: its text converter tells. A set no converter
-    // knows (MULE_INTERNAL) leaves it to the server's own refusal.
-    CharacterSet *set = CharacterSetOf(encoding);
-    return !set || set->holds(text);
+    // Any other set: the server's conversion decides, which no table of
+    // our own follows in every character (the sign of the euro is in one
+    // set and not in its namesake here, control characters map in one and
+    // not in another).
+    Db::TextHolding *holding = Db::TextHoldingOf(*conn);
+    return !holding || holding->holdsText(text);
 }
 
 const DeclaredText *DeclaredTextColumn(const QString &table, const QString &column)
@@ -226,25 +150,25 @@ int TextRefusal(const QString &text, int length)
 bool RecordTextRefusal(int code, const QString &table, const QString &column)
 {
     const DeclaredText *declared = DeclaredTextColumn(table, column);
-    Refused &refused = LastRefusal();
-    // The first text an action refused is the one its message names.
-    if (!IsDBActionActive() || !IsTextRefusal(DBActionFailureCode())) {
-        refused.field = declared ? declared->name : column;
-        refused.table = table;
-        refused.length = declared ? declared->length : 0;
-    }
-    SetDBActionFailureCode(code);
-    MivoCommon::ReportError(
-        QStringLiteral("UpdateCurrentDBFields"), QString::number(code),
+    const int length = declared ? declared->length : 0;
+    const QString text =
         code == FailureTextTooLong
-            ? QStringLiteral("The text is longer than the %1 characters the field holds.").arg(refused.length)
+            ? QStringLiteral("The text is longer than the %1 characters the field holds.").arg(length)
         : code == FailureAmountTooLarge
             ? QStringLiteral("The amount is beyond %1, the largest an amount holds either way.").arg(AmountLimitText())
         : code == FailureTextNotHeld
             ? QStringLiteral("The text holds characters the database's character set (%1) does not have.")
                   .arg(WrittenConnection() ? WrittenConnection()->textEncoding() : QString())
-            : QStringLiteral("The text holds a zero byte."),
-        table + QStringLiteral(", ") + refused.field, false);
+            : QStringLiteral("The text holds a zero byte.");
+    // An earlier failure of the action keeps its code, its report and the
+    // field its message names.
+    if (!RecordFirstFailure(code, text)) return false;
+    Refused &refused = LastRefusal();
+    refused.field = declared ? declared->name : column;
+    refused.table = table;
+    refused.length = length;
+    MivoCommon::ReportError(QStringLiteral("UpdateCurrentDBFields"), QString::number(code), text,
+                            table + QStringLiteral(", ") + refused.field, false);
     return false;
 }
 

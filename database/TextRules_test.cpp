@@ -182,10 +182,14 @@ TEST_P(TextRules, TextsBeyondTheirFieldsAreRefusedByEveryWriteNamingTheField)
     }
 }
 
-// On a server database made with another character set (LATIN1, WIN1252),
-// a text holding a character the set lacks is refused by every write as its
-// field's problem, naming the field, whichever character it is: nothing is
-// written. A text the set holds is stored as written.
+// On a server database made with another character set, a text holding a
+// character the set lacks is refused by every write as its field's problem,
+// naming the field, whichever character it is: nothing is written. A text
+// the set holds is stored as written. What a set holds is the server's
+// conversion, which differs from the common tables of the sets of the same
+// names in places: the sign of the euro is held on EUC_KR, Cyrillic is not
+// on EUC_TW, small roman numerals not on EUC_CN, the feminine ordinal not
+// on WIN1253, a byte order mark not on LATIN2.
 TEST_P(TextRules, TextsTheCharacterSetLacksAreRefusedByEveryWriteNamingTheField)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine holds every character";
@@ -193,15 +197,25 @@ TEST_P(TextRules, TextsTheCharacterSetLacksAreRefusedByEveryWriteNamingTheField)
     row(Probe, 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
     const QString euro(QChar(0x20AC)), omega(QChar(0x03A9)), zhe(QChar(0x0416)), control(QChar(0x0081));
-    const QString umlaut(QChar(0x00FC));
+    const QString umlaut(QChar(0x00FC)), middle(QChar(0x4E2D)); // 中
+    const auto after = [](const QStringList &characters) {
+        QStringList texts;
+        for (const QString &c : characters) texts << u'a' + c;
+        return texts;
+    };
     const struct {
         const char *encoding;
-        QStringList held, lacked;
+        QStringList held, lacked; // written as they stand
     } sets[] = {
-        {"LATIN1", {"M" + umlaut + "nchen", QString("x") + QChar(0x00FF)}, {emoji, euro, omega, zhe}},
+        {"LATIN1", {"M" + umlaut + "nchen", QString("x") + QChar(0x00FF)}, after({emoji, euro, omega, zhe})},
         {"WIN1252",
          {"M" + umlaut + "nchen " + euro, QString(QChar(0x0152)) + QChar(0x2122)}, // Œ™
-         {emoji, omega, zhe, control, QString(QChar(0x0100))}},
+         after({emoji, omega, zhe, control, QString(QChar(0x0100))})},
+        {"EUC_KR", {euro, "EUR " + euro}, after({control, emoji})},
+        {"EUC_TW", {middle}, after({zhe, control})},
+        {"EUC_CN", {middle}, after({QString(QChar(0x2170)), control})},
+        {"WIN1253", {omega}, after({QString(QChar(0x00AA)), control})},
+        {"LATIN2", {QString(QChar(0x0141))}, {QString(QChar(0xFEFF)), u'a' + QString(QChar(0xFEFF)), emoji}},
     };
     std::vector<Write> writes = ProbeWrites();
     writes.push_back({"typed insert of many", [](const QString &field, const QString &text) {
@@ -212,12 +226,17 @@ TEST_P(TextRules, TextsTheCharacterSetLacksAreRefusedByEveryWriteNamingTheField)
     for (const auto &set : sets) {
         OnCopyIn(set.encoding, [&] {
             MivoCommon::SetMessageLookup([](const QString &key) { return key + QStringLiteral(": ### / ###"); });
+            // As the checks of numbers ask in a save before they look a text up.
+            begin();
+            for (const QString &text : set.held) EXPECT_TRUE(DatabaseHoldsText(text)) << text.toStdString();
+            for (const QString &text : set.lacked) EXPECT_FALSE(DatabaseHoldsText(text)) << text.toStdString();
+            EXPECT_TRUE(commit());
             for (const Write &write : writes) {
                 for (const QString &text : set.lacked) {
                     SCOPED_TRACE(std::string(write.name) + ": " + text.toStdString());
                     const int before = rowsOf(Probe);
                     begin();
-                    EXPECT_NE(write.run("Wide", u'a' + text), 0);
+                    EXPECT_NE(write.run("Wide", text), 0);
                     EXPECT_FALSE(commit());
                     EXPECT_EQ(shown(), QStringList{"TextNotHeldByDatabase: Wide / TextProbe"});
                     EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
@@ -261,6 +280,63 @@ TEST_P(TextRules, LaterFailuresOfTheActionKeepTheRefusedField)
     EXPECT_EQ(DBActionFailureCode(), FailureTextTooLong);
     EXPECT_FALSE(commit());
     EXPECT_EQ(shown(), QStringList{"TextTooLongForField: Code / TextProbe / 20"});
+}
+
+// The first failed write of a save decides how it ends, whatever fails
+// after it with another code: the save answers the first one's code, and
+// the log holds its entry and no other.
+TEST_P(TextRules, ALaterFailureOfAnotherCodeKeepsTheFirstFailuresCodeAndLogEntry)
+{
+    row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code", {"old"});
+    const auto tooLong = [] {
+        auto fields = Fields({{"Code", QString(21, u'x')}});
+        QString key;
+        InsertDBObject(fields, Probe, MivoCommon::EmptyDate(), key, "ObjectID", "0");
+    };
+    const auto zeroByte = [] {
+        auto fields = Fields({{"Note", QStringLiteral("x") + QChar(0)}});
+        QString key;
+        InsertDBObject(fields, Probe, MivoCommon::EmptyDate(), key, "ObjectID", "0");
+    };
+    const auto failedStatement = [] {
+        UpdateDBObject(Fields({{"Count", "1"}}), "NoSuchTable", "1", MivoCommon::EmptyDate(), false);
+    };
+    const auto notFound = [] { UpdateDBObject(Fields({{"Count", "1"}}), Probe, "77", MivoCommon::EmptyDate(), false); };
+    const struct {
+        const char *what;
+        std::function<void()> first, later;
+        int code;          // the first one's
+        const char *entry; // a text of the first one's log entry
+    } cases[] = {
+        {"a text too long, then a zero byte", tooLong, zeroByte, FailureTextTooLong, "UpdateCurrentDBFields"},
+        {"a text too long, then a failed statement", tooLong, failedStatement, FailureTextTooLong,
+         "UpdateCurrentDBFields"},
+        {"a text too long, then a record not found", tooLong, notFound, FailureTextTooLong, "UpdateCurrentDBFields"},
+        {"a failed statement, then a text too long", failedStatement, tooLong, FailureRunTime, "nosuchtable"},
+        {"a failed statement, then a zero byte", failedStatement, zeroByte, FailureRunTime, "nosuchtable"},
+        {"a failed statement, then a record not found", failedStatement, notFound, FailureRunTime, "nosuchtable"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
+        const qsizetype logged = Testing::LogReports().size();
+        const int before = rowsOf(Probe);
+        EXPECT_FALSE(RunDBAction(1, [&] {
+            c.first();
+            c.later();
+        }));
+        EXPECT_EQ(DBActionFailureCode(), c.code);
+        const QList<QStringList> reports = Testing::LogReports(logged);
+        ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+        EXPECT_TRUE(reports[0].join(u' ').contains(c.entry, Qt::CaseInsensitive))
+            << reports[0].join(" | ").toStdString();
+        if (c.code == FailureTextTooLong) {
+            EXPECT_EQ(reports[0].value(1), QString::number(FailureTextTooLong));
+            EXPECT_EQ(shown(), QStringList{"TextTooLongForField: Code / TextProbe / 20"});
+        }
+        shown();
+        EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
+    }
 }
 
 // The messages as the dictionary words them.

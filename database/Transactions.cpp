@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
+#include "database/FirstFailure.h"
 #include "database/SqlDialect.h"
 #include "database/SqlLiterals.h"
 #include "database/TextRules.h"
@@ -67,12 +68,12 @@ struct ActionState {
     bool heldFailed = false;
     QString heldRefusal;
     bool reportingHeld = false;
-    // A statement of the action failed at once (not for a lock conflict or
-    // a lost connection): its code and the text of its error, and whether
-    // its report was written. What fails after it only because the server
-    // refuses the rest of the transaction (with the same error) or for want
-    // of what it would have done (a key reservation) changes neither.
-    bool statementFailed = false;
+    // The action's first write that failed at once (a statement, not for
+    // a lock conflict or a lost connection, or a value its field refused):
+    // the text of its report, and whether that was written. What fails
+    // after it changes neither its code nor its report (see
+    // FirstFailureStands).
+    bool firstFailed = false;
     QString failedText;
     bool failedReported = false;
 };
@@ -195,21 +196,45 @@ bool SettleStamp(bool now)
 
 } // namespace
 
-void SetDBActionFailureCode(int code)
+bool FirstFailureStands(int code)
 {
+    ActionState &a = A();
+    if (!a.actionActive) return false;
     // A held write that failed decided how the action ends.
-    if (A().actionActive && RecordHeldWriteFailure()) return;
+    if (RecordHeldWriteFailure()) return true;
     // A conflict or a lost connection decides how the action ends: a later
     // failure of a write that ran on regardless does not hide it.
-    if (IsRetryable(A().failureCode) && A().actionActive) return;
-    // Nor does the failure of a write that followed a refused text hide
-    // the field that was refused (unless the action is to run again).
-    if (IsTextRefusal(A().failureCode) && A().actionActive && !IsRetryable(code)) return;
-    // Nor does anything that failed after a statement of the action failed
-    // (the server refuses the rest of its transaction): the first failure
-    // is the one the user is told.
-    if (A().statementFailed && A().actionActive && !IsRetryable(code)) return;
-    A().failureCode = code;
+    if (IsRetryable(a.failureCode)) return true;
+    // One that makes the action run again hides any other.
+    if (IsRetryable(code)) return false;
+    // A statement that failed (the server then refuses the rest of the
+    // transaction, and what needed its answer fails for want of it) or a
+    // refused value: the first is the one the user is told.
+    return a.firstFailed;
+}
+
+bool RecordFirstFailure(int code, const QString &reportText)
+{
+    if (FirstFailureStands(code)) return false;
+    ActionState &a = A();
+    a.failureCode = code;
+    if (a.actionActive && code != FailureNone && !IsRetryable(code)) {
+        a.firstFailed = true;
+        a.failedText = reportText;
+        a.failedReported = false;
+    }
+    return true;
+}
+
+bool WriteFailureStands()
+{
+    const ActionState &a = A();
+    return a.actionActive && (RecordHeldWriteFailure() || (a.firstFailed && IsTextRefusal(a.failureCode)));
+}
+
+void SetDBActionFailureCode(int code)
+{
+    if (!FirstFailureStands(code)) A().failureCode = code;
 }
 int DBActionFailureCode() { return A().failureCode; }
 bool IsDBActionActive() { return A().actionActive; }
@@ -358,14 +383,7 @@ void RecordStatementFailure(const Db::Connection *conn, int code)
         A().lostCause = text;
     } else if (text.contains(VersionsChangedMark()))
         code = FailureNotFound; // a write sent ahead found a version changed meanwhile
-    ActionState &a = A();
-    const bool first = a.actionActive && !a.statementFailed && !IsRetryable(code) && code != FailureNone;
-    SetDBActionFailureCode(code);
-    if (first && a.failureCode == code) {
-        a.statementFailed = true;
-        a.failedText = text;
-        a.failedReported = false;
-    }
+    RecordFirstFailure(code, text);
 }
 
 bool LockSet::lock(Db::Connection *conn, const Key &key, bool wait, bool &taken)
@@ -824,7 +842,7 @@ void ForgetHeldWrites()
     a.held.clear();
     a.heldFailed = false;
     a.heldRefusal.clear();
-    a.statementFailed = false;
+    a.firstFailed = false;
     a.failedText.clear();
     a.failedReported = false;
 }
@@ -1110,17 +1128,16 @@ private:
     // Once a held write failed the action, whatever is reported after it
     // (the statements that failed with its error, what could not be done
     // for want of what they would have answered) only follows from it: the
-    // held write's own report says it all. The same once a statement of
-    // the action failed at once: its report is written, and those that
-    // repeat its error after it (the server refusing the rest of the
-    // transaction) are not.
+    // held write's own report says it all. The same once a write of the
+    // action failed at once (see FirstFailureStands): its report is
+    // written, and none after it, unless the action is to run again.
     static bool followsHeldFailure(const QStringList &report)
     {
         ActionState &a = A();
         if (!a.actionActive) return false;
         if (!a.reportingHeld && RecordHeldWriteFailure()) return true;
-        if (!a.statementFailed || report.value(3) != a.failedText) return false;
-        if (!a.failedReported) {
+        if (!a.firstFailed || IsRetryable(a.failureCode)) return false;
+        if (!a.failedReported && report.value(3) == a.failedText) {
             a.failedReported = true;
             return false;
         }

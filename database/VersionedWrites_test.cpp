@@ -3,6 +3,7 @@
 #include "common/ErrorLog.h"
 #include "database/AsOfClock.h"
 #include "database/Connections.h"
+#include "database/FieldText.h"
 #include "database/Records.h"
 #include "database/WriteFixture_test.h"
 #include "platform/SessionCounts.h"
@@ -10,6 +11,7 @@
 
 #include <QThread>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -1474,6 +1476,72 @@ TEST_P(Writes, TheWorkingDateIsKeptAcrossAWrite)
     ASSERT_TRUE(commit());
     EXPECT_EQ(GetViewDate(), At("2019-06-01 00:00:00"));
     EXPECT_EQ(versions("Item", 1).size(), 2u);
+}
+
+// An amount stored beyond what the amount type holds (by SQL, an import or
+// another program) is read as the decimal it is, never as another number,
+// and a change of another field of its record, alone or among many records,
+// keeps it as stored. One within the type's range, though past the limit
+// of what the program writes, is read as an amount and kept the same way.
+TEST_P(Writes, AmountsBeyondTheAmountTypeAreReadAsStoredAndKeptByChangesOfOtherFields)
+{
+    const bool server = GetParam() == Db::Engine::Postgres;
+    const struct {
+        const char *stored; // as SQL writes it
+        const char *read;   // the field's text as read
+        bool typed;         // read as an amount (else as its text)
+    } amounts[] = {
+        {"950000000000000", "950000000000000", false},   {"-950000000000000.5", "-950000000000000.5", false},
+        {"5000000000000000", "5000000000000000", false}, {"500000000000", "500000000000", true},
+        {"-912345678901.25", "-912345678901.25", true},
+    };
+    const struct {
+        const char *name;
+        std::function<qint32(const QString &id)> run;
+    } saves[] = {
+        {"one record",
+         [](const QString &id) {
+             return UpdateDBObject(Fields({{"Name", "renamed"}}), "Item", id, MivoCommon::EmptyDate(), false);
+         }},
+        {"many records",
+         [](const QString &id) {
+             return UpdateDBObjects(Fields({{"Name", "renamed"}}), "Item", {id});
+         }},
+    };
+    qlonglong id = 0;
+    for (const auto &save : saves) {
+        for (const auto &amount : amounts) {
+            SCOPED_TRACE(std::string(save.name) + ": " + amount.stored);
+            ++id;
+            row("Item", id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"old"});
+            const QString update = QString("UPDATE Item SET Price = %1 WHERE ObjectID = %2").arg(amount.stored).arg(id);
+            if (server && QByteArray(amount.stored).replace("-", "").split('.').front().size() > 15) {
+                // The server's amount columns hold fifteen whole digits.
+                EXPECT_FALSE(direct->execute(update));
+                continue;
+            }
+            ASSERT_TRUE(direct->execute(update)) << direct->lastError().toStdString();
+
+            Db::Recordset read;
+            ASSERT_TRUE(GetDBObject("Item", QString::number(id), MivoCommon::EmptyDate(), 1, MainIndex, read));
+            ASSERT_FALSE(read.eof());
+            const QVariant price = read.value("Price");
+            EXPECT_EQ(price.metaType() == QMetaType::fromType<Currency>(), amount.typed);
+            EXPECT_EQ(FieldValueText(Db::adCurrency, price, QString(), u'.'), amount.read);
+
+            begin();
+            EXPECT_EQ(save.run(QString::number(id)), 0);
+            ASSERT_TRUE(commit());
+            const auto kept = versions("Item", id);
+            ASSERT_EQ(kept.size(), 2u);
+            EXPECT_EQ(kept[1].row.value("Name").toString(), "renamed");
+            EXPECT_EQ(
+                count(
+                    QString("SELECT COUNT(*) FROM Item WHERE ObjectID = %1 AND Price = %2").arg(id).arg(amount.stored)),
+                2)
+                << "both versions hold the amount as stored";
+        }
+    }
 }
 
 PELVARINE_BOTH_ENGINES(Writes);

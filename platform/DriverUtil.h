@@ -6,7 +6,9 @@
 #include "core/Currency.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -86,6 +88,43 @@ inline void addTextLater(Recordset &out, int column, const char *text, qsizetype
         }
     }
     out.addPendingText(out.keepBytes(text, length), length);
+}
+
+// A stored amount is read as the amount type holds it, or, where it lies
+// beyond what that type holds (past 922,337,203,685,477.5807: an import or
+// another program may store one), as the decimal text it is: never as
+// another number, so that a record written back keeps it as it was.
+//
+// A whole number of units, as the embedded engine stores a whole amount.
+inline void addStoredAmount(Recordset &out, qint64 units)
+{
+    constexpr qint64 Largest = std::numeric_limits<qint64>::max() / Currency::Scale;
+    if (units >= -Largest && units <= Largest) return out.addHeldValue(Currency::fromRaw(units * Currency::Scale));
+    out.addValueOf(QString::number(units));
+}
+// A double, as the embedded engine stores an amount with decimals. Within
+// the range where ten-thousandths are whole numbers of a double it is
+// rounded to four decimals as ever; above it (where a double has no digits
+// to spare) its whole part is kept exactly and its fraction rounded apart.
+inline void addStoredAmount(Recordset &out, double v)
+{
+    constexpr double Exact = 9007199254740992.0 / Currency::Scale; // 2^53 ten-thousandths
+    if (std::fabs(v) < Exact) return out.addHeldValue(Currency::fromDouble(v));
+    if (std::fabs(v) < 9.2e14) {
+        const double whole = std::trunc(v);
+        const __int128 raw = static_cast<__int128>(static_cast<qint64>(whole)) * Currency::Scale
+                             + std::llround((v - whole) * Currency::Scale);
+        if (raw >= std::numeric_limits<qint64>::min() && raw <= std::numeric_limits<qint64>::max())
+            return out.addHeldValue(Currency::fromRaw(static_cast<qint64>(raw)));
+    }
+    // Here a double's steps are eighths or coarser: four decimals write it
+    // exactly.
+    QString text = QString::number(v, 'f', 4);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0')) text.chop(1);
+        if (text.endsWith(u'.')) text.chop(1);
+    }
+    out.addValueOf(std::move(text));
 }
 
 // "True", "-1", "1", "t" read as true; everything else false.

@@ -7,12 +7,15 @@
 #include "platform/SessionCounts.h"
 #include "platform/SharedLibrary.h"
 #include "platform/SqlText.h"
+#include "platform/TextHolding.h"
 #include "platform/TransactionEnd.h"
 
 #include "core/Currency.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <unordered_map>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -227,7 +230,8 @@ class PostgresConnection final : public Connection,
                                  public RowRunner,
                                  public SessionCounts,
                                  public TransactionEnd,
-                                 public ReadsTogether {
+                                 public ReadsTogether,
+                                 public TextHolding {
 public:
     explicit PostgresConnection(ConnectionSpec spec) : m_spec(std::move(spec)) {}
     ~PostgresConnection() override { close(); }
@@ -242,6 +246,31 @@ public:
             setError(1, QStringLiteral("The PostgreSQL client library cannot be loaded: %1").arg(pq().error));
             return false;
         }
+        m_conn = connect();
+        if (!m_conn || pq().PQstatus(m_conn) != CONNECTION_OK) {
+            setError(
+                1, m_conn ? QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed() : QStringLiteral("out of memory"),
+                EverConnected() ? ErrorKind::ConnectionLost : ErrorKind::Other);
+            if (m_conn) pq().PQfinish(m_conn);
+            m_conn = nullptr;
+            if (EverConnected()) notifyConnectionLost(lastError());
+            return false;
+        }
+        pq().PQsetNoticeProcessor(
+            m_conn, [](void *, const char *) {}, nullptr);
+        forgetKept();
+        forgetCharacters();
+        sessionOpened();
+        EverConnected() = true;
+        notifyConnectionLost(QString());
+        return true;
+    }
+
+    // A new session of the connection's database, as it is set up for this
+    // program (nullptr when out of memory; its status tells whether it
+    // opened).
+    PGconn *connect() const
+    {
         std::vector<QByteArray> keys, values;
         auto add = [&](const char *k, const QString &v) {
             if (!v.isEmpty()) {
@@ -273,27 +302,12 @@ public:
         }
         k.push_back(nullptr);
         v.push_back(nullptr);
-        m_conn = pq().PQconnectdbParams(k.data(), v.data(), 0);
-        if (!m_conn || pq().PQstatus(m_conn) != CONNECTION_OK) {
-            setError(
-                1, m_conn ? QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed() : QStringLiteral("out of memory"),
-                EverConnected() ? ErrorKind::ConnectionLost : ErrorKind::Other);
-            if (m_conn) pq().PQfinish(m_conn);
-            m_conn = nullptr;
-            if (EverConnected()) notifyConnectionLost(lastError());
-            return false;
-        }
-        pq().PQsetNoticeProcessor(
-            m_conn, [](void *, const char *) {}, nullptr);
-        forgetKept();
-        sessionOpened();
-        EverConnected() = true;
-        notifyConnectionLost(QString());
-        return true;
+        return pq().PQconnectdbParams(k.data(), v.data(), 0);
     }
 
     void close() override
     {
+        forgetCharacters();
         if (!m_conn) return;
         pq().PQfinish(m_conn);
         m_conn = nullptr;
@@ -311,6 +325,68 @@ public:
     {
         const char *name = m_conn ? pq().PQparameterStatus(m_conn, "server_encoding") : nullptr;
         return name ? QString::fromLatin1(name) : QStringLiteral("UTF8");
+    }
+
+    // The server converts every text it is sent into its character set,
+    // and refuses one holding a character the set lacks: asked of the
+    // server itself, character by character as they come (each once per
+    // session: most texts repeat the characters of others), on a session
+    // of its own, where a refusal leaves this session's transaction as it
+    // is. Plain ASCII, which every set holds, is never asked about. When
+    // the server cannot be asked, the text is let through: the server's
+    // own refusal then decides.
+    bool holdsText(const QString &text) override
+    {
+        if (!m_conn) return true;
+        const QString encoding = textEncoding();
+        if (encoding == QLatin1String("UTF8") || encoding == QLatin1String("SQL_ASCII")) return true;
+        std::vector<char32_t> unknown;
+        for (const char32_t c : text.toUcs4()) {
+            if (c < 0x80) continue;
+            const auto known = m_heldCharacters.find(c);
+            if (known != m_heldCharacters.end()) {
+                if (!known->second) return false;
+            } else if (std::find(unknown.begin(), unknown.end(), c) == unknown.end()) {
+                unknown.push_back(c);
+            }
+        }
+        if (unknown.empty()) return true;
+        // Mostly all held: asked together first.
+        // Written out by hand: the general decoders take a leading U+FEFF
+        // for a byte order mark and drop it.
+        const auto ask = [this](const char32_t *characters, size_t n) {
+            QByteArray utf8;
+            for (size_t i = 0; i < n; ++i) {
+                const char32_t c = characters[i];
+                if (c < 0x800) {
+                    utf8 += char(0xC0 | (c >> 6));
+                } else {
+                    if (c < 0x10000) {
+                        utf8 += char(0xE0 | (c >> 12));
+                    } else {
+                        utf8 += char(0xF0 | (c >> 18));
+                        utf8 += char(0x80 | ((c >> 12) & 0x3F));
+                    }
+                    utf8 += char(0x80 | ((c >> 6) & 0x3F));
+                }
+                utf8 += char(0x80 | (c & 0x3F));
+            }
+            return serverHolds(utf8);
+        };
+        const Held together = ask(unknown.data(), unknown.size());
+        if (together == Held::Unknown) return true;
+        if (together == Held::Yes || unknown.size() == 1) {
+            for (const char32_t c : unknown) m_heldCharacters[c] = together == Held::Yes;
+            return together == Held::Yes;
+        }
+        bool all = true;
+        for (const char32_t c : unknown) {
+            const Held one = ask(&c, 1);
+            if (one == Held::Unknown) continue;
+            m_heldCharacters[c] = one == Held::Yes;
+            all = all && one == Held::Yes;
+        }
+        return all;
     }
 
     bool sendUnawaited(const QString &sql) override
@@ -1294,8 +1370,19 @@ private:
         }
         case adCurrency: {
             Currency c;
-            if (!plainAmount(text, c)) Currency::parse(QString::fromLatin1(text, len), c);
-            out.addHeldValue(c);
+            if (plainAmount(text, c) || Currency::parse(QString::fromLatin1(text, len), c)) {
+                out.addHeldValue(c);
+                return false;
+            }
+            // Beyond what the amount type holds (a numeric column holds
+            // more): the decimal text it is, never another number, written
+            // as an amount's text is (no trailing zeros).
+            QString exact = QString::fromLatin1(text, len);
+            if (exact.contains(u'.')) {
+                while (exact.endsWith(u'0')) exact.chop(1);
+                if (exact.endsWith(u'.')) exact.chop(1);
+            }
+            out.addValueOf(std::move(exact));
             return false;
         }
         case adDBTimeStamp:
@@ -1691,9 +1778,54 @@ private:
         return res;
     }
 
+    // Whether the server's character set holds a text's UTF-8 bytes: the
+    // server converts a value it is sent on receipt, and refuses one it has
+    // no character for (22P05) or that no character set has (22021).
+    enum class Held { Yes, No, Unknown };
+    Held serverHolds(const QByteArray &utf8)
+    {
+        if (!m_textProbe) {
+            m_textProbe = connect();
+            if (!m_textProbe || pq().PQstatus(m_textProbe) != CONNECTION_OK) {
+                if (m_textProbe) pq().PQfinish(m_textProbe);
+                m_textProbe = nullptr;
+                return Held::Unknown;
+            }
+            pq().PQsetNoticeProcessor(
+                m_textProbe, [](void *, const char *) {}, nullptr);
+        }
+        const char *values[] = {utf8.constData()};
+        const int lengths[] = {static_cast<int>(utf8.size())};
+        PGresult *res =
+            pq().PQexecParams(m_textProbe, "SELECT 1 WHERE $1::text IS NULL", 1, nullptr, values, lengths, nullptr, 0);
+        Held held = Held::Unknown;
+        const ExecStatusType status = res ? pq().PQresultStatus(res) : PGRES_FATAL_ERROR;
+        if (status == PGRES_TUPLES_OK) {
+            held = Held::Yes;
+        } else if (res) {
+            const char *state = pq().PQresultErrorField(res, PG_DIAG_SQLSTATE);
+            if (state && (qstrcmp(state, "22P05") == 0 || qstrcmp(state, "22021") == 0)) held = Held::No;
+        }
+        if (res) pq().PQclear(res);
+        // A session that broke is opened again when next asked.
+        if (held == Held::Unknown && pq().PQstatus(m_textProbe) != CONNECTION_OK) {
+            pq().PQfinish(m_textProbe);
+            m_textProbe = nullptr;
+        }
+        return held;
+    }
+    void forgetCharacters()
+    {
+        m_heldCharacters.clear();
+        if (m_textProbe) pq().PQfinish(m_textProbe);
+        m_textProbe = nullptr;
+    }
+
     ConnectionSpec m_spec;
     PGconn *m_conn = nullptr;
-    bool m_unawaited = false; // the answer of a statement sent unawaited is still owed
+    PGconn *m_textProbe = nullptr;                       // the session holdsText asks on
+    std::unordered_map<char32_t, bool> m_heldCharacters; // what it answered, by character
+    bool m_unawaited = false;                            // the answer of a statement sent unawaited is still owed
     bool m_inTransaction = false;
     bool m_beginPending = false; // begun, but no statement of it sent yet
     // Statements of the transaction that go with its next one.

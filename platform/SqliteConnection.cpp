@@ -558,8 +558,8 @@ private:
             if (storage == SQLITE_INTEGER) return out.addValueOf(static_cast<qlonglong>(sqlite3_value_int64(value)));
             break;
         case adCurrency:
-            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-                return out.addHeldValue(Currency::fromDouble(sqlite3_value_double(value)));
+            if (storage == SQLITE_INTEGER) return addStoredAmount(out, static_cast<qint64>(sqlite3_value_int64(value)));
+            if (storage == SQLITE_FLOAT) return addStoredAmount(out, sqlite3_value_double(value));
             break;
         case adSingle:
         case adDouble:

@@ -1,6 +1,7 @@
 #include "shell/records/SaveRun.h"
 
 #include "database/Connections.h"
+#include "database/FirstFailure.h"
 #include "database/TextRules.h"
 #include "database/Transactions.h"
 #include "shell/records/RecordSave.h"
@@ -60,16 +61,12 @@ SaveEnd RunSave(const SaveRight &right, const SaveBody &body, bool showMessage, 
             }
             refused = body();
             if (refused.isEmpty()) return;
-            // A row or write held back by the body failed on the server:
-            // the checks that ran after it read nothing it could trust,
-            // and the action failed as that write did.
-            if (RecordHeldWriteFailure()) {
-                refused.clear();
-                return;
-            }
-            // A write refused a text: its message names the field, which a
-            // refusal answered after it ("CannotSaveData") would hide.
-            if (IsTextRefusal(DBActionFailureCode())) {
+            // A write failed before: a row or write held back by the body
+            // that failed on the server (the checks that ran after it read
+            // nothing they could trust), or a value its field refused (its
+            // message names the field, which a refusal answered after it
+            // would hide). The action failed as that write did.
+            if (WriteFailureStands()) {
                 refused.clear();
                 return;
             }

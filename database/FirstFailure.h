@@ -1,0 +1,28 @@
+#pragma once
+// The first failed write of an action is the one it reports, with its code
+// and its log entry: a held write the server refused (see HoldWrite), a
+// statement that failed at once (RecordStatementFailure), a value its field
+// refused (see TextRules.h). A failure met after it changes neither the
+// action's code nor its report (within RunDBAction no report of it is
+// written), unless it is a lock conflict or a lost connection, after which
+// the action runs again. The rule lives here alone; the writes, the text
+// rules and the saves ask it.
+
+#include <QString>
+
+namespace MivoDataBase {
+
+// Whether an earlier failure of the running action stands so against a
+// failure with `code` met now (false outside an action).
+bool FirstFailureStands(int code);
+// Records a write that failed at once with `code`, its report to be written
+// with `reportText` as its description: true when it is the action's first
+// (its code is the action's, its report the one written), false when an
+// earlier failure stands. Outside an action the code is recorded as ever.
+bool RecordFirstFailure(int code, const QString &reportText);
+// Whether a write of the running action failed so that the checks that ran
+// after it refuse nothing: a held write the server refused, or a value its
+// field refused.
+bool WriteFailureStands();
+
+} // namespace MivoDataBase
