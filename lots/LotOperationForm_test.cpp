@@ -459,8 +459,8 @@ TEST_P(LotOperationForm, BarcodesOneByOneWithAutoAndAMissedPick)
 }
 
 // The store dates of the workplace's stock and of a row picked by its
-// barcode show in the desktop's format (German here), a time beside a day
-// when the row was stored at one.
+// barcode show in the desktop's format (German here) with the year in four
+// figures, a time beside a day when the row was stored at one.
 TEST_P(LotOperationForm, StoreDatesShowInTheDesktopsFormat)
 {
     const Testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
@@ -468,11 +468,11 @@ TEST_P(LotOperationForm, StoreDatesShowInTheDesktopsFormat)
         QStringLiteral("UPDATE ArticleProduction SET StoreDate = '2020-03-01 09:30:00' WHERE ObjectID = 3")));
     frmLotOperation *form = prepared();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatStoreDate), QStringList({"01.01.20", "01.02.20"}));
+    EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatStoreDate), QStringList({"01.01.2020", "01.02.2020"}));
     type(form, "txtMaterial", "SB-3");
     click(form, "cmdAddNewMaterial");
     EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatStoreDate),
-              QStringList({"01.01.20", "01.02.20", "01.03.20 09:30:00"}));
+              QStringList({"01.01.2020", "01.02.2020", "01.03.2020 09:30:00"}));
     EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatProduction), QStringList({"1", "2", "3"}));
 }
 
