@@ -1,5 +1,6 @@
 #include "core/Values.h"
 
+#include "core/DayTexts.h"
 #include "core/Numbers.h"
 
 #include <QLocale>
@@ -39,6 +40,10 @@ QDateTime ReadDate(const QString &text, bool *ok)
             *ok = true;
             return d;
         }
+    }
+    if (const QDateTime shown = ReadShortDateText(t); shown.isValid()) {
+        *ok = true;
+        return shown;
     }
     const QLocale locale;
     for (QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
@@ -144,8 +149,7 @@ QDateTime AddPeriodToDate(const QString &dateText, const QString &amount, const 
 
 QString FormatDateTimeText(const QDateTime &date)
 {
-    const QLocale locale;
-    const QString day = locale.toString(date.date(), QLocale::ShortFormat);
+    const QString day = ShortDateText(date.date());
     const QString time = date.time().toString(QStringLiteral("HH:mm:ss"));
     if (time == QStringLiteral("00:00:00")) return day;
     return day + u' ' + time;

@@ -4,6 +4,7 @@
 #include "common/ErrorLog.h"
 #include "common/Files.h"
 #include "common/Globals.h"
+#include "core/DayTexts.h"
 #include "core/Numbers.h"
 #include "database/CurrentUser.h"
 #include "database/FieldText.h"
@@ -410,6 +411,11 @@ bool ReadDateText(const QString &text, QDateTime &out)
             out = d;
             return true;
         }
+    }
+    // A day as the forms show it, alone or with its time.
+    if (const QDateTime shown = MivoCommon::ReadShortDateText(t); shown.isValid()) {
+        out = shown;
+        return true;
     }
     const QLocale locale;
     for (QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {

@@ -3,6 +3,7 @@
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
+#include "core/DayTexts.h"
 #include "core/Numbers.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
@@ -37,9 +38,8 @@ QString NameText(const QString &text, bool timeFlag)
 QString LocalDateText(const QDateTime &date, bool withTime)
 {
     if (!date.isValid()) return QString();
-    const QLocale locale;
-    QString text = locale.toString(date.date(), QLocale::ShortFormat);
-    if (withTime && date.time() != QTime(0, 0)) text += u' ' + locale.toString(date.time(), QLocale::LongFormat);
+    QString text = MivoCommon::ShortDateText(date.date());
+    if (withTime && date.time() != QTime(0, 0)) text += u' ' + QLocale().toString(date.time(), QLocale::LongFormat);
     return text;
 }
 

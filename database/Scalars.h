@@ -49,8 +49,9 @@ bool GetNumberNameBySQL(const QString &sql, const QStringList &tables, const QDa
                         QString &number, QString &name, const QString &keyField, const QString &numberField,
                         const QString &nameField, bool timeFlag);
 
-// The platform's local text of a date: the short date, and the time when it
-// is not midnight and withTime is set.
+// The platform's local text of a date: the day as every form shows it
+// (ShortDateText, core/DayTexts.h), and the time when it is not midnight and
+// withTime is set.
 QString LocalDateText(const QDateTime &date, bool withTime);
 
 } // namespace MivoDataBase

@@ -2,6 +2,7 @@
 
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
+#include "core/DayTexts.h"
 #include "core/Numbers.h"
 #include "common/ValueChecks.h"
 #include "database/AsOf.h"
@@ -67,7 +68,7 @@ public:
         // shows as midnight.
         const qint64 key = date.date().toJulianDay();
         auto day = m_days.constFind(key);
-        if (day == m_days.cend()) day = m_days.insert(key, m_locale.toString(date.date(), QLocale::ShortFormat));
+        if (day == m_days.cend()) day = m_days.insert(key, m_locale.toString(date.date(), m_format));
         if (time.hour() == 0 && time.minute() == 0 && time.second() == 0) return *day;
         const int parts[3] = {time.hour(), time.minute(), time.second()};
         QString text = *day;
@@ -83,6 +84,7 @@ public:
 private:
     bool m_local;
     QLocale m_locale;
+    const QString m_format = MivoCommon::ShortDateFormat();
     QHash<qint64, QString> m_days;
 };
 
@@ -288,6 +290,7 @@ QDateTime CellDate(const QString &text)
         const QDateTime d = QDateTime::fromString(t, format);
         if (d.isValid()) return d;
     }
+    if (const QDateTime shown = MivoCommon::ReadShortDateText(t); shown.isValid()) return shown;
     const QLocale locale;
     for (const QString &format : {locale.dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm:ss"),
                                   locale.dateFormat(QLocale::ShortFormat)}) {

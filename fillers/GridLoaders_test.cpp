@@ -135,9 +135,9 @@ TEST_P(GridLoaderTest, CellsReadAsTheLoadWroteThemWhateverTheFormatLater)
           "15|b|Ab|2|False|2021-07-08 00:00:01|123456789|-7,25"}},
         {QLocale::German,
          true,
-         {"11|Größe||1234567,125|True|04.03.20|7|12,3456", "12||x y|-0,25|False|31.12.20 23:59:59|-3|0,5",
-          "13|n||0|False|01.01.53|0|0", "14|A-1|Beta|1e-05|True|02.01.99 08:30:00|0|1000000",
-          "15|b|Ab|2|False|08.07.21 00:00:01|123456789|-7,25"}},
+         {"11|Größe||1234567,125|True|04.03.2020|7|12,3456", "12||x y|-0,25|False|31.12.2020 23:59:59|-3|0,5",
+          "13|n||0|False|01.01.1753|0|0", "14|A-1|Beta|1e-05|True|02.01.1999 08:30:00|0|1000000",
+          "15|b|Ab|2|False|08.07.2021 00:00:01|123456789|-7,25"}},
     };
     const auto shown = [&] {
         QStringList out;
@@ -168,7 +168,7 @@ TEST_P(GridLoaderTest, CellsReadAsTheLoadWroteThemWhateverTheFormatLater)
         QStringList sorted;
         for (int i : {1, 2, 3, 4, 0}) sorted << c.expected[i];
         EXPECT_EQ(shown(), sorted) << name;
-        // Dates sort by the day whatever form they show in ("08.07.21" after "31.12.20").
+        // Dates sort by the day whatever form they show in ("08.07.2021" after "31.12.2020").
         grid.SetCol(5);
         ASSERT_TRUE(grid.SetSort(Platform::GridModel::GenericAscending)) << name;
         QStringList byDay;

@@ -121,7 +121,7 @@ TEST_P(IncomeLists, RowOpensUnderTheTypeItWasListedWith)
     EXPECT_EQ(top(), list);
 }
 
-// In German the days show as "05.01.27", whose texts do not order as the
+// In German the days show as "05.01.2027", whose texts do not order as the
 // days: a click on the day's header of the inspection list and of the depot
 // row's chooser orders the rows by the stored moment.
 TEST_P(IncomeLists, DayHeadersSortByTheMoment)
@@ -143,10 +143,10 @@ TEST_P(IncomeLists, DayHeadersSortByTheMoment)
     list->findChild<QDateEdit *>("dtpToDate")->setDate(QDate(2027, 1, 31));
     click(list, "cmdResult");
     ASSERT_EQ(Column(grid, ListCol::IncomeID), (QStringList{"6", "7", "8"}));
-    EXPECT_EQ(Column(grid, ListCol::IncomeDateText), (QStringList{"05.01.27", "15.12.26", "20.01.27"}));
+    EXPECT_EQ(Column(grid, ListCol::IncomeDateText), (QStringList{"05.01.2027", "15.12.2026", "20.01.2027"}));
     sortBy(grid, ListCol::IncomeDateText);
     EXPECT_EQ(Column(grid, ListCol::IncomeID), (QStringList{"7", "6", "8"}));
-    EXPECT_EQ(Column(grid, ListCol::IncomeDateText), (QStringList{"15.12.26", "05.01.27", "20.01.27"}));
+    EXPECT_EQ(Column(grid, ListCol::IncomeDateText), (QStringList{"15.12.2026", "05.01.2027", "20.01.2027"}));
     closeForm(list);
 
     // The depot row's inspections, three of them on one day at three moments.

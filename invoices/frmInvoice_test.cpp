@@ -384,7 +384,7 @@ TEST_P(InvoiceForms, TheWizardsInvoiceChooserAddsANewInvoice)
     EXPECT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
 }
 
-// In German the days show as "05.01.27", whose texts do not order as the
+// In German the days show as "05.01.2027", whose texts do not order as the
 // days: a click on the date header of the purchase and outgoing invoice
 // lists and the delivery list orders the rows by the day (a time included),
 // and as a chooser a row still hands back its day as shown.
@@ -432,7 +432,7 @@ TEST_P(InvoiceForms, DateHeadersSortByTheDay)
         ok(list);
         const MivoCommon::TextArray &back = MivoCommon::ReturnArray();
         ASSERT_GE(back.UBound(1), 3);
-        EXPECT_EQ(QStringList({back(2, 1), back(3, 1)}), QStringList({c.prefix + "6", "15.12.26 09:30:00"}));
+        EXPECT_EQ(QStringList({back(2, 1), back(3, 1)}), QStringList({c.prefix + "6", "15.12.2026 09:30:00"}));
     }
 }
 

@@ -327,7 +327,7 @@ TEST_P(LotForms, ADaysLotsAreFoundByTheirStartDate)
 }
 
 // Start and order dates show in the desktop's format (German here, where
-// the text order of "05.01.27" and "15.12.26" is not their order in time);
+// the text order of "05.01.2027" and "15.12.2026" is not their order in time);
 // a click on the start date's header orders the lots by their start, and
 // the lot chosen after it comes back with its own dates.
 TEST_P(LotForms, DatesShowInTheDesktopsFormatAndSortByTheDay)
@@ -344,8 +344,8 @@ TEST_P(LotForms, DatesShowInTheDesktopsFormatAndSortByTheDay)
     Platform::FlexGrid *grid = list->Grid();
     using Lots = MivoLots::frmLots;
     ASSERT_EQ(column(grid, 0), QStringList({"L-1", "L-2", "L-3"}));
-    EXPECT_EQ(column(grid, Lots::ColLotDate), QStringList({"05.01.27", "15.12.26 09:30:00", "20.01.27"}));
-    EXPECT_EQ(column(grid, Lots::ColOrderDate), QStringList({"01.01.20", "", ""})) << "only a lot with an order";
+    EXPECT_EQ(column(grid, Lots::ColLotDate), QStringList({"05.01.2027", "15.12.2026 09:30:00", "20.01.2027"}));
+    EXPECT_EQ(column(grid, Lots::ColOrderDate), QStringList({"01.01.2020", "", ""})) << "only a lot with an order";
 
     QMetaObject::invokeMethod(grid->horizontalHeader(), "sectionPressed", Q_ARG(int, Lots::ColLotDate));
     QMetaObject::invokeMethod(grid->horizontalHeader(), "sectionClicked", Q_ARG(int, Lots::ColLotDate));
@@ -358,7 +358,7 @@ TEST_P(LotForms, DatesShowInTheDesktopsFormatAndSortByTheDay)
     const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
     ASSERT_GE(r.UBound(1), 12);
     EXPECT_EQ(QStringList({r(1, 1), r(2, 1), r(7, 1), r(12, 1)}),
-              QStringList({"2", "L-2", "15.12.26 09:30:00", "2026-12-15 09:30:00"}));
+              QStringList({"2", "L-2", "15.12.2026 09:30:00", "2026-12-15 09:30:00"}));
 }
 
 TEST_P(LotForms, NewLotWithScannedBarcodes)

@@ -14,6 +14,7 @@
 #include "common/ReturnArray.h"
 #include "testing/ScopedLocale.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace LotTesting;
@@ -393,12 +396,24 @@ TEST_P(LotOperationForm, TheSameLotAgainIsAskedForAndTheFormReopensEmpty)
     EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"1"}));
     shoot(form, "lot_operation_again.png");
 
+    // Worked at the foot of the form in a 1024x768 window, scrolled down.
+    form->resize(1024, 768);
+    QCoreApplication::processEvents();
+    QScrollBar *scroll = form->findChild<QScrollArea *>("scrPane")->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    ASSERT_GT(scroll->value(), 0) << "the form scrolls at 1024x768";
+
     // Closed and opened again from the menu: nothing of the last opening.
     QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionClose");
     QCoreApplication::processEvents();
     auto *again = qobject_cast<frmLotOperation *>(Testing::OpenFromMenu(QStringLiteral("LotAddMaterial")));
     ASSERT_NE(again, nullptr);
     QCoreApplication::processEvents();
+    // It opens at its top: Type, Product and Operation in sight.
+    EXPECT_EQ(again->findChild<QScrollArea *>("scrPane")->verticalScrollBar()->value(), 0);
+    for (const char *label : {"lblProductType", "lblProduct", "lblOperation"})
+        EXPECT_FALSE(again->findChild<QLabel *>(label)->visibleRegion().isEmpty()) << label;
+    again->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("lot_operation_reopened_1024.png"));
     for (const char *box : {"txtProduct", "txtOperation", "txtWorkplace", "txtNumber", "txtEmployee"})
         EXPECT_EQ(again->findChild<QLineEdit *>(box)->text(), "") << box;
     for (const char *grid : {"flexLot", "flexMaterial", "flexMachineTool", "flexEmployee"})
@@ -458,9 +473,75 @@ TEST_P(LotOperationForm, BarcodesOneByOneWithAutoAndAMissedPick)
     EXPECT_FALSE(count->isReadOnly());
 }
 
+// Enter in the number looks it up: one that may pass moves on to the count
+// (to Process where the count is fixed), one Process would refuse is told
+// and stays to be corrected; nothing is booked by Enter. Process without a
+// count names the count's box as it is captioned.
+TEST_P(LotOperationForm, EnterInTheNumberLooksItUpAndTheCountIsNamedAsCaptioned)
+{
+    lot(2, "L-2", 40, 8, "2");
+    barcode(21, 2, "BC-1");
+    frmLotOperation *form = prepared();
+    ASSERT_NE(form, nullptr);
+    form->resize(1024, 768);
+    form->show();
+    QApplication::setActiveWindow(form->window());
+    QCoreApplication::processEvents();
+    auto *kind = form->findChild<QComboBox *>("cboBarcodeType");
+    auto *number = form->findChild<QLineEdit *>("txtNumber");
+    const struct {
+        int kindIndex; // 0 the lot's number, 1 a barcode
+        const char *typed, *focus, *told;
+    } cases[] = {
+        {0, "L-1", "txtCount", nullptr},
+        {0, "NOPE", "txtNumber", "No lot of the chosen product"},
+        {1, "BC-1", "cmdProcessLot", nullptr},
+        {1, "L-1", "txtNumber", "No barcode"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        kind->setCurrentIndex(c.kindIndex);
+        emit kind->activated(c.kindIndex);
+        presenter->boxes.clear();
+        QTest::mouseClick(number, Qt::LeftButton);
+        QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(number, c.typed);
+        QTest::keyClick(number, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QWidget *focused = form->window()->focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), c.focus);
+        if (c.told) {
+            ASSERT_EQ(boxTexts().size(), 1);
+            EXPECT_TRUE(boxTexts()[0].contains(c.told)) << boxTexts()[0].toStdString();
+        } else {
+            EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join('|').toStdString();
+        }
+        EXPECT_EQ(number->text(), c.typed);
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ProductLotOperation"), QStringList({"0"}));
+    EXPECT_EQ(form->findChild<Platform::FlexGrid *>("flexLot")->Rows(), 1);
+
+    // The lot's number, Enter, and Process clicked with no count typed.
+    kind->setCurrentIndex(0);
+    emit kind->activated(0);
+    QTest::mouseClick(number, Qt::LeftButton);
+    QTest::keyClicks(number, "L-1");
+    QTest::keyClick(number, Qt::Key_Return);
+    presenter->boxes.clear();
+    QTest::mouseClick(form->findChild<QPushButton *>("cmdProcessLot"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QString caption = form->findChild<QLabel *>("lblCount")->text();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].contains("\"" + caption + "\"")) << boxTexts()[0].toStdString();
+    EXPECT_TRUE(boxTexts()[0].contains("how many pieces")) << boxTexts()[0].toStdString();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ProductLotOperation"), QStringList({"0"}));
+    shoot(form, "lot_operation_enter.png");
+}
+
 // The store dates of the workplace's stock and of a row picked by its
-// barcode show in the desktop's format (German here), a time beside a day
-// when the row was stored at one.
+// barcode show in the desktop's format (German here) with the year in four
+// figures, a time beside a day when the row was stored at one.
 TEST_P(LotOperationForm, StoreDatesShowInTheDesktopsFormat)
 {
     const Testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
@@ -468,11 +549,11 @@ TEST_P(LotOperationForm, StoreDatesShowInTheDesktopsFormat)
         QStringLiteral("UPDATE ArticleProduction SET StoreDate = '2020-03-01 09:30:00' WHERE ObjectID = 3")));
     frmLotOperation *form = prepared();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatStoreDate), QStringList({"01.01.20", "01.02.20"}));
+    EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatStoreDate), QStringList({"01.01.2020", "01.02.2020"}));
     type(form, "txtMaterial", "SB-3");
     click(form, "cmdAddNewMaterial");
     EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatStoreDate),
-              QStringList({"01.01.20", "01.02.20", "01.03.20 09:30:00"}));
+              QStringList({"01.01.2020", "01.02.2020", "01.03.2020 09:30:00"}));
     EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatProduction), QStringList({"1", "2", "3"}));
 }
 

@@ -183,7 +183,7 @@ TEST_P(PassedOperations, LotAndBarcodeListTheirOwnBookings)
     EXPECT_EQ(top()->property("ID").toString(), "105");
 }
 
-// In German the days show as "05.01.27", whose texts do not order as the
+// In German the days show as "05.01.2027", whose texts do not order as the
 // days: a click on the date header orders the operations by the day (a time
 // included), each row keeping its own date.
 TEST_P(PassedOperations, DateHeaderSortsByTheDay)
@@ -197,12 +197,14 @@ TEST_P(PassedOperations, DateHeaderSortsByTheDay)
     ASSERT_NE(list, nullptr);
     Platform::FlexGrid *grid = list->Grid();
     ASSERT_EQ(keys(list), QStringList({"101", "102", "103"}));
-    EXPECT_EQ(column(grid, List::ColDateText), QStringList({"05.01.27 10:00:00", "15.12.26 09:30:00", "20.01.27"}));
+    EXPECT_EQ(column(grid, List::ColDateText),
+              QStringList({"05.01.2027 10:00:00", "15.12.2026 09:30:00", "20.01.2027"}));
     QMetaObject::invokeMethod(grid->horizontalHeader(), "sectionPressed", Q_ARG(int, List::ColDateText));
     QMetaObject::invokeMethod(grid->horizontalHeader(), "sectionClicked", Q_ARG(int, List::ColDateText));
     QCoreApplication::processEvents();
     EXPECT_EQ(keys(list), QStringList({"102", "101", "103"}));
-    EXPECT_EQ(column(grid, List::ColDateText), QStringList({"15.12.26 09:30:00", "05.01.27 10:00:00", "20.01.27"}));
+    EXPECT_EQ(column(grid, List::ColDateText),
+              QStringList({"15.12.2026 09:30:00", "05.01.2027 10:00:00", "20.01.2027"}));
     EXPECT_EQ(column(grid, List::ColWorkplaceNumber), QStringList({"WP-8", "WP-7", "WP-8"}));
 }
 

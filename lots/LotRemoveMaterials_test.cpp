@@ -7,9 +7,11 @@
 #include "shell/SaveNotice.h"
 #include "testing/OpenFromMenu.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace LotTesting;
 
@@ -176,22 +178,44 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     EXPECT_EQ(groups[0].quantity, "3");
 }
 
-// The lot step refuses what it cannot treat.
+// The lot step refuses what it cannot treat, and says why a lot found may
+// pass no operation that gives materials back, as the lot's control does.
 TEST_P(RemoveMaterials, LotStepRefusals)
 {
     // Product 41 starts with the obligatory operation 1, which adds materials.
     planRow(21, 2, 1, 1, true);
     product(41, 2);
     lot(2, "L-2", 41, 8, "3");
+    // L-3 passed the whole plan and went into the finished store (closed);
+    // L-4 passed the plan's last operation and is still open.
+    lot(3, "L-3", 40, 8, "10", MivoLots::LotStatusClosed);
+    passed(101, 3, 0, 1, 101);
+    passed(102, 3, 0, 5, 102);
+    passed(103, 3, 0, 2, 103);
+    lot(4, "L-4", 40, 8, "10");
+    passed(104, 4, 0, 2, 104);
+    // Product 42 has no plan; product 43 passes the obligatory 2 before 5.
+    product(42, 0);
+    lot(5, "L-5", 42, 8, "3");
+    planRow(31, 3, 2, 1, true);
+    planRow(32, 3, 5, 2, false);
+    product(43, 3);
+    lot(6, "L-6", 43, 8, "3");
     const struct {
         const char *name;
         int typeIndex; // 0 lot number, 1 barcode
         const char *number;
         const char *message; // a word of the box shown
+        const char *reason;  // the reason told after it, if any
     } cases[] = {
-        {"no such lot", 0, "NONE", "lot"},
-        {"a lot number typed as a barcode", 1, "L-1", "barcode"},
-        {"only operations that add materials", 0, "L-2", "may not"},
+        {"no such lot", 0, "NONE", "lot", nullptr},
+        {"a lot number typed as a barcode", 1, "L-1", "barcode", nullptr},
+        {"only operations that add materials", 0, "L-2", "may not", "holds no operation that gives materials back"},
+        {"in the finished store", 0, "L-3", "may not", "gone into the finished store"},
+        {"past the plan's last operation", 0, "L-4", "may not", "holds no operation that gives materials back"},
+        {"a product without a plan", 0, "L-5", "may not", "product has no operation plan"},
+        {"an obligatory operation first", 0, "L-6", "may not",
+         "obligatory operation OP-2   Operation 2 comes before the next operation that gives materials back"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,11 +223,22 @@ TEST_P(RemoveMaterials, LotStepRefusals)
         Wizard *wizard = open();
         ASSERT_NE(wizard, nullptr);
         wizard->findChild<QComboBox *>("cboBarcodeType")->setCurrentIndex(c.typeIndex);
-        type(wizard, "txtLot", QString::fromLatin1(c.number));
+        // Typed and left with Tab, as a person does.
+        wizard->show();
+        QApplication::setActiveWindow(wizard->window());
+        QCoreApplication::processEvents();
+        auto *box = wizard->findChild<QLineEdit *>("txtLot");
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromLatin1(c.number));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCoreApplication::processEvents();
         ASSERT_EQ(presenter->boxes.size(), 1u);
-        EXPECT_TRUE(presenter->boxes[0].text.contains(QString::fromLatin1(c.message), Qt::CaseInsensitive))
-            << presenter->boxes[0].text.toStdString();
+        const QString text = presenter->boxes[0].text;
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.message), Qt::CaseInsensitive)) << text.toStdString();
+        if (c.reason) { EXPECT_TRUE(text.contains(QString::fromLatin1(c.reason))) << text.toStdString(); }
         EXPECT_EQ(wizard->findChild<Platform::FlexGrid *>("flexOperation")->Rows(), 1);
+        if (QByteArray(c.number) == "L-3") shoot(wizard, "lot_removal_finished_lot.png");
         caption(wizard, "CaptionClose");
     }
 }

@@ -31,6 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace MivoLots {
@@ -289,8 +291,9 @@ frmLotOperation::frmLotOperation(QWidget *parent) : RecordForm(parent)
     connect(m_cmdAddNewEmployee, &QPushButton::clicked, this, [this] { AddEmployee(); });
     connect(m_cmdDeleteEmployee, &QPushButton::clicked, this, [this] { DeleteEmployee(); });
     // Enter moves on; leaving a box looks its text up.
-    for (QLineEdit *box : {m_txtNumber, m_txtMaterial, m_txtMachineTool, m_txtEmployee})
+    for (QLineEdit *box : {m_txtMaterial, m_txtMachineTool, m_txtEmployee})
         connect(box, &QLineEdit::returnPressed, this, [] { SendTabKey(); });
+    connect(m_txtNumber, &QLineEdit::returnPressed, this, [this] { NumberEntered(); });
     KeepBox(m_txtNumber, {}, [this] {
         if (m_chkNumberAuto->isChecked() && !m_txtNumber->text().isEmpty()) ProcessLot();
     });
@@ -321,10 +324,16 @@ void frmLotOperation::LoadForm()
     m_obligatory.clear();
     m_price.clear();
     SetFormLanguage();
-    // The form starts empty, before a product is chosen.
+    // The form starts empty, before a product is chosen, at its top with
+    // the product's type to choose first.
     ClearForm(true, true, true);
     if (m_action == 1 || m_action == 2) LockForm(false, true, true);
     if (m_action == 3 || m_action == 4) LockForm(true, true, true);
+    if (auto *area = findChild<QScrollArea *>(QStringLiteral("scrPane"))) {
+        area->verticalScrollBar()->setValue(0);
+        area->horizontalScrollBar()->setValue(0);
+    }
+    m_cboProductType->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmLotOperation::SetFormLanguage()
@@ -860,6 +869,31 @@ LotBooking frmLotOperation::Booking() const
         b.extraInfo << cells;
     }
     return b;
+}
+
+void frmLotOperation::NumberEntered()
+{
+    if (m_txtNumber->text().trimmed().isEmpty()) return;
+    if (m_chkNumberAuto->isChecked()) {
+        SendTabKey();
+        return;
+    }
+    const LotBooking booking = Booking();
+    MivoQuality::LotInfo found;
+    const QStringList next = MivoQuality::GetLotNextOperation(booking.number, booking.barcodeType, found,
+                                                              MivoQuality::ProductionFilter, true);
+    if (const QString refused = LotNumberRefusal(booking, found, next); !refused.isEmpty()) {
+        MivoCommon::ShowMessage(refused, Platform::vbExclamation);
+        m_txtNumber->setFocus(Qt::OtherFocusReason);
+        m_txtNumber->selectAll();
+        return;
+    }
+    if (m_txtCount->isReadOnly()) {
+        m_cmdProcessLot->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_txtCount->setFocus(Qt::OtherFocusReason);
+    m_txtCount->selectAll();
 }
 
 bool frmLotOperation::ProcessLot()

@@ -102,6 +102,11 @@ public:
     // Processes the number typed: books the operation on its lot or barcode
     // (every refusal told); false only when the form failed.
     bool ProcessLot();
+    // Enter in the number: with Auto it is processed as when left; else it
+    // is looked up, a number Process would refuse is told and kept for
+    // correcting, and one that may pass moves on to the count (to Process
+    // when the count is fixed).
+    void NumberEntered();
     // What processing the number now would book.
     LotBooking Booking() const;
     // The lot the last processing found.

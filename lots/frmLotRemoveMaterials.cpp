@@ -463,9 +463,16 @@ bool frmLotRemoveMaterials::LoadLot()
                                 Platform::vbExclamation);
         ok = false;
     } else if (allowed.isEmpty()) {
-        MivoCommon::ShowMessage(byLot ? QStringLiteral("NotSuitableOperationForLotNumber")
-                                      : QStringLiteral("NotSuitableOperationForBarcode"),
-                                Platform::vbExclamation);
+        // The refusal with its reason, as the lot's control says it.
+        const LotRefusal why = MivoQuality::NoNextOperationReason(number, byLot ? WholeLot : BarcodeOfLot, m_lot,
+                                                                  MivoQuality::ProductionFilter, false);
+        MivoCommon::TextArray keys(2, 1);
+        keys(1, 1) = byLot ? QStringLiteral("NotSuitableOperationForLotNumber")
+                           : QStringLiteral("NotSuitableOperationForBarcode");
+        keys(2, 1) = why.key;
+        MivoCommon::ShowMessagesWithParameters(
+            keys, why.parameter.isEmpty() ? MivoCommon::TextList() : MivoCommon::TextList::fromItems({why.parameter}),
+            Platform::vbExclamation);
         ok = false;
     } else {
         ok = LoadOperations(allowed, m_lot.operationPlanId);

@@ -292,7 +292,7 @@ TEST_P(RejectedReport, OpensWithTodaysBookingsAndFiltersByDayAndProduct)
     EXPECT_EQ(top(), report);
 }
 
-// In German the days show as "05.01.27", whose texts do not order as the
+// In German the days show as "05.01.2027", whose texts do not order as the
 // days: a click on the delivery date's header orders the bookings by the day
 // (the null date first).
 TEST_P(RejectedReport, DeliveryDateHeaderSortsByTheDay)
@@ -310,7 +310,7 @@ TEST_P(RejectedReport, DeliveryDateHeaderSortsByTheDay)
     QMetaObject::invokeMethod(g->horizontalHeader(), "sectionClicked", Q_ARG(int, 11));
     QApplication::processEvents();
     EXPECT_EQ(column(g, 1), (QStringList{"2", "1", "6", "5", "7"}));
-    EXPECT_EQ(column(g, 11).mid(2), (QStringList{"15.12.26 09:30:00", "05.01.27", "20.01.27"}));
+    EXPECT_EQ(column(g, 11).mid(2), (QStringList{"15.12.2026 09:30:00", "05.01.2027", "20.01.2027"}));
 }
 
 TEST_P(RejectedReport, ADoubleClickShowsTheBookingReadOnly)

@@ -113,7 +113,7 @@ TEST_P(RejectedStore, TheListTakesTheEditorsEntriesAndBooks)
     EXPECT_EQ(booked(), QStringList{"1|4|4|4|1|2|dented|5|1|2020-03-04 00:00:00"});
 }
 
-// In German the days show as "05.01.27", whose texts do not order as the
+// In German the days show as "05.01.2027", whose texts do not order as the
 // days: a click on the delivery date's header orders the rows by the day
 // (the null date first).
 TEST_P(RejectedStore, DeliveryDateHeaderSortsByTheDay)
@@ -135,7 +135,7 @@ TEST_P(RejectedStore, DeliveryDateHeaderSortsByTheDay)
     QMetaObject::invokeMethod(g->horizontalHeader(), "sectionClicked", Q_ARG(int, 11));
     QApplication::processEvents();
     EXPECT_EQ(keys(), (QStringList{"2", "1", "4", "3", "5"}));
-    EXPECT_EQ(g->TextMatrix(3, 11), "15.12.26 09:30:00");
+    EXPECT_EQ(g->TextMatrix(3, 11), "15.12.2026 09:30:00");
 }
 
 PELVARINE_BOTH_ENGINES(RejectedStore);

@@ -326,8 +326,7 @@ TEST_P(OrderCard, ShowsAStoredOrder)
     EXPECT_FALSE(card->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
     auto *rowsGrid = grid(card, "flexOrder");
     EXPECT_EQ(cells(rowsGrid, {0, 1, 2, 3, 6, 7, 9}),
-              QStringList({"P-40|40|72|8|Pump|3|" + QLocale().toString(QDate(2026, 6, 1), QLocale::ShortFormat),
-                           "P-41|41|71|8|Valve|3|" + QLocale().toString(QDate(2026, 6, 2), QLocale::ShortFormat)}));
+              QStringList({"P-40|40|72|8|Pump|3|01.06.2026", "P-41|41|71|8|Valve|3|02.06.2026"}));
     EXPECT_FALSE(rowsGrid->TextMatrix(1, 8).isEmpty());
     rowsGrid->SetRow(2);
     emit rowsGrid->DblClick();

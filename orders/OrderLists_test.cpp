@@ -224,7 +224,7 @@ TEST_P(OrderLists, TheRangeIsCaptionedAsTheDeliveryDaysItSearches)
     }
 }
 
-// In German the days show as "05.01.27", whose texts do not order as the
+// In German the days show as "05.01.2027", whose texts do not order as the
 // days: a click on a date header of the order lists and the export list
 // orders the rows by the day (a time included), and as a chooser a row still
 // hands back its day as shown.
@@ -246,20 +246,25 @@ TEST_P(OrderLists, DateHeadersSortByTheDay)
         QStringList listed, byDay;
         QString shown;
     } cases[] = {
-        {"orders by the order date", "frmOrders", 6, {"O-5", "O-6", "O-7"}, {"O-6", "O-5", "O-7"}, "15.12.26 09:30:00"},
+        {"orders by the order date",
+         "frmOrders",
+         6,
+         {"O-5", "O-6", "O-7"},
+         {"O-6", "O-5", "O-7"},
+         "15.12.2026 09:30:00"},
         {"rows by the order date",
          "frmOrderRows",
          11,
          {"O-5", "O-6", "O-7"},
          {"O-6", "O-5", "O-7"},
-         "15.12.26 09:30:00"},
-        {"rows by the delivery date", "frmOrderRows", 12, {"O-5", "O-6", "O-7"}, {"O-7", "O-5", "O-6"}, "16.12.26"},
+         "15.12.2026 09:30:00"},
+        {"rows by the delivery date", "frmOrderRows", 12, {"O-5", "O-6", "O-7"}, {"O-7", "O-5", "O-6"}, "16.12.2026"},
         {"exports by the export date",
          "frmExports",
          2,
          {"E-5", "E-6", "E-7"},
          {"E-6", "E-5", "E-7"},
-         "15.12.26 09:30:00"},
+         "15.12.2026 09:30:00"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 #include "common/ReturnArray.h"
 #include "common/RowChanges.h"
 #include "core/Currency.h"
+#include "core/DayTexts.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/Constants.h"
@@ -258,7 +259,7 @@ void frmOrder::TakeRow(const OrderRowEntry &row)
                                     QStringLiteral("0"), row.materialType,
                                     row.unitType,        row.deliveryDate.toString(QStringLiteral("yyyy-MM-dd")),
                                     row.materialName,    row.quantity,
-                                    row.unitName,        QLocale().toString(row.deliveryDate, QLocale::ShortFormat)};
+                                    row.unitName,        MivoCommon::ShortDateText(row.deliveryDate)};
     for (int c = 0; c < Columns; ++c) m_flexOrder->SetTextMatrix(r, c, cells[c]);
     m_flexOrder->SetRow(r);
 }

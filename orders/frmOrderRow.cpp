@@ -4,6 +4,7 @@
 #include "common/ErrorLog.h"
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
+#include "core/DayTexts.h"
 #include "core/Numbers.h"
 #include "core/Values.h"
 #include "database/Connections.h"
@@ -139,7 +140,7 @@ QList<QStringList> frmOrderRow::ReturnCells(const OrderRowEntry &row) const
 {
     return {{row.materialId, row.materialNumber, QStringLiteral("0"), row.materialType, row.unitType,
              row.deliveryDate.toString(QStringLiteral("yyyy-MM-dd")), row.materialName, row.quantity, row.unitName,
-             QLocale().toString(row.deliveryDate, QLocale::ShortFormat)}};
+             MivoCommon::ShortDateText(row.deliveryDate)}};
 }
 
 void frmOrderRow::ChooseProduct()

@@ -28,6 +28,7 @@
 #include "testing/FormShots.h"
 #include "testing/UserInput.h"
 #include "testing/OpenFromMenu.h"
+#include "core/DayTexts.h"
 #include "testing/ScopedLocale.h"
 #include "ui/FlexGrid.h"
 #include "shell/SaveNotice.h"
@@ -575,7 +576,7 @@ TEST_P(ProductControlForms, ReportFiltersByDayTypeAndKeys)
         SCOPED_TRACE(locale);
         const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(locale))};
         QTest::mouseClick(child<QPushButton>(report, "cmdResult"), Qt::LeftButton);
-        EXPECT_EQ(column(report->Grid(), 11), QStringList({QLocale().toString(day, QLocale::ShortFormat)}));
+        EXPECT_EQ(column(report->Grid(), 11), QStringList({MivoCommon::ShortDateText(day)}));
         EXPECT_NE(column(report->Grid(), 11), QStringList({today}));
     }
 }

@@ -66,36 +66,6 @@ FlexGrid *Grid(QWidget *page, const char *name, int columns, const QString &tag)
 
 QString Blanked(const QString &number, const QString &name) { return number + QStringLiteral("   ") + name; }
 
-// The number and name of the first obligatory operation of production that
-// stands, from the row of the operation given on, before a control operation
-// of the plan; empty when no control operation follows at all.
-QString ObligatoryBeforeControl(const QString &plan, const QString &from)
-{
-    Db::Recordset rs;
-    if (!MivoDataBase::GetDBObjects(
-            MivoDataBase::MainIndex, {QStringLiteral("Operation"), QStringLiteral("OperationPlanRow")},
-            QStringLiteral("SELECT OperationPlanRow.OperationID, OperationPlanRow.Obligatory, Operation.OperationType, "
-                           "Operation.Number, Operation.Name FROM OperationPlanRow INNER JOIN Operation ON "
-                           "Operation.ObjectID = OperationPlanRow.OperationID WHERE OperationPlanRow.OperationPlanID = "
-                           "? ORDER BY OperationPlanRow.OrderRow, OperationPlanRow.ObjectID"),
-            MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, {MivoDataBase::IDToSQL(plan).toLongLong()})
-        || !rs.isOpen())
-        return QString();
-    auto text = [&rs](int column) { return MivoDataBase::GetFieldValue(rs.field(column), QString()).trimmed(); };
-    bool reached = false;
-    QString blocking;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        reached = reached || MivoDataBase::IDToSQL(text(0)) == MivoDataBase::IDToSQL(from);
-        if (!reached) continue;
-        if (text(2) == QString::number(MivoLots::ControlOperation)) return blocking;
-        const QString flag = text(1);
-        const bool obligatory = flag.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || flag == u"1"
-                                || flag == QStringLiteral("-1");
-        if (obligatory && blocking.isEmpty()) blocking = Blanked(text(3), text(4)).trimmed();
-    }
-    return QString();
-}
-
 } // namespace
 
 frmProductControl::frmProductControl(QWidget *parent)
@@ -448,26 +418,18 @@ void frmProductControl::TellNoControlOperation(const QString &text, int kind, bo
     const bool byLot = kind == MivoLots::WholeLot;
     const QString refusal =
         byLot ? QStringLiteral("NotSuitableOperationForLotNumber") : QStringLiteral("NotSuitableOperationForBarcode");
+    const MivoLots::LotRefusal why =
+        MivoQuality::NoNextOperationReason(text, kind, m_lot, MivoQuality::ControlFilter, true);
+    // The plan is offered where the lot may still pass a test added to it.
     const QString plan = m_lot.operationPlanId.trimmed();
-    if (plan.isEmpty() || plan == QStringLiteral("0")) {
-        MivoCommon::TextArray keys(2, 1);
-        keys(1, 1) = refusal;
-        keys(2, 1) = QStringLiteral("LotProductWithoutPlan");
-        MivoCommon::ShowMessages(keys, Platform::vbExclamation);
-        return;
-    }
-    // Why: no test operation follows the lot's operations in the plan, or
-    // an obligatory operation of production stands before the next one.
-    MivoQuality::LotInfo found;
-    const QStringList any = MivoQuality::GetLotNextOperation(text, kind, found, MivoQuality::AnyOperation, true);
-    const QString blocking = any.isEmpty() ? QString() : ObligatoryBeforeControl(plan, any.first());
+    offerPlan = offerPlan && !plan.isEmpty() && plan != QStringLiteral("0")
+                && why.key != QStringLiteral("LotClosedPassesNoOperation");
     MivoCommon::TextArray keys(offerPlan ? 3 : 2, 1);
     keys(1, 1) = refusal;
-    keys(2, 1) =
-        blocking.isEmpty() ? QStringLiteral("NoControlOperationLeft") : QStringLiteral("ObligatoryOperationFirst");
+    keys(2, 1) = why.key;
     if (offerPlan) keys(3, 1) = QStringLiteral("OpenOperationPlanQuestion");
     const int answer = MivoCommon::ShowMessagesWithParameters(
-        keys, blocking.isEmpty() ? MivoCommon::TextList() : MivoCommon::TextList::fromItems({blocking}),
+        keys, why.parameter.isEmpty() ? MivoCommon::TextList() : MivoCommon::TextList::fromItems({why.parameter}),
         offerPlan ? Platform::vbYesNo + Platform::vbQuestion : Platform::vbExclamation);
     if (!offerPlan || answer != Platform::vbYes) return;
     // The product's plan above the wizard; back here the lot is looked up again.

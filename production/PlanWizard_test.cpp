@@ -356,7 +356,7 @@ TEST_P(PlanWizard, TheTimePageSaysWhyEmployeesAreZero)
 }
 
 // The plans of a day show their periods in the desktop's format (German
-// here, where the text order of "05.01.27" and "15.12.26" is not their
+// here, where the text order of "05.01.2027" and "15.12.2026" is not their
 // order in time) under "From" and "To"; a click on either header orders the
 // plans by that day, and Preview opens the plan of the row shown.
 TEST_P(PlanWizard, PlanListShowsItsDaysInTheDesktopsFormatAndSortsByThem)
@@ -382,8 +382,8 @@ TEST_P(PlanWizard, PlanListShowsItsDaysInTheDesktopsFormatAndSortsByThem)
         return texts;
     };
     ASSERT_EQ(column(0), QStringList({"PL-A", "PL-B", "PL-C"}));
-    EXPECT_EQ(column(2), QStringList({"05.01.27", "15.12.26", "20.01.27"}));
-    EXPECT_EQ(column(3), QStringList({"31.01.27", "10.02.27", "25.01.27"}));
+    EXPECT_EQ(column(2), QStringList({"05.01.2027", "15.12.2026", "20.01.2027"}));
+    EXPECT_EQ(column(3), QStringList({"31.01.2027", "10.02.2027", "25.01.2027"}));
     EXPECT_NE(g->TextMatrix(0, 2), g->TextMatrix(0, 3)) << "the period's two ends are told apart";
     const auto sortBy = [g](int c) {
         QMetaObject::invokeMethod(g->horizontalHeader(), "sectionPressed", Q_ARG(int, c));

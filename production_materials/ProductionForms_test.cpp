@@ -18,6 +18,7 @@
 #include "stock/service/StockBooking.h"
 #include "tests/TestKinds.h"
 #include "tests/frmCriteria.h"
+#include "core/DayTexts.h"
 #include "testing/ScopedLocale.h"
 #include "shell/StackedForm.h"
 #include "testing/UserInput.h"
@@ -333,7 +334,7 @@ TEST_P(ProductionForms, AToolNeverCalibratedShowsNoDayUntilItsCalibrationIsSaved
         ASSERT_EQ(top(), history);
         ok(history);
         ASSERT_EQ(top(), editor);
-        const QString start = QLocale().toString(today, QLocale::ShortFormat);
+        const QString start = MivoCommon::ShortDateText(today);
         EXPECT_EQ(text(editor, "txtStartDate"), start) << "the calibration's start once saved";
         EXPECT_EQ(text(editor, "txtPeriod"), "1");
         EXPECT_FALSE(text(editor, "txtUnit").isEmpty());
@@ -359,7 +360,7 @@ TEST_P(ProductionForms, AToolNeverCalibratedShowsNoDayUntilItsCalibrationIsSaved
             ends << history->History()->GetFlexTextMatrix(r, 8);
         }
         EXPECT_EQ(starts, QStringList({"", start}));
-        EXPECT_EQ(ends, QStringList({"", QLocale().toString(today.addMonths(1), QLocale::ShortFormat)}));
+        EXPECT_EQ(ends, QStringList({"", MivoCommon::ShortDateText(today.addMonths(1))}));
         closeForm(history);
         closeForm(editor);
         closeForm(list);
@@ -484,7 +485,7 @@ TEST_P(ProductionForms, TheChooserTakesOnePieceOfAToolAndHandsItsColumnsBack)
 }
 
 // Store dates show in the desktop's format (German here, where the text
-// order of "05.01.27" and "15.12.26" is not their order in time): the list
+// order of "05.01.2027" and "15.12.2026" is not their order in time): the list
 // sorts them by the day from their header; the row editor and a lot
 // operation choosing from the list after the sort get the row's own date.
 TEST_P(ProductionForms, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
@@ -515,9 +516,9 @@ TEST_P(ProductionForms, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
     ASSERT_EQ(grid(list)->Rows(), 4);
     QStringList listed = shown(list, 29);
     listed.sort();
-    EXPECT_EQ(listed, QStringList({"05.01.27", "15.12.26", "20.01.27"}));
+    EXPECT_EQ(listed, QStringList({"05.01.2027", "15.12.2026", "20.01.2027"}));
     sortByDate(list);
-    EXPECT_EQ(shown(list, 29), QStringList({"15.12.26", "05.01.27", "20.01.27"}));
+    EXPECT_EQ(shown(list, 29), QStringList({"15.12.2026", "05.01.2027", "20.01.2027"}));
     EXPECT_EQ(shown(list, 30), QStringList({"L-2", "L-1", "L-3"})) << "whole rows move";
 
     grid(list)->SetRow(1);
@@ -526,7 +527,7 @@ TEST_P(ProductionForms, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
     auto *editor = qobject_cast<frmProductionIncomeOutRow *>(top());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(text(editor, "txtLotNumber"), "L-2");
-    EXPECT_EQ(text(editor, "txtDate"), "15.12.26");
+    EXPECT_EQ(text(editor, "txtDate"), "15.12.2026");
     closeForm(editor);
     closeForm(list);
 
@@ -667,12 +668,14 @@ TEST_P(ProductionForms, ThePeriodDialogTakesAWholePeriodAndItsEndDayAsShown)
 
 // The period dialog worked with the keyboard, in each locale: a start day
 // typed over the date box's text, Tab on to the period (not through the
-// day's parts), the period typed, Shift+Tab back to the start day, OK.
+// day's parts), the period typed, Shift+Tab back to the start day, OK; the
+// days shown with the year in four figures.
 TEST_P(ProductionForms, ThePeriodDialogIsWorkedWithTabFromItsStartDay)
 {
     const struct {
         const char *locale, *typed, *end;
-    } cases[] = {{"C", "16 Dec 2026", "2027-03-16"}, {"de_DE", "16.12.2026", "2027-03-16"}};
+        const char *shownEnd; // the end day as the dialog shows it, if checked
+    } cases[] = {{"C", "16 Dec 2026", "2027-03-16", nullptr}, {"de_DE", "16.12.2026", "2027-03-16", "16.03.2027"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.locale);
         const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(c.locale))};
@@ -698,6 +701,11 @@ TEST_P(ProductionForms, ThePeriodDialogIsWorkedWithTabFromItsStartDay)
         QTest::keyClick(start, Qt::Key_Backtab);
         EXPECT_NE(QApplication::focusWidget(), start) << "and on before it";
         EXPECT_EQ(dialog->EndDate(), c.end);
+        // The end day shows its year in four figures, as the start day's box.
+        if (c.shownEnd) {
+            EXPECT_EQ(dialog->findChild<QLineEdit *>("txtEndDate")->text(), c.shownEnd);
+            EXPECT_EQ(start->findChild<QLineEdit *>()->text(), "16.12.2026");
+        }
         picture(dialog, QStringLiteral("period-dialog-tab-%1").arg(c.locale));
         ok(dialog);
         EXPECT_TRUE(boxes().isEmpty());

@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "common/Globals.h"
 #include "common/ValueChecks.h"
+#include "core/DayTexts.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/SqlLiterals.h"
@@ -42,7 +43,7 @@ void FormatDateColumns(Platform::FlexGrid &grid)
     for (int r = 1; r < grid.Rows(); ++r) {
         const QDate day = QDate::fromString(grid.TextMatrix(r, ColDate).left(10), QStringLiteral("yyyy-MM-dd"));
         if (!day.isValid()) continue;
-        grid.SetTextMatrix(r, ColText, locale.toString(day, QLocale::ShortFormat));
+        grid.SetTextMatrix(r, ColText, MivoCommon::ShortDateText(day));
         grid.SetTextMatrix(r, ColWeekDay, locale.dayName(day.dayOfWeek()));
     }
 }
@@ -179,7 +180,7 @@ bool frmCalendar::LoadRecordset()
 void frmCalendar::AddFutureDays(const QDate &today)
 {
     const QLocale locale;
-    m_lblTodayDate->setText(locale.toString(today, QLocale::ShortFormat));
+    m_lblTodayDate->setText(MivoCommon::ShortDateText(today));
     const int last = m_after->Rows() - 1;
     const QDate latest =
         last >= 1 ? QDate::fromString(m_after->TextMatrix(last, ColDate).left(10), QStringLiteral("yyyy-MM-dd"))
@@ -187,7 +188,7 @@ void frmCalendar::AddFutureDays(const QDate &today)
     for (const auto &[day, hours] : GenerateFutureDays(today, latest)) {
         const int row = m_after->Rows();
         m_after->SetRows(row + 1);
-        m_after->SetTextMatrix(row, ColText, locale.toString(day, QLocale::ShortFormat));
+        m_after->SetTextMatrix(row, ColText, MivoCommon::ShortDateText(day));
         m_after->SetTextMatrix(row, ColDate, day.toString(QStringLiteral("yyyy-MM-dd")));
         m_after->SetTextMatrix(row, ColKey, QString());
         m_after->SetTextMatrix(row, ColChanged, QStringLiteral("True"));

@@ -327,7 +327,7 @@ TEST_P(StockListForm, TypedValuesAreRefusedAtOkAsWhenLeft)
 }
 
 // Store dates show in the desktop's format (German here, where the text
-// order of "05.01.27" and "15.12.26" is not their order in time): the list
+// order of "05.01.2027" and "15.12.2026" is not their order in time): the list
 // sorts them by the day from their header, and the row opened after the
 // sort shows its own stored date.
 TEST_P(StockListForm, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
@@ -357,13 +357,13 @@ TEST_P(StockListForm, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
     };
     QStringList listed = shown(24);
     listed.sort();
-    EXPECT_EQ(listed, QStringList({"05.01.27", "15.12.26", "20.01.27"}));
+    EXPECT_EQ(listed, QStringList({"05.01.2027", "15.12.2026", "20.01.2027"}));
 
     // A click on the date's header orders the rows by the day, whole rows moving.
     QMetaObject::invokeMethod(grid->horizontalHeader(), "sectionPressed", Q_ARG(int, 24));
     QMetaObject::invokeMethod(grid->horizontalHeader(), "sectionClicked", Q_ARG(int, 24));
     QApplication::processEvents();
-    EXPECT_EQ(shown(24), QStringList({"15.12.26", "05.01.27", "20.01.27"}));
+    EXPECT_EQ(shown(24), QStringList({"15.12.2026", "05.01.2027", "20.01.2027"}));
     EXPECT_EQ(shown(25), QStringList({"L-2", "L-1", "L-3"}));
 
     // The row opened is the one shown, with its stored date and time.
@@ -373,7 +373,7 @@ TEST_P(StockListForm, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
     QWidget *editor = top();
     ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
     EXPECT_EQ(Text(editor, "txtLotNumber"), "L-2");
-    EXPECT_EQ(Text(editor, "txtDate"), "15.12.26 09:30:00");
+    EXPECT_EQ(Text(editor, "txtDate"), "15.12.2026 09:30:00");
     Caption(editor, "CaptionClose");
     ASSERT_EQ(top(), list);
 }

@@ -1,6 +1,7 @@
 #include "ui/DateBox.h"
 
 #include "common/Messages.h"
+#include "core/DayTexts.h"
 #include "platform/MessagePresenter.h"
 
 #include <QKeyEvent>
@@ -220,7 +221,7 @@ DateBox::DateBox(QWidget *parent) : TypedDateEdit<QDateEdit>(parent)
     setCalendarPopup(true);
 }
 
-QString DateBox::DisplayFormat() { return WithFullYear(QLocale().dateFormat(QLocale::ShortFormat)); }
+QString DateBox::DisplayFormat() { return MivoCommon::ShortDateFormat(); }
 
 QDate DateBox::DateOfText(const QString &raw)
 {

@@ -2,6 +2,7 @@
 #include "common/ErrorLog.h"
 
 #include "common/Messages.h"
+#include "core/DayTexts.h"
 #include "core/Numbers.h"
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
@@ -110,6 +111,10 @@ QDateTime ReadDate(const QString &text, bool &ok)
             ok = true;
             return d;
         }
+    }
+    if (const QDateTime shown = MivoCommon::ReadShortDateText(t); shown.isValid()) {
+        ok = true;
+        return shown;
     }
     const QLocale locale;
     for (QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
@@ -546,7 +551,7 @@ QString DateCellText(const QString &cell, bool localForm)
     const QDateTime date = ReadDate(cell, ok);
     QString text;
     if (ok && localForm) {
-        text = QLocale().toString(date.date(), QLocale::ShortFormat);
+        text = MivoCommon::ShortDateText(date.date());
         if (date.time() != QTime(0, 0, 0)) text += u' ' + date.time().toString(QStringLiteral("HH:mm:ss"));
     } else if (ok) {
         text = date.date().toString(QStringLiteral("yyyy-MM-dd"));

@@ -2,6 +2,7 @@
 
 #include "common/ErrorLog.h"
 #include "common/Files.h"
+#include "core/DayTexts.h"
 #include "core/Numbers.h"
 #include "platform/SharedLibrary.h"
 #include "ui/LongWork.h"
@@ -200,7 +201,12 @@ bool parseDate(const QString &text, QDate &day, QTime &clock, QString &qtFormat)
     }
     QDate date = isoDate(datePart);
     QString format = QStringLiteral("yyyy-MM-dd");
-    if (!date.isValid() && regional != format) {
+    // The day as the forms show it, then the desktop's own short form.
+    if (!date.isValid()) {
+        format = MivoCommon::ShortDateFormat();
+        date = regionalDate(datePart.toString(), format);
+    }
+    if (!date.isValid() && regional != QStringLiteral("yyyy-MM-dd")) {
         date = regionalDate(datePart.toString(), regional);
         format = regional;
     }

@@ -90,6 +90,18 @@ bool CheckMachineToolNeeds(Db::Recordset &rs, const std::vector<ProductionRow> &
 
 } // namespace
 
+QString LotNumberRefusal(const LotBooking &booking, const MivoQuality::LotInfo &lot, const QStringList &next)
+{
+    const bool byLot = booking.barcodeType == WholeLot;
+    if (next.isEmpty() || QString::number(booking.productType) != lot.materialType
+        || booking.productId.trimmed() != lot.materialId)
+        return byLot ? QStringLiteral("WrongLotNumber") : QStringLiteral("WrongBarcode");
+    if (!next.contains(booking.operationId.trimmed()))
+        return byLot ? QStringLiteral("NotSuitableOperationForLotNumber")
+                     : QStringLiteral("NotSuitableOperationForBarcode");
+    return QString();
+}
+
 bool CheckMachineToolCounts(const QString &operationId, const std::vector<ProductionRow> &rows,
                             std::vector<LotRefusal> &refusals)
 {
@@ -157,15 +169,8 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
     const QStringList next = MivoQuality::GetLotNextOperation(booking.number, booking.barcodeType, lot,
                                                               MivoQuality::ProductionFilter, true, checked);
     order = NextLotOperationOrderOf(last);
-    if (next.isEmpty() || QString::number(booking.productType) != lot.materialType
-        || booking.productId.trimmed() != lot.materialId) {
-        refusals.push_back({byLot ? QStringLiteral("WrongLotNumber") : QStringLiteral("WrongBarcode"), QString()});
-        return true;
-    }
-    if (!next.contains(booking.operationId.trimmed())) {
-        refusals.push_back({byLot ? QStringLiteral("NotSuitableOperationForLotNumber")
-                                  : QStringLiteral("NotSuitableOperationForBarcode"),
-                            QString()});
+    if (const QString refused = LotNumberRefusal(booking, lot, next); !refused.isEmpty()) {
+        refusals.push_back({refused, QString()});
         return true;
     }
     if (!CheckMachineToolNeeds(tools, booking.machineTools, refusals)) return Fail(), false;
@@ -181,7 +186,7 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
     // The count of pieces: a whole number above 0, no more than the lot's
     // or barcode's rest.
     Currency count;
-    QString key = MivoCommon::QuantityRefusal(booking.count, QStringLiteral("EnterNumber"), count);
+    QString key = MivoCommon::QuantityRefusal(booking.count, QStringLiteral("EnterProcessedCount"), count);
     if (key.isEmpty() && count.raw() % Currency::Scale != 0) key = QStringLiteral("EnterIntegerDigit");
     if (key.isEmpty() && count > MivoCommon::TextToCurrency(lot.rest)) key = QStringLiteral("QuantityRestQuantity");
     if (!key.isEmpty()) refusals.push_back({key, QString()});

@@ -60,6 +60,14 @@ struct LotBookingResult {
 bool CheckMachineToolCounts(const QString &operationId, const std::vector<ProductionRow> &rows,
                             std::vector<LotRefusal> &refusals);
 
+// What refuses the number of a booking, as the lookup found it (lot) with
+// the production operations adding materials it may pass next (next):
+// "WrongLotNumber" / "WrongBarcode" when it names no lot (barcode) of the
+// chosen product that may pass one, "NotSuitableOperationForLotNumber" /
+// "…ForBarcode" when the chosen operation is not among them; "" when
+// neither.
+QString LotNumberRefusal(const LotBooking &booking, const MivoQuality::LotInfo &lot, const QStringList &next);
+
 // The right a booking needs.
 inline const QString LotBookingCommand = QStringLiteral("LotAddMaterial");
 

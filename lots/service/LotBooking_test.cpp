@@ -179,7 +179,7 @@ TEST_P(LotBookingTest, RefusedBookingsStoreNothingAndSayWhy)
          ""},
         {"count 0", [](LotBooking &b, LotBookingTest &) { b.count = "0"; }, {"QuantityGreaterThanZero"}, ""},
         {"count below 0", [](LotBooking &b, LotBookingTest &) { b.count = "-2"; }, {"QuantityGreaterThanZero"}, ""},
-        {"count no number", [](LotBooking &b, LotBookingTest &) { b.count = "x"; }, {"EnterNumber"}, ""},
+        {"count no number", [](LotBooking &b, LotBookingTest &) { b.count = "x"; }, {"EnterProcessedCount"}, ""},
         {"count not whole", [](LotBooking &b, LotBookingTest &) { b.count = "2.5"; }, {"EnterIntegerDigit"}, ""},
         {"count above the rest", [](LotBooking &b, LotBookingTest &) { b.count = "11"; }, {"QuantityRestQuantity"}, ""},
         {"two tools asked, one listed",

@@ -356,6 +356,39 @@ QStringList NextOperationsOf(Db::Recordset &rs, const QString &lastOperation, in
     }
 }
 
+// The number and name of the first obligatory operation of the plan that
+// stands, from the row of the operation given on, before an operation the
+// filter keeps; empty when none the filter keeps follows at all.
+QString ObligatoryBefore(const QString &plan, const QString &from, int filter, bool addMaterials)
+{
+    Db::Recordset rs;
+    if (!MivoDataBase::GetDBObjects(
+            MivoDataBase::MainIndex, {QStringLiteral("Operation"), QStringLiteral("OperationPlanRow")},
+            QStringLiteral("SELECT OperationPlanRow.OperationID, OperationPlanRow.Obligatory, Operation.OperationType, "
+                           "Operation.AddMaterials, Operation.Number, Operation.Name FROM OperationPlanRow INNER JOIN "
+                           "Operation ON Operation.ObjectID = OperationPlanRow.OperationID WHERE "
+                           "OperationPlanRow.OperationPlanID = ? ORDER BY OperationPlanRow.OrderRow, "
+                           "OperationPlanRow.ObjectID"),
+            MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate, rs, {MivoDataBase::IDToSQL(plan).toLongLong()})
+        || !rs.isOpen())
+        return QString();
+    auto text = [&rs](int column) { return MivoDataBase::GetFieldValue(rs.field(column), QString()).trimmed(); };
+    bool reached = false;
+    QString blocking;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        reached = reached || MivoDataBase::IDToSQL(text(0)) == MivoDataBase::IDToSQL(from);
+        if (!reached) continue;
+        bool kept = true;
+        if (filter == ProductionFilter)
+            kept = text(2) == QString::number(MivoLots::ProductionOperation) && FlagField(rs, 3, true) == addMaterials;
+        else if (filter == ControlFilter)
+            kept = text(2) == QString::number(MivoLots::ControlOperation);
+        if (kept) return blocking;
+        if (FlagField(rs, 1, false) && blocking.isEmpty()) blocking = text(4) + QStringLiteral("   ") + text(5);
+    }
+    return QString();
+}
+
 } // namespace
 
 QStringList GetNextOperations(const QString &plan, const QString &lastOperation, const QDateTime &date, int filter,
@@ -428,6 +461,38 @@ QStringList GetLotNextOperation(const QString &text, int kind, LotInfo &info, in
             item->clear();
         return {};
     }
+}
+
+MivoLots::LotRefusal NoNextOperationReason(const QString &text, int kind, const LotInfo &info, int filter,
+                                           bool addMaterials)
+{
+    const bool control = filter == ControlFilter;
+    const QString closed = QString::number(MivoLots::LotStatusClosed);
+    bool isClosed = info.status.trimmed() == closed;
+    if (!isClosed && kind == MivoLots::BarcodeOfLot && info.barcodeId.trimmed() != QStringLiteral("0"))
+        isClosed =
+            MivoDataBase::GetOneValueBySQL(
+                MivoDataBase::MainIndex,
+                QStringLiteral("SELECT LotBarcodeStatus FROM ProductLotBarcode WHERE ObjectID = ")
+                    + MivoDataBase::IDToSQL(info.barcodeId),
+                {QStringLiteral("ProductLotBarcode")}, MivoCommon::EmptyDate(), QString(), QString(), QString(), false)
+                .trimmed()
+            == closed;
+    if (isClosed) return {QStringLiteral("LotClosedPassesNoOperation"), QString()};
+    const QString plan = info.operationPlanId.trimmed();
+    if (plan.isEmpty() || plan == QStringLiteral("0"))
+        return {control ? QStringLiteral("LotProductWithoutPlan") : QStringLiteral("LotProductWithoutPlanToBook"),
+                QString()};
+    // From the first operation the lot may pass at all: an obligatory one
+    // before the next the filter keeps, or none the filter keeps after.
+    LotInfo found;
+    const QStringList any = GetLotNextOperation(text, kind, found, AnyOperation, true);
+    const QString blocking = any.isEmpty() ? QString() : ObligatoryBefore(plan, any.first(), filter, addMaterials);
+    if (!blocking.isEmpty())
+        return {control ? QStringLiteral("ObligatoryOperationFirst")
+                        : QStringLiteral("ObligatoryOperationBeforeGiveBack"),
+                blocking};
+    return {control ? QStringLiteral("NoControlOperationLeft") : QStringLiteral("NoGiveBackOperationLeft"), QString()};
 }
 
 } // namespace MivoQuality

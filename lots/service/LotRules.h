@@ -98,4 +98,16 @@ using LotReads = std::function<std::vector<MivoDataBase::DBObjectsRead>(const Lo
 QStringList GetLotNextOperation(const QString &text, int kind, LotInfo &info, int filter, bool addMaterials,
                                 const LotReads &alongside = {});
 
+// Why the lot or barcode GetLotNextOperation found for the text (info) may
+// pass no operation the filter keeps now, as the message that follows the
+// refusal of the operation: the lot or barcode is closed (gone into the
+// finished store or out of stock), its product has no operation plan, an
+// obligatory operation of the plan stands before the next one the filter
+// keeps (its number and name the parameter), or none the filter keeps
+// follows the operations it passed. The control filter's messages speak of
+// tests, the production filter's of giving materials back (operations that
+// add none).
+MivoLots::LotRefusal NoNextOperationReason(const QString &text, int kind, const LotInfo &info, int filter,
+                                           bool addMaterials);
+
 } // namespace MivoQuality
