@@ -200,12 +200,12 @@ TEST_F(KeptBoxes, ARefusalIsToldOnceTheFocusComesBackAndNothingIsHandedOn)
             if (way == Tab) QTest::keyClick(box, Qt::Key_Tab);
             if (way == ConfirmCalled) { EXPECT_FALSE(dialog->Confirm()); }
             Settle();
+            ASSERT_EQ(top(), dialog) << "handed on and closed";
             ASSERT_EQ(presenter.texts.size(), 1) << presenter.texts.join(" | ").toStdString();
             EXPECT_TRUE(presenter.texts[0].startsWith(b.message)) << presenter.texts[0].toStdString();
             EXPECT_TRUE(presenter.tookFocus) << "the message window had the focus";
             EXPECT_EQ(FocusOf(dialog), box->objectName());
             EXPECT_TRUE(handedBack.empty());
-            EXPECT_EQ(top(), dialog);
             // OK once more: told again and not handed on; a date box gave
             // its last date back, which is handed on.
             Testing::ClickOK(dialog);
@@ -256,6 +256,7 @@ TEST_F(KeptBoxes, ALookupThatFoundNothingKeepsOkBackUntilItFinds)
     ASSERT_EQ(presenter.texts, QStringList{"CodeNotFound"});
     Testing::ClickOK(dialog);
     Settle();
+    ASSERT_EQ(top(), dialog) << "handed on and closed";
     EXPECT_EQ(presenter.texts, QStringList({"CodeNotFound", "CodeNotFound"}));
     EXPECT_TRUE(handedBack.empty());
     Retype(code, "known");
@@ -315,7 +316,7 @@ TEST_F(KeptBoxes, NextRefusesARefusedBoxHoweverItIsReachedAndStaysOnTheStep)
         if (way == GoNextCalled) { EXPECT_FALSE(wizard->GoNext()); }
         Settle();
         EXPECT_EQ(presenter.texts, QStringList{"between 0 and 100"});
-        EXPECT_EQ(wizard->CurrentPageKey(), "a");
+        ASSERT_EQ(wizard->CurrentPageKey(), "a");
         EXPECT_EQ(FocusOf(wizard), "txtPercent");
         // Mended, Next goes on.
         Retype(wizard->box, "15");
