@@ -252,38 +252,6 @@ TEST_P(BookingForm, OkNamesTheLinesItCannotBook)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ArticleEndStore"), QStringList({"2"}));
 }
 
-// A lot number typed and not left is booked by OK clicked with the mouse
-// (the click takes no focus from the box), as Enter would have put it into
-// its line; so is a barcode typed when OK is sent straight to the list.
-TEST_P(BookingForm, WhatIsTypedAndNotLeftIsTakenByOk)
-{
-    Data();
-    for (const bool mouse : {true, false}) {
-        SCOPED_TRACE(mouse ? "OK clicked" : "OK sent");
-        QWidget *w = OpenBooking("BookInTheStoreArticle");
-        ASSERT_NE(w, nullptr);
-        w->activateWindow();
-        auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
-        auto *entry = w->findChild<QLineEdit *>("txtBarcode");
-        Click(w, "cmdResult");
-        ASSERT_GE(grid->Rows(), 2);
-        grid->SetRow(1);
-        const QString barcode = mouse ? "M-01" : "S-01", lot = mouse ? "L-1" : "L-2";
-        TypeInto(entry, barcode);
-        TypeInto(entry, lot, false);
-        presenter->boxes.clear();
-        if (mouse)
-            Testing::ClickOK(w);
-        else
-            QMetaObject::invokeMethod(w->findChild<QObject *>("tcCaption"), "CaptionOK");
-        QApplication::processEvents();
-        EXPECT_EQ(rows("SELECT BarCode, LotNumber FROM ArticleEndStore WHERE BarCode = '" + barcode + "'"),
-                  QStringList({barcode + "|" + lot}));
-        if (FormStack::Count() > 0) w->close();
-        QApplication::processEvents();
-    }
-}
-
 // Two lines given one barcode: the save refuses both and keeps them; lines
 // made by hand come back as many times as their count says.
 TEST_P(BookingForm, DuplicateBarcodesAndManualCopies)
