@@ -127,6 +127,41 @@ TEST_P(SaveNotices, TheLotExportPlanAndOrganisationCardsTellWhatTheyStored)
     }
 }
 
+// One card's notice is never taken for the next card's: cards saved one
+// after another, each telling in its own words or in the common line, each
+// leave their own line on the status bar.
+TEST_P(SaveNotices, EachCardSavedAfterAnotherTellsItsOwnSave)
+{
+    MivoDataBase::InstallMessageLookup();
+    const struct {
+        int code;
+        const char *table;
+        QVariantList values;
+    } cards[] = {
+        {6, "Organization", QVariantList{"ORG-2", "Acme"}},
+        {14, "Warehouse", QVariantList{"W-2", "Yard"}},
+        {14, "Warehouse", QVariantList{"W-3", "Shed"}},
+    };
+    MivoForms::ClearSaveNotice();
+    QString previous;
+    int id = 9500;
+    for (const auto &c : cards) {
+        const QString number = c.values[0].toString();
+        SCOPED_TRACE(number.toStdString());
+        ASSERT_TRUE(SaveTesting::Insert(*direct, c.table, ++id, "Number, Name", c.values))
+            << direct->lastError().toStdString();
+        ASSERT_NE(MivoForms::OpenRecordCard(nullptr, c.code, QString::number(id), 2), 0);
+        QWidget *card = Top();
+        ASSERT_TRUE(ClickOK(card));
+        EXPECT_NE(Top(), card) << Testing::BoxTexts(*presenter).join('|').toStdString();
+        const QString notice = MivoForms::LastSaveNotice();
+        EXPECT_TRUE(notice.contains(number)) << notice.toStdString();
+        EXPECT_NE(notice, previous);
+        previous = notice;
+        FormStack::Clear();
+    }
+}
+
 PELVARINE_BOTH_ENGINES(SaveNotices);
 
 } // namespace

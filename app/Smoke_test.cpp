@@ -37,10 +37,12 @@
 #include "shell/Startup.h"
 #include "shell/records/RecordKinds.h"
 #include "testing/ClipCheck.h"
+#include "ui/DateBox.h"
 #include "ui/DesktopOpen.h"
 #include "testing/TestEnvironment.h"
 #include "ui/FlexGrid.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -69,9 +71,10 @@
 namespace {
 
 // How many handlers run when a box is left (its editingFinished signal's
-// receivers, which QObject tells only its own kind).
+// receivers, which QObject tells only its own kind): a text box's, a date
+// or number box's.
 struct LeavePeek : QObject {
-    static int Handlers(const QLineEdit *box)
+    static int Handlers(const QObject *box)
     {
         const auto receivers = &LeavePeek::receivers;
         return (box->*receivers)(SIGNAL(editingFinished()));
@@ -265,13 +268,24 @@ protected:
     static constexpr QSize SmallScreen{1024, 768}, LargeScreen{1600, 1000};
 
     // A box whose leaving runs a handler of its form's own is kept by the
-    // form (StackedForm::KeepBox), so that OK checks and takes it too.
+    // form (StackedForm::KeepBox), so that OK checks and takes it too: a
+    // text box, a date or number box; and a date box, which takes what is
+    // typed over it when it is left, is kept by its form whatever it does.
+    // (A focus-out filter of a form's own on a box is not seen here: Qt
+    // tells no one what filters an object has.)
     void CheckLeavingIsKept(QWidget *form, const QString &where)
     {
-        for (QLineEdit *box : form->findChildren<QLineEdit *>()) {
+        QList<QWidget *> boxes;
+        for (QLineEdit *box : form->findChildren<QLineEdit *>()) boxes << box;
+        for (QAbstractSpinBox *box : form->findChildren<QAbstractSpinBox *>()) boxes << box;
+        for (QWidget *box : boxes) {
+            // A date or number box's own text box is the box's part.
+            if (qobject_cast<QAbstractSpinBox *>(box->parentWidget())) continue;
             MivoForms::StackedForm *owner = MivoForms::StackedForm::FormOf(box);
-            const int handlers = LeavePeek::Handlers(box) - (owner && owner->KeepsBox(box) ? 1 : 0);
-            if (handlers <= 0) continue;
+            const bool kept = owner && owner->KeepsBox(box);
+            const int handlers = LeavePeek::Handlers(box) - (kept ? 1 : 0);
+            const bool dateBox = dynamic_cast<Platform::TypedValueBox *>(box) != nullptr;
+            if (handlers <= 0 && (kept || !dateBox)) continue;
             const QString name = (owner ? owner->objectName() : QStringLiteral("no form")) + '/' + box->objectName();
             unkept.emplace(name, name + " (" + where + ")");
         }

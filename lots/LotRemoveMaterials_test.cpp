@@ -6,6 +6,7 @@
 #include "lots/LotViewFixture_test.h"
 #include "shell/SaveNotice.h"
 #include "testing/OpenFromMenu.h"
+#include "testing/UserInput.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -176,6 +177,42 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     ASSERT_TRUE(MivoLots::ReadBookedMaterials("1", groups));
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].quantity, "3");
+}
+
+// The quantity typed and not left is given back by OK clicked with the
+// mouse (the click takes no focus from the box), as Enter would have put it
+// into its row; a refused one is told once and nothing is saved.
+TEST_P(RemoveMaterials, AQuantityTypedAndNotLeftIsTakenByOk)
+{
+    Wizard *wizard = open();
+    ASSERT_NE(wizard, nullptr);
+    wizard->activateWindow();
+    type(wizard, "txtLot", "L-1");
+    click(wizard, "cmdChooseWorkplace");
+    choose("Assembly");
+    ASSERT_EQ(top(), wizard);
+    for (const char *page : {"2", "3", "4", "5"}) {
+        if (QString(page) == "4") {
+            type(wizard, "txtEmployee", "E-5");
+            click(wizard, "cmdAddNewEmployee");
+        }
+        click(wizard, "cmdNext");
+        ASSERT_EQ(wizard->CurrentPageKey(), page) << shown().join(" | ").toStdString();
+    }
+    presenter->boxes.clear();
+    auto *entry = wizard->findChild<QLineEdit *>("txtMaterial");
+    Testing::TypeInto(entry, "x", false);
+    Testing::ClickOK(wizard);
+    EXPECT_EQ(shown().size(), 1) << shown().join(" | ").toStdString();
+    EXPECT_EQ(top(), wizard);
+    EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"1"}));
+    presenter->boxes.clear();
+    Testing::TypeInto(entry, "2", false);
+    Testing::ClickOK(wizard);
+    EXPECT_TRUE(presenter->boxes.empty()) << shown().join(" | ").toStdString();
+    EXPECT_NE(top(), wizard);
+    EXPECT_EQ(rows("SELECT MaterialID, Quantity" + current("ProductLotMaterial") + " AND Quantity < 0"),
+              QStringList({"11|-2"}));
 }
 
 // The lot step refuses what it cannot treat, and says why a lot found may

@@ -394,8 +394,15 @@ QWidget *frmLotRemoveMaterials::MaterialPage()
     inner->addWidget(m_txtMaterial);
     inner->addWidget(m_flexMaterial, 1);
     connect(m_flexMaterial, &FlexGrid::RowColChange, this, [this] { ShowCurrentQuantity(); });
+    // The quantity is refused when left, at Enter and at OK alike; an
+    // accepted one goes into the current row, also when OK is clicked
+    // with the box not left.
+    KeepBox(
+        m_txtMaterial, [this] { return QuantityRefusal(m_txtMaterial->text()); },
+        [this] { WriteQuantity(m_txtMaterial->text()); });
     connect(m_txtMaterial, &QLineEdit::returnPressed, this, [this] {
-        if (!EnterQuantity(m_txtMaterial->text())) return;
+        // A refusal is told once: the box's leaving right after passes it.
+        if (!AcceptBoxes() || !EnterQuantity(m_txtMaterial->text())) return;
         // On to the next row, from the last back to the first.
         const int rows = m_flexMaterial->Rows();
         if (rows < 2) return;
@@ -686,14 +693,24 @@ void frmLotRemoveMaterials::ShowCurrentQuantity()
     m_txtMaterial->selectAll();
 }
 
-bool frmLotRemoveMaterials::EnterQuantity(const QString &text)
+MivoForms::RowMessages frmLotRemoveMaterials::QuantityRefusal(const QString &text) const
 {
     // An emptied box keeps the row's quantity.
-    if (text.isEmpty()) return true;
-    if (MivoCommon::CheckValueCondition(text, false, QStringLiteral(">="), QStringLiteral("0"), QString()))
-        return false;
+    if (text.isEmpty()) return {};
+    return MivoForms::ValueCondition(text, false, QStringLiteral(">="), QStringLiteral("0"), QString(),
+                                     m_txtMaterial->objectName());
+}
+
+void frmLotRemoveMaterials::WriteQuantity(const QString &text)
+{
     const int r = m_flexMaterial->Row();
-    if (m_flexMaterial->Rows() > 1 && r >= 1) m_flexMaterial->SetTextMatrix(r, MatGiveBack, text);
+    if (!text.isEmpty() && m_flexMaterial->Rows() > 1 && r >= 1) m_flexMaterial->SetTextMatrix(r, MatGiveBack, text);
+}
+
+bool frmLotRemoveMaterials::EnterQuantity(const QString &text)
+{
+    if (!MivoForms::ShowRowMessages(this, QuantityRefusal(text))) return false;
+    WriteQuantity(text);
     return true;
 }
 

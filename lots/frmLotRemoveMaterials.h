@@ -78,6 +78,11 @@ private:
     bool LoadExtraInfo();
     bool LoadBookedMaterials();
     void ShowCurrentQuantity();
+    // The quantity typed for the current booked row: refused when it is no
+    // number of 0 or more (an emptied box keeps the row's quantity).
+    MivoForms::RowMessages QuantityRefusal(const QString &text) const;
+    // An accepted quantity into the current booked row.
+    void WriteQuantity(const QString &text);
     int PickType() const;
 
     MivoQuality::LotInfo m_lot;

@@ -258,6 +258,31 @@ static void TypeLotByHand(frmProductControl *wizard, const QString &number, int 
     QApplication::processEvents();
 }
 
+// Two obligatory production operations stand before the next test
+// operation of a lot's plan: the box names the first of them, the one the
+// lot must pass next.
+TEST_P(ProductControlForms, OfTwoObligatoryOperationsBeforeTheTestTheFirstIsNamed)
+{
+    // Plan 4: the obligatory production operations 1 and 3, then control 2;
+    // lot L-7 of its product has passed nothing.
+    control(7, 5);
+    planRow(41, 4, 1, 1, true);
+    planRow(43, 4, 3, 2, true);
+    planRow(42, 4, 2, 3, false);
+    product(44, 4);
+    lot(7, "L-7", 44, 8, "5");
+    frmProductControl *wizard = openWizard();
+    ASSERT_NE(wizard, nullptr);
+    presenter->answers.push_back(Platform::vbNo);
+    TypeLotByHand(wizard, "L-7", MivoLots::WholeLot);
+    if (HasFatalFailure()) return;
+    const QStringList shown = boxTexts();
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown[0].contains("the obligatory operation OP-1   Operation 1 comes before the next test operation"))
+        << shown[0].toStdString();
+    EXPECT_FALSE(shown[0].contains("OP-3")) << shown[0].toStdString();
+}
+
 // A lot whose plan holds no test operation after its operations: the box
 // says why and offers the product's plan; a control operation added there
 // and saved, the wizard is back on its first step with the lot and offers

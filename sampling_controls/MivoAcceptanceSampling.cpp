@@ -582,7 +582,6 @@ bool MivoAcceptanceSampling::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == m_txtValue && event->type() == QEvent::FocusOut) KeepTypedNumber();
     if (watched == m_imgDrawing && event->type() == QEvent::MouseButtonRelease) {
         const QString id = m_imgDrawing->property("DrawingID").toString();
         // The viewer needs a host form under it on the form stack.

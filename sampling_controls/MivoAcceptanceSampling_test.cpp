@@ -64,16 +64,20 @@ protected:
     {
         Testing::EngineTest::SetUp();
         QLocale::setDefault(QLocale::c());
-        control = std::make_unique<MivoAcceptanceSampling>();
+        // On a form, as the program places it: the form keeps its value box.
+        host = std::make_unique<MivoForms::StackedForm>();
+        host->resize(1000, 800);
+        control = std::make_unique<MivoAcceptanceSampling>(host.get());
         control->SetLanguage();
         control->resize(900, 500);
-        control->show();
+        host->show();
         control->SetStepsArray(TwoSteps());
         ASSERT_TRUE(control->LoadAllWith(TwoCriteria()));
     }
     void TearDown() override
     {
         control.reset();
+        host.reset();
         QLocale::setDefault(QLocale::system());
         Testing::EngineTest::TearDown();
     }
@@ -87,6 +91,7 @@ protected:
     std::pair<int, int> Current(int k) const { return {control->Grid(k)->Row(), control->Grid(k)->Col()}; }
     qint32 Back(int k, int row) const { return control->Grid(k)->gridModel()->cellStyle(row, 0).backColor; }
 
+    std::unique_ptr<MivoForms::StackedForm> host;
     std::unique_ptr<MivoAcceptanceSampling> control;
 };
 

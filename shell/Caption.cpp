@@ -156,9 +156,13 @@ MivoCaption::MivoCaption(QWidget *parent) : QWidget(parent)
 
 bool MivoCaption::ConfirmOK()
 {
-    if (StackedForm *form = StackedForm::FormOf(this); form && !form->AcceptBoxes()) return false;
-    emit CaptionOK();
-    return true;
+    StackedForm *form = StackedForm::FormOf(this);
+    if (!form) {
+        emit CaptionOK();
+        return true;
+    }
+    // The form's OK checks its boxes too, when it is reached some other way.
+    return form->AcceptBoxesThen([this] { emit CaptionOK(); });
 }
 
 QString MivoCaption::CaptionText() const { return m_caption->text(); }

@@ -57,7 +57,8 @@ public:
 
     // OK as the person clicks it: the kept boxes of the form the bar sits
     // on are checked first (a click on the bar takes no focus from the box
-    // typed into), and CaptionOK follows only when they all pass.
+    // typed into), and CaptionOK follows only when they all pass; they are
+    // checked once, the form's own check at CaptionOK passing at once.
     Q_INVOKABLE bool ConfirmOK();
 
     // The progress value last drawn, in whole per cent.

@@ -4,7 +4,9 @@
 #include "core/TextArray.h"
 #include "platform/MessagePresenter.h"
 #include "shell/FormStack.h"
+#include "ui/DateBox.h"
 
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -57,6 +59,8 @@ void StackedForm::showEvent(QShowEvent *event)
     if (m_closed && m_loaded) LoadForm();
     m_closed = false;
     EnsureLoaded();
+    // The date boxes the load made; those made later join at the next OK.
+    KeepDateBoxes();
     QWidget::showEvent(event);
 }
 
@@ -67,74 +71,214 @@ StackedForm *StackedForm::FormOf(QWidget *widget)
     return nullptr;
 }
 
+namespace {
+
+// The text of a box as it stands, to tell whether it changed since it was refused.
+QString TextOf(const QWidget *box)
+{
+    if (auto *line = qobject_cast<const QLineEdit *>(box)) return line->text();
+    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(box)) return spin->text();
+    return {};
+}
+
+// Tells whether a warning or an error box was shown while it lives (what a
+// box does with its text looked it up and found nothing); every box is
+// shown by the presenter in force before it.
+class FaultWatch : public Platform::MessagePresenter {
+public:
+    FaultWatch() : m_previous(Platform::setMessagePresenter(this)) {}
+    ~FaultWatch() override { Platform::setMessagePresenter(m_previous); }
+    FaultWatch(const FaultWatch &) = delete;
+    FaultWatch &operator=(const FaultWatch &) = delete;
+
+    int showMessage(const QString &text, const QString &title, int style) override
+    {
+        const int icon = style & 0x70;
+        if (icon == Platform::vbCritical || icon == Platform::vbExclamation) told = true;
+        // Without a presenter of its own a box is answered Cancel unseen.
+        return m_previous ? m_previous->showMessage(text, title, style) : Platform::vbCancel;
+    }
+    void showReport(const QString &caption, const QString &text,
+                    const std::function<bool(const QString &)> &saveLog) override
+    {
+        told = true;
+        if (m_previous) m_previous->showReport(caption, text, saveLog);
+    }
+    bool told = false;
+
+private:
+    Platform::MessagePresenter *m_previous;
+};
+
+} // namespace
+
 void StackedForm::KeepBox(QLineEdit *box, BoxCondition condition, BoxTaken taken)
 {
     // A box gone leaves its condition behind.
     std::erase_if(m_kept, [](const KeptBox &kept) { return kept.box.isNull(); });
     m_kept.push_back({box, std::move(condition), std::move(taken)});
-    connect(box, &QLineEdit::editingFinished, this, [this, box] {
-        // A form closing takes the focus from its boxes: that is no leaving.
-        if (m_showingRefusal || !isVisible() || !TakesInput(box)) return;
-        const auto at = std::find_if(m_kept.begin(), m_kept.end(), [box](const KeptBox &k) { return k.box == box; });
-        if (at == m_kept.end()) return;
-        // A copy: what the box does may keep or drop boxes.
-        const KeptBox kept = *at;
-        if (!CheckKeptBox(kept, true)) return;
-        // What the box does may ask whether it was typed into.
-        if (kept.taken) kept.taken();
-        if (kept.box) kept.box->setModified(false);
-    });
+    connect(box, &QLineEdit::editingFinished, this, [this, box] { BoxLeft(box); });
+}
+
+void StackedForm::KeepBox(QAbstractSpinBox *box, BoxCondition condition, BoxTaken taken)
+{
+    std::erase_if(m_kept, [](const KeptBox &kept) { return kept.box.isNull(); });
+    // A date box the form keeps already (found on it) takes the condition.
+    const auto at = std::find_if(m_kept.begin(), m_kept.end(), [box](const KeptBox &k) { return k.box == box; });
+    if (at != m_kept.end()) {
+        at->condition = std::move(condition);
+        at->taken = std::move(taken);
+        return;
+    }
+    m_kept.push_back({box, std::move(condition), std::move(taken)});
+    // The box takes its typed text as it is left, before it says so.
+    connect(box, &QAbstractSpinBox::editingFinished, this, [this, box] { BoxLeft(box); });
+}
+
+void StackedForm::KeepDateBoxes()
+{
+    for (QAbstractSpinBox *box : findChildren<QAbstractSpinBox *>()) {
+        if (!dynamic_cast<Platform::TypedValueBox *>(box) || FormOf(box) != this) continue;
+        if (std::none_of(m_kept.begin(), m_kept.end(), [box](const KeptBox &k) { return k.box == box; }))
+            KeepBox(box, {}, {});
+    }
+}
+
+void StackedForm::BoxLeft(QWidget *box)
+{
+    // A form closing takes the focus from its boxes: that is no leaving.
+    if (m_showingRefusal || !isVisible() || !TakesInput(box)) return;
+    const auto at = std::find_if(m_kept.begin(), m_kept.end(), [box](const KeptBox &k) { return k.box == box; });
+    if (at == m_kept.end()) return;
+    // A copy: what the box does may keep or drop boxes.
+    const KeptBox kept = *at;
+    if (CheckKeptBox(kept, true)) TakeKeptBox(kept, true);
 }
 
 bool StackedForm::KeepsBox(const QWidget *box) const
 {
+    // A date box of the form is kept from its first showing or the next OK.
+    if (dynamic_cast<const Platform::TypedValueBox *>(box) && FormOf(const_cast<QWidget *>(box)) == this) return true;
     return std::any_of(m_kept.begin(), m_kept.end(), [box](const KeptBox &kept) { return kept.box == box; });
 }
 
-bool StackedForm::TakesInput(const QLineEdit *box) const
+bool StackedForm::TakesInput(const QWidget *box) const
 {
-    return !box->isReadOnly() && box->isEnabledTo(const_cast<StackedForm *>(this))
-           && box->isVisibleTo(const_cast<StackedForm *>(this));
+    auto *form = const_cast<StackedForm *>(this);
+    if (!box->isEnabledTo(form) || !box->isVisibleTo(form)) return false;
+    if (auto *line = qobject_cast<const QLineEdit *>(box)) return !line->isReadOnly();
+    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(box)) return !spin->isReadOnly();
+    return true;
+}
+
+bool StackedForm::RefusedJustNow(QWidget *box) const
+{
+    return box && m_refusedBox == box && TextOf(box) == m_refusedText;
+}
+
+void StackedForm::Refused(QWidget *box, bool focusLater)
+{
+    if (!box) return;
+    m_refusedBox = box;
+    m_refusedText = TextOf(box);
+    // The next user action is another try: its refusal is told again.
+    QTimer::singleShot(0, this, [this] { m_refusedBox = nullptr; });
+    // The focus coming back to the refused box takes it from another box:
+    // that box is not left in the person's sense, and is not checked.
+    auto refocus = [this](QWidget *refused) {
+        m_showingRefusal = true;
+        refused->setFocus();
+        m_showingRefusal = false;
+    };
+    // Leaving, the focus is on its way to another widget: it comes back
+    // once it got there.
+    QPointer<QWidget> later = box;
+    if (focusLater)
+        QTimer::singleShot(0, this, [later, refocus] {
+            if (later) refocus(later);
+        });
+    else
+        refocus(box);
 }
 
 bool StackedForm::CheckKeptBox(const KeptBox &kept, bool focusLater)
 {
+    QWidget *box = kept.box;
+    if (!box) return true;
+    if (auto *typed = dynamic_cast<Platform::TypedValueBox *>(box)) {
+        m_showingRefusal = true;
+        const bool taken = typed->TakeTypedText();
+        m_showingRefusal = false;
+        if (!taken) {
+            Refused(box, focusLater);
+            return false;
+        }
+    }
     const RowMessages messages = kept.condition ? kept.condition() : RowMessages{};
     if (messages.isEmpty()) return true;
-    // The focus coming back to the refused box takes it from another box:
-    // that box is not left in the person's sense, and is not checked.
-    auto refocus = [this](QLineEdit *box) {
+    // Told a moment ago (left, then OK or Enter right after): once is enough.
+    if (!RefusedJustNow(box)) {
         m_showingRefusal = true;
-        box->setFocus();
+        ShowRowMessages(nullptr, messages);
         m_showingRefusal = false;
-    };
-    m_showingRefusal = true;
-    ShowRowMessages(nullptr, messages);
-    m_showingRefusal = false;
-    // Leaving, the focus is on its way to another widget: it comes back
-    // once it got there.
-    QPointer<QLineEdit> box = kept.box;
-    if (focusLater)
-        QTimer::singleShot(0, this, [box, refocus] {
-            if (box) refocus(box);
-        });
-    else
-        refocus(box);
+    }
+    Refused(box, focusLater);
+    return false;
+}
+
+bool StackedForm::TakeKeptBox(const KeptBox &kept, bool focusLater)
+{
+    QPointer<QWidget> box = kept.box;
+    auto *line = qobject_cast<QLineEdit *>(box.data());
+    if (!kept.taken) {
+        if (line) line->setModified(false);
+        return true;
+    }
+    // What the box does told of its fault a moment ago: not again.
+    if (RefusedJustNow(box)) {
+        Refused(box, focusLater);
+        return false;
+    }
+    bool told = false;
+    {
+        FaultWatch watch;
+        m_showingRefusal = true;
+        kept.taken();
+        m_showingRefusal = false;
+        told = watch.told;
+    }
+    if (!box) return !told;
+    // What the box does may ask whether it was typed into.
+    if (line) line->setModified(told);
+    if (!told) return true;
+    Refused(box, focusLater);
     return false;
 }
 
 bool StackedForm::AcceptBoxes()
 {
     if (m_showingRefusal) return false;
+    if (m_accepted > 0) return true;
+    KeepDateBoxes();
     // A copy: what a box does with its text may keep or drop boxes.
     const std::vector<KeptBox> kept = m_kept;
     for (const KeptBox &k : kept)
         if (k.box && TakesInput(k.box) && !CheckKeptBox(k, false)) return false;
     for (const KeptBox &k : kept) {
-        if (!k.box || !TakesInput(k.box) || !k.box->isModified()) continue;
-        if (k.taken) k.taken();
-        k.box->setModified(false);
+        auto *line = qobject_cast<QLineEdit *>(k.box.data());
+        if (!line || !TakesInput(line) || !line->isModified()) continue;
+        if (!TakeKeptBox(k, false)) return false;
     }
+    return true;
+}
+
+bool StackedForm::AcceptBoxesThen(const std::function<void()> &action)
+{
+    if (!AcceptBoxes()) return false;
+    QPointer<StackedForm> self = this;
+    ++m_accepted;
+    action();
+    if (self) --m_accepted;
     return true;
 }
 

@@ -9,7 +9,11 @@
 // condition once (KeepBox); leaving the box runs it, and every way of saving
 // or handing back (OK of the caption bar, Enter or a key that saves, a
 // wizard's Next) runs every kept condition first (AcceptBoxes), so a value a
-// box refuses is never stored, however the person reached the save.
+// box refuses is never stored, however the person reached the save. What a
+// box does with an accepted text (a lookup, a cell written) refuses the text
+// too when it tells of a fault (a warning or an error box). The form's date
+// boxes are kept without being named: a date typed over one and not yet
+// left is taken, or refused with the box's own message, at every OK too.
 
 #include "shell/RowChecks.h"
 
@@ -18,6 +22,8 @@
 #include <QWidget>
 #include <functional>
 #include <vector>
+
+class QAbstractSpinBox;
 
 namespace MivoForms {
 
@@ -28,7 +34,10 @@ bool ShowRowMessages(QWidget *form, const RowMessages &messages);
 // What refuses a box's text: the messages (none when it passes).
 using BoxCondition = std::function<RowMessages()>;
 // What a box does with a text its condition accepted (writes it into a grid
-// row, computes the fields that follow from it).
+// row, computes the fields that follow from it, looks it up). A warning or
+// an error box it shows on the way (a lookup that found nothing) refuses
+// the text as the condition would: the focus goes back to the box, and the
+// text is taken again at the next leaving or OK.
 using BoxTaken = std::function<void()>;
 
 class StackedForm : public QWidget {
@@ -50,13 +59,25 @@ public:
     // text). Leaving the box runs the condition: a refusal is shown and the
     // focus stays in the box; an accepted text is taken.
     void KeepBox(QLineEdit *box, BoxCondition condition, BoxTaken taken = {});
+    // A date box with a condition of the form's own on its value: the typed
+    // text is taken first (the box refuses what names no date), then the
+    // condition runs, when the box is left and at every OK.
+    void KeepBox(QAbstractSpinBox *box, BoxCondition condition, BoxTaken taken = {});
     // Every kept box that takes input now (editable, enabled, shown on the
-    // form's current page), in the order kept: the first one refused gets
-    // the focus and its messages are shown once; false then. When every
-    // condition passes, the boxes typed into and not yet left take their
-    // texts, as if left. Each save and hand-back runs this first.
+    // form's current page), in the order kept, the date boxes after the
+    // boxes named: the first one refused gets the focus and its messages are
+    // shown once; false then. When every condition passes, the boxes typed
+    // into and not yet left take their texts, as if left. Each save and
+    // hand-back runs this first; within AcceptBoxesThen it answers true at
+    // once (the boxes were accepted a moment before).
     bool AcceptBoxes();
-    // Whether the box's condition is kept by this form.
+    // OK of the caption bar: the kept boxes accepted once, then the action
+    // (the form's OK), during which the form's own AcceptBoxes does not
+    // check them a second time. False when a box refused.
+    bool AcceptBoxesThen(const std::function<void()> &action);
+    // Whether the box's condition is kept by this form (a date box of the
+    // form is from the form's first showing on, or when made later, from
+    // the next OK on).
     bool KeepsBox(const QWidget *box) const;
     // The stacked form a widget sits on (nullptr when none).
     static StackedForm *FormOf(QWidget *widget);
@@ -71,18 +92,38 @@ protected:
 
 private:
     struct KeptBox {
-        QPointer<QLineEdit> box;
+        QPointer<QWidget> box;
         BoxCondition condition;
         BoxTaken taken;
     };
-    bool TakesInput(const QLineEdit *box) const;
-    // The box's condition, its refusal shown; true when it passes.
+    bool TakesInput(const QWidget *box) const;
+    // The date boxes of the form not kept yet join the kept boxes.
+    void KeepDateBoxes();
+    // Leaving a kept box: its condition, then what it does with the text.
+    void BoxLeft(QWidget *box);
+    // The box's condition (a date box's typed text first), its refusal
+    // shown; true when it passes.
     bool CheckKeptBox(const KeptBox &kept, bool focusLater);
+    // What the box does with its accepted text; false when that told of a
+    // fault (the box then counts as typed into still).
+    bool TakeKeptBox(const KeptBox &kept, bool focusLater);
+    // The refused box gets the focus back, now or once the focus that is
+    // leaving it got where it goes; the same text refused again before the
+    // events are next handled (OK right after the leaving, or the leaving
+    // right after Enter) is refused without a second message.
+    void Refused(QWidget *box, bool focusLater);
+    bool RefusedJustNow(QWidget *box) const;
 
     std::vector<KeptBox> m_kept;
-    // A refusal is on screen: the box losing the focus to the message box
-    // is not checked a second time.
+    // A refusal is on screen, or a box is taking its text (a lookup's box
+    // may be on screen): the box losing the focus to the message box is not
+    // checked a second time.
     bool m_showingRefusal = false;
+    // The box refused last and its text then, until the events are handled.
+    QPointer<QWidget> m_refusedBox;
+    QString m_refusedText;
+    // Within AcceptBoxesThen: the boxes were accepted.
+    int m_accepted = 0;
     bool m_loaded = false;
     bool m_loading = false;
     bool m_reloadWhenReopened = false;

@@ -163,6 +163,10 @@ frmStockIncome::frmStockIncome(QWidget *parent) : StackedForm(parent)
     m_txtBarcode->setObjectName(QStringLiteral("txtBarcode"));
     Platform::LimitCharacters(m_txtBarcode, 100);
     m_txtBarcode->installEventFilter(this);
+    // A text typed and left, or typed when OK is clicked, goes into the
+    // current line as Enter puts it there; one of the wrong length stays
+    // back, silently.
+    KeepBox(m_txtBarcode, {}, [this] { AcceptEntry(); });
     m_txtBarcode->setMinimumWidth(220);
     entry->addWidget(m_txtBarcode);
     m_cmdSave = TaggedButton(this, "cmdSave", tr("Save"), QStringLiteral("Save"));
@@ -170,7 +174,7 @@ frmStockIncome::frmStockIncome(QWidget *parent) : StackedForm(parent)
     entry->addStretch(1);
 
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] {
-        if (SaveLines(true)) close();
+        if (AcceptBoxes() && SaveLines(true)) close();
     });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] {
         MivoCommon::ClearReturnArray();
@@ -209,6 +213,7 @@ frmStockIncome::frmStockIncome(QWidget *parent) : StackedForm(parent)
         ShowCurrentEntry(false);
     });
     connect(m_cmdSave, &QPushButton::clicked, this, [this] {
+        if (!AcceptBoxes()) return;
         SaveLines(false);
         ShowCurrentEntry(false);
     });
@@ -363,7 +368,6 @@ bool frmStockIncome::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == m_txtBarcode && event->type() == QEvent::FocusOut) AcceptEntry();
     return StackedForm::eventFilter(watched, event);
 }
 

@@ -145,6 +145,15 @@ bool TypedDateEdit<Edit>::TakeTyped()
 }
 
 template <class Edit>
+bool TypedDateEdit<Edit>::TakeTypedText()
+{
+    if (TakeTyped()) return true;
+    // The wrong text given back and chosen, to be typed over.
+    this->lineEdit()->selectAll();
+    return false;
+}
+
+template <class Edit>
 void TypedDateEdit<Edit>::keyPressEvent(QKeyEvent *event)
 {
     if (IsTextKey(event) && !this->isReadOnly()) {

@@ -16,13 +16,29 @@
 
 namespace Platform {
 
+// A box that takes a text typed over it as a whole when it is left or Enter
+// is pressed: the frame of its form has it take the text at every OK, Enter
+// and Next too, as if it had been left.
+class TypedValueBox {
+public:
+    // Takes the text typed and not yet taken: true when it names a value or
+    // nothing was typed; otherwise the box says so in its message and gives
+    // back its last value.
+    virtual bool TakeTypedText() = 0;
+
+protected:
+    ~TypedValueBox() = default;
+};
+
 // What both boxes share: typed text goes into the box as it is and is taken
 // as a whole when the box is left or Enter is pressed. Edit is QDateEdit or
 // QDateTimeEdit; the box says what a text means and how a value is shown.
 template <class Edit>
-class TypedDateEdit : public Edit {
+class TypedDateEdit : public Edit, public TypedValueBox {
 public:
     explicit TypedDateEdit(QWidget *parent = nullptr);
+
+    bool TakeTypedText() override;
 
 protected:
     // The value a typed text names, or an invalid date and time.
