@@ -28,47 +28,119 @@ bool ToLong(const QString &text, qint32 &out)
     return true;
 }
 
+// A whole number written plainly: the text of its own value.
+bool IsPlainWhole(const QString &text)
+{
+    qint32 whole = 0;
+    // A number beyond 32 bits is no whole number this system can keep.
+    return ToLong(text, whole) && QString::number(whole) == text;
+}
+
+struct ComparisonText {
+    const char *op;
+    Comparison comparison;
+    // Three keys end in the Cyrillic letters Т and о: they are stored so.
+    const char16_t *key;
+};
+constexpr ComparisonText Comparisons[] = {
+    {"=", Comparison::Equal, u"CheckValueEqualТо"},
+    {">", Comparison::Greater, u"CheckValueGreaterThan"},
+    {"<", Comparison::Less, u"CheckValueLessThan"},
+    {">=", Comparison::AtLeast, u"CheckValueGreaterThanOrEqualТо"},
+    {"<=", Comparison::AtMost, u"CheckValueLessThanOrEqualТо"},
+    {"<>", Comparison::Different, u"CheckValueDifferentThan"},
+    {"><", Comparison::Between, u"CheckValueBetween"},
+};
+
+bool Holds(Comparison comparison, Currency value, Currency bound, Currency upper)
+{
+    switch (comparison) {
+    case Comparison::Equal: return value == bound;
+    case Comparison::Greater: return value > bound;
+    case Comparison::Less: return value < bound;
+    case Comparison::AtLeast: return value >= bound;
+    case Comparison::AtMost: return value <= bound;
+    case Comparison::Different: return value != bound;
+    case Comparison::Between: return bound <= value && value <= upper;
+    }
+    return true;
+}
+
+// The plain message of an outcome; the bounds' texts fill a comparison's.
+ValueRefusal PlainRefusal(ValueOutcome outcome, std::optional<Comparison> comparison, const QString &bound,
+                          const QString &upper)
+{
+    switch (outcome) {
+    case ValueOutcome::Passed: return {};
+    case ValueOutcome::Empty:
+    case ValueOutcome::NotNumber: return {QStringLiteral("EnterDigit"), {}};
+    case ValueOutcome::NotWhole: return {QStringLiteral("EnterIntegerDigit"), {}};
+    case ValueOutcome::OutOfBounds: break;
+    }
+    for (const ComparisonText &c : Comparisons)
+        if (comparison == c.comparison) {
+            const QString key = QString::fromUtf16(c.key);
+            return c.comparison == Comparison::Between ? ValueRefusal{key, {bound, upper}} : ValueRefusal{key, {bound}};
+        }
+    return {};
+}
+
+QString BoundText(const std::optional<Currency> &bound) { return bound ? bound->toString() : QString(); }
+
 } // namespace
+
+ValueCondition ValueCondition::WholeAtLeast(qint32 low, const QString &messageKey)
+{
+    return {NumberKind::Whole, Comparison::AtLeast, Currency::fromInt(low), std::nullopt, false, messageKey};
+}
+
+ValueCondition ValueCondition::WholeAbove(qint32 low, const QString &messageKey)
+{
+    return {NumberKind::Whole, Comparison::Greater, Currency::fromInt(low), std::nullopt, false, messageKey};
+}
+
+ValueCondition ValueCondition::AmountBetween(Currency low, Currency high, const QString &messageKey)
+{
+    return {NumberKind::Amount, Comparison::Between, low, high, false, messageKey};
+}
+
+ValueCondition ValueCondition::AnyAmount(const QString &messageKey)
+{
+    return {NumberKind::Amount, std::nullopt, std::nullopt, std::nullopt, false, messageKey};
+}
+
+ValueOutcome ValueCondition::Judge(const QString &text) const
+{
+    if (text.isEmpty()) return emptyAllowed ? ValueOutcome::Passed : ValueOutcome::Empty;
+    if (!IsNumeric(text)) return ValueOutcome::NotNumber;
+    if (number == NumberKind::Whole && !IsPlainWhole(text)) return ValueOutcome::NotWhole;
+    if (!comparison || !bound || (*comparison == Comparison::Between && !upperBound)) return ValueOutcome::Passed;
+    // A number too large to compare lies outside any bounds.
+    Currency value;
+    if (!NumericCurrency(text, value)) return ValueOutcome::OutOfBounds;
+    return Holds(*comparison, value, *bound, upperBound.value_or(Currency())) ? ValueOutcome::Passed
+                                                                              : ValueOutcome::OutOfBounds;
+}
+
+ValueRefusal ValueCondition::Refusal(const QString &text) const
+{
+    const ValueOutcome outcome = Judge(text);
+    if (outcome == ValueOutcome::Passed) return {};
+    if (!messageKey.isEmpty()) return {messageKey, {}};
+    return PlainRefusal(outcome, comparison, BoundText(bound), BoundText(upperBound));
+}
 
 ValueRefusal ValueConditionRefusal(const QString &text, bool wholeNumber, const QString &op, const QString &limit,
                                    const QString &secondLimit)
 {
-    if (!IsNumeric(text)) return {QStringLiteral("EnterDigit"), {}};
-    if (wholeNumber) {
-        qint32 whole = 0;
-        // A number beyond 32 bits is no whole number this system can keep.
-        if (!ToLong(text, whole) || QString::number(whole) != text) return {QStringLiteral("EnterIntegerDigit"), {}};
-    }
-    Currency value, first;
-    if (op.isEmpty() || !NumericCurrency(limit, first)) return {};
-    if (op == QStringLiteral("><")) {
-        Currency second;
-        if (!NumericCurrency(secondLimit, second)) return {};
-        // A number too large to compare lies outside any limits.
-        if (NumericCurrency(text, value) && first <= value && value <= second) return {};
-        return {QStringLiteral("CheckValueBetween"), {limit, secondLimit}};
-    }
-    struct Rule {
-        const char *op;
-        QString key;
-        bool (*passes)(Currency, Currency);
-    };
-    // Three keys end in the Cyrillic letters Т and о: they are stored so.
-    static const Rule rules[] = {
-        {"=", QStringLiteral("CheckValueEqualТо"), [](Currency v, Currency l) { return v == l; }},
-        {">", QStringLiteral("CheckValueGreaterThan"), [](Currency v, Currency l) { return v > l; }},
-        {"<", QStringLiteral("CheckValueLessThan"), [](Currency v, Currency l) { return v < l; }},
-        {">=", QStringLiteral("CheckValueGreaterThanOrEqualТо"), [](Currency v, Currency l) { return v >= l; }},
-        {"<=", QStringLiteral("CheckValueLessThanOrEqualТо"), [](Currency v, Currency l) { return v <= l; }},
-        {"<>", QStringLiteral("CheckValueDifferentThan"), [](Currency v, Currency l) { return v != l; }},
-    };
-    for (const Rule &r : rules) {
-        if (op != QLatin1String(r.op)) continue;
-        if (!NumericCurrency(text, value)) return {r.key, {limit}};
-        if (r.passes(value, first)) return {};
-        return {r.key, {limit}};
-    }
-    return {};
+    ValueCondition condition;
+    condition.number = wholeNumber ? NumberKind::Whole : NumberKind::Amount;
+    for (const ComparisonText &c : Comparisons)
+        if (op == QLatin1String(c.op)) condition.comparison = c.comparison;
+    Currency bound;
+    if (NumericCurrency(limit, bound)) condition.bound = bound;
+    if (NumericCurrency(secondLimit, bound)) condition.upperBound = bound;
+    return PlainRefusal(condition.Judge(text), condition.comparison, limit, secondLimit);
 }
 
 void ShowValueRefusal(const ValueRefusal &refusal)

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace MivoCommon {
 
@@ -18,8 +19,46 @@ struct ValueRefusal {
     QStringList parameters;
 };
 
+// The number a field holds: any number, or a whole number of 32 bits written
+// plainly ("5", not "05", "5.0", "+5" nor " 5").
+enum class NumberKind { Amount, Whole };
+// How a value compares with the bound (Between: from the bound to the upper
+// bound, both included).
+enum class Comparison { Equal, Greater, Less, AtLeast, AtMost, Different, Between };
+// What a condition made of a typed text.
+enum class ValueOutcome { Passed, Empty, NotNumber, NotWhole, OutOfBounds };
+
+// The condition of a field's typed value, stated once where the field's
+// column is registered and used by its box, by OK and by the save alike.
+struct ValueCondition {
+    NumberKind number = NumberKind::Amount;
+    // No comparison, or one whose bound is absent, takes any number of the kind.
+    std::optional<Comparison> comparison;
+    std::optional<Currency> bound, upperBound;
+    bool emptyAllowed = false;
+    // The message that names the field, shown for whatever is refused; none:
+    // the plain messages of the outcome (CheckValueCondition's).
+    QString messageKey;
+
+    // A whole number of at least `low`, or above it.
+    static ValueCondition WholeAtLeast(qint32 low, const QString &messageKey);
+    static ValueCondition WholeAbove(qint32 low, const QString &messageKey);
+    // Any number from low to high, both included.
+    static ValueCondition AmountBetween(Currency low, Currency high, const QString &messageKey);
+    // Any number.
+    static ValueCondition AnyAmount(const QString &messageKey);
+
+    ValueOutcome Judge(const QString &text) const;
+    bool Passes(const QString &text) const { return Judge(text) == ValueOutcome::Passed; }
+    // Why the text is refused: the field's message, or the plain one of the
+    // outcome with the bounds as parameters; an empty key when it passes.
+    ValueRefusal Refusal(const QString &text) const;
+};
+
 // The refusal of CheckValueCondition without showing it, for checks that run
-// inside a save.
+// inside a save: the condition of the text operator ("" or one it does not
+// know: none) against the limits (none when not a number), with its plain
+// messages, the limits as typed their parameters.
 ValueRefusal ValueConditionRefusal(const QString &text, bool wholeNumber, const QString &op, const QString &limit,
                                    const QString &secondLimit);
 
@@ -29,7 +68,8 @@ void ShowValueRefusal(const ValueRefusal &refusal);
 // True when the typed text was refused (and a message shown): not a number
 // ("EnterDigit"), not a whole number when one is wanted ("EnterIntegerDigit"),
 // or failing the operator's test against the limit(s). False when it passes.
-// Operators: "=", ">", "<", ">=", "<=", "<>", "><" (between both limits).
+// Operators, as condition rows store them: "=", ">", "<", ">=", "<=", "<>",
+// "><" (between both limits).
 bool CheckValueCondition(const QString &text, bool wholeNumber, const QString &op, const QString &limit,
                          const QString &secondLimit);
 

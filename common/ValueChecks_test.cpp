@@ -67,6 +67,70 @@ TEST_F(Checks, ValueConditionRefusesWithItsMessage)
     }
 }
 
+// The typed condition: every outcome of each kind of number and comparison,
+// the bounds' edges, and the message a refusal shows (the field's whatever
+// was refused; without one, the plain message with the bounds).
+TEST(ValueConditions, JudgeTheTextAndNameTheFieldWhenRefused)
+{
+    using O = ValueOutcome;
+    const ValueCondition any = ValueCondition::AnyAmount("Field");
+    ValueCondition anyOrEmpty = any;
+    anyOrEmpty.emptyAllowed = true;
+    ValueCondition boundless = ValueCondition::WholeAtLeast(0, "Field");
+    boundless.bound.reset();
+    const ValueCondition wholeFromZero = ValueCondition::WholeAtLeast(0, "Field");
+    const ValueCondition wholeAboveZero = ValueCondition::WholeAbove(0, "Field");
+    const ValueCondition percent = ValueCondition::AmountBetween(Currency(), Currency::fromInt(100), "Field");
+    const ValueCondition plainPercent = ValueCondition::AmountBetween(Currency(), Currency::fromInt(100), {});
+    const ValueCondition plainAbove = ValueCondition::WholeAbove(0, {});
+    const struct Case {
+        const char *name;
+        const ValueCondition &condition;
+        const char *text;
+        ValueOutcome outcome;
+        QString key;
+        QStringList parameters;
+    } cases[] = {
+        {"any number", any, "-12.5", O::Passed, "", {}},
+        {"empty not allowed", any, "", O::Empty, "Field", {}},
+        {"empty allowed", anyOrEmpty, "", O::Passed, "", {}},
+        {"no number", anyOrEmpty, "12x", O::NotNumber, "Field", {}},
+        {"whole", wholeFromZero, "7", O::Passed, "", {}},
+        {"fraction", wholeFromZero, "2.5", O::NotWhole, "Field", {}},
+        {"whole with a point", wholeFromZero, "1.0", O::NotWhole, "Field", {}},
+        {"leading zero", wholeFromZero, "05", O::NotWhole, "Field", {}},
+        {"plus sign", wholeFromZero, "+5", O::NotWhole, "Field", {}},
+        {"leading blank", wholeFromZero, " 5", O::NotWhole, "Field", {}},
+        {"beyond 32 bits", wholeFromZero, "3000000000", O::NotWhole, "Field", {}},
+        {"largest of 32 bits", wholeFromZero, "2147483647", O::Passed, "", {}},
+        {"at the lower bound", wholeFromZero, "0", O::Passed, "", {}},
+        {"below the lower bound", wholeFromZero, "-1", O::OutOfBounds, "Field", {}},
+        {"at a bound it must pass", wholeAboveZero, "0", O::OutOfBounds, "Field", {}},
+        {"above it", wholeAboveZero, "1", O::Passed, "", {}},
+        {"no bound: any whole", boundless, "-4", O::Passed, "", {}},
+        {"between, low edge", percent, "0", O::Passed, "", {}},
+        {"between, high edge", percent, "100", O::Passed, "", {}},
+        {"between, inside", percent, "12.5", O::Passed, "", {}},
+        {"between, below", percent, "-0.0001", O::OutOfBounds, "Field", {}},
+        {"between, above", percent, "100.5", O::OutOfBounds, "Field", {}},
+        {"too large to compare", percent, "1e300", O::OutOfBounds, "Field", {}},
+        {"between, empty", percent, "", O::Empty, "Field", {}},
+        {"plain between", plainPercent, "101", O::OutOfBounds, "CheckValueBetween", {"0", "100"}},
+        {"plain no number", plainPercent, "x", O::NotNumber, "EnterDigit", {}},
+        {"plain empty", plainPercent, "", O::Empty, "EnterDigit", {}},
+        {"plain fraction", plainAbove, "1.5", O::NotWhole, "EnterIntegerDigit", {}},
+        {"plain above", plainAbove, "0", O::OutOfBounds, "CheckValueGreaterThan", {"0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.condition.Judge(c.text), c.outcome);
+        EXPECT_EQ(c.condition.Passes(c.text), c.outcome == O::Passed);
+        const ValueRefusal refusal = c.condition.Refusal(c.text);
+        EXPECT_EQ(refusal.key, c.key);
+        EXPECT_EQ(refusal.parameters, c.parameters);
+    }
+}
+
 TEST(BarcodeLength, EmptyTextOrNoRequirementPassesElseTheLengthMustMatch)
 {
     const struct {

@@ -2,6 +2,7 @@
 
 #include "core/DayTexts.h"
 #include "core/Numbers.h"
+#include "core/Quantities.h"
 
 #include <QLocale>
 #include <cmath>
@@ -63,16 +64,32 @@ QDateTime ReadDate(const QString &text, bool *ok)
 
 } // namespace
 
-QString QuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value, bool zeroAllowed)
+QuantityOutcome JudgeQuantity(const QString &text, Currency &value, bool zeroAllowed)
 {
     value = Currency();
-    if (!IsNumeric(text)) return notNumberKey;
+    if (!IsNumeric(text)) return QuantityOutcome::NotNumber;
     if (!NumericCurrency(text, value) || !value.withinLimit()) {
         value = Currency();
-        return QStringLiteral("QuantityTooLarge");
+        return QuantityOutcome::TooLarge;
     }
-    if (value < Currency() || (!zeroAllowed && value == Currency())) return QStringLiteral("QuantityGreaterThanZero");
+    if (value < Currency() || (!zeroAllowed && value == Currency())) return QuantityOutcome::NotAboveZero;
+    return QuantityOutcome::Passed;
+}
+
+QString QuantityOutcomeKey(QuantityOutcome outcome, const QString &notNumberKey)
+{
+    switch (outcome) {
+    case QuantityOutcome::Passed: return QString();
+    case QuantityOutcome::NotNumber: return notNumberKey;
+    case QuantityOutcome::TooLarge: return QStringLiteral("QuantityTooLarge");
+    case QuantityOutcome::NotAboveZero: return QStringLiteral("QuantityGreaterThanZero");
+    }
     return QString();
+}
+
+QString QuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value, bool zeroAllowed)
+{
+    return QuantityOutcomeKey(JudgeQuantity(text, value, zeroAllowed), notNumberKey);
 }
 
 Currency TextToCurrency(const QString &text)

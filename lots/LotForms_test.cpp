@@ -456,7 +456,7 @@ TEST_P(LotForms, RefusedLotsWriteNothing)
     } cases[] = {
         {"two rows with one barcode", {"D-1", "D-1"}, "", {"\"D-1\""}},
         {"a barcode of another lot", {"N-1", "TAKEN"}, "", {"\"TAKEN\""}},
-        {"no barcode and no count", {}, "0", {"greater than 0"}},
+        {"no barcode and no count", {}, "0", {"quantity must be a whole number above 0"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,13 +493,14 @@ TEST_P(LotForms, TheQuantityBoxRefusesWhatTheSaveRefuses)
         QTest::keyClicks(box, text);
     };
     enum Way { MouseOnOk, Enter };
+    const char *const message = "The lot's quantity must be a whole number above 0.";
     const struct {
         const char *typed, *message;
     } cases[] = {
-        {"1.0", "Please enter a whole number."},
-        {"05", "Please enter a whole number."},
-        {"2.5", "Please enter a whole number."},
-        {"0", "The value must be greater than 0."},
+        {"1.0", message},
+        {"05", message},
+        {"2.5", message},
+        {"0", message},
     };
     for (const auto &c : cases)
         for (const Way way : {MouseOnOk, Enter}) {
@@ -534,6 +535,59 @@ TEST_P(LotForms, TheQuantityBoxRefusesWhatTheSaveRefuses)
     Testing::ClickOK(card);
     EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join(" | ").toStdString();
     EXPECT_EQ(rows("SELECT Number, TotalQuantity, Quantity" + current("ProductLot")), QStringList({"Q-2|12|12"}));
+}
+
+// The card's OK asked without the box being left, and a caller that builds
+// the lot's save itself, are refused the quantities the box refuses, with
+// its message; a plain whole number is stored.
+TEST_P(LotForms, TheLotSaveRefusesTheQuantitiesItsBoxRefuses)
+{
+    const QString message = "The lot's quantity must be a whole number above 0.";
+    const struct {
+        const char *column, *quantity;
+    } cases[] = {{"Quantity", "1.0"}, {"Quantity", "05"}, {"TotalQuantity", "2.5"}, {"RestQuantity", "0"}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.quantity);
+        const QString number = QStringLiteral("S-%1").arg(++n);
+        MivoForms::RecordValues values;
+        values.Set("Number", number);
+        values.Set("MaterialID", "40");
+        for (const char *column : {"TotalQuantity", "RestQuantity", "Quantity"}) values.Set(column, "7");
+        values.Set(c.column, c.quantity);
+        presenter->boxes.clear();
+        QString id;
+        EXPECT_FALSE(MivoForms::RecordSave(MivoLots::LotFormType).Save(1, values, id));
+        EXPECT_EQ(boxTexts(), QStringList{message});
+        EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLot") + " AND Number = '" + number + "'"),
+                  QStringList({"0"}));
+    }
+    for (const char *typed : {"1.0", "05"}) {
+        SCOPED_TRACE(typed);
+        presenter->boxes.clear();
+        auto *card = openCard(1);
+        ASSERT_NE(card, nullptr);
+        card->findChild<QLineEdit *>("txtNumber")->setText("C-1");
+        card->findChild<QLineEdit *>("txtProduct")->setProperty("Tag", "40");
+        card->findChild<QCheckBox *>("chkNumberAuto")->setChecked(true);
+        card->findChild<QLineEdit *>("txtQuantity")->setText(typed);
+        caption(card, "CaptionOK");
+        EXPECT_EQ(boxTexts(), QStringList{message});
+        EXPECT_EQ(top(), card);
+        EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLot")), QStringList({"0"}));
+        presenter->answers.push_back(Platform::vbYes);
+        caption(card, "CaptionClose");
+    }
+    MivoForms::RecordValues values;
+    values.Set("Number", "S-7");
+    values.Set("MaterialID", "40");
+    for (const char *column : {"TotalQuantity", "RestQuantity", "Quantity"}) values.Set(column, "7");
+    presenter->boxes.clear();
+    QString id;
+    EXPECT_TRUE(MivoForms::RecordSave(MivoLots::LotFormType).Save(1, values, id))
+        << boxTexts().join(" | ").toStdString();
+    EXPECT_EQ(rows("SELECT TotalQuantity, RestQuantity, Quantity" + current("ProductLot") + " AND Number = 'S-7'"),
+              QStringList({"7|7|7"}));
 }
 
 TEST_P(LotForms, ChangedLotKeepsItsStoredBarcodeTexts)

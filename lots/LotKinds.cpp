@@ -3,6 +3,7 @@
 #include "lots/frmLot.h"
 #include "lots/frmLots.h"
 #include "lots/frmProductLotBarcode.h"
+#include "lots/service/LotRules.h"
 #include "shell/FormRegistry.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/records/RecordKinds.h"
@@ -32,6 +33,11 @@ void RegisterLotForms()
         {QStringLiteral("Quantity"), QStringLiteral("1000"), {}, {}},
         {}, // CustomerOrderRowID
     };
+    // Its quantities: whole pieces, above 0, whoever saves the lot.
+    const MivoCommon::ValueCondition quantity = LotQuantityCondition();
+    lot.columnConditions = {{QStringLiteral("Quantity"), quantity, QStringLiteral("txtQuantity"), QString()},
+                            {QStringLiteral("TotalQuantity"), quantity, QString(), QString()},
+                            {QStringLiteral("RestQuantity"), quantity, QString(), QString()}};
     RegisterRecordKind(lot);
 
     RegisterForm(QStringLiteral("frmLot"), [] { return new frmLot; });

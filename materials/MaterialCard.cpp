@@ -141,13 +141,7 @@ void MaterialCard::KeepBoxes()
         });
     // The lengths and days: the conditions of the kind's saves, each box
     // with the message of the value it refuses.
-    for (const ColumnCondition &c : ColumnConditions(m_kind)) {
-        auto *box = findChild<QLineEdit *>(c.box);
-        if (!box) continue;
-        KeepBox(box, [box, c] {
-            return ValueCondition(box->text(), c.wholeNumber, c.op, c.limit, c.secondLimit, box->objectName());
-        });
-    }
+    for (const ColumnCondition &c : ColumnConditions(m_kind)) KeepColumnBox(findChild<QLineEdit *>(c.box), c.column);
 }
 
 QCheckBox *MaterialCard::AddFlag(QWidget *parent, const QString &column, const char *name, const QString &text,

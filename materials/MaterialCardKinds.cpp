@@ -176,9 +176,9 @@ std::vector<MivoForms::ColumnCondition> ColumnConditions(const MaterialCardKind 
 {
     std::vector<MivoForms::ColumnCondition> conditions;
     if (kind.notification)
-        conditions.push_back({QStringLiteral("NotificationPeriod"), true, QStringLiteral(">="), QStringLiteral("0"),
-                              QString(), QStringLiteral("NotificationPeriodRefused"),
-                              QStringLiteral("txtNotification")});
+        conditions.push_back({QStringLiteral("NotificationPeriod"),
+                              MivoCommon::ValueCondition::WholeAtLeast(0, QStringLiteral("NotificationPeriodRefused")),
+                              QStringLiteral("txtNotification"), QString()});
     if (kind.inspection)
         for (const MivoForms::ColumnCondition &length : MivoForms::BarcodeLengthConditions())
             conditions.push_back(length);

@@ -643,27 +643,30 @@ TEST_P(MaterialCards, ToolCardFitsTheWorkAreaOfASmallScreen)
 // A length, a day count or a price that its box refuses is never stored,
 // however the person goes on from the box: OK clicked with the mouse at once
 // (the click takes no focus from the box) or Enter. The box's own message is
-// shown once and the focus stays in the box. The sub-module card keeps the
-// same barcode-length conditions as the material cards.
+// shown once, naming the field as the save does, and the focus stays in the
+// box. The sub-module card keeps the same barcode-length conditions as the
+// material cards.
 TEST_P(MaterialCards, AValueItsBoxRefusesIsNeverStored)
 {
-    const QString whole = "Please enter a whole number.", fromZero = "The value must be greater than or equal to 0.";
+    const QString length = "The barcode length must be a whole number, 0 or more.",
+                  lotLength = "The lot barcode length must be a whole number, 0 or more.",
+                  days = "The notification period must be a whole number of days, 0 or more.";
     const struct Case {
         int code;
         const char *table, *box, *text;
         QString message;
     } cases[] = {
-        {25, "Machine", "txtBarcodeLength", "12.5", whole},
-        {25, "Machine", "txtLotBarcodeLength", "-1", fromZero},
+        {25, "Machine", "txtBarcodeLength", "12.5", length},
+        {25, "Machine", "txtLotBarcodeLength", "-1", lotLength},
         {25, "Machine", "txtPrice", "x", "Please enter the price."},
-        {23, "Tool", "txtBarcodeLength", "-1", fromZero},
-        {23, "Tool", "txtLotBarcodeLength", "7.5", whole},
-        {23, "Tool", "txtNotification", "2.5", whole},
-        {23, "Tool", "txtNotification", "-3", fromZero},
-        {47, "Article", "txtBarcodeLength", "12.5", whole},
-        {47, "Article", "txtLotBarcodeLength", "-1", fromZero},
-        {52, "SubModule", "txtBarcodeLength", "12.5", whole},
-        {52, "SubModule", "txtLotBarcodeLength", "-2", fromZero},
+        {23, "Tool", "txtBarcodeLength", "-1", length},
+        {23, "Tool", "txtLotBarcodeLength", "7.5", lotLength},
+        {23, "Tool", "txtNotification", "2.5", days},
+        {23, "Tool", "txtNotification", "-3", days},
+        {47, "Article", "txtBarcodeLength", "12.5", length},
+        {47, "Article", "txtLotBarcodeLength", "-1", lotLength},
+        {52, "SubModule", "txtBarcodeLength", "12.5", length},
+        {52, "SubModule", "txtLotBarcodeLength", "-2", lotLength},
     };
     enum Way { MouseOnOk, Enter };
     int n = 0;

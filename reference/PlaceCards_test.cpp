@@ -482,13 +482,12 @@ TEST_P(PlaceCards, SubModuleWithUnitFlagsBarcodesAndUniqueNumberOnAdd)
     ASSERT_EQ(units->count(), 3);
     EXPECT_EQ(units->currentIndex(), 0);
 
-    // A negative barcode length is refused where it is typed.
+    // A negative barcode length is refused where it is typed, naming the field.
     presenter->boxes.clear();
     type(card, "txtBarcodeLength", "-1");
     emit card->findChild<QLineEdit *>("txtBarcodeLength")->editingFinished();
     ASSERT_EQ(presenter->boxes.size(), 1u);
-    EXPECT_TRUE(presenter->boxes[0].text.contains("greater than or equal to 0"))
-        << presenter->boxes[0].text.toStdString();
+    EXPECT_EQ(presenter->boxes[0].text, "The barcode length must be a whole number, 0 or more.");
 
     type(card, "txtNumber", "SM-1");
     type(card, "txtName", "Rotor");

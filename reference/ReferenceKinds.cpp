@@ -63,6 +63,16 @@ void RegisterReferenceForms()
     RecordKind condition = list(4, "Condition", "frmCondition", "ChooseCondition", "Conditions", setKeepers);
     condition.cardTitleKey = QStringLiteral("Condition");
     withHistory(condition, "ConditionHistory");
+    // The value defaults are numbers; a list value's percent is from 0 to 100.
+    using MivoCommon::ValueCondition;
+    condition.columnConditions = {
+        {QStringLiteral("ValueFrom"), ValueCondition::AnyAmount(QStringLiteral("EnterCriteriaValueFrom")),
+         QStringLiteral("txtValueFrom"), QString()},
+        {QStringLiteral("ValueTo"), ValueCondition::AnyAmount(QStringLiteral("EnterCriteriaValueTo")),
+         QStringLiteral("txtValueTo"), QString()},
+        {QStringLiteral("DefaultValue"), ValueCondition::AnyAmount(QStringLiteral("EnterCriteriaDefaultValue")),
+         QStringLiteral("txtValueDefault"), QString()},
+        PercentCondition(QStringLiteral("ConditionRow"), QStringLiteral("ConditionPercent"))};
     RegisterRecordKind(condition);
     RecordKind organisation = list(6, "Organization", "frmOrganization", "ChooseOrganization", "Organizations", roles);
     organisation.cardTitleKey = QStringLiteral("Organization");

@@ -205,9 +205,10 @@ void frmCalendar::ShowHours()
 
 QString frmCalendar::HoursRefusal(const QString &hours)
 {
-    if (hours.isEmpty()) return QString();
-    // Any number is taken; the limits only go with a comparison.
-    return MivoCommon::ValueConditionRefusal(hours, false, QString(), QStringLiteral("0"), QStringLiteral("100")).key;
+    // Any number is taken; an empty box takes nothing.
+    MivoCommon::ValueCondition condition = MivoCommon::ValueCondition::AnyAmount(QString());
+    condition.emptyAllowed = true;
+    return condition.Refusal(hours).key;
 }
 
 bool frmCalendar::IsChanged(int row) const

@@ -65,7 +65,7 @@ QLineEdit *ValueBox(QWidget *parent, const char *name)
 frmCondition::frmCondition(QWidget *parent)
     : RecordCard(QStringLiteral("frmCondition"), 10440, 6135, 9855, 4980, parent)
 {
-    SetSecondryFormType(4);
+    SetSecondryFormType(ConditionFormType);
     setProperty("Tag", QStringLiteral("Condition"));
     // The columns in the order they are written.
     AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), "txtName",
@@ -137,12 +137,8 @@ frmCondition::frmCondition(QWidget *parent)
         valueRows->addWidget(label, row, 0);
         valueRows->addWidget(*v.box, row, 1);
         Bind({QString::fromLatin1(v.column), FieldBinding::Text, *v.box});
-        QLineEdit *box = *v.box;
         // A value that is no number is refused when the box is left and at OK.
-        KeepBox(box, [box] {
-            return ValueCondition(box->text(), false, QString(), QStringLiteral("0"), QStringLiteral("100"),
-                                  box->objectName());
-        });
+        KeepColumnBox(*v.box, QString::fromLatin1(v.column));
         ++row;
     }
     valueRows->setColumnStretch(1, 1);
@@ -268,7 +264,11 @@ void frmCondition::WriteDefaultCaptions()
 void frmCondition::AddChecks(RecordSave &save) const
 {
     const QString table = TableName();
-    save.AddCheck([table](qint32 action, const RecordValues &values) {
+    // The percents of the list values written now (the kept ones are stored).
+    QStringList percents;
+    for (int r = 1; r < m_flexConditions->Rows(); ++r)
+        if (m_flexConditions->TextMatrix(r, ColKey).isEmpty()) percents << m_flexConditions->TextMatrix(r, ColPercent);
+    save.AddCheck([table, percents](qint32 action, const RecordValues &values) {
         QStringList keys;
         if (values.Value(QStringLiteral("Name")).isEmpty()) keys << QStringLiteral("EnterName");
         if (action == 1) {
@@ -278,14 +278,14 @@ void frmCondition::AddChecks(RecordSave &save) const
             else if (count > 0)
                 keys << QStringLiteral("ExistingNumber");
         }
+        // Each value is a number by the kind's conditions; "From" up to "To".
         ::Currency from, to, fallback;
-        const bool hasFrom = MivoCommon::NumericCurrency(values.Value(QStringLiteral("ValueFrom")), from);
-        const bool hasTo = MivoCommon::NumericCurrency(values.Value(QStringLiteral("ValueTo")), to);
-        const bool hasDefault = MivoCommon::NumericCurrency(values.Value(QStringLiteral("DefaultValue")), fallback);
-        if (!hasFrom) keys << QStringLiteral("EnterCriteriaValueFrom");
-        if (!hasTo) keys << QStringLiteral("EnterCriteriaValueTo");
-        if (!hasDefault) keys << QStringLiteral("EnterCriteriaDefaultValue");
-        if (hasFrom && hasTo && hasDefault && to < from) keys << QStringLiteral("CheckFromToValue");
+        if (MivoCommon::NumericCurrency(values.Value(QStringLiteral("ValueFrom")), from)
+            && MivoCommon::NumericCurrency(values.Value(QStringLiteral("ValueTo")), to)
+            && MivoCommon::NumericCurrency(values.Value(QStringLiteral("DefaultValue")), fallback) && to < from)
+            keys << QStringLiteral("CheckFromToValue");
+        keys << RowConditionRefusals(ConditionFormType, QStringLiteral("ConditionRow"),
+                                     QStringLiteral("ConditionPercent"), percents);
         return keys;
     });
 }
@@ -305,15 +305,13 @@ void frmCondition::SaveConditionRows(qint32 action, const QString &id) const
     // their default flag and their new order.
     CardRowWrites writes{QStringLiteral("ConditionRow"), {}, {}};
     writes.added = [&id](const MivoCommon::GridCells &cells, int row) {
-        const QString percent = cells.TextMatrix(row, ColPercent);
-        ::Currency unused;
         const QStringList names = {QStringLiteral("ConditionID"),  QStringLiteral("Number"),
                                    QStringLiteral("Name"),         QStringLiteral("ConditionPercent"),
                                    QStringLiteral("DefaultValue"), QStringLiteral("OrderRow")};
         const QStringList texts = {id,
                                    cells.TextMatrix(row, ColNumber),
                                    cells.TextMatrix(row, ColName),
-                                   MivoCommon::NumericCurrency(percent, unused) ? percent : QStringLiteral("0"),
+                                   cells.TextMatrix(row, ColPercent),
                                    FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True")),
                                    QString::number(row)};
         InsertCardRow(QStringLiteral("ConditionRow"), names, texts);

@@ -1,18 +1,13 @@
 #include "reference/frmConditionRow.h"
 
+#include "shell/ColumnChecks.h"
+
 #include <QLabel>
 #include <QLineEdit>
 
 namespace MivoReference {
 
 using namespace MivoForms;
-
-namespace {
-RowMessages PercentCheck(const QString &percent)
-{
-    return NumberBetween(percent, QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("txtPercent"));
-}
-} // namespace
 
 RowMessages CheckConditionValue(const ConditionValue &value)
 {
@@ -31,7 +26,10 @@ frmConditionRow::frmConditionRow(QWidget *parent)
     percentSign->setObjectName(QStringLiteral("lblPercentDisplay"));
     AddRow(RowLabel("lblPercent", tr("Percent"), QStringLiteral("Percent")), {Line({m_txtPercent, percentSign})});
     // The percent is kept by the frame: checked when left and at OK, before the name.
-    KeepBox(m_txtPercent, [this] { return PercentCheck(m_txtPercent->text()); });
+    KeepBox(m_txtPercent, [this] {
+        return ColumnRefusal(ConditionFormType, QStringLiteral("ConditionPercent"), QStringLiteral("ConditionRow"),
+                             m_txtPercent->text(), m_txtPercent->objectName());
+    });
 }
 
 void frmConditionRow::ClearRow()

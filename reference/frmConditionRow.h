@@ -11,14 +11,17 @@ class QLineEdit;
 
 namespace MivoReference {
 
+// The form-type code of the conditions' record kind.
+constexpr int ConditionFormType = 4;
+
 struct ConditionValue {
     QString key; // the stored value's key; empty for a new one
     QString number, name, percent = QStringLiteral("0");
     bool isDefault = false;
 };
 
-// The row's check at OK: a name. The percent (a number from 0 to 100) is
-// the kept box's condition, checked before it.
+// The row's check at OK: a name. The percent (a number from 0 to 100, as
+// the kind's condition holds it) is the kept box's, checked before it.
 MivoForms::RowMessages CheckConditionValue(const ConditionValue &value);
 
 class frmConditionRow : public MivoForms::RowEditorOf<ConditionValue> {

@@ -197,9 +197,10 @@ TEST_P(ConditionCard, ChecksTheCardAndTheValueDialog)
     } percents[] = {{"0", true, ""},
                     {"100", true, ""},
                     {"12.5", true, ""},
-                    {"-0.5", false, "between"},
-                    {"100.5", false, "between"},
-                    {"abc", false, "number"}};
+                    {"-0.5", false, "from 0 to 100"},
+                    {"100.5", false, "from 0 to 100"},
+                    {"abc", false, "from 0 to 100"},
+                    {"", false, "from 0 to 100"}};
     // Each percent typed and the box left with Tab.
     auto *percent = dialog->findChild<QLineEdit *>("txtPercent");
     for (const auto &p : percents) {
@@ -236,12 +237,13 @@ TEST_P(ConditionCard, ABoxRefusesItsValueAtOkAndAtEnter)
         bool dialog;
         const char *box, *typed, *message;
     } cases[] = {
-        {false, "txtValueFrom", "x", "Please enter a number."},
-        {false, "txtValueTo", "12x", "Please enter a number."},
-        {false, "txtValueDefault", "", "Please enter a number."},
-        {true, "txtPercent", "150", "The value must be between 0 and 100."},
-        {true, "txtPercent", "-1", "The value must be between 0 and 100."},
-        {true, "txtPercent", "abc", "Please enter a number."},
+        {false, "txtValueFrom", "x", "Please enter a number in \"From\"."},
+        {false, "txtValueTo", "12x", "Please enter a number in \"To\"."},
+        {false, "txtValueDefault", "", "Please enter a number as the default value."},
+        {true, "txtPercent", "150", "The percent must be a number from 0 to 100."},
+        {true, "txtPercent", "-1", "The percent must be a number from 0 to 100."},
+        {true, "txtPercent", "abc", "The percent must be a number from 0 to 100."},
+        {true, "txtPercent", "", "The percent must be a number from 0 to 100."},
     };
     for (const auto &c : cases)
         for (const Way way : {MouseOnOk, Enter}) {
@@ -274,6 +276,47 @@ TEST_P(ConditionCard, ABoxRefusesItsValueAtOkAndAtEnter)
             if (c.dialog) closeForm(form);
             closeForm(card);
         }
+}
+
+// A list value whose percent its box refuses, put in the list without the
+// box (as an opener that takes the dialog's returned row does), is refused
+// by the card's save with the box's message, and nothing is stored; a
+// percent from 0 to 100 is stored as typed.
+TEST_P(ConditionCard, TheSaveRefusesAPercentTheBoxRefuses)
+{
+    int n = 0;
+    for (const char *percent : {"abc", "150", "-1", "", "12.5"}) {
+        SCOPED_TRACE(percent);
+        const bool refused = QString::fromLatin1(percent) != "12.5";
+        QWidget *card = open(1, QString());
+        type(card, "txtNumber", QStringLiteral("P-%1").arg(++n));
+        type(card, "txtName", "Gloss");
+        FlexGrid *g = grid(card);
+        g->SetRows(2);
+        g->SetTextMatrix(1, 0, "1");
+        g->SetTextMatrix(1, 2, "True");
+        g->SetTextMatrix(1, 3, "Matt");
+        g->SetTextMatrix(1, 4, QString::fromLatin1(percent));
+        presenter->boxes.clear();
+        ok(card);
+        if (refused) {
+            ASSERT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_EQ(presenter->boxes[0].text, "The percent must be a number from 0 to 100.");
+            EXPECT_EQ(top(), card);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Condition"), 0);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM ConditionRow"), 0);
+            closeForm(card);
+        } else {
+            EXPECT_TRUE(presenter->boxes.empty());
+            EXPECT_NE(top(), card);
+            Db::Recordset rs;
+            ASSERT_TRUE(direct->query("SELECT ConditionPercent FROM ConditionRow", rs));
+            const QVariant stored = rs.value(0);
+            EXPECT_EQ(stored.metaType() == QMetaType::fromType<Currency>() ? stored.value<Currency>().toDouble()
+                                                                           : stored.toDouble(),
+                      12.5);
+        }
+    }
 }
 
 TEST_P(ConditionCard, TheHeaderRowIsNoValue)

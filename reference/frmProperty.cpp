@@ -701,10 +701,12 @@ MivoCommon::ValueRefusal frmProperty::SettingRefusal(ValueKind kind, const QStri
     case Tax:
         if (MivoCommon::IsNumeric(text)) return {};
         return {QStringLiteral("EnterDigitTax"), {}};
-    case Whole: return MivoCommon::ValueConditionRefusal(text, true, QString(), QString(), QString());
-    case Ratio:
-        return MivoCommon::ValueConditionRefusal(text, false, QStringLiteral("><"), QStringLiteral("0"),
-                                                 QStringLiteral("1"));
+    case Whole: {
+        MivoCommon::ValueCondition whole;
+        whole.number = MivoCommon::NumberKind::Whole;
+        return whole.Refusal(text);
+    }
+    case Ratio: return MivoCommon::ValueCondition::AmountBetween(Currency(), Currency::fromInt(1), {}).Refusal(text);
     default: return {};
     }
 }

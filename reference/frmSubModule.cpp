@@ -115,11 +115,7 @@ frmSubModule::frmSubModule(QWidget *parent) : RecordCard(QStringLiteral("frmSubM
     for (QLineEdit *box : {m_txtBarcodeLength, m_txtLotBarcodeLength}) box->setAlignment(Qt::AlignRight);
     // A length is a whole number, 0 or more: the condition every save of a
     // sub-module holds it to, kept on its box.
-    for (const ColumnCondition &c : BarcodeLengthConditions())
-        if (auto *box = findChild<QLineEdit *>(c.box))
-            KeepBox(box, [box, c] {
-                return ValueCondition(box->text(), c.wholeNumber, c.op, c.limit, c.secondLimit, box->objectName());
-            });
+    for (const ColumnCondition &c : BarcodeLengthConditions()) KeepColumnBox(findChild<QLineEdit *>(c.box), c.column);
 
     // Operation plans belong to the routing; without their table the plan is
     // neither shown nor written (an update keeps the stored one).

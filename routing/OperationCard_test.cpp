@@ -379,18 +379,22 @@ TEST_P(OperationCard, AFailingRowWriterRollsBackTheWholeSave)
 TEST_P(OperationCard, TheChecksOfTheCardAndItsDialogs)
 {
     QWidget *card = openCard(15, 1, "");
+    // The employee boxes are kept at OK before the save's checks.
     ok(card);
-    EXPECT_EQ(boxTexts(),
-              QStringList({"Please enter the number.\nPlease enter the name.\n"
-                           "Please enter the quantity as a number.\nPlease enter the quantity as a number.\n"
-                           "Please enter the price.\nPlease add the materials of the operation, or clear "
-                           "Materials."}));
+    EXPECT_EQ(boxTexts(), QStringList({"The employee count must be a whole number, 0 or more."}));
+    presenter->boxes.clear();
+    box(card, "txtEmployeeCount")->setText("0");
+    box(card, "txtEmployeeTime")->setText("0");
+    ok(card);
+    EXPECT_EQ(boxTexts(), QStringList({"Please enter the number.\nPlease enter the name.\n"
+                                       "Please enter the price.\nPlease add the materials of the operation, or clear "
+                                       "Materials."}));
     presenter->boxes.clear();
     // Leaving a box: a time that is no whole number of at least 0 is refused.
     QLineEdit *time = box(card, "txtEmployeeTime");
     time->setText("-3");
     emit time->editingFinished();
-    EXPECT_EQ(boxTexts(), QStringList({"Please enter a whole number of 0 or more."}));
+    EXPECT_EQ(boxTexts(), QStringList({"The employee time must be a whole number, 0 or more."}));
     time->setText("0");
     presenter->boxes.clear();
 
@@ -435,9 +439,9 @@ TEST_P(OperationCard, ABoxRefusesItsValueAtOkAndAtEnter)
         Form form;
         const char *box, *typed, *message;
     } cases[] = {
-        {Card, "txtEmployeeCount", "2.5", "Please enter a whole number of 0 or more."},
-        {Card, "txtEmployeeCount", "x", "Please enter a number."},
-        {Card, "txtEmployeeTime", "-3", "Please enter a whole number of 0 or more."},
+        {Card, "txtEmployeeCount", "2.5", "The employee count must be a whole number, 0 or more."},
+        {Card, "txtEmployeeCount", "x", "The employee count must be a whole number, 0 or more."},
+        {Card, "txtEmployeeTime", "-3", "The employee time must be a whole number, 0 or more."},
         {Card, "txtPrice", "x", "Please enter a number."},
         {Material, "txtQuantity", "-1", "Please enter a number of 0 or more."},
         {Material, "txtQuantity", "abc", "Please enter a number."},
@@ -479,7 +483,9 @@ TEST_P(OperationCard, ABoxRefusesItsValueAtOkAndAtEnter)
         }
 }
 
-TEST(OperationChecks, WholeEmployeeFiguresOfAtLeastZeroAndMaterialsOfAProductionOperation)
+// The checks of the card's save: its own, then the operation kind's
+// conditions of the employee figures.
+TEST_P(OperationCard, WholeEmployeeFiguresOfAtLeastZeroAndMaterialsOfAProductionOperation)
 {
     struct Case {
         const char *count, *time, *type, *materials;
@@ -488,9 +494,9 @@ TEST(OperationChecks, WholeEmployeeFiguresOfAtLeastZeroAndMaterialsOfAProduction
     } cases[] = {
         {"2", "45", "1", "True", 1, {}},
         {"0", "0", "2", "True", 0, {}},
-        {"1", "-3", "1", "False", 0, {"EnterWholeNumberFromZero"}},
-        {"1.5", "07", "1", "False", 0, {"EnterWholeNumberFromZero", "EnterWholeNumberFromZero"}},
-        {"", "x", "1", "False", 0, {"EnterDigitQuantity", "EnterDigitQuantity"}},
+        {"1", "-3", "1", "False", 0, {"EmployeeTimeRefused"}},
+        {"1.5", "07", "1", "False", 0, {"EmployeeCountRefused", "EmployeeTimeRefused"}},
+        {"", "x", "1", "False", 0, {"EmployeeCountRefused", "EmployeeTimeRefused"}},
         {"1", "1", "1", "True", 0, {"SelectMaterials"}},
     };
     for (const Case &c : cases) {
@@ -502,7 +508,42 @@ TEST(OperationChecks, WholeEmployeeFiguresOfAtLeastZeroAndMaterialsOfAProduction
         values.Set("EmployeeTime", c.time);
         values.Set("OperationType", c.type);
         values.Set("AddMaterials", c.materials);
-        EXPECT_EQ(MivoRouting::CheckOperation(values, c.rows), c.keys) << c.count << " " << c.time;
+        MivoForms::RecordSave save(15);
+        save.AddCheck(
+            [&c](qint32, const MivoForms::RecordValues &v) { return MivoRouting::CheckOperation(v, c.rows); });
+        EXPECT_EQ(save.Checks(2, values), c.keys) << c.count << " " << c.time;
+    }
+}
+
+// A caller that builds the operation's save itself, skipping the card, is
+// refused a fraction of an employee as the box refuses it; a whole count is
+// stored.
+TEST_P(OperationCard, TheOperationSaveRefusesWhatTheEmployeeBoxesRefuse)
+{
+    const struct {
+        const char *count, *time, *message; // nullptr: stored
+    } cases[] = {
+        {"1.5", "10", "The employee count must be a whole number, 0 or more."},
+        {"2", "0.5", "The employee time must be a whole number, 0 or more."},
+        {"-1", "10", "The employee count must be a whole number, 0 or more."},
+        {"3", "45", nullptr},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.count) + " " + c.time);
+        const QString number = QStringLiteral("E-%1").arg(++n);
+        MivoForms::RecordValues values;
+        values.Set("Number", number);
+        values.Set("Name", "Sent");
+        values.Set("Price", "0");
+        values.Set("EmployeeCount", c.count);
+        values.Set("EmployeeTime", c.time);
+        presenter->boxes.clear();
+        QString id;
+        EXPECT_EQ(MivoForms::RecordSave(15).Save(1, values, id), c.message == nullptr);
+        EXPECT_EQ(boxTexts(), c.message ? QStringList{c.message} : QStringList{});
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM Operation WHERE Number = '" + number + "'"),
+                  QStringList{c.message ? "0" : "1"});
     }
 }
 

@@ -32,6 +32,16 @@ void RegisterRoutingForms()
                                {},
                                {QStringLiteral("Name"), QStringLiteral("2000"), {}, {}},
                                {QStringLiteral("ValidFrom"), QStringLiteral("1600"), {}, {}}};
+        if (k.code == 15) {
+            // An operation's employees: a whole count and a whole time, 0 or more.
+            using MivoCommon::ValueCondition;
+            kind.columnConditions = {{QStringLiteral("EmployeeCount"),
+                                      ValueCondition::WholeAtLeast(0, QStringLiteral("EmployeeCountRefused")),
+                                      QStringLiteral("txtEmployeeCount"), QString()},
+                                     {QStringLiteral("EmployeeTime"),
+                                      ValueCondition::WholeAtLeast(0, QStringLiteral("EmployeeTimeRefused")),
+                                      QStringLiteral("txtEmployeeTime"), QString()}};
+        }
         RegisterRecordKind(kind);
     }
     RegisterForm(QStringLiteral("frmOperation"), [] { return new frmOperation; });

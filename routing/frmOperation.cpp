@@ -70,30 +70,6 @@ enum {
     TTimeUnitText = 11
 };
 
-// A whole number of at least 0, written as such ("07", "1.0" and "1e2" are not).
-bool WholeFromZero(const QString &text)
-{
-    bool ok = false;
-    const qlonglong value = text.toLongLong(&ok);
-    return ok && value >= 0 && QString::number(value) == text;
-}
-
-QString EmployeeRefusal(const QString &text)
-{
-    if (!MivoCommon::IsNumeric(text)) return QStringLiteral("EnterDigitQuantity");
-    return WholeFromZero(text) ? QString() : QStringLiteral("EnterWholeNumberFromZero");
-}
-
-// The employee count or time box: a typed text as the save checks it, text
-// that is no number asked for as a number.
-MivoForms::RowMessages EmployeeBoxRefusal(const QString &text, const QString &field)
-{
-    if (text.isEmpty()) return {};
-    const QString refusal = EmployeeRefusal(text);
-    if (refusal.isEmpty()) return {};
-    return {{refusal == QStringLiteral("EnterDigitQuantity") ? QStringLiteral("EnterDigit") : refusal, {}, field}};
-}
-
 // The price box: a typed text that is no number (the save's "EnterPrice").
 MivoForms::RowMessages PriceBoxRefusal(const QString &text)
 {
@@ -211,10 +187,6 @@ QStringList CheckOperation(const RecordValues &values, int materialRows)
     QStringList keys;
     if (values.Value(QStringLiteral("Number")).isEmpty()) keys << QStringLiteral("EnterNumber");
     if (values.Value(QStringLiteral("Name")).isEmpty()) keys << QStringLiteral("EnterName");
-    for (const char *column : {"EmployeeCount", "EmployeeTime"}) {
-        const QString refusal = EmployeeRefusal(values.Value(QString::fromLatin1(column)));
-        if (!refusal.isEmpty()) keys << refusal;
-    }
     if (!MivoCommon::IsNumeric(values.Value(QStringLiteral("Price")))) keys << QStringLiteral("EnterPrice");
     if (materialRows == 0 && values.Value(QStringLiteral("OperationType")) == QStringLiteral("1")
         && values.Value(QStringLiteral("AddMaterials")) == True)
@@ -344,10 +316,11 @@ frmOperation::frmOperation(QWidget *parent)
     connect(m_flexMachinesTools, &Platform::FlexGrid::DblClick, this, [this] { OpenRowDialog(true, 4); });
     connect(m_cmdDeleteMaterial, &QPushButton::clicked, this, [this] { DeleteRow(m_flexMaterial); });
     connect(m_cmdDeleteMachinesTools, &QPushButton::clicked, this, [this] { DeleteRow(m_flexMachinesTools); });
-    // The boxes' conditions are kept by the frame (when left and at OK),
-    // the save's own for a typed text; an empty box is left to the save.
-    for (QLineEdit *box : {m_txtEmployeeCount, m_txtEmployeeTime})
-        KeepBox(box, [box] { return EmployeeBoxRefusal(box->text(), box->objectName()); });
+    // The boxes' conditions are kept by the frame (when left and at OK): the
+    // employee figures' are the kind's, the price's the save's own for a
+    // typed text (an empty price is left to the save).
+    KeepColumnBox(m_txtEmployeeCount, QStringLiteral("EmployeeCount"));
+    KeepColumnBox(m_txtEmployeeTime, QStringLiteral("EmployeeTime"));
     KeepBox(m_txtPrice, [this] { return PriceBoxRefusal(m_txtPrice->text()); });
 }
 

@@ -25,11 +25,10 @@ namespace MivoRouting {
 
 struct OperationRowValue;
 
-// The checks of the operation's values, in order: "EnterNumber",
-// "EnterName", the employee count and time ("EnterDigitQuantity" for no
-// number, "EnterWholeNumberFromZero" for one that is not a whole number of at
-// least 0), "EnterPrice", and "SelectMaterials" for a production operation
-// that adds materials but lists none.
+// The card's checks of the operation's values, in order: "EnterNumber",
+// "EnterName", "EnterPrice", and "SelectMaterials" for a production
+// operation that adds materials but lists none. The employee count and time
+// are held by the operation kind's conditions (whole numbers, 0 or more).
 QStringList CheckOperation(const MivoForms::RecordValues &values, int materialRows);
 
 class frmOperation : public MivoForms::RecordCard {

@@ -8,6 +8,7 @@
 #include "database/FieldText.h"
 #include "fillers/RowArrays.h"
 #include "shell/Caption.h"
+#include "shell/ColumnChecks.h"
 #include "shell/records/RecordKinds.h"
 #include "shell/records/Rights.h"
 #include "ui/FlexGrid.h"
@@ -105,6 +106,14 @@ QLineEdit *RecordCard::AddTextField(const QString &column, const char *labelName
     QLineEdit *box = PaneTextBox(m_pane, boxName, boxTag, boxLeft, top, boxWidth);
     Bind({column, FieldBinding::Text, box});
     return box;
+}
+
+void RecordCard::KeepColumnBox(QLineEdit *box, const QString &column)
+{
+    if (!box) return;
+    KeepBox(box, [this, box, column] {
+        return ColumnRefusal(m_formType, column, QString(), box->text(), box->objectName());
+    });
 }
 
 namespace {

@@ -94,6 +94,9 @@ protected:
     QLineEdit *AddTextField(const QString &column, const char *labelName, const QString &labelText,
                             const QString &labelTag, int top, int labelWidth, const char *boxName,
                             const QString &boxTag, int boxLeft, int boxWidth);
+    // The box holds the column: it keeps the condition the kind registers
+    // for the column, when left and at OK, as the save does.
+    void KeepColumnBox(QLineEdit *box, const QString &column);
     // The description under number and name: a caption and a text box of
     // at most 100 characters bound to the column "Description", as a row of
     // the pane at least the height given in twips.

@@ -1,8 +1,10 @@
 #include "shell/RowChecks.h"
+#include "shell/ColumnChecks.h"
 
 #include "common/ValueChecks.h"
 #include "core/Numbers.h"
 #include "core/Values.h"
+#include "shell/records/RecordKinds.h"
 
 namespace MivoForms {
 
@@ -29,6 +31,20 @@ RowMessages ValueCondition(const QString &text, bool wholeNumber, const QString 
         MivoCommon::ValueConditionRefusal(text, wholeNumber, op, limit, secondLimit);
     if (refusal.key.isEmpty()) return {};
     return {{refusal.key, refusal.parameters, field}};
+}
+
+RowMessages ConditionRefusal(const MivoCommon::ValueCondition &condition, const QString &text, const QString &field)
+{
+    const MivoCommon::ValueRefusal refusal = condition.Refusal(text);
+    if (refusal.key.isEmpty()) return {};
+    return {{refusal.key, refusal.parameters, field}};
+}
+
+RowMessages ColumnRefusal(int formType, const QString &column, const QString &rowTable, const QString &text,
+                          const QString &field)
+{
+    const ColumnCondition *c = FindColumnCondition(formType, column, rowTable);
+    return c ? ConditionRefusal(c->condition, text, field) : RowMessages{};
 }
 
 RowMessages FromKeys(const QStringList &keys)

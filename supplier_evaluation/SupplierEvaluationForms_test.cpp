@@ -157,7 +157,7 @@ TEST_P(EvaluationCards, CriterionWithValuesAndOneDefault)
         ASSERT_EQ(top(), card);
     };
     addValue("1", "Intact", "100", 1);
-    addValue("2", "Damaged", "", 2);
+    addValue("2", "Damaged", "0", 2);
     // Closing the dialog adds nothing.
     click(card, "cmdAddNewItem");
     caption(top(), "CaptionClose");
@@ -212,14 +212,23 @@ TEST_P(EvaluationCards, CriterionWithoutDefaultIsRefused)
 
 TEST_P(EvaluationCards, PercentsOfTheValueAndRateDialogs)
 {
+    // The criterion's percent is its kind's condition, empty refused; the
+    // rating scheme's rate takes an empty percent.
     const struct {
         const char *percent;
-        const char *message; // "" accepted
-    } cases[] = {{"0", ""},         {"100", ""},          {"12.5", ""},     {"", ""},
-                 {"-1", "between"}, {"100.5", "between"}, {"abc", "number"}};
+        const char *criterion, *rate; // the message, "" accepted
+    } cases[] = {{"0", "", ""},
+                 {"100", "", ""},
+                 {"12.5", "", ""},
+                 {"", "from 0 to 100", ""},
+                 {"-1", "from 0 to 100", "between"},
+                 {"100.5", "from 0 to 100", "between"},
+                 {"abc", "from 0 to 100", "number"}};
     for (int kind : {61, 60}) {
         QWidget *card = open(kind, 1, QString());
+        int accepted = 0;
         for (const auto &c : cases) {
+            const char *message = kind == 61 ? c.criterion : c.rate;
             click(card, "cmdAddNewItem");
             QWidget *dialog = top();
             ASSERT_NE(dialog, card);
@@ -227,16 +236,17 @@ TEST_P(EvaluationCards, PercentsOfTheValueAndRateDialogs)
             type(dialog, "txtPercent", c.percent);
             presenter->boxes.clear();
             ok(dialog);
-            if (QString(c.message).isEmpty()) {
+            if (QString(message).isEmpty()) {
+                ++accepted;
                 EXPECT_EQ(top(), card) << kind << " " << c.percent;
                 EXPECT_TRUE(presenter->boxes.empty()) << kind << " " << c.percent;
             } else {
                 EXPECT_EQ(top(), dialog) << kind << " " << c.percent;
-                EXPECT_TRUE(lastBox().contains(c.message)) << lastBox().toStdString();
+                EXPECT_TRUE(lastBox().contains(message)) << lastBox().toStdString();
                 caption(dialog, "CaptionClose");
             }
         }
-        EXPECT_EQ(grid(card)->Rows(), 5) << kind;
+        EXPECT_EQ(grid(card)->Rows(), 1 + accepted) << kind;
         caption(card, "CaptionClose");
     }
 }
@@ -247,11 +257,13 @@ TEST_P(EvaluationCards, PercentsOfTheValueAndRateDialogs)
 // typed and not left is the one handed back.
 TEST_P(EvaluationCards, ThePercentBoxRefusesAtOkAndAtEnter)
 {
+    const QString percent = "The percent must be a number from 0 to 100.";
     const struct {
-        const char *typed, *message;
-    } cases[] = {{"-1", "The value must be between 0 and 100."},
-                 {"100.5", "The value must be between 0 and 100."},
-                 {"abc", "Please enter a number."}};
+        const char *typed;
+        QString criterion, rate;
+    } cases[] = {{"-1", percent, "The value must be between 0 and 100."},
+                 {"100.5", percent, "The value must be between 0 and 100."},
+                 {"abc", percent, "Please enter a number."}};
     for (int kind : {61, 60}) // the criterion's value dialog, the rating scheme's rate dialog
         for (const auto &c : cases)
             for (const bool mouseOnOk : {true, false}) {
@@ -261,26 +273,26 @@ TEST_P(EvaluationCards, ThePercentBoxRefusesAtOkAndAtEnter)
                 QWidget *dialog = top();
                 ASSERT_NE(dialog, card);
                 type(dialog, "txtName", "V");
-                auto *percent = dialog->findChild<QLineEdit *>("txtPercent");
+                auto *box = dialog->findChild<QLineEdit *>("txtPercent");
                 presenter->boxes.clear();
                 dialog->activateWindow();
-                QTest::mouseClick(percent, Qt::LeftButton);
-                QTest::keyClick(percent, Qt::Key_End);
-                for (qsizetype i = percent->text().size(); i > 0; --i) QTest::keyClick(percent, Qt::Key_Backspace);
-                QTest::keyClicks(percent, c.typed);
+                QTest::mouseClick(box, Qt::LeftButton);
+                QTest::keyClick(box, Qt::Key_End);
+                for (qsizetype i = box->text().size(); i > 0; --i) QTest::keyClick(box, Qt::Key_Backspace);
+                QTest::keyClicks(box, c.typed);
                 if (mouseOnOk)
                     Testing::ClickOK(dialog);
                 else
-                    QTest::keyClick(percent, Qt::Key_Return);
+                    QTest::keyClick(box, Qt::Key_Return);
                 QApplication::processEvents();
                 ASSERT_EQ(presenter->boxes.size(), 1u);
-                EXPECT_EQ(lastBox(), c.message);
+                EXPECT_EQ(lastBox(), kind == 61 ? c.criterion : c.rate);
                 EXPECT_EQ(top(), dialog);
-                EXPECT_EQ(QApplication::focusWidget(), percent);
+                EXPECT_EQ(QApplication::focusWidget(), box);
                 EXPECT_EQ(grid(card)->Rows(), 1) << "nothing handed back";
-                QTest::keyClick(percent, Qt::Key_End);
-                for (qsizetype i = percent->text().size(); i > 0; --i) QTest::keyClick(percent, Qt::Key_Backspace);
-                QTest::keyClicks(percent, "40");
+                QTest::keyClick(box, Qt::Key_End);
+                for (qsizetype i = box->text().size(); i > 0; --i) QTest::keyClick(box, Qt::Key_Backspace);
+                QTest::keyClicks(box, "40");
                 Testing::ClickOK(dialog);
                 EXPECT_EQ(presenter->boxes.size(), 1u);
                 ASSERT_EQ(top(), card);
@@ -290,6 +302,45 @@ TEST_P(EvaluationCards, ThePercentBoxRefusesAtOkAndAtEnter)
                 EXPECT_TRUE(cells.join(QLatin1Char('|')).contains("40")) << cells.join('|').toStdString();
                 caption(card, "CaptionClose");
             }
+}
+
+// A value whose percent its box refuses, put in the list without the box
+// (as an opener that takes the dialog's returned row does), is refused by
+// the criterion's save with the box's message, and nothing is stored; a
+// percent from 0 to 100 is stored as typed.
+TEST_P(EvaluationCards, TheCriterionSaveRefusesAPercentTheBoxRefuses)
+{
+    int n = 0;
+    for (const char *percent : {"abc", "150", "-1", "", "12.5"}) {
+        SCOPED_TRACE(percent);
+        const bool refused = QString::fromLatin1(percent) != "12.5";
+        QWidget *card = open(61, 1, QString());
+        type(card, "txtNumber", QStringLiteral("P-%1").arg(++n));
+        type(card, "txtName", "Packaging");
+        FlexGrid *g = grid(card);
+        g->SetRows(2);
+        g->SetTextMatrix(1, 0, "1");
+        g->SetTextMatrix(1, 2, "1");
+        g->SetTextMatrix(1, 3, "True");
+        g->SetTextMatrix(1, 4, "Intact");
+        g->SetTextMatrix(1, 5, QString::fromLatin1(percent));
+        presenter->boxes.clear();
+        ok(card);
+        if (refused) {
+            EXPECT_EQ(lastBox(), "The percent must be a number from 0 to 100.");
+            EXPECT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_EQ(top(), card);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierCriteria"), 0);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierCriteriaRow"), 0);
+            presenter->answers.push_back(Platform::vbYes);
+            caption(card, "CaptionClose");
+        } else {
+            EXPECT_TRUE(presenter->boxes.empty()) << lastBox().toStdString();
+            EXPECT_NE(top(), card);
+            EXPECT_EQ(rows("SELECT CriteriaName, CriteriaPercent FROM SupplierCriteriaRow"),
+                      QStringList{"Intact:12.5"});
+        }
+    }
 }
 
 // ---- rating schemes ----

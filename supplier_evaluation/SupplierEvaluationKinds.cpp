@@ -26,6 +26,8 @@ void RegisterSupplierEvaluationForms()
     scheme.cardTitleKey = QStringLiteral("SupplierEvaluation");
     rate.cardTitleKey = QStringLiteral("SupplierEvaluationRate");
     criterion.cardTitleKey = QStringLiteral("SupplierCriterion");
+    criterion.columnConditions = {
+        MivoForms::PercentCondition(QStringLiteral("SupplierCriteriaRow"), QStringLiteral("CriteriaPercent"))};
     for (MivoForms::RecordKind *kind : {&scheme, &rate, &criterion}) {
         kind->commands = owners;
         MivoForms::RegisterRecordKind(*kind);

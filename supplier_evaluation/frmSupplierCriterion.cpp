@@ -17,6 +17,7 @@
 #include "platform/MessagePresenter.h"
 #include "shell/Caption.h"
 #include "shell/CardRows.h"
+#include "shell/ColumnChecks.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/PaneLayout.h"
@@ -67,7 +68,7 @@ QPushButton *FrameButton(QWidget *frame, const char *name, const QString &text, 
 frmSupplierCriterion::frmSupplierCriterion(QWidget *parent)
     : RecordCard(QStringLiteral("frmSupplierCriterion"), 8520, 5610, 7935, 4455, parent)
 {
-    SetSecondryFormType(61);
+    SetSecondryFormType(CriterionFormType);
     setProperty("Tag", QStringLiteral("SupplierCriterion"));
     // The columns in the order they are written.
     QLineEdit *name = AddTextField(QStringLiteral("Name"), "lblName", tr("Name"), QStringLiteral("Name"), 600, 1935,
@@ -161,11 +162,18 @@ void frmSupplierCriterion::WriteCaptions()
 void frmSupplierCriterion::AddChecks(RecordSave &save) const
 {
     RecordCard::AddChecks(save);
-    // A criterion with values needs its default: the inspection puts it in first.
+    // A criterion with values needs its default: the inspection puts it in
+    // first. The values written now hold their percents to the kind's
+    // condition (the kept ones are stored).
     save.AddCheck([this](qint32, const RecordValues &) {
-        QStringList flags;
-        for (int r = 1; r < m_flexValue->Rows(); ++r) flags << m_flexValue->TextMatrix(r, ColDefault);
-        return CheckCriterionDefaults(flags);
+        QStringList flags, percents;
+        for (int r = 1; r < m_flexValue->Rows(); ++r) {
+            flags << m_flexValue->TextMatrix(r, ColDefault);
+            if (m_flexValue->TextMatrix(r, ColKey).isEmpty()) percents << m_flexValue->TextMatrix(r, ColPercent);
+        }
+        return CheckCriterionDefaults(flags)
+               + RowConditionRefusals(CriterionFormType, QStringLiteral("SupplierCriteriaRow"),
+                                      QStringLiteral("CriteriaPercent"), percents);
     });
 }
 
@@ -195,7 +203,7 @@ void frmSupplierCriterion::SaveCriteriaRows(qint32 action, const QString &id) co
         const QStringList texts = {id,
                                    cells.TextMatrix(row, ColNumber),
                                    cells.TextMatrix(row, ColName),
-                                   MivoCommon::NumericCurrency(percent, unused) ? percent : QStringLiteral("0"),
+                                   percent,
                                    MivoCommon::NumericCurrency(blockType, unused) ? blockType : QStringLiteral("1"),
                                    FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True")),
                                    QString::number(row)};
@@ -272,14 +280,6 @@ void frmSupplierCriterion::DeleteValue()
 
 // ---- the value dialog ----
 
-namespace {
-RowMessages PercentCheck(const QString &percent)
-{
-    if (percent.isEmpty()) return {};
-    return NumberBetween(percent, QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("txtPercent"));
-}
-} // namespace
-
 RowMessages CheckCriterionValue(const CriterionValue &value)
 {
     return Required(value.name, QStringLiteral("EnterName"), QStringLiteral("txtName"));
@@ -304,7 +304,10 @@ frmSupplierCriterionRow::frmSupplierCriterionRow(QWidget *parent)
     AddRow(RowLabel("lblCriteriaBlockType", tr("Block Type"), QStringLiteral("FullBlockType")),
            {Line({m_cboCriteriaBlockType})});
     // The percent is kept by the frame: checked when left and at OK, before the name.
-    KeepBox(m_txtPercent, [this] { return PercentCheck(m_txtPercent->text()); });
+    KeepBox(m_txtPercent, [this] {
+        return ColumnRefusal(CriterionFormType, QStringLiteral("CriteriaPercent"),
+                             QStringLiteral("SupplierCriteriaRow"), m_txtPercent->text(), m_txtPercent->objectName());
+    });
 }
 
 int frmSupplierCriterionRow::BlockType() const { return MivoCommon::GetComboID(m_cboCriteriaBlockType, -1); }

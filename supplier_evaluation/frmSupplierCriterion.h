@@ -19,6 +19,9 @@ namespace MivoSupplierEvaluation {
 
 struct CriterionValue;
 
+// The form-type code of the supplier criteria's record kind.
+constexpr int CriterionFormType = 61;
+
 class frmSupplierCriterion : public MivoForms::RecordCard {
     Q_OBJECT
 
@@ -56,8 +59,8 @@ struct CriterionValue {
     bool isDefault = false;
 };
 
-// The row's check at OK: a name. The percent (empty, or a number from 0 to
-// 100) is the kept box's condition, checked before it.
+// The row's check at OK: a name. The percent (a number from 0 to 100, as
+// the kind's condition holds it) is the kept box's, checked before it.
 MivoForms::RowMessages CheckCriterionValue(const CriterionValue &value);
 
 // The dialog of one value. It writes nothing; OK hands the value back to the

@@ -99,9 +99,14 @@ QString JsonTextArray(const QStringList &texts)
 
 } // namespace
 
+MivoCommon::ValueCondition LotQuantityCondition()
+{
+    return MivoCommon::ValueCondition::WholeAbove(0, QStringLiteral("LotQuantityRefused"));
+}
+
 MivoCommon::ValueRefusal LotQuantityRefusal(const QString &quantity)
 {
-    return MivoCommon::ValueConditionRefusal(quantity, true, QStringLiteral(">"), QStringLiteral("0"), QString());
+    return LotQuantityCondition().Refusal(quantity);
 }
 
 QStringList LotChecks(const QString &number, const QString &productId, const QString &quantity)
@@ -111,7 +116,8 @@ QStringList LotChecks(const QString &number, const QString &productId, const QSt
     if (productId.trimmed().isEmpty() || productId.trimmed() == QStringLiteral("0"))
         keys << QStringLiteral("ChooseProduct");
     // A whole number above 0: a fraction or 0 is no count of pieces.
-    if (!LotQuantityRefusal(quantity).key.isEmpty()) keys << QStringLiteral("EnterDigitCount");
+    if (const MivoCommon::ValueRefusal refusal = LotQuantityRefusal(quantity); !refusal.key.isEmpty())
+        keys << refusal.key;
     return keys;
 }
 

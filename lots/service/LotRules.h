@@ -28,14 +28,17 @@ struct LotRefusal {
     bool operator==(const LotRefusal &o) const { return key == o.key && parameter == o.parameter; }
 };
 
-// What refuses a lot's quantity (its box and its save alike): a whole number
-// above 0 written plainly ("5", not "05" nor "5.0"); the refusal's key and
-// parameters, no key when it passes.
+// The condition of a lot's quantity, registered with the lot's record kind
+// (its box and every save alike): a whole number above 0 written plainly
+// ("5", not "05" nor "5.0").
+MivoCommon::ValueCondition LotQuantityCondition();
+// What refuses a lot's quantity by that condition: the refusal naming the
+// field, no key when it passes.
 MivoCommon::ValueRefusal LotQuantityRefusal(const QString &quantity);
 
 // The checks of the lot's own values, as message keys in their order: a
-// number, a product, and a quantity LotQuantityRefusal takes
-// ("EnterDigitCount" else).
+// number, a product, and a quantity LotQuantityRefusal takes (its refusal
+// else).
 QStringList LotChecks(const QString &number, const QString &productId, const QString &quantity);
 
 // The barcodes of a lot, in grid order: "ExistingBarcode" with the quoted

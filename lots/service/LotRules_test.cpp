@@ -175,15 +175,15 @@ TEST_P(LotRules, LotChecks)
         QStringList keys;
     } cases[] = {
         {"L", "40", "3", {}},
-        {"", "0", "0", {"EnterNumber", "ChooseProduct", "EnterDigitCount"}},
-        {"L", "", "-2", {"ChooseProduct", "EnterDigitCount"}},
-        {"L", "40", "2.5", {"EnterDigitCount"}},
-        {"L", "40", "x", {"EnterDigitCount"}},
+        {"", "0", "0", {"EnterNumber", "ChooseProduct", "LotQuantityRefused"}},
+        {"L", "", "-2", {"ChooseProduct", "LotQuantityRefused"}},
+        {"L", "40", "2.5", {"LotQuantityRefused"}},
+        {"L", "40", "x", {"LotQuantityRefused"}},
         // Written as the quantity box asks, or refused as the box refuses it.
-        {"L", "40", "1.0", {"EnterDigitCount"}},
-        {"L", "40", "05", {"EnterDigitCount"}},
-        {"L", "40", " 5", {"EnterDigitCount"}},
-        {"L", "40", "2147483648", {"EnterDigitCount"}},
+        {"L", "40", "1.0", {"LotQuantityRefused"}},
+        {"L", "40", "05", {"LotQuantityRefused"}},
+        {"L", "40", " 5", {"LotQuantityRefused"}},
+        {"L", "40", "2147483648", {"LotQuantityRefused"}},
         {"L", "40", "2147483647", {}},
     };
     for (const auto &c : cases) EXPECT_EQ(MivoLots::LotChecks(c.number, c.product, c.quantity), c.keys) << c.quantity;

@@ -9,11 +9,20 @@ namespace MivoForms {
 
 std::vector<ColumnCondition> BarcodeLengthConditions()
 {
-    const QString zero = QStringLiteral("0");
-    return {{QStringLiteral("BarcodeLength"), true, QStringLiteral(">="), zero, QString(),
-             QStringLiteral("BarcodeLengthRefused"), QStringLiteral("txtBarcodeLength")},
-            {QStringLiteral("LotBarcodeLength"), true, QStringLiteral(">="), zero, QString(),
-             QStringLiteral("LotBarcodeLengthRefused"), QStringLiteral("txtLotBarcodeLength")}};
+    using MivoCommon::ValueCondition;
+    return {{QStringLiteral("BarcodeLength"), ValueCondition::WholeAtLeast(0, QStringLiteral("BarcodeLengthRefused")),
+             QStringLiteral("txtBarcodeLength"), QString()},
+            {QStringLiteral("LotBarcodeLength"),
+             ValueCondition::WholeAtLeast(0, QStringLiteral("LotBarcodeLengthRefused")),
+             QStringLiteral("txtLotBarcodeLength"), QString()}};
+}
+
+ColumnCondition PercentCondition(const QString &rowTable, const QString &column)
+{
+    return {
+        column,
+        MivoCommon::ValueCondition::AmountBetween(Currency(), Currency::fromInt(100), QStringLiteral("PercentRefused")),
+        QStringLiteral("txtPercent"), rowTable};
 }
 
 namespace {
@@ -67,6 +76,15 @@ const RecordKind *FindRecordKind(int formType)
 {
     const auto it = Kinds().find(formType);
     return it == Kinds().end() ? nullptr : &it->second;
+}
+
+const ColumnCondition *FindColumnCondition(int formType, const QString &column, const QString &rowTable)
+{
+    const RecordKind *kind = FindRecordKind(formType);
+    if (!kind) return nullptr;
+    for (const ColumnCondition &c : kind->columnConditions)
+        if (c.column == column && c.rowTable == rowTable) return &c;
+    return nullptr;
 }
 
 QList<int> RecordKindCodes()

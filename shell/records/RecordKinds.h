@@ -5,6 +5,8 @@
 // can be worked with (its record form is built in) is IsRecordKindAvailable
 // of shell/FormRegistry.h.
 
+#include "common/ValueChecks.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,22 +29,23 @@ struct HistoryLink {
 };
 
 // A condition every save of the kind holds a column's value to, whichever
-// form or caller asks for the save: the rules of
-// MivoCommon::ValueConditionRefusal (a whole number when asked; the operator
-// against the limit or limits), the message key that names the field when
-// the value is refused, and the card's box that holds the column (it keeps
-// the same condition when left and at OK).
+// form or caller asks for the save, with the message that names the field
+// when the value is refused; the card's box that holds the column keeps the
+// same condition when left and at OK. A column of the kind's rows names
+// their table: the save of the rows holds it, not the record's.
 struct ColumnCondition {
     QString column;
-    bool wholeNumber = false;
-    QString op, limit, secondLimit;
-    QString refusalKey;
+    MivoCommon::ValueCondition condition;
     QString box;
+    QString rowTable;
 };
 
 // The barcode length and lot barcode length of a material or sub-module:
 // whole numbers, 0 or more (0: any length).
 std::vector<ColumnCondition> BarcodeLengthConditions();
+// The percent of a value row (a condition's, a supplier criterion's): a
+// number from 0 to 100, in the box "txtPercent".
+ColumnCondition PercentCondition(const QString &rowTable, const QString &column);
 
 struct RecordKind {
     int formType = 0;               // the kind's form-type code
@@ -103,6 +106,9 @@ void RegisterRecordKind(const RecordKind &kind, std::source_location where = std
 void ReplaceRecordKind(const RecordKind &kind, std::source_location where = std::source_location::current());
 // The kind of a code; nullptr when none is registered.
 const RecordKind *FindRecordKind(int formType);
+// The condition of the kind's column (of its rows' table when given);
+// nullptr when the kind holds the column to none.
+const ColumnCondition *FindColumnCondition(int formType, const QString &column, const QString &rowTable = QString());
 // Every registered code, in ascending order.
 QList<int> RecordKindCodes();
 // The kind whose records are of the material type; nullptr for none.

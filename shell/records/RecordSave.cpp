@@ -77,13 +77,13 @@ QStringList RecordSave::Checks(qint32 action, const RecordValues &values) const
     QStringList keys;
     if (action != 1 && action != 2) return keys;
     for (const Check &check : m_checks) keys << check(action, values);
-    // The kind's own conditions, whoever built the values.
+    // The kind's own conditions, whoever built the values; a card's check
+    // that refuses the same field names it once.
     if (const RecordKind *kind = FindRecordKind(m_formType))
         for (const ColumnCondition &c : kind->columnConditions) {
-            if (!values.columns.contains(c.column)) continue;
-            const MivoCommon::ValueRefusal refusal =
-                MivoCommon::ValueConditionRefusal(values.Value(c.column), c.wholeNumber, c.op, c.limit, c.secondLimit);
-            if (!refusal.key.isEmpty()) keys << c.refusalKey;
+            if (!c.rowTable.isEmpty() || !values.columns.contains(c.column)) continue;
+            const QString key = c.condition.Refusal(values.Value(c.column)).key;
+            if (!key.isEmpty() && !keys.contains(key)) keys << key;
         }
     return keys;
 }
@@ -180,6 +180,19 @@ qint32 CountExistingNumber(const QString &table, const QString &number, const QS
     bool ok = false;
     const qint32 count = values.value(1).toInt(&ok);
     return ok ? count : -1;
+}
+
+QStringList RowConditionRefusals(int formType, const QString &rowTable, const QString &column,
+                                 const QStringList &values)
+{
+    QStringList keys;
+    const ColumnCondition *c = FindColumnCondition(formType, column, rowTable);
+    if (!c) return keys;
+    for (const QString &value : values) {
+        const QString key = c->condition.Refusal(value).key;
+        if (!key.isEmpty() && !keys.contains(key)) keys << key;
+    }
+    return keys;
 }
 
 bool ShowCheckMessages(const QStringList &keys)

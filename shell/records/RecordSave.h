@@ -55,8 +55,9 @@ public:
     // in the round trip of the checks' first read.
     void SetNewRowKeys(const QStringList &tables, const std::vector<int> &counts);
     // The message keys of every failed check, in the order the checks were
-    // added, then the refusal keys of the kind's column conditions; adding
-    // (1) and updating (2) are checked, other actions never.
+    // added, then the message keys of the kind's column conditions the
+    // values refuse (each once); adding (1) and updating (2) are checked,
+    // other actions never.
     QStringList Checks(qint32 action, const RecordValues &values) const;
     // Writes in one database action: 1 inserts (the new key into id),
     // 2 updates, 3 deletes, 4 writes nothing. Without the right of the
@@ -83,6 +84,10 @@ private:
 // The number of current rows of the table with the number (and the further
 // condition, when given); -1 when the count could not be read.
 qint32 CountExistingNumber(const QString &table, const QString &number, const QString &condition);
+// The message keys (each once) of the kind's condition of a column of its
+// rows' table that the rows' values refuse.
+QStringList RowConditionRefusals(int formType, const QString &rowTable, const QString &column,
+                                 const QStringList &values);
 // Shows the message keys of failed checks together; true when there are none.
 bool ShowCheckMessages(const QStringList &keys);
 // Reads the current version of the record; false when it could not be read.

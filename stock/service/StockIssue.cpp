@@ -5,6 +5,7 @@
 #include "common/MaterialType.h"
 #include "common/Messages.h"
 #include "core/Numbers.h"
+#include "core/Quantities.h"
 #include "core/Values.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
@@ -107,10 +108,11 @@ QStringList IssueChecks(const StockRow &row, const IssueEntry &entry, const QStr
 {
     Currency quantity, rest;
     // Nothing to issue is no issue: 0 is refused like a negative quantity.
-    const QString refusal =
-        MivoCommon::QuantityRefusal(entry.quantity.trimmed(), QStringLiteral("EnterDigitQuantity"), quantity);
-    if (refusal == QStringLiteral("EnterDigitQuantity") || refusal == QStringLiteral("QuantityTooLarge"))
-        return {refusal};
+    // A text no quantity holds is refused alone: nothing else can be told.
+    using MivoCommon::QuantityOutcome;
+    const QuantityOutcome outcome = MivoCommon::JudgeQuantity(entry.quantity.trimmed(), quantity);
+    const QString refusal = MivoCommon::QuantityOutcomeKey(outcome, QStringLiteral("EnterDigitQuantity"));
+    if (outcome == QuantityOutcome::NotNumber || outcome == QuantityOutcome::TooLarge) return {refusal};
     QStringList keys;
     if (!refusal.isEmpty()) keys << refusal;
     if (entry.employeeId.trimmed().isEmpty()) keys << QStringLiteral("EnterEmployee");
@@ -264,9 +266,11 @@ QString AdditionRefusal(const QString &additionText)
     const QString text = additionText.trimmed();
     if (text.isEmpty()) return QString();
     Currency addition;
-    const QString refusal = MivoCommon::QuantityRefusal(MivoCommon::NormalizeNumber(text, false, QString()),
-                                                        QStringLiteral("EnterDigitAdditionQuantity"), addition);
-    return refusal == QStringLiteral("QuantityGreaterThanZero") ? QString() : refusal;
+    const MivoCommon::QuantityOutcome outcome =
+        MivoCommon::JudgeQuantity(MivoCommon::NormalizeNumber(text, false, QString()), addition);
+    // An addition not above 0 adds nothing: no refusal.
+    if (outcome == MivoCommon::QuantityOutcome::NotAboveZero) return QString();
+    return MivoCommon::QuantityOutcomeKey(outcome, QStringLiteral("EnterDigitAdditionQuantity"));
 }
 
 bool SaveChange(const StockRow &row, const QString &additionText)

@@ -1,0 +1,22 @@
+#pragma once
+// The checks of a box that holds a typed value by its condition (the one a
+// record kind registers for its column), each refusal naming the field.
+
+#include "shell/RowChecks.h"
+
+#include <QString>
+
+namespace MivoCommon {
+struct ValueCondition;
+}
+
+namespace MivoForms {
+
+// A typed value against a condition stated as a value, the refusal naming the field.
+RowMessages ConditionRefusal(const MivoCommon::ValueCondition &condition, const QString &text, const QString &field);
+// The same with the condition the record kind registers for its column (of
+// its rows' table when given); none when it registers none.
+RowMessages ColumnRefusal(int formType, const QString &column, const QString &rowTable, const QString &text,
+                          const QString &field);
+
+} // namespace MivoForms
