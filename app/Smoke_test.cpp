@@ -485,6 +485,121 @@ protected:
         }
     }
 
+    // The texts a walk types into search boxes: no box holds one when its
+    // form opens again.
+    static constexpr const char *PreviousUse = "Previous use";
+    // The search boxes a person types into: editable boxes in a list's
+    // search frame that take their text as it is (no kept condition).
+    static QList<QLineEdit *> SearchBoxes(QWidget *form)
+    {
+        QList<QLineEdit *> boxes;
+        auto *frame = form->findChild<QWidget *>("fraSearchCriteria");
+        if (!frame) return boxes;
+        auto *owner = MivoForms::StackedForm::FormOf(frame);
+        for (QLineEdit *box : frame->findChildren<QLineEdit *>())
+            if (!box->isReadOnly() && box->isEnabled() && box->isVisibleTo(form) && !(owner && owner->KeepsBox(box)))
+                boxes << box;
+        return boxes;
+    }
+    // A box of the form that opened holding what a previous use typed.
+    void ExpectNoPreviousText(QWidget *form, const QString &where)
+    {
+        for (QLineEdit *box : form->findChildren<QLineEdit *>())
+            EXPECT_FALSE(box->text().contains(PreviousUse))
+                << where.toStdString() << ": " << box->objectName().toStdString() << " opened with \""
+                << box->text().toStdString() << "\"";
+    }
+    // Add New of a list whose card has a number and a name: both typed, OK
+    // clicked; a card that saves closes onto the list, which shows the new
+    // record selected whatever its search boxes hold. A card that asks for
+    // more is left unsaved. Answers whether a record was added.
+    bool AddThroughTheList(QWidget *list, const QString &where, int serial)
+    {
+        auto *add = list->findChild<QPushButton *>("cmdAddNew");
+        auto *grid = list->findChild<Platform::FlexGrid *>();
+        if (!add || !add->isEnabled() || !add->isVisibleTo(list) || !grid) return false;
+        const int depth = FormStack::Count();
+        QTest::mouseClick(add, Qt::LeftButton);
+        QApplication::processEvents();
+        if (FormStack::Count() != depth + 1) return false;
+        QWidget *card = top();
+        auto *number = card->findChild<QLineEdit *>("txtNumber");
+        auto *name = card->findChild<QLineEdit *>("txtName");
+        const bool typeable = number && name && !number->isReadOnly() && !name->isReadOnly()
+                              && number->isVisibleTo(card) && name->isVisibleTo(card);
+        EXPECT_TRUE(card->property("ID").toString().isEmpty())
+            << where.toStdString() << ": the card opened to add holds record "
+            << card->property("ID").toString().toStdString();
+        const QString typed = QStringLiteral("RN-%1").arg(serial);
+        if (typeable) {
+            EXPECT_TRUE(number->text().isEmpty()) << where.toStdString() << ": " << number->text().toStdString();
+            for (auto [box, text] : {std::pair{number, typed}, std::pair{name, QStringLiteral("Added on the walk")}}) {
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClicks(box, text);
+            }
+            for (const char *ok : {"cmdOKdb", "cmdOK"})
+                if (auto *button = card->findChild<QPushButton *>(ok); button && button->isVisible()) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    break;
+                }
+            QApplication::processEvents();
+        }
+        const bool added = FormStack::Count() == depth;
+        // A card that asks for more than a number and a name: its refusal
+        // and the question whether to drop what was typed are no concern.
+        presenter.boxes.clear();
+        CloseDownTo(depth);
+        presenter.boxes.clear();
+        if (!added) return false;
+        const int row = grid->Row();
+        const bool selected = row >= 1 && row < grid->Rows() && grid->RowSel() == row;
+        QStringList cells;
+        if (selected)
+            for (int c = 0; c < grid->Cols(); ++c) cells << grid->TextMatrix(row, c);
+        EXPECT_TRUE(cells.contains(typed))
+            << where.toStdString() << ": " << typed.toStdString() << " was saved and is not the selected row ("
+            << cells.join('|').toStdString() << ")";
+        return true;
+    }
+    // Every enabled command twice in the program's one lifetime: each form
+    // opens without a text its previous use typed, takes the texts of this
+    // use into its search boxes, and a record added from a list is shown
+    // and selected there. Answers the commands whose lists added a record.
+    QStringList WalkTwice(QTreeWidget *tree)
+    {
+        QStringList added;
+        std::vector<QTreeWidgetItem *> leaves;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->childCount() == 0 && !(*it)->isDisabled()) leaves.push_back(*it);
+        int serial = 0;
+        for (int pass = 1; pass <= 2; ++pass)
+            for (QTreeWidgetItem *node : leaves) {
+                const QString command = MivoForms::MenuNodeCommand(node);
+                if (command == "Help" || command == "About") continue;
+                const QString where = QStringLiteral("%1 (opening %2)").arg(command).arg(pass);
+                presenter.boxes.clear();
+                tree->scrollToItem(node);
+                tree->setCurrentItem(node);
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+                QApplication::processEvents();
+                EXPECT_EQ(FormStack::Count(), 1) << where.toStdString() << ": opened nothing";
+                if (FormStack::Count() != 1) continue;
+                QWidget *form = top();
+                ExpectNoPreviousText(form, where);
+                for (QLineEdit *box : SearchBoxes(form)) {
+                    box->setFocus();
+                    QTest::keyClicks(box, QString::fromLatin1(PreviousUse));
+                }
+                if (AddThroughTheList(form, where, ++serial)) added << command;
+                presenter.boxes.clear();
+                CloseDownTo(0);
+                ExpectCleanLog(where);
+                EXPECT_TRUE(tree->isEnabled()) << where.toStdString();
+            }
+        return added;
+    }
+
     QTemporaryDir dir;
     QString folder, shots, host, port, user, catalog;
     Testing::RecordingPresenter presenter;
@@ -652,6 +767,33 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.value(0).toString(), "Lovelace");
 
+    main->close();
+    QApplication::processEvents();
+}
+
+// The menu's forms are the program's shared instances, kept from one use to
+// the next: over a new installation every command is opened twice in one
+// program run, texts typed into its search boxes, and a record added from
+// every list whose card saves a number and a name. Keys are counted per
+// table, so the records added through one shared card get the same key.
+TEST_P(Smoke, EveryCommandTwiceStartsAfreshAndShowsWhatItAdded)
+{
+    UseShotFolder(GetParam() == Db::Engine::Postgres ? "postgresql-twice" : "sqlite-twice");
+    RunSetupTool();
+    if (HasFatalFailure()) return;
+    MivoCommon::SetCommandLine(folder + "/pelvarine.ini");
+    ASSERT_TRUE(Setup::StartProgram()) << (presenter.reports.empty() ? "" : presenter.reports[0].text.toStdString());
+    Login("First-pass-1");
+    MivoForms::frmMivoMain *main = MivoForms::frmMivoMain::Instance();
+    ASSERT_NE(main, nullptr) << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
+    presenter.boxes.clear();
+    main->resize(SmallScreen);
+    QTreeWidget *tree = main->MenuTree();
+    tree->expandAll();
+    const QStringList added = WalkTwice(tree);
+    // Every kind of the organisation card, through its one shared instance.
+    for (const char *command : {"Customers", "Suppliers", "Manufacturers"})
+        EXPECT_EQ(added.count(command), 2) << command << " added: " << added.join(' ').toStdString();
     main->close();
     QApplication::processEvents();
 }

@@ -249,6 +249,7 @@ bool frmDelivery::DoAction()
     if (!SaveDelivery(m_action, id, m_dtpDeliveryDate->date(), m_txtNumber->text(), GridLinks(), m_snapshot))
         return false;
     m_id = id;
+    if (m_action == 1) SetAddedID(id);
     return true;
 }
 

@@ -467,6 +467,7 @@ bool frmInvoice::DoAction()
     QString id;
     if (!SaveInvoice(Data(), id)) return false;
     m_id = id;
+    SetAddedID(id);
     return true;
 }
 

@@ -184,6 +184,10 @@ bool RecordCard::SetFormLanguage() { return TranslateChildForm(this, m_caption, 
 
 void RecordCard::LoadForm()
 {
+    // Each opening starts without an added record, and one that adds holds
+    // no record of a previous use.
+    SetAddedID(QString());
+    if (m_action == 1) m_id.clear();
     CardOpened();
     const RecordKind *kind = Kind();
     m_caption->setCaption(kind ? kind->cardTitleKey : QString());
@@ -326,6 +330,7 @@ void RecordCard::OnOK()
     // the common line on the status bar: no save is silent.
     ClearSaveNotice();
     if (!DoAction()) return;
+    if (m_action == 1) SetAddedID(m_id);
     CardSaved();
     if (LastSaveNotice().isEmpty()) {
         const QString what = m_caption->property("CaptionText").toString().trimmed();

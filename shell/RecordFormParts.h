@@ -27,12 +27,16 @@ class MivoCaption;
 
 // A form of one record: openers set Action (1 add, 2 update, 3 delete,
 // 4 view), ID (the record's key) and SecondryFormType (the record kind's
-// form-type code, which sets the form up for that kind).
+// form-type code, which sets the form up for that kind). AddedID tells the
+// opener the key of the record the form added: set by a save of a new
+// record, empty until then; an opener empties it as it opens the form (a
+// shared form keeps its members from one opening to the next).
 class RecordForm : public StackedForm {
     Q_OBJECT
     Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
     Q_PROPERTY(QString ID READ ID WRITE SetID)
     Q_PROPERTY(qint32 SecondryFormType READ SecondryFormType WRITE SetSecondryFormType)
+    Q_PROPERTY(QString AddedID READ AddedID WRITE SetAddedID)
 
 public:
     explicit RecordForm(QWidget *parent = nullptr) : StackedForm(parent) {}
@@ -43,11 +47,16 @@ public:
     void SetID(const QString &id) { m_id = id; }
     qint32 SecondryFormType() const { return m_formType; }
     virtual void SetSecondryFormType(qint32 code) = 0;
+    QString AddedID() const { return m_addedId; }
+    void SetAddedID(const QString &id) { m_addedId = id; }
 
 protected:
     qint32 m_action = 0;
     QString m_id;
     qint32 m_formType = 0;
+
+private:
+    QString m_addedId;
 };
 
 // A record form of which one shared instance serves every opening: it loads

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -165,9 +166,7 @@ ListQuery WorkingList::RecordQuery(const QString &) const { return {}; }
 QString WorkingList::TakeAddedKey()
 {
     const QPointer<QWidget> form = std::exchange(m_adding, nullptr);
-    if (!form) return QString();
-    const QString id = form->property("ID").toString().trimmed();
-    return id != m_idBeforeAdding ? id : QString();
+    return form ? form->property("AddedID").toString().trimmed() : QString();
 }
 
 void WorkingList::ShowAdded(const QString &key)
@@ -261,6 +260,7 @@ QLineEdit *WorkingList::AddSearchText(int row, const char *label, const QString 
 {
     AddSearchLabel(row, column, label, text, labelTag);
     QLineEdit *edit = TaggedTextBox(m_searchFrame, box, boxTag);
+    m_searchTexts.emplace_back(edit);
     m_searchGrid->addWidget(edit, row, column + 1);
     m_searchGrid->setColumnStretch(column + 1, 1);
     return edit;
@@ -396,6 +396,14 @@ void WorkingList::AddExtractMenu()
     connect(extract, &QAction::triggered, this, [this] { ExportWorkbook(); });
 }
 
+void WorkingList::closeEvent(QCloseEvent *event)
+{
+    StackedForm::closeEvent(event);
+    if (!event->isAccepted()) return;
+    for (const QPointer<QLineEdit> &box : m_searchTexts)
+        if (box) ClearChosen(box);
+}
+
 void WorkingList::ResetGrid(std::initializer_list<std::pair<int, int>> widths)
 {
     m_grid->SetRows(1);
@@ -419,14 +427,14 @@ bool WorkingList::OpenRecord(int action, const std::function<QWidget *()> &creat
         }
         QWidget *form = create();
         if (!form || FormStack::PositionOf(form) > 0) return false;
-        if (action != 1) form->setProperty("ID", id);
+        // A form opened to add holds no record, nor the record it added at a
+        // previous opening (a shared form keeps both).
+        form->setProperty("ID", action == 1 ? QString() : id);
+        if (action == 1) form->setProperty("AddedID", QString());
         form->setProperty("Action", action);
         if (prepare) prepare(form);
         if (!ShowAbove(form)) return false;
-        if (action == 1) {
-            m_adding = form;
-            m_idBeforeAdding = form->property("ID").toString().trimmed();
-        }
+        if (action == 1) m_adding = form;
         return true;
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("OpenRecord"), QStringLiteral("5"), QString::fromUtf8(e.what()),

@@ -147,6 +147,11 @@ protected:
     void AddTotal(int column, int outColumn = -1);
     virtual void ShowTotal();
 
+    // The search texts (chosen fields too) empty: a list that closes keeps
+    // nothing typed or chosen for its next opening, where it would hide what
+    // the next use looks for (the menu's one list serves several kinds).
+    void closeEvent(QCloseEvent *event) override;
+
     // Empties the grid and sets column widths (twips).
     void ResetGrid(std::initializer_list<std::pair<int, int>> widths);
     // Opens a form above the list (not a chooser of a search field).
@@ -154,8 +159,9 @@ protected:
     // Opens a record form for the current row (none needed to add): the
     // message of chooseKey without a row, else the form created, ID (not
     // when adding) and Action set, then prepare(); a form already on the
-    // stack is not opened twice. A form that adds and closes with a new ID
-    // has added that record: the list shows it and selects it.
+    // stack is not opened twice. A form opened to add starts with ID and
+    // AddedID empty; the record it reports in AddedID as it closes is shown
+    // and selected, whatever the list's search fields hold.
     bool OpenRecord(int action, const std::function<QWidget *()> &create,
                     const std::function<void(QWidget *)> &prepare = {});
     // The message key of a list whose kind is set later.
@@ -170,8 +176,8 @@ protected:
 
 private:
     bool TakeChosen(QLineEdit *box);
-    // The key of the record the form opened to add has saved; empty when
-    // none was opened or nothing was added.
+    // The key of the record the form opened to add has saved (its AddedID);
+    // empty when none was opened or nothing was added.
     QString TakeAddedKey();
     // Selects the record's row, reading it with RecordQuery() into a new
     // last row, made as a load makes its rows, when the list's search does
@@ -188,9 +194,9 @@ private:
     QLineEdit *m_txtTotal = nullptr;
     QMenu *m_popup = nullptr;
     QLineEdit *m_pendingChosen = nullptr;
-    // The form opened to add a record and the ID it held when it opened.
+    std::vector<QPointer<QLineEdit>> m_searchTexts;
+    // The form opened to add a record.
     QPointer<QWidget> m_adding;
-    QString m_idBeforeAdding;
     std::vector<std::pair<QLineEdit *, std::function<int()>>> m_nameColumns;
     int m_totalColumn = -1, m_outTotalColumn = -1;
 };

@@ -1,6 +1,7 @@
 #include "shell/frmCommonSingle.h"
 
 #include "database/Connections.h"
+#include "database/FieldText.h"
 #include "shell/records/RecordKinds.h"
 
 #include <QPlainTextEdit>
@@ -30,6 +31,11 @@ QString frmCommonSingle::OwnerColumn() const
 }
 
 void frmCommonSingle::KindChanged() { SetBindingColumn(m_ownerBinding, OwnerColumn()); }
+
+void frmCommonSingle::FillCard(Db::Recordset &record)
+{
+    if (!OwnerColumn().isEmpty()) m_mainId = MivoDataBase::GetFieldValue(record.field(OwnerColumn()), QString());
+}
 
 QString frmCommonSingle::NumberCondition() const
 {

@@ -27,6 +27,8 @@ public:
 
 protected:
     void KindChanged() override;
+    // A stored record's owner is its own, not what a previous opening gave.
+    void FillCard(Db::Recordset &record) override;
     // New numbers are unique among the records of the same owner.
     QString NumberCondition() const override;
 

@@ -946,6 +946,7 @@ void frmTest::OnOK()
     QString id = m_id;
     if (!record.Save(m_action, id, GridWriters())) return;
     m_id = id;
+    if (m_action == 1) SetAddedID(id);
     const QLineEdit *numberBox = m_texts.value(QStringLiteral("Number"));
     const QString number = numberBox ? numberBox->text().trimmed() : QString();
     if (m_action == 3)
