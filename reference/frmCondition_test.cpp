@@ -262,11 +262,7 @@ TEST_P(ConditionCard, ABoxRefusesItsValueAtOkAndAtEnter)
             presenter->boxes.clear();
             auto *box = form->findChild<QLineEdit *>(c.box);
             typeOver(box, QString::fromLatin1(c.typed));
-            if (way == MouseOnOk)
-                Testing::ClickOK(form);
-            else
-                QTest::keyClick(box, Qt::Key_Return);
-            QApplication::processEvents();
+            Testing::OkOrEnter(form, box, way == MouseOnOk);
             ASSERT_EQ(presenter->boxes.size(), 1u);
             EXPECT_EQ(presenter->boxes[0].text, c.message);
             EXPECT_EQ(top(), form);
@@ -291,12 +287,7 @@ TEST_P(ConditionCard, TheSaveRefusesAPercentTheBoxRefuses)
         QWidget *card = open(1, QString());
         type(card, "txtNumber", QStringLiteral("P-%1").arg(++n));
         type(card, "txtName", "Gloss");
-        FlexGrid *g = grid(card);
-        g->SetRows(2);
-        g->SetTextMatrix(1, 0, "1");
-        g->SetTextMatrix(1, 2, "True");
-        g->SetTextMatrix(1, 3, "Matt");
-        g->SetTextMatrix(1, 4, QString::fromLatin1(percent));
+        Testing::PutOnlyRow(grid(card), {"1", "", "True", "Matt", QString::fromLatin1(percent)});
         presenter->boxes.clear();
         ok(card);
         if (refused) {

@@ -467,11 +467,7 @@ TEST_P(OperationCard, ABoxRefusesItsValueAtOkAndAtEnter)
             presenter->boxes.clear();
             QLineEdit *edit = box(form, c.box);
             typeOver(edit, QString::fromLatin1(c.typed));
-            if (mouseOnOk)
-                Testing::ClickOK(form);
-            else
-                QTest::keyClick(edit, Qt::Key_Return);
-            QApplication::processEvents();
+            Testing::OkOrEnter(form, edit, mouseOnOk);
             ASSERT_EQ(boxTexts(), QStringList{c.message});
             EXPECT_EQ(top(), form);
             EXPECT_EQ(QApplication::focusWidget(), edit);

@@ -317,13 +317,7 @@ TEST_P(EvaluationCards, TheCriterionSaveRefusesAPercentTheBoxRefuses)
         QWidget *card = open(61, 1, QString());
         type(card, "txtNumber", QStringLiteral("P-%1").arg(++n));
         type(card, "txtName", "Packaging");
-        FlexGrid *g = grid(card);
-        g->SetRows(2);
-        g->SetTextMatrix(1, 0, "1");
-        g->SetTextMatrix(1, 2, "1");
-        g->SetTextMatrix(1, 3, "True");
-        g->SetTextMatrix(1, 4, "Intact");
-        g->SetTextMatrix(1, 5, QString::fromLatin1(percent));
+        Testing::PutOnlyRow(grid(card), {"1", "", "1", "True", "Intact", QString::fromLatin1(percent)});
         presenter->boxes.clear();
         ok(card);
         if (refused) {

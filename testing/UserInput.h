@@ -1,7 +1,8 @@
 #pragma once
 // What a user does to a form in a form test: clicks a button, types into a
 // box (ending with Enter, as a user or a scanner does), asks the caption bar
-// for a command; and the texts of a grid's column as the grid shows them.
+// for a command; the texts of a grid's column as the grid shows them, and a
+// grid row put in as an opener does, without the grid's boxes.
 
 #include "ui/FlexGrid.h"
 
@@ -88,6 +89,17 @@ inline void ClickAndType(QWidget *w, const char *box, const QString &text)
     QApplication::processEvents();
 }
 
+// A form gone on from a box as a person does: OK clicked with the mouse
+// (the click leaves the focus in the box) or Enter pressed in the box.
+inline void OkOrEnter(QWidget *form, QWidget *box, bool mouseOnOk)
+{
+    if (mouseOnOk)
+        ClickOK(form);
+    else
+        QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
 // The text of column c in the grid's current row, empty without one; a
 // current row that is not the selected one reads as nothing chosen.
 inline QString SelectedText(Platform::FlexGrid *grid, int c)
@@ -103,6 +115,15 @@ inline QStringList Column(Platform::FlexGrid *grid, int c)
     QStringList out;
     for (int r = 1; r < grid->Rows(); ++r) out << grid->TextMatrix(r, c);
     return out;
+}
+
+// The grid cut to one row below its header and that row's cells, from
+// column 0 on, set to the texts given: a row put in as an opener that takes
+// a dialog's returned row does, none of the grid's boxes involved.
+inline void PutOnlyRow(Platform::FlexGrid *grid, const QStringList &texts)
+{
+    grid->SetRows(2);
+    for (int c = 0; c < texts.size(); ++c) grid->SetTextMatrix(1, c, texts[c]);
 }
 
 } // namespace Testing
