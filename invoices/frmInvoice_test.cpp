@@ -109,6 +109,25 @@ protected:
         EXPECT_TRUE(MivoForms::ShowMivoForm(form, nullptr, true));
         return form;
     }
+    // OK of the caption clicked with the mouse, whichever of the two is shown.
+    static void clickOK(QWidget *form)
+    {
+        for (const char *name : {"cmdOK", "cmdOKdb"})
+            if (auto *b = form->findChild<QWidget *>("tcCaption")->findChild<QPushButton *>(name); b && b->isVisible())
+                QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // A new purchase invoice's keys filled as a person does: the supplier
+    // taken from its chooser with OK, and tax 20 typed.
+    void fillPurchaseInvoice(QWidget *card)
+    {
+        click(card, "cmdChooseSupplier");
+        QWidget *parties = top();
+        ASSERT_NE(parties, card);
+        clickOK(parties);
+        ASSERT_EQ(top(), card);
+        Testing::ClickAndType(card, "txtTax", "20");
+    }
     static QString text(QWidget *form, const char *box) { return form->findChild<QLineEdit *>(box)->text(); }
     static FlexGrid *grid(QWidget *form) { return form->findChild<FlexGrid *>("flexInvoice"); }
     // A row through the editor, the article as its chooser hands it back.
@@ -175,10 +194,7 @@ TEST_P(InvoiceForms, PurchaseInvoiceMadeSavedViewedAndCancelled)
 
     // OK clicked: saved, and said so on the status bar.
     MivoForms::ClearSaveNotice();
-    for (const char *name : {"cmdOK", "cmdOKdb"})
-        if (auto *b = invoice->findChild<QWidget *>("tcCaption")->findChild<QPushButton *>(name); b && b->isVisible())
-            QTest::mouseClick(b, Qt::LeftButton);
-    QApplication::processEvents();
+    clickOK(invoice);
     EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.back().text.toStdString();
     ASSERT_EQ(FormStack::Count(), 0);
     EXPECT_EQ(MivoForms::LastSaveNotice(), "The purchase invoice INV-77 was saved with 2 row(s), total 20.45 EUR.");
@@ -277,12 +293,6 @@ TEST_P(InvoiceForms, ARecordAddedFromTheListIsShownAndSelectedThoughTheSearchHid
         {"outgoing invoice", "frmInvoices", "OutgoingInvoice", "frmInvoice", "OUT-9", true, "F-1"},
         {"delivery", "frmDeliveries", "Delivery", "frmDelivery", "DEL-9", false, "D-1"},
     };
-    const auto clickOK = [](QWidget *form) {
-        for (const char *name : {"cmdOK", "cmdOKdb"})
-            if (auto *b = form->findChild<QWidget *>("tcCaption")->findChild<QPushButton *>(name); b && b->isVisible())
-                QTest::mouseClick(b, Qt::LeftButton);
-        QApplication::processEvents();
-    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QWidget *list = OpenInvoiceList(c.form, c.outgoing);
@@ -297,14 +307,7 @@ TEST_P(InvoiceForms, ARecordAddedFromTheListIsShownAndSelectedThoughTheSearchHid
         QWidget *card = top();
         ASSERT_EQ(card->objectName(), c.card);
         Testing::ClickAndType(card, "txtNumber", c.number);
-        if (QString::fromLatin1(c.card) == "frmInvoice") {
-            click(card, "cmdChooseSupplier");
-            QWidget *parties = top();
-            ASSERT_NE(parties, card);
-            clickOK(parties);
-            ASSERT_EQ(top(), card);
-            Testing::ClickAndType(card, "txtTax", "20");
-        }
+        if (QString::fromLatin1(c.card) == "frmInvoice") { ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(card)); }
         clickOK(card);
         ASSERT_EQ(top(), list) << Testing::BoxTexts(*presenter).join('|').toStdString();
         EXPECT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
@@ -332,12 +335,6 @@ TEST_P(InvoiceForms, TheWizardsInvoiceChooserAddsANewInvoice)
     w->setProperty("MaterialType", 1);
     ASSERT_TRUE(MivoForms::ShowMivoForm(w, nullptr, true));
     QApplication::processEvents();
-    const auto clickOK = [](QWidget *form) {
-        for (const char *name : {"cmdOK", "cmdOKdb"})
-            if (auto *b = form->findChild<QWidget *>("tcCaption")->findChild<QPushButton *>(name); b && b->isVisible())
-                QTest::mouseClick(b, Qt::LeftButton);
-        QApplication::processEvents();
-    };
 
     click(w, "cmdInvoice");
     QWidget *list = top();
@@ -349,12 +346,7 @@ TEST_P(InvoiceForms, TheWizardsInvoiceChooserAddsANewInvoice)
     QWidget *card = top();
     ASSERT_EQ(card->objectName(), "frmInvoice");
     Testing::ClickAndType(card, "txtNumber", "INV-9");
-    click(card, "cmdChooseSupplier");
-    QWidget *parties = top();
-    ASSERT_NE(parties, card);
-    clickOK(parties);
-    ASSERT_EQ(top(), card);
-    Testing::ClickAndType(card, "txtTax", "20");
+    ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(card));
     clickOK(card);
     ASSERT_EQ(top(), list) << Testing::BoxTexts(*presenter).join('|').toStdString();
     EXPECT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
