@@ -136,6 +136,18 @@ protected:
         while (!box->text().isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, text);
     }
+    // The lot page's Add New clicked: the lot dialog on top and active, its
+    // quantity retyped to 4; nullptr (a failure) when no dialog opens.
+    static MivoIncoming::frmPartIncome *NewLotOfFour(LotHost *host)
+    {
+        Click(host->pages->LotPage(), "cmdAddNewBOM");
+        auto *dialog = qobject_cast<MivoIncoming::frmPartIncome *>(Top());
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return nullptr;
+        dialog->activateWindow();
+        Retype(dialog->findChild<QLineEdit *>("txtQuantity"), "4");
+        return dialog;
+    }
     static QStringList KeysOf(const QList<MivoIncoming::ExtraInfoValue> &values)
     {
         QStringList out;
@@ -411,16 +423,11 @@ TEST_P(LotPages, TheLotDialogsBoxesRefuseAtOkAndEnter)
         for (const Way way : {MouseOnOk, Enter}) {
             SCOPED_TRACE(std::string(c.box) + " " + c.typed + (way == MouseOnOk ? " OK" : " Enter"));
             Boxes();
-            Click(host->pages->LotPage(), "cmdAddNewBOM");
-            auto *dialog = qobject_cast<MivoIncoming::frmPartIncome *>(Top());
+            auto *dialog = NewLotOfFour(host);
             ASSERT_NE(dialog, nullptr);
-            dialog->activateWindow();
-            Retype(dialog->findChild<QLineEdit *>("txtQuantity"), "4");
             QLineEdit *box = dialog->findChild<QLineEdit *>(c.box);
             Retype(box, QString::fromLatin1(c.typed));
-            if (way == MouseOnOk) Testing::ClickOK(dialog);
-            if (way == Enter) QTest::keyClick(box, Qt::Key_Return);
-            QApplication::processEvents();
+            Testing::OkOrEnter(dialog, box, way == MouseOnOk);
             EXPECT_EQ(Boxes(), QStringList{QString::fromUtf8(c.message)});
             ASSERT_EQ(Top(), dialog);
             EXPECT_EQ(QApplication::focusWidget(), box);
@@ -429,11 +436,8 @@ TEST_P(LotPages, TheLotDialogsBoxesRefuseAtOkAndEnter)
             ASSERT_EQ(Top(), host);
         }
     // Typed and OK clicked at once: the lots as typed.
-    Click(host->pages->LotPage(), "cmdAddNewBOM");
-    auto *dialog = qobject_cast<MivoIncoming::frmPartIncome *>(Top());
+    auto *dialog = NewLotOfFour(host);
     ASSERT_NE(dialog, nullptr);
-    dialog->activateWindow();
-    Retype(dialog->findChild<QLineEdit *>("txtQuantity"), "4");
     Retype(dialog->findChild<QLineEdit *>("txtCount"), "2");
     Testing::ClickOK(dialog);
     ASSERT_EQ(Top(), host) << Boxes().join('|').toStdString();
@@ -472,11 +476,8 @@ TEST_P(LotPages, AnEmptyBoxLeftForAChooserIsRefusedAtOk)
     for (const char *name : {"txtQuantity", "txtCount"}) {
         SCOPED_TRACE(name);
         Boxes();
-        Click(host->pages->LotPage(), "cmdAddNewBOM");
-        auto *dialog = qobject_cast<MivoIncoming::frmPartIncome *>(Top());
+        auto *dialog = NewLotOfFour(host);
         ASSERT_NE(dialog, nullptr);
-        dialog->activateWindow();
-        Retype(dialog->findChild<QLineEdit *>("txtQuantity"), "4");
         QLineEdit *box = dialog->findChild<QLineEdit *>(name);
         Retype(box, QString());
         Click(dialog, "cmdChooseWarehouse");

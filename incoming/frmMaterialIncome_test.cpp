@@ -140,6 +140,15 @@ protected:
                   {210, 100, 1, "50", "2.5", 3, "50", "50", "50"});
     }
 
+    // Step 1 of the test's sampling plan for lots of 1 to 1000: the sample
+    // given, accepted with no fault, rejected at the faults given.
+    void SamplingStep(int id, int test, int sample, int rejection)
+    {
+        insertRow("TestSamplingPlanStep", id, From, Open,
+                  "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
+                  "CumulativeSampleSize",
+                  {test, 1, 1, 1000, sample, 0, rejection, sample});
+    }
     // Runs the menu command as the main window does: its opening properties, then the stack.
     QWidget *OpenWizard(const char *command)
     {
@@ -234,10 +243,7 @@ TEST_P(IncomeWizard, InvoiceMaterialSupplierQuantityAndBlock)
     direct->execute("UPDATE Criteria SET CriteriaType = 1, ValueFrom = '10', ValueTo = '20', DefaultValue = '15'"
                     " WHERE ObjectID = 70");
     direct->execute("UPDATE TestCriteria SET TestCriteriaBlockType = 2 WHERE ObjectID = 71");
-    insertRow("TestSamplingPlanStep", 13, From, Open,
-              "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
-              "CumulativeSampleSize",
-              {7, 1, 1, 1000, 3, 0, 1, 3});
+    SamplingStep(13, 7, 3, 1);
     QWidget *w = OpenWizard("WareIncomeArticles");
     ASSERT_NE(w, nullptr);
     auto *wizard = Wizard(w);
@@ -598,10 +604,7 @@ TEST_P(IncomeWizard, ManufacturerNotTheRightOneIsSaidWhereItIsAnswered)
     insertRow("Tool", 110, From, Open, "Number, Name, ObligatoryInvoice, ObligatorySupplier, ObligatoryManufacturer",
               {"W-1", "Wrench", false, false, true});
     insertRow("MaterialTest", 83, From, Open, "MaterialID, MaterialType, TestID, OrderRow", {110, 11, 7, 1});
-    insertRow("TestSamplingPlanStep", 13, From, Open,
-              "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
-              "CumulativeSampleSize",
-              {7, 1, 1, 1000, 1, 0, 1, 1});
+    SamplingStep(13, 7, 1, 1);
     QWidget *w = OpenWizard("WareIncomeTools");
     ASSERT_NE(w, nullptr);
     w->activateWindow();
@@ -954,10 +957,7 @@ TEST_P(IncomeWizard, SamplingStepsFromTheMenu)
               "Number, Name, TestType, PreliminaryStepCount, PreliminaryStepPeriod, PreliminaryStepPeriodType, "
               "PreliminaryStepAcceptanceNumber, PreliminaryStepRejectionNumber",
               {"T-2", "Dimensions", 6, 2, 30, 1, 0, 1});
-    insertRow("TestSamplingPlanStep", 12, From, Open,
-              "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
-              "CumulativeSampleSize",
-              {2, 1, 1, 1000, 4, 0, 2, 4});
+    SamplingStep(12, 2, 4, 2);
     insertRow("Criteria", 21, From, Open, "Number, Name, CriteriaType, ValueFrom, ValueTo, DefaultValue",
               {"L", "Length", 1, "10", "20", "15"});
     insertRow("Criteria", 22, From, Open, "Number, Name, CriteriaType, DefaultYesNoValue", {"S", "Surface", 2, true});

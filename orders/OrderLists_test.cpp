@@ -56,6 +56,18 @@ protected:
         list->findChild<QDateEdit *>("dtpFromDate")->setDate(from);
         list->findChild<QDateEdit *>("dtpToDate")->setDate(to);
     }
+    // The list shown and searched for the delivery days from..to; nullptr
+    // (a failure) when it does not show.
+    QWidget *searched(const char *form, QDate from, QDate to)
+    {
+        QWidget *list = MivoForms::NewForm(QString::fromLatin1(form));
+        const bool shown = MivoForms::ShowMivoForm(list, nullptr, true);
+        EXPECT_TRUE(shown) << form;
+        if (!shown) return nullptr;
+        range(list, from, to);
+        click(list, "cmdSearch");
+        return list;
+    }
     static QStringList returned()
     {
         const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
@@ -164,10 +176,8 @@ TEST_P(OrderLists, APeriodsRowsAreFoundByTheirDeliveryDate)
 TEST_P(OrderLists, ChoosersHandBackTheirColumns)
 {
     orders();
-    QWidget *list = MivoForms::NewForm(QStringLiteral("frmOrders"));
-    ASSERT_TRUE(MivoForms::ShowMivoForm(list, nullptr, true));
-    range(list, QDate(2026, 6, 5), QDate(2026, 6, 9));
-    click(list, "cmdSearch");
+    QWidget *list = searched("frmOrders", QDate(2026, 6, 5), QDate(2026, 6, 9));
+    ASSERT_NE(list, nullptr);
     auto *g = grid(list, "flexCommon");
     ASSERT_EQ(g->Rows(), 4);
     EXPECT_EQ(g->TextMatrix(0, 6), "Order date");
@@ -208,10 +218,8 @@ TEST_P(OrderLists, TheRangeIsCaptionedAsTheDeliveryDaysItSearches)
     } cases[] = {{"frmOrders", 3, 6}, {"frmOrderRows", 5, 11}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.form);
-        QWidget *list = MivoForms::NewForm(QString::fromLatin1(c.form));
-        ASSERT_TRUE(MivoForms::ShowMivoForm(list, nullptr, true));
-        range(list, QDate(2026, 6, 5), QDate(2026, 6, 9));
-        click(list, "cmdSearch");
+        QWidget *list = searched(c.form, QDate(2026, 6, 5), QDate(2026, 6, 9));
+        ASSERT_NE(list, nullptr);
         auto *g = grid(list, "flexCommon");
         ASSERT_EQ(g->Rows(), c.rows + 1);
         EXPECT_EQ(g->TextMatrix(0, c.orderDate), "Order date");
@@ -268,10 +276,8 @@ TEST_P(OrderLists, DateHeadersSortByTheDay)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QWidget *list = MivoForms::NewForm(QString::fromLatin1(c.form));
-        ASSERT_TRUE(MivoForms::ShowMivoForm(list, nullptr, true));
-        range(list, QDate(2026, 12, 1), QDate(2027, 1, 31));
-        click(list, "cmdSearch");
+        QWidget *list = searched(c.form, QDate(2026, 12, 1), QDate(2027, 1, 31));
+        ASSERT_NE(list, nullptr);
         auto *g = grid(list, "flexCommon");
         ASSERT_EQ(cells(g, {0}), c.listed);
         QMetaObject::invokeMethod(g->horizontalHeader(), "sectionPressed", Q_ARG(int, c.column));

@@ -117,6 +117,14 @@ protected:
         QApplication::processEvents();
         return wizard;
     }
+    // Lot L-7 of product 44, which plan 4 routes, having passed nothing;
+    // then the wizard opened.
+    frmProductControl *openWizardForPlan4()
+    {
+        product(44, 4);
+        lot(7, "L-7", 44, 8, "5");
+        return openWizard();
+    }
     // The lot (kind 2) or barcode (kind 1) typed into the first step.
     static void typeLot(frmProductControl *wizard, const QString &text, int kind = MivoLots::WholeLot)
     {
@@ -269,9 +277,7 @@ TEST_P(ProductControlForms, OfTwoObligatoryOperationsBeforeTheTestTheFirstIsName
     planRow(41, 4, 1, 1, true);
     planRow(43, 4, 3, 2, true);
     planRow(42, 4, 2, 3, false);
-    product(44, 4);
-    lot(7, "L-7", 44, 8, "5");
-    frmProductControl *wizard = openWizard();
+    frmProductControl *wizard = openWizardForPlan4();
     ASSERT_NE(wizard, nullptr);
     presenter->answers.push_back(Platform::vbNo);
     TypeLotByHand(wizard, "L-7", MivoLots::WholeLot);
@@ -296,9 +302,7 @@ TEST_P(ProductControlForms, WithoutATestOperationLeftThePlanIsOffered)
     // of its product has passed nothing.
     planRow(41, 4, 1, 1, true);
     planRow(42, 4, 2, 2, false);
-    product(44, 4);
-    lot(7, "L-7", 44, 8, "5");
-    frmProductControl *wizard = openWizard();
+    frmProductControl *wizard = openWizardForPlan4();
     ASSERT_NE(wizard, nullptr);
     auto *tests = child<Platform::FlexGrid>(wizard, "flexTest");
     // The step says which kind takes a lot's own number.
