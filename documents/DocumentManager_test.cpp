@@ -100,6 +100,41 @@ protected:
         m->Button(key)->trigger();
         QApplication::processEvents();
     }
+    // The list's selected items and the item the toolbar acts on.
+    static QStringList selected(frmDocuments *m)
+    {
+        QStringList out;
+        for (QTreeWidgetItem *item : m->List()->selectedItems()) out << item->text(0);
+        return out;
+    }
+    // A new document through the toolbar: number and name typed, the code
+    // lists and the file chosen in their choosers, OK.
+    void addDocument(frmDocuments *m, const QString &number, const QString &name)
+    {
+        toolbar(m, "Document");
+        QWidget *card = top();
+        ASSERT_EQ(card->objectName(), "frmDocument");
+        typeOver(card->findChild<QLineEdit *>("txtNumber"), number);
+        typeOver(card->findChild<QLineEdit *>("txtName"), name);
+        const std::pair<const char *, QString> choices[] = {{"cmdChooseClass", "Class A"},
+                                                            {"cmdChooseStatus", "Open"},
+                                                            {"cmdChooseType", "Manual"},
+                                                            {"cmdChooseEmployee", "Ann Lee"},
+                                                            {"cmdChooseFile", "Sheet"}};
+        for (const auto &[button, row] : choices) {
+            click(card, button);
+            auto *grid = top()->findChild<Platform::FlexGrid *>("flexCommon");
+            ASSERT_NE(grid, nullptr) << button;
+            int found = 0;
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 3) == row) found = r;
+            ASSERT_GT(found, 0) << button;
+            grid->SetRow(found);
+            ok(top());
+        }
+        ok(card);
+        EXPECT_EQ(top(), m) << boxTexts().join('|').toStdString();
+    }
 };
 
 TEST_P(DocumentManager, TreeListsAndRecordsFromTheToolbar)
@@ -140,8 +175,9 @@ TEST_P(DocumentManager, TreeListsAndRecordsFromTheToolbar)
     // Siblings keep the query's order (by name), also a child whose name
     // comes before its parent's.
     EXPECT_EQ(tree(m), QStringList({">Root", "Root>Drawings", "Drawings>Assembly", "Drawings>Old", "Root>Manuals"}));
-    EXPECT_EQ(m->GetID(), "2") << "the selected category stays selected";
+    EXPECT_EQ(m->Tree()->currentItem()->text(0), "Assembly") << "the added category is selected";
 
+    showCategory(m, "Drawings");
     // A document's properties open it for a change, filed in the tree's category.
     selectInList(m, {"Guide"});
     toolbar(m, "Properties");
@@ -162,6 +198,86 @@ TEST_P(DocumentManager, TreeListsAndRecordsFromTheToolbar)
     m->OpenSelectedItem();
     EXPECT_EQ(m->GetID(), "4");
     EXPECT_TRUE(list(m).isEmpty());
+}
+
+// What the manager adds is selected at once and scrolled to, whatever was
+// selected before it and whatever its shared cards did at earlier openings
+// (a change, an add given up) in the same run.
+TEST_P(DocumentManager, WhatIsAddedIsSelectedAtOnce)
+{
+    // Drawings holds more documents than its list shows at once.
+    for (int i = 1; i <= 60; ++i)
+        insertRow(
+            "Document", 1000 + i, From, Open,
+            "Number, Name, CommonClassID, CommonStatusID, CommonTypeID, EmployeeID, DocumentDate, ParentID, "
+            "ParentType",
+            {QString("D-%1").arg(1000 + i), QString("Filler %1").arg(i, 2, 10, QChar('0')), 1, 1, 1, 1, From, 2, 2});
+    frmDocuments *m = openManager();
+    ASSERT_NE(m, nullptr);
+    // At the size of its screenshot, which shows what was scrolled to.
+    m->resize(1000, 700);
+    auto idOf = [this](const char *table, const QString &name) {
+        const QStringList found =
+            rows(QStringLiteral("SELECT ObjectID FROM ") + table + " WHERE Name = '" + name + "'");
+        return found.size() == 1 ? found[0] : QString();
+    };
+
+    // A category under Drawings, a sub-category chosen in the list before.
+    showCategory(m, "Drawings");
+    selectInList(m, {"Old"});
+    toolbar(m, "Category");
+    QWidget *category = top();
+    ASSERT_EQ(category->objectName(), "frmCommonSingle");
+    typeOver(category->findChild<QLineEdit *>("txtNumber"), "C-9");
+    typeOver(category->findChild<QLineEdit *>("txtName"), "Assembly");
+    ok(category);
+    ASSERT_EQ(top(), m) << boxTexts().join('|').toStdString();
+    const QString assembly = idOf("DocumentCategory", "Assembly");
+    ASSERT_FALSE(assembly.isEmpty());
+    EXPECT_EQ(m->GetID(), assembly);
+    EXPECT_EQ(m->GetCurrentKey(), "c" + assembly);
+    EXPECT_TRUE(list(m).isEmpty()) << "the list shows what the new category holds";
+
+    // A document in it: selected in the list, and the toolbar acts on it.
+    addDocument(m, "D-20", "Wiring plan");
+    const QString wiring = idOf("Document", "Wiring plan");
+    ASSERT_FALSE(wiring.isEmpty());
+    EXPECT_EQ(selected(m), QStringList({"Wiring plan"}));
+    EXPECT_EQ(m->GetDocumentID(), wiring);
+    EXPECT_EQ(m->GetCurrentKey(), "d" + wiring);
+
+    // The shared card opened to change it and given up, then opened to add
+    // and given up: nothing comes selected of the earlier add.
+    toolbar(m, "Properties");
+    ASSERT_EQ(top()->objectName(), "frmDocument");
+    closeForm(top());
+    ASSERT_EQ(top(), m);
+    EXPECT_TRUE(selected(m).isEmpty());
+    showCategory(m, "Assembly");
+    toolbar(m, "Document");
+    ASSERT_EQ(top()->objectName(), "frmDocument");
+    closeForm(top());
+    ASSERT_EQ(top(), m);
+    EXPECT_TRUE(selected(m).isEmpty());
+    EXPECT_EQ(m->GetCurrentKey(), "c" + assembly);
+
+    // A second document in a row (before the first by name), then one in a
+    // category full of documents where another was chosen: each selected.
+    addDocument(m, "D-21", "Cable list");
+    EXPECT_EQ(list(m), QStringList({"Cable list|Open|Manual", "Wiring plan|Open|Manual"}));
+    EXPECT_EQ(selected(m), QStringList({"Cable list"}));
+    EXPECT_EQ(m->GetCurrentKey(), "d" + idOf("Document", "Cable list"));
+    showCategory(m, "Drawings");
+    selectInList(m, {"Data sheet"});
+    showCategory(m, "Drawings");
+    addDocument(m, "D-22", "Zinc coating");
+    EXPECT_EQ(selected(m), QStringList({"Zinc coating"}));
+    EXPECT_EQ(m->GetCurrentKey(), "d" + idOf("Document", "Zinc coating"));
+    QTreeWidgetItem *zinc = m->List()->currentItem();
+    ASSERT_NE(zinc, nullptr);
+    EXPECT_TRUE(m->List()->viewport()->rect().contains(m->List()->visualItemRect(zinc)))
+        << "the list is scrolled to the added document";
+    screenshot(m, "document_manager_added");
 }
 
 // Without any category the manager is no dead end: "Category" makes the

@@ -34,6 +34,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <exception>
+#include <utility>
 
 namespace MivoDocuments {
 
@@ -221,13 +222,19 @@ bool frmDocuments::SecondryFormReturn()
 {
     const int action = m_returnAction;
     m_returnAction = 0;
+    // The key the card opened to add reports as it closes (empty when it
+    // saved nothing).
+    const QPointer<QWidget> adding = std::exchange(m_adding, nullptr);
+    const QString added = adding ? adding->property("AddedID").toString().trimmed() : QString();
     try {
         if (action == 1) {
             LoadDocuments();
             UpdateToolbarState();
+            if (!added.isEmpty()) ShowAdded(QStringLiteral("d") + added);
         } else if (action == 45) {
             LoadCategories();
             UpdateToolbarState();
+            if (!added.isEmpty()) ShowAdded(QStringLiteral("c") + added);
         }
         return true;
     } catch (...) {
@@ -371,7 +378,35 @@ void frmDocuments::OpenCategory(const QString &id, int action)
     form->setProperty("Action", action);
     form->setProperty("SecondryFormType", 45);
     m_returnAction = action == 1 ? 45 : 0;
-    ShowMivoForm(form, this, false);
+    ShowCard(form, action);
+}
+
+void frmDocuments::ShowCard(QWidget *form, int action)
+{
+    // A shared card keeps the record it added at a previous opening.
+    form->setProperty("AddedID", QString());
+    m_adding = nullptr;
+    if (ShowMivoForm(form, this, false) && action == 1) m_adding = form;
+}
+
+void frmDocuments::ShowAdded(const QString &key)
+{
+    if (IsCategoryKey(key)) {
+        if (SelectCategory(key)) m_tree->scrollToItem(m_tree->currentItem());
+        return;
+    }
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = m_list->topLevelItem(i);
+        if (ItemKey(item) != key) continue;
+        m_list->clearSelection();
+        m_list->setCurrentItem(item);
+        m_list->scrollToItem(item);
+        // The toolbar acts on it as on a document clicked in the list.
+        m_listHasFocus = true;
+        m_list->setFocus();
+        UpdateToolbarState();
+        return;
+    }
 }
 
 void frmDocuments::OpenCategoryForm(int action)
@@ -395,7 +430,7 @@ void frmDocuments::OpenDocumentForm(int action)
     form->setProperty("ParentID", GetID());
     form->setProperty("ParentType", 2);
     m_returnAction = action == 4 ? 0 : 1;
-    ShowMivoForm(form, this, false);
+    ShowCard(form, action);
 }
 
 void frmDocuments::OpenProperties()

@@ -9,6 +9,7 @@
 
 #include "shell/StackedForm.h"
 
+#include <QPointer>
 #include <QStringList>
 
 class QAction;
@@ -87,6 +88,11 @@ private:
     bool RememberSelection(int operation);
     bool PasteSelection();
     void OpenCategory(const QString &id, int action);
+    // Shows the card above the manager; one opened to add is remembered so
+    // that the record it adds is selected on return.
+    void ShowCard(QWidget *form, int action);
+    // Selects and scrolls to the category or the list's document of the key.
+    void ShowAdded(const QString &key);
     bool ReturnChosenDocument();
     void StartDrag(QTreeWidget *source);
     QString KeyAt(QTreeWidget *view, const QPoint &at) const;
@@ -100,6 +106,7 @@ private:
     bool m_startPosition = true;
     qint32 m_documentControl = 3;
     int m_returnAction = 0;
+    QPointer<QWidget> m_adding;
     QStringList m_dragKeys, m_dragTexts;
     int m_clipboardOperation = 0;
     QStringList m_clipboardKeys, m_clipboardTexts;
