@@ -212,7 +212,9 @@ TEST_F(KeptBoxes, ARefusalIsToldOnceTheFocusComesBackAndNothingIsHandedOn)
             Settle();
             if (b.box == QStringLiteral("dtpDay")) {
                 EXPECT_EQ(presenter.texts.size(), 1);
-                EXPECT_EQ(handedBack.size(), 1u);
+                ASSERT_EQ(handedBack.size(), 1u);
+                // The very day it held before the text it refused.
+                EXPECT_EQ(handedBack[0].day, QDate(2026, 1, 15));
             } else {
                 EXPECT_EQ(presenter.texts.size(), 2);
                 EXPECT_TRUE(handedBack.empty());

@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace Platform {
 
@@ -208,6 +211,31 @@ void TypedDateEdit<Edit>::focusOutEvent(QFocusEvent *event)
     m_selectOnRelease = false;
     TakeTyped();
     Edit::focusOutEvent(event);
+}
+
+template <class Edit>
+void TypedDateEdit<Edit>::mousePressEvent(QMouseEvent *event)
+{
+    if (this->calendarPopup() && event->button() == Qt::LeftButton) {
+        // The box draws itself as a combo box: where its calendar button is.
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = true;
+        option.frame = this->hasFrame();
+        option.subControls = QStyle::SC_All;
+        const QStyle::SubControl hit =
+            this->style()->hitTestComplexControl(QStyle::CC_ComboBox, &option, event->position().toPoint(), this);
+        if (hit != QStyle::SC_ComboBoxArrow) {
+            event->accept();
+            // Nothing to drag over beside the text: a click chooses it whole.
+            if (m_selectOnRelease) {
+                m_selectOnRelease = false;
+                this->selectAll();
+            }
+            return;
+        }
+    }
+    Edit::mousePressEvent(event);
 }
 
 template <class Edit>

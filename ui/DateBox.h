@@ -54,6 +54,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // A press on the box beside its text (its frame) is no step: with the
+    // calendar button QAbstractSpinBox would read it as its up or down arrow
+    // and step the part under the cursor. Only the calendar button opens.
+    void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;

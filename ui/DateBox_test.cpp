@@ -11,6 +11,7 @@
 #include "testing/TestEnvironment.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
@@ -327,6 +328,47 @@ TEST_F(DateBoxTyping, TabAndShiftTabLeaveTheBoxFromEveryPart)
                            {{"C", "16 Dec 2026", QDate(2026, 12, 16).startOfDay()},
                             {"en_US", "12/16/2026", QDate(2026, 12, 16).startOfDay()},
                             {"de_DE", "16.12.2026", QDate(2026, 12, 16).startOfDay()}});
+}
+
+TEST_F(DateBoxTyping, AClickBesideTheTextTakesTheFocusAndKeepsTheDay)
+{
+    // The box's own face around its text (its frame, the middle of the box
+    // as a test clicks it) is no step button: a click there leaves the day,
+    // chooses the whole text and a refused text then gives that day back.
+    for (const char *name : {"C", "de_DE"}) {
+        const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(name))};
+        m_box->setDisplayFormat(DateBox::DisplayFormat());
+        for (const char *where : {"left edge", "top edge", "bottom edge", "middle"}) {
+            SCOPED_TRACE(std::string(name) + " " + where);
+            m_boxes.boxes.clear();
+            Show(QDate(2026, 1, 15).startOfDay());
+            const QString before = Shown();
+            const std::string at(where);
+            const QRect face = m_box->rect();
+            const QPoint point = at == "left edge"     ? QPoint(1, face.center().y())
+                                 : at == "top edge"    ? QPoint(face.width() / 3, 0)
+                                 : at == "bottom edge" ? QPoint(face.width() / 3, face.height() - 1)
+                                                       : face.center();
+            QTest::mouseClick(m_box, Qt::LeftButton, {}, point);
+            EXPECT_EQ(QApplication::focusWidget(), m_box);
+            EXPECT_EQ(m_box->date(), QDate(2026, 1, 15));
+            EXPECT_EQ(Shown(), before);
+            EXPECT_EQ(Selected(), before);
+            QTest::keyClicks(m_box, QStringLiteral("31.31.2027"));
+            QTest::keyClick(m_box, Qt::Key_Return);
+            EXPECT_EQ(m_box->date(), QDate(2026, 1, 15));
+            EXPECT_EQ(Shown(), before);
+            ASSERT_EQ(m_boxes.boxes.size(), 1u);
+            EXPECT_TRUE(m_boxes.boxes[0].text.startsWith(QStringLiteral("DateNotValid")));
+        }
+    }
+    // The calendar button still opens the calendar.
+    QTest::mouseClick(m_box, Qt::LeftButton, {}, QPoint(m_box->width() - 4, m_box->height() / 2));
+    QApplication::processEvents();
+    ASSERT_NE(m_box->calendarWidget(), nullptr);
+    EXPECT_TRUE(m_box->calendarWidget()->isVisible());
+    EXPECT_EQ(m_box->date(), QDate(2026, 1, 15));
+    QTest::keyClick(m_box->calendarWidget(), Qt::Key_Escape);
 }
 
 TEST_F(DateBoxTyping, AClickThatDragsOverPartOfTheTextKeepsThatPart)
