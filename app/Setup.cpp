@@ -599,8 +599,8 @@ bool OpenMainBeforeApplication(int argc, char **argv, bool serverOnly)
     // its thread starts first. On a server, the session's thread loads the
     // server's client first, and no thread can be made while a library
     // loads: called first (serverOnly), the session's thread is made first
-    // and held until the caller has made its own (ReleaseOpeningAhead);
-    // else it is made last.
+    // and held until the dictionary's is made too (the caller then releases
+    // it: ReleaseOpeningAhead); else it is made last.
     if (embedded || serverOnly) {
         MivoDataBase::OpenMainAhead(true, serverOnly);
         lookAtDictionary();

@@ -352,13 +352,20 @@ TEST_P(SetupTest, EarlyOpeningHoldsAServerDatabaseFromTheFirstCallAndOpensAnEmbe
                    ? rs.value(0).toInt()
                    : -1;
     };
-    // Whether the connection the start-up takes over read the stamp before
-    // it was put right, that is, was opened ahead.
+    // Whether the connection the start-up takes over was opened ahead: on
+    // the embedded engine it read the stamp before it was put right; on a
+    // server it found the start-up's tables with its first reads, where one
+    // opened now could only go by the wrong stamp.
     const auto openedAhead = [&] {
         bool ahead = false;
         if (MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex)) {
+            Db::Connection &taken = *MivoDataBase::GetConnection(MivoDataBase::MainIndex);
+            if (server)
+                ahead = MivoDataBase::HoldsTablesKnown(taken, {QStringLiteral("MivoTableName"),
+                                                               QStringLiteral("MivoProperty"),
+                                                               QStringLiteral("MivoUser")});
             EXPECT_TRUE(MivoDataBase::StoreSchemaStamp(*checker, right));
-            ahead = !MivoDataBase::SchemaStampCurrent(*MivoDataBase::GetConnection(MivoDataBase::MainIndex));
+            if (!server) ahead = !MivoDataBase::SchemaStampCurrent(taken);
         } else {
             ADD_FAILURE() << MivoDataBase::LastOpenError().toStdString();
         }

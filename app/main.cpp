@@ -26,13 +26,13 @@ int main(int argc, char *argv[])
     // font configuration's thread starts first; then the main database's,
     // once its settings are read. On a server, loading its client,
     // connecting and the session's first reads take the longest: its thread
-    // is made at once but held until the other threads are made (no thread
-    // can be made while a library loads), and then overlaps the building of
+    // is made at once, held until the dictionary's thread is made too, and
+    // then overlaps the rest of the start: the registration, the building of
     // the application and the login.
     Setup::ReadFontsBeforeApplication();
     if (!Setup::OpenMainBeforeApplication(argc, argv, true)) Setup::OpenMainBeforeApplication(argc, argv);
-    App::RegisterSubsystemsAhead();
     MivoDataBase::ReleaseOpeningAhead();
+    App::RegisterSubsystemsAhead();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));

@@ -1298,8 +1298,9 @@ QString GetAllMaterialsSQL(MivoCommon::TextList &fields, QStringList &tables, Mi
 }
 
 bool ReadSessionStartTogether(Db::Connection *conn, const Db::ReadTogether &own,
-                              const std::vector<Db::ReadTogether> &more)
+                              const std::vector<Db::ReadTogether> &more, bool *versionsRead)
 {
+    if (versionsRead) *versionsRead = false;
     if (!conn || !own.out) return false;
     Db::ReadsTogether *together = Db::ReadsTogetherOf(*conn);
     const QString clock = DialectOf(conn->engine()).clockReadingQuery(ServerClockAheadSeconds);
@@ -1324,6 +1325,7 @@ bool ReadSessionStartTogether(Db::Connection *conn, const Db::ReadTogether &own,
     kept.reading.wallMicros = WallMicros();
     // Each answer is kept only when it is whole; one that failed is read
     // again, and its failure logged, where it is first needed.
+    if (versionsRead) *versionsRead = flagsRead.isOpen();
     if (flagsRead.isOpen()) {
         TableFlags flags;
         VersionedFrom(flagsRead, flags.versioned);

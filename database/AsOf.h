@@ -74,8 +74,10 @@ bool MivoTableName(Db::Connection *conn, const QString &table);
 // read failed (its recordset is then closed). The caller's further reads
 // (`more`) go in that round trip too; each answers into its recordset, which
 // stays closed when it failed or, on the embedded engine, was not run.
+// `versionsRead`, when given, tells whether MivoTableName was read in that
+// round trip.
 bool ReadSessionStartTogether(Db::Connection *conn, const Db::ReadTogether &own,
-                              const std::vector<Db::ReadTogether> &more = {});
+                              const std::vector<Db::ReadTogether> &more = {}, bool *versionsRead = nullptr);
 
 // The query over all material tables. The per-type parts come from the
 // material subsystem's builder (installed at start); without one every part

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <algorithm>
 #include <future>
 #include <memory>
 
@@ -140,14 +141,20 @@ bool SameDatabase(const Db::ConnectionSpec &a, const Db::ConnectionSpec &b)
            && a.user == b.user && a.password == b.password && a.create == b.create;
 }
 
-// The main connection opened ahead on a thread of its own, with the stamp
-// of its tables and, on the embedded engine, the tables its database held
-// then (read on that thread too).
+// The main connection opened ahead on a thread of its own, with what was
+// read on that thread too: on the embedded engine the stamp of its tables
+// and, without a stamp, the tables its database held then; on a server
+// whether it holds the tables the start-up checks for.
 struct Ahead {
     std::unique_ptr<Db::Connection> connection;
     QStringList tables;
     bool tablesRead = false;
+    // The stamp of the tables, read on the embedded engine only.
+    bool stampRead = false;
     int stamp = 0;
+    // On a server, whether the session's first reads found every one of
+    // StartTables.
+    bool startTablesFound = false;
     // On a server, the properties valid now, read with the session's first
     // reads (closed when that read failed).
     Db::Recordset properties;
@@ -162,6 +169,8 @@ struct AheadState {
     quint64 tablesSession = 0;
     int stamp = 0;
     quint64 stampSession = 0;
+    // The session whose first reads found every one of StartTables.
+    quint64 startTablesSession = 0;
     // The properties read with the session's first reads, on the session
     // taken over.
     Db::Recordset properties;
@@ -205,7 +214,8 @@ std::unique_ptr<Db::Connection> TakeAhead(const Db::ConnectionSpec &spec)
     }
     if (ahead.connection->isOpen()) {
         a.stamp = ahead.stamp;
-        a.stampSession = ahead.connection->session();
+        a.stampSession = ahead.stampRead ? ahead.connection->session() : 0;
+        a.startTablesSession = ahead.startTablesFound ? ahead.connection->session() : 0;
         if (ahead.connection->engine() == Db::Engine::Postgres) a.coldSession = ahead.connection->session();
         a.properties = std::move(ahead.properties);
         a.propertiesSession = ahead.connection->session();
@@ -253,6 +263,20 @@ void ConnectionLost(const QString &cause)
             },
             Qt::QueuedConnection);
 }
+
+// The main database's tables the start-up checks for before the login: the
+// session's first reads on a server read the first two, and look for the
+// third (UsersProbeSql).
+const QStringList &StartTables()
+{
+    static const QStringList tables{QStringLiteral("MivoTableName"), QStringLiteral("MivoProperty"),
+                                    QStringLiteral("MivoUser")};
+    return tables;
+}
+
+// A read that succeeds, without a row, exactly when the database holds the
+// table of users.
+QString UsersProbeSql() { return QStringLiteral("SELECT NULL FROM MivoUser WHERE 1 = 0"); }
 
 // The properties valid now, as a dated read gives them, read on a server
 // with the first reads of the session opened ahead.
@@ -377,6 +401,7 @@ void OpenMainAhead(bool settledPathsOnly, bool held)
             // is read when asked for (an older version's file, once).
             if (ahead.connection->engine() == Db::Engine::Sqlite) {
                 ahead.stamp = StoredSchemaStamp(*ahead.connection);
+                ahead.stampRead = true;
                 if (ahead.stamp == 0) {
                     ahead.tables = ahead.connection->tableNames();
                     ahead.tablesRead = ahead.connection->lastErrorKind() == Db::ErrorKind::None;
@@ -396,15 +421,17 @@ void OpenMainAhead(bool settledPathsOnly, bool held)
                 // The start-up's first read needs to know which tables keep
                 // versions and where the server's clock stands; both are
                 // kept for the session, read here while the main thread is
-                // still busy, in the stamp's round trip (a stamped database
-                // holds MivoTableName; one without it is read again apart).
-                // The start-up's read of the properties goes in that round
-                // trip as well.
-                Db::Recordset stamp;
-                if (ReadSessionStartTogether(ahead.connection.get(), {ServerStampQuery(), {}, &stamp},
-                                             {{PropertiesNowSql(), {}, &ahead.properties}})
-                    && !stamp.eof())
-                    ahead.stamp = ServerStampOf(stamp.value(0).toString());
+                // still busy, in one round trip with the start-up's read of
+                // the properties and a look for the table of users: the
+                // tables the start-up checks for are then known. The stamp
+                // of the tables is left to the upgrade's check, after the
+                // login window is up.
+                Db::Recordset users;
+                bool versionsRead = false;
+                const bool usersFound =
+                    ReadSessionStartTogether(ahead.connection.get(), {UsersProbeSql(), {}, &users},
+                                             {{PropertiesNowSql(), {}, &ahead.properties}}, &versionsRead);
+                ahead.startTablesFound = usersFound && versionsRead && ahead.properties.isOpen();
             }
         }
         return ahead;
@@ -454,6 +481,7 @@ void EndOpeningAhead()
     a.tablesSession = 0;
     a.stamp = 0;
     a.stampSession = 0;
+    a.startTablesSession = 0;
     a.properties = Db::Recordset();
     a.propertiesSession = 0;
 }
@@ -464,6 +492,20 @@ QStringList TableNames(Db::Connection &conn)
     if (a.tablesSession != 0 && a.tablesSession == conn.session()) return a.tables;
     if (a.dictionarySession != 0 && a.dictionarySession == conn.session()) return a.dictionaryTables;
     return conn.tableNames();
+}
+
+bool HoldsTablesKnown(Db::Connection &conn, const QStringList &tables)
+{
+    const AheadState &a = A();
+    const bool found = a.startTablesSession != 0 && a.startTablesSession == conn.session()
+                       && std::all_of(tables.begin(), tables.end(), [](const QString &t) {
+                              return StartTables().contains(t, Qt::CaseInsensitive);
+                          });
+    if (found) return true;
+    // A main database stamped with the declared tables holds them all.
+    const bool declared = std::all_of(tables.begin(), tables.end(),
+                                      [](const QString &t) { return FindTableDecl(t) != nullptr; });
+    return declared && SchemaStampCurrent(conn);
 }
 
 bool SchemaStampCurrent(Db::Connection &conn)

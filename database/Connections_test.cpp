@@ -198,23 +198,45 @@ bool KeptServerTimeSoon(Db::Connection *conn, QDateTime &now)
 }
 } // namespace
 
-TEST_P(Connections, TheSessionOpenedAheadHasReadTheStampTablesAndClockInOneRoundTrip)
+// The start-up's checks of the main database and its first dated read take
+// what the session opened ahead read in its first round trip: whether the
+// tables the start-up looks for are there, which tables keep versions and
+// the server's clock. A database without its table of users is not taken
+// for one with it.
+TEST_P(Connections, TheSessionOpenedAheadHasFoundTheStartTablesAndReadTheClockInOneRoundTrip)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "a server session only";
-    OpenMainAhead();
-    ASSERT_TRUE(OpenMivoConnection(MainIndex));
-    Db::Connection *conn = GetConnection(MainIndex);
-    Db::SessionCounts *counts = Db::SessionCountsOf(*conn);
-    ASSERT_NE(counts, nullptr);
-    EXPECT_EQ(counts->roundTrips(), 1u);
-    EXPECT_EQ(SchemaStampCurrent(*conn), StoredSchemaStamp(*install->connectMain()) == DeclaredSchemaStamp());
-    EXPECT_TRUE(MivoTableName(conn, "MivoProperty"));
-    QDateTime now;
-    EXPECT_TRUE(KeptServerTimeSoon(conn, now));
-    EXPECT_LE(qAbs(now.secsTo(QDateTime::currentDateTime())), 120);
-    EXPECT_EQ(counts->roundTrips(), 1u);
-    CloseMivoConnection();
-    EndOpeningAhead();
+    const QStringList startTables{"MivoTableName", "MivoProperty", "MivoUser"};
+    for (const bool withUsers : {true, false}) {
+        SCOPED_TRACE(withUsers ? "with its users" : "without its users");
+        if (!withUsers) {
+            // Nor does it carry this version's stamp, which would vouch for
+            // every table.
+            auto direct = install->connectMain();
+            ASSERT_TRUE(direct->execute("DROP TABLE MivoUser"));
+            ASSERT_TRUE(StoreSchemaStamp(*direct, DeclaredSchemaStamp() ^ 2));
+        }
+        OpenMainAhead();
+        ASSERT_TRUE(OpenMivoConnection(MainIndex));
+        Db::Connection *conn = GetConnection(MainIndex);
+        Db::SessionCounts *counts = Db::SessionCountsOf(*conn);
+        ASSERT_NE(counts, nullptr);
+        if (withUsers) {
+            EXPECT_EQ(counts->roundTrips(), 1u);
+            EXPECT_TRUE(HoldsTablesKnown(*conn, startTables));
+            EXPECT_TRUE(MivoTableName(conn, "MivoProperty"));
+            QDateTime now;
+            EXPECT_TRUE(KeptServerTimeSoon(conn, now));
+            EXPECT_LE(qAbs(now.secsTo(QDateTime::currentDateTime())), 120);
+            EXPECT_EQ(counts->roundTrips(), 1u);
+        } else {
+            EXPECT_FALSE(HoldsTablesKnown(*conn, startTables));
+            EXPECT_FALSE(HoldsTablesKnown(*conn, {"MivoUser"}));
+        }
+        CloseMivoConnection();
+        EndOpeningAhead();
+        InitializeMivoDB(); // the connection kept for the next use is closed
+    }
 }
 
 // The caller's read answers as on its own, whether it works or fails; the

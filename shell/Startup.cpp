@@ -25,7 +25,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -103,11 +102,9 @@ QString ForeignDatabaseProblem(int index, const QString &what, const QStringList
     if (!MivoDataBase::OpenMivoConnection(index)) return QString();
     Db::Connection *conn = MivoDataBase::GetConnection(index);
     QStringList found;
-    // A main database stamped with the declared tables holds them all: its
-    // list of tables is not read.
-    const bool declared = std::all_of(tables.begin(), tables.end(),
-                                      [](const QString &t) { return MivoDataBase::FindTableDecl(t) != nullptr; });
-    if (conn && index == MivoDataBase::MainIndex && declared && MivoDataBase::SchemaStampCurrent(*conn)) {
+    // A main database known to hold them (its stamp, or the session's first
+    // reads) is not asked for its list of tables.
+    if (conn && index == MivoDataBase::MainIndex && MivoDataBase::HoldsTablesKnown(*conn, tables)) {
         MivoDataBase::CloseMivoConnection();
         return QString();
     }
@@ -307,6 +304,10 @@ bool Main()
     // (it reads nothing before it shows); it is shown only when the checks
     // below pass, and dropped unseen when one fails.
     std::unique_ptr<QWidget> login(g_loginFactory ? g_loginFactory() : PlaceholderLogin());
+    // Its style and layout are settled while the database may still be
+    // opening, not when it shows.
+    login->ensurePolished();
+    if (login->layout()) login->layout()->activate();
     if (!MivoDataBase::TestMivoConnection()) {
         const MivoCommon::ConnectionSettings &settings = MivoDataBase::Settings();
         if (MivoDataBase::IsDBReadOnly()) {
