@@ -545,7 +545,10 @@ bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &ta
         break;
     case ColumnWrite::Text:
         // A text fits its declared length and holds no zero byte.
-        if (const int refused = TextRefusal(value, how.length)) return RecordTextRefusal(refused, table, row.name(i));
+        bool unasked = false;
+        if (const int refused = TextRefusal(value, how.length, &unasked))
+            return RecordTextRefusal(refused, table, row.name(i));
+        if (unasked) NoteTextLeftToServer(table, row.name(i));
         row.setValue(i, QVariant(value));
         return true;
     }

@@ -35,6 +35,16 @@ Refused &LastRefusal()
     return refused;
 }
 
+// The column noted first by NoteTextLeftToServer (no table: none).
+struct LeftToServer {
+    QString table, column;
+};
+LeftToServer &FirstLeftToServer()
+{
+    thread_local LeftToServer left;
+    return left;
+}
+
 const TableDecl *FindAnyTableDecl(const QString &table)
 {
     if (const TableDecl *decl = FindTableDecl(table)) return decl;
@@ -81,8 +91,9 @@ bool DatabaseHoldsEveryText()
     return !conn || UnicodeEncoding(conn->textEncoding());
 }
 
-bool DatabaseHoldsText(const QString &text)
+bool DatabaseHoldsText(const QString &text, bool *unasked)
 {
+    if (unasked) *unasked = false;
     // Every character set of the server holds ASCII.
     bool ascii = true;
     for (const QChar c : text) ascii = ascii && c.unicode() < 0x80;
@@ -101,7 +112,9 @@ bool DatabaseHoldsText(const QString &text)
     // set and not in its namesake here, control characters map in one and
     // not in another).
     Db::TextHolding *holding = Db::TextHoldingOf(*conn);
-    return !holding || holding->holdsText(text);
+    const Db::TextHeld held = holding ? holding->textHeld(text) : Db::TextHeld::Yes;
+    if (unasked) *unasked = held == Db::TextHeld::Unasked;
+    return held != Db::TextHeld::No;
 }
 
 const DeclaredText *DeclaredTextColumn(const QString &table, const QString &column)
@@ -137,39 +150,76 @@ int TextRefusal(const QString &table, const QString &column, const QString &text
     return TextRefusal(text, declared ? declared->length : 0);
 }
 
-int TextRefusal(const QString &text, int length)
+int TextRefusal(const QString &text, int length, bool *unasked)
 {
+    if (unasked) *unasked = false;
     if (text.contains(QChar(0))) return FailureTextZeroByte;
     // Never fewer characters than UTF-16 units: only a text with more units
     // than the length is counted.
     if (length > 0 && text.size() > length && MivoCommon::CharacterCount(text) > length) return FailureTextTooLong;
-    if (!DatabaseHoldsText(text)) return FailureTextNotHeld;
+    if (!DatabaseHoldsText(text, unasked)) return FailureTextNotHeld;
     return 0;
 }
+
+namespace {
+
+// Why the text or amount of the code is refused, for the error log.
+QString RefusalReportText(int code, int length)
+{
+    if (code == FailureTextTooLong)
+        return QStringLiteral("The text is longer than the %1 characters the field holds.").arg(length);
+    if (code == FailureAmountTooLarge)
+        return QStringLiteral("The amount is beyond %1, the largest an amount holds either way.")
+            .arg(AmountLimitText());
+    if (code == FailureTextNotHeld)
+        return QStringLiteral("The text holds characters the database's character set (%1) does not have.")
+            .arg(WrittenConnection() ? WrittenConnection()->textEncoding() : QString());
+    return QStringLiteral("The text holds a zero byte.");
+}
+
+// Makes the column the refused field of the messages and writes the
+// refusal's report.
+void NameRefusedField(int code, const QString &table, const QString &column, const DeclaredText *declared,
+                      const QString &reportText)
+{
+    Refused &refused = LastRefusal();
+    refused.field = declared ? declared->name : column;
+    refused.table = table;
+    refused.length = declared ? declared->length : 0;
+    MivoCommon::ReportError(QStringLiteral("UpdateCurrentDBFields"), QString::number(code), reportText,
+                            table + QStringLiteral(", ") + refused.field, false);
+}
+
+} // namespace
 
 bool RecordTextRefusal(int code, const QString &table, const QString &column)
 {
     const DeclaredText *declared = DeclaredTextColumn(table, column);
-    const int length = declared ? declared->length : 0;
-    const QString text =
-        code == FailureTextTooLong
-            ? QStringLiteral("The text is longer than the %1 characters the field holds.").arg(length)
-        : code == FailureAmountTooLarge
-            ? QStringLiteral("The amount is beyond %1, the largest an amount holds either way.").arg(AmountLimitText())
-        : code == FailureTextNotHeld
-            ? QStringLiteral("The text holds characters the database's character set (%1) does not have.")
-                  .arg(WrittenConnection() ? WrittenConnection()->textEncoding() : QString())
-            : QStringLiteral("The text holds a zero byte.");
+    const QString text = RefusalReportText(code, declared ? declared->length : 0);
     // An earlier failure of the action keeps its code, its report and the
     // field its message names.
-    if (!RecordFirstFailure(code, text)) return false;
-    Refused &refused = LastRefusal();
-    refused.field = declared ? declared->name : column;
-    refused.table = table;
-    refused.length = length;
-    MivoCommon::ReportError(QStringLiteral("UpdateCurrentDBFields"), QString::number(code), text,
-                            table + QStringLiteral(", ") + refused.field, false);
+    if (RecordFirstFailure(code, text)) NameRefusedField(code, table, column, declared, text);
     return false;
+}
+
+void NoteTextLeftToServer(const QString &table, const QString &column)
+{
+    // Only an action's failure is named after its writes.
+    LeftToServer &left = FirstLeftToServer();
+    if (IsDBActionActive() && left.table.isEmpty()) left = {table, column};
+}
+
+void ForgetTextsLeftToServer() { FirstLeftToServer() = LeftToServer(); }
+
+bool TextLeftToServerNoted() { return !FirstLeftToServer().table.isEmpty(); }
+
+bool NameTextLeftToServer()
+{
+    const LeftToServer left = FirstLeftToServer();
+    if (left.table.isEmpty()) return false;
+    NameRefusedField(FailureTextNotHeld, left.table, left.column, DeclaredTextColumn(left.table, left.column),
+                     RefusalReportText(FailureTextNotHeld, 0));
+    return true;
 }
 
 QString TextRefusalMessageKey(int code)

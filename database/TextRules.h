@@ -29,8 +29,10 @@ inline bool IsTextRefusal(int code)
 
 // Whether the database in use (the connection open now; true without one)
 // can hold every character of the text in its character set. A text it
-// cannot hold no stored text equals: a lookup of it finds nothing.
-bool DatabaseHoldsText(const QString &text);
+// cannot hold no stored text equals: a lookup of it finds nothing. A text
+// the server could not be asked about passes, `unasked` telling so: the
+// server's own refusal then decides.
+bool DatabaseHoldsText(const QString &text, bool *unasked = nullptr);
 // Whether that database holds every text (its character set is Unicode).
 bool DatabaseHoldsEveryText();
 
@@ -47,12 +49,23 @@ const DeclaredText *DeclaredTextColumn(const QString &table, const QString &colu
 
 // The failure code that refuses the text for the column (0 when it fits).
 int TextRefusal(const QString &table, const QString &column, const QString &text);
-// The same for a column of the declared length (0: any length).
-int TextRefusal(const QString &text, int length);
+// The same for a column of the declared length (0: any length), `unasked`
+// as DatabaseHoldsText tells it.
+int TextRefusal(const QString &text, int length, bool *unasked = nullptr);
 
 // Records a refused text as the action's failure, with the field for the
 // message; the answer is false.
 bool RecordTextRefusal(int code, const QString &table, const QString &column);
+// A text written to the column that the server could not be asked about:
+// should the server refuse a text of the running action for its character
+// set, the first column noted since the action began (ForgetTextsLeftToServer)
+// is the field its message names (NameTextLeftToServer).
+void NoteTextLeftToServer(const QString &table, const QString &column);
+void ForgetTextsLeftToServer();
+bool TextLeftToServerNoted();
+// Makes the column noted first the refused field of the messages and writes
+// its report; false when none was noted.
+bool NameTextLeftToServer();
 // The message key of a text refusal and its parameters: the field and its
 // table, for a text too long the length the field holds, for an amount the
 // limit it stays within.

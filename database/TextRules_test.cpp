@@ -265,6 +265,47 @@ TEST_P(TextRules, TextsTheCharacterSetLacksAreRefusedByEveryWriteNamingTheField)
     }
 }
 
+// A text the server could not be asked about before it went (no session
+// for the question would open) and then refused is still its field's
+// problem: every write names the field and writes nothing, and a text the
+// set holds is stored.
+TEST_P(TextRules, ATextTheServerRefusesUnaskedIsStillItsFieldsProblem)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine holds every character";
+    row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+    row(Probe, 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+    const QString zhe(QChar(0x0416)), middle(QChar(0x4E2D)); // Ж is not on EUC_TW, 中 is
+    OnCopyIn("EUC_TW", [&] {
+        MivoCommon::SetMessageLookup([](const QString &key) { return key + QStringLiteral(": ### / ###"); });
+        // The layer's session is open; none opens on the copy after it.
+        begin();
+        EXPECT_TRUE(commit());
+        Db::Recordset name;
+        ASSERT_TRUE(direct->query("SELECT current_database()", name));
+        const QString copy = u'"' + name.value(0).toString() + u'"';
+        const auto admin = install->connectMain();
+        ASSERT_TRUE(admin->execute("ALTER DATABASE " + copy + " ALLOW_CONNECTIONS false"));
+        for (const Write &write : ProbeWrites()) {
+            SCOPED_TRACE(write.name);
+            const int before = rowsOf(Probe);
+            begin();
+            // A write held for the commit hears the server's answer there.
+            write.run("Wide", "a" + zhe);
+            EXPECT_FALSE(commit());
+            EXPECT_EQ(shown(), QStringList{"TextNotHeldByDatabase: Wide / TextProbe"});
+            EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
+            EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE Wide = 'old'"), 2);
+        }
+        begin();
+        EXPECT_EQ(UpdateDBObject(Fields({{"Wide", middle}}), Probe, "1", MivoCommon::EmptyDate(), false), 0);
+        EXPECT_TRUE(commit());
+        EXPECT_TRUE(shown().isEmpty());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE ObjectEndDate = '9999-12-31 23:59:59' AND Wide <> 'old'"),
+                  1);
+        ASSERT_TRUE(admin->execute("ALTER DATABASE " + copy + " ALLOW_CONNECTIONS true"));
+    });
+}
+
 // A text refused after the first, and a write that fails after it, do not
 // hide the field that was refused first.
 TEST_P(TextRules, LaterFailuresOfTheActionKeepTheRefusedField)

@@ -274,8 +274,14 @@ bool RecordHeldWriteFailure()
     if (failure.owner < 0 || static_cast<size_t>(failure.owner) >= a.held.size()) return false;
     // A lock conflict or a lost connection ends the action as such, by
     // whichever statement met it.
-    if (failure.kind != Db::ErrorKind::Other) return false;
+    if (failure.kind != Db::ErrorKind::Other && failure.kind != Db::ErrorKind::TextNotHeld) return false;
     a.heldFailed = true;
+    // A text the server could not be asked about, refused by it: the
+    // field's own refusal.
+    if (failure.kind == Db::ErrorKind::TextNotHeld && NameTextLeftToServer()) {
+        a.failureCode = FailureTextNotHeld;
+        return true;
+    }
     if (failure.text.contains(VersionsChangedMark())) {
         a.failureCode = FailureNotFound;
         return true;
@@ -383,7 +389,11 @@ void RecordStatementFailure(const Db::Connection *conn, int code)
         A().lostCause = text;
     } else if (text.contains(VersionsChangedMark()))
         code = FailureNotFound; // a write sent ahead found a version changed meanwhile
-    RecordFirstFailure(code, text);
+    // A text the server could not be asked about, refused by it: the
+    // field's own refusal, when one was written.
+    const bool textRefused = kind == Db::ErrorKind::TextNotHeld && TextLeftToServerNoted();
+    if (textRefused) code = FailureTextNotHeld;
+    if (RecordFirstFailure(code, text) && textRefused) NameTextLeftToServer();
 }
 
 bool LockSet::lock(Db::Connection *conn, const Key &key, bool wait, bool &taken)
@@ -845,6 +855,7 @@ void ForgetHeldWrites()
     a.firstFailed = false;
     a.failedText.clear();
     a.failedReported = false;
+    ForgetTextsLeftToServer();
 }
 
 // BeginDBAction; with `stampAhead`, on the server the stamp read goes with

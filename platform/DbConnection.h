@@ -17,8 +17,10 @@ namespace Db {
 // What kind of failure the last error was, as far as the caller must tell
 // them apart: a lock conflict (deadlock, serialization failure, lock not
 // available, a busy database file) is worth running the transaction again;
-// a lost connection was reopened or could not be.
-enum class ErrorKind { None, Other, Conflict, ConnectionLost };
+// a lost connection was reopened or could not be. A text the database's
+// character set lacks, refused by the server, is a refusal as any other
+// (Other) that can be told apart.
+enum class ErrorKind { None, Other, Conflict, ConnectionLost, TextNotHeld };
 
 // Told when a server connection was found broken and could not be reopened
 // (with the cause), and when a later opening worked again (empty cause).

@@ -166,6 +166,8 @@ ErrorKind kindOf(const char *sqlstate)
     // Connection exceptions and a server shutting down.
     if (code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03")
         return ErrorKind::ConnectionLost;
+    // A character the database's set has none for, or that no set has.
+    if (code == "22P05" || code == "22021") return ErrorKind::TextNotHeld;
     return ErrorKind::Other;
 }
 
@@ -333,24 +335,24 @@ public:
     // session: most texts repeat the characters of others), on a session
     // of its own, where a refusal leaves this session's transaction as it
     // is. Plain ASCII, which every set holds, is never asked about. When
-    // the server cannot be asked, the text is let through: the server's
-    // own refusal then decides.
-    bool holdsText(const QString &text) override
+    // the server cannot be asked, the text is Unasked: the server's own
+    // refusal then decides.
+    TextHeld textHeld(const QString &text) override
     {
-        if (!m_conn) return true;
+        if (!m_conn) return TextHeld::Unasked;
         const QString encoding = textEncoding();
-        if (encoding == QLatin1String("UTF8") || encoding == QLatin1String("SQL_ASCII")) return true;
+        if (encoding == QLatin1String("UTF8") || encoding == QLatin1String("SQL_ASCII")) return TextHeld::Yes;
         std::vector<char32_t> unknown;
         for (const char32_t c : text.toUcs4()) {
             if (c < 0x80) continue;
             const auto known = m_heldCharacters.find(c);
             if (known != m_heldCharacters.end()) {
-                if (!known->second) return false;
+                if (!known->second) return TextHeld::No;
             } else if (std::find(unknown.begin(), unknown.end(), c) == unknown.end()) {
                 unknown.push_back(c);
             }
         }
-        if (unknown.empty()) return true;
+        if (unknown.empty()) return TextHeld::Yes;
         // Mostly all held: asked together first.
         // Written out by hand: the general decoders take a leading U+FEFF
         // for a byte order mark and drop it.
@@ -374,19 +376,22 @@ public:
             return serverHolds(utf8);
         };
         const Held together = ask(unknown.data(), unknown.size());
-        if (together == Held::Unknown) return true;
+        if (together == Held::Unknown) return TextHeld::Unasked;
         if (together == Held::Yes || unknown.size() == 1) {
             for (const char32_t c : unknown) m_heldCharacters[c] = together == Held::Yes;
-            return together == Held::Yes;
+            return together == Held::Yes ? TextHeld::Yes : TextHeld::No;
         }
-        bool all = true;
+        TextHeld held = TextHeld::Yes;
         for (const char32_t c : unknown) {
             const Held one = ask(&c, 1);
-            if (one == Held::Unknown) continue;
+            if (one == Held::Unknown) {
+                if (held == TextHeld::Yes) held = TextHeld::Unasked;
+                continue;
+            }
             m_heldCharacters[c] = one == Held::Yes;
-            all = all && one == Held::Yes;
+            if (one == Held::No) held = TextHeld::No;
         }
-        return all;
+        return held;
     }
 
     bool sendUnawaited(const QString &sql) override
@@ -1804,7 +1809,7 @@ private:
             held = Held::Yes;
         } else if (res) {
             const char *state = pq().PQresultErrorField(res, PG_DIAG_SQLSTATE);
-            if (state && (qstrcmp(state, "22P05") == 0 || qstrcmp(state, "22021") == 0)) held = Held::No;
+            if (kindOf(state) == ErrorKind::TextNotHeld) held = Held::No;
         }
         if (res) pq().PQclear(res);
         // A session that broke is opened again when next asked.

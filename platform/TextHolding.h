@@ -8,12 +8,17 @@
 
 namespace Db {
 
+// Whether a character set holds every character of a text, so that it is
+// stored as it is; Unasked when that could not be found out (the server's
+// own refusal, if any, then decides).
+enum class TextHeld { Yes, No, Unasked };
+
 class TextHolding {
 public:
     virtual ~TextHolding() = default;
     // Whether the database's character set holds every character of the
-    // text, so that it is stored as it is.
-    virtual bool holdsText(const QString &text) = 0;
+    // text.
+    virtual TextHeld textHeld(const QString &text) = 0;
 };
 
 // The connection's text holding, nullptr when it holds every text.
