@@ -395,7 +395,7 @@ TEST_P(SetupTest, EarlyOpeningHoldsAServerDatabaseFromTheFirstCallAndOpensAnEmbe
     EXPECT_EQ(openedAhead(), server);
 
     // The start's sequence: the second call only when the first left the
-    // database to it; the release once the other threads are made.
+    // database to it; then the release.
     ASSERT_TRUE(MivoDataBase::StoreSchemaStamp(*checker, wrong));
     if (!Setup::OpenMainBeforeApplication(2, argv.data(), true)) {
         EXPECT_TRUE(Setup::OpenMainBeforeApplication(2, argv.data()));
