@@ -361,9 +361,9 @@ TEST_P(SetupTest, EarlyOpeningHoldsAServerDatabaseFromTheFirstCallAndOpensAnEmbe
         if (MivoDataBase::OpenMivoConnection(MivoDataBase::MainIndex)) {
             Db::Connection &taken = *MivoDataBase::GetConnection(MivoDataBase::MainIndex);
             if (server)
-                ahead = MivoDataBase::HoldsTablesKnown(taken, {QStringLiteral("MivoTableName"),
-                                                               QStringLiteral("MivoProperty"),
-                                                               QStringLiteral("MivoUser")});
+                ahead =
+                    MivoDataBase::HoldsTablesKnown(taken, {QStringLiteral("MivoTableName"),
+                                                           QStringLiteral("MivoProperty"), QStringLiteral("MivoUser")});
             EXPECT_TRUE(MivoDataBase::StoreSchemaStamp(*checker, right));
             if (!server) ahead = !MivoDataBase::SchemaStampCurrent(taken);
         } else {

@@ -498,13 +498,12 @@ bool HoldsTablesKnown(Db::Connection &conn, const QStringList &tables)
 {
     const AheadState &a = A();
     const bool found = a.startTablesSession != 0 && a.startTablesSession == conn.session()
-                       && std::all_of(tables.begin(), tables.end(), [](const QString &t) {
-                              return StartTables().contains(t, Qt::CaseInsensitive);
-                          });
+                       && std::all_of(tables.begin(), tables.end(),
+                                      [](const QString &t) { return StartTables().contains(t, Qt::CaseInsensitive); });
     if (found) return true;
     // A main database stamped with the declared tables holds them all.
-    const bool declared = std::all_of(tables.begin(), tables.end(),
-                                      [](const QString &t) { return FindTableDecl(t) != nullptr; });
+    const bool declared =
+        std::all_of(tables.begin(), tables.end(), [](const QString &t) { return FindTableDecl(t) != nullptr; });
     return declared && SchemaStampCurrent(conn);
 }
 
