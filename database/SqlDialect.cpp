@@ -218,10 +218,12 @@ public:
         if (made == aheadSeconds && !text.isEmpty()) return text;
         made = aheadSeconds;
         // One reading of the clock for all three (the offsets as to_char
-        // applies them when the writers read the clock).
-        return text = QStringLiteral("SELECT CAST(floor(extract(epoch FROM t) * 1000000) AS BIGINT), "
+        // applies them when the writers read the clock). The epoch comes
+        // in whole microseconds; few functions, as a session's first use of
+        // each costs a look into the server's catalog.
+        return text = QStringLiteral("SELECT CAST(extract(epoch FROM t) * 1000000 AS BIGINT), "
                                      "CAST(extract(timezone FROM t) AS INTEGER), "
-                                     "CAST(extract(timezone FROM t + make_interval(secs => %1)) AS INTEGER) "
+                                     "CAST(extract(timezone FROM t + interval '%1 seconds') AS INTEGER) "
                                      "FROM (SELECT clock_timestamp() AS t) AS c")
                           .arg(aheadSeconds);
     }
