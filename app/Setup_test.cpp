@@ -411,6 +411,37 @@ TEST_P(SetupTest, EarlyOpeningHoldsAServerDatabaseFromTheFirstCallAndOpensAnEmbe
     MivoCommon::SetCommandLine(QString());
 }
 
+// A start on a server database that lost its table of users names the
+// table, though the database's stamp says it holds every table: the
+// session opened ahead looked for it and did not find it.
+TEST(SetupEarlyOpening, AServerDatabaseWithoutItsUsersTableIsNamedWhateverItsStamp)
+{
+    if (Testing::PostgresConninfo().isEmpty()) GTEST_SKIP() << "no test server";
+    ASSERT_TRUE(App::RegisterSubsystems());
+    Testing::Installation install(Db::Engine::Postgres);
+    ASSERT_TRUE(install.ok()) << install.error().toStdString();
+    {
+        auto main = install.connectMain();
+        ASSERT_TRUE(main->execute("DROP TABLE MivoUser"));
+        ASSERT_TRUE(MivoDataBase::StoreSchemaStamp(*main, MivoDataBase::DeclaredSchemaStamp()));
+    }
+    Testing::RecordingPresenter presenter;
+    MivoCommon::SetTempFolder(install.folder() + "/temp");
+    const QByteArray path = install.settingsPath().toLocal8Bit();
+    std::vector<char *> argv{const_cast<char *>("pelvarine"), const_cast<char *>(path.constData())};
+    ASSERT_TRUE(Setup::OpenMainBeforeApplication(2, argv.data(), true));
+    MivoDataBase::ReleaseOpeningAhead();
+    EXPECT_FALSE(MivoForms::Main());
+    ASSERT_EQ(presenter.reports.size(), 1u);
+    EXPECT_TRUE(presenter.reports[0].text.contains("it has no table MivoUser"))
+        << presenter.reports[0].text.toStdString();
+    EXPECT_EQ(MivoForms::LoginForm(), nullptr);
+    MivoDataBase::EndOpeningAhead();
+    MivoDataBase::InitializeMivoDB();
+    MivoCommon::SetCommandLine(QString());
+    MivoCommon::SetTempFolder(QString());
+}
+
 // Programs that start at the same moment on a database an earlier version
 // made upgrade it one after the other: every upgrade succeeds, what was
 // missing is made once, and the database carries this version's stamp.

@@ -152,8 +152,9 @@ struct Ahead {
     // The stamp of the tables, read on the embedded engine only.
     bool stampRead = false;
     int stamp = 0;
-    // On a server, whether the session's first reads found every one of
-    // StartTables.
+    // On a server, whether the session's first reads looked for the tables
+    // of StartTables, and whether they found every one.
+    bool startTablesLooked = false;
     bool startTablesFound = false;
     // On a server, the properties valid now, read with the session's first
     // reads (closed when that read failed).
@@ -169,8 +170,10 @@ struct AheadState {
     quint64 tablesSession = 0;
     int stamp = 0;
     quint64 stampSession = 0;
-    // The session whose first reads found every one of StartTables.
+    // The session whose first reads looked for the tables of StartTables,
+    // and whether they found every one.
     quint64 startTablesSession = 0;
+    bool startTablesFound = false;
     // The properties read with the session's first reads, on the session
     // taken over.
     Db::Recordset properties;
@@ -215,7 +218,8 @@ std::unique_ptr<Db::Connection> TakeAhead(const Db::ConnectionSpec &spec)
     if (ahead.connection->isOpen()) {
         a.stamp = ahead.stamp;
         a.stampSession = ahead.stampRead ? ahead.connection->session() : 0;
-        a.startTablesSession = ahead.startTablesFound ? ahead.connection->session() : 0;
+        a.startTablesSession = ahead.startTablesLooked ? ahead.connection->session() : 0;
+        a.startTablesFound = ahead.startTablesFound;
         if (ahead.connection->engine() == Db::Engine::Postgres) a.coldSession = ahead.connection->session();
         a.properties = std::move(ahead.properties);
         a.propertiesSession = ahead.connection->session();
@@ -431,6 +435,7 @@ void OpenMainAhead(bool settledPathsOnly, bool held)
                 const bool usersFound =
                     ReadSessionStartTogether(ahead.connection.get(), {UsersProbeSql(), {}, &users},
                                              {{PropertiesNowSql(), {}, &ahead.properties}}, &versionsRead);
+                ahead.startTablesLooked = true;
                 ahead.startTablesFound = usersFound && versionsRead && ahead.properties.isOpen();
             }
         }
@@ -482,6 +487,7 @@ void EndOpeningAhead()
     a.stamp = 0;
     a.stampSession = 0;
     a.startTablesSession = 0;
+    a.startTablesFound = false;
     a.properties = Db::Recordset();
     a.propertiesSession = 0;
 }
@@ -497,10 +503,14 @@ QStringList TableNames(Db::Connection &conn)
 bool HoldsTablesKnown(Db::Connection &conn, const QStringList &tables)
 {
     const AheadState &a = A();
-    const bool found = a.startTablesSession != 0 && a.startTablesSession == conn.session()
-                       && std::all_of(tables.begin(), tables.end(),
-                                      [](const QString &t) { return StartTables().contains(t, Qt::CaseInsensitive); });
-    if (found) return true;
+    if (a.startTablesSession != 0 && a.startTablesSession == conn.session()) {
+        // The session's first reads looked: what they missed is looked for
+        // in the list of tables, whatever the stamp says.
+        const bool started = std::all_of(tables.begin(), tables.end(), [](const QString &t) {
+            return StartTables().contains(t, Qt::CaseInsensitive);
+        });
+        if (started) return a.startTablesFound;
+    }
     // A main database stamped with the declared tables holds them all.
     const bool declared =
         std::all_of(tables.begin(), tables.end(), [](const QString &t) { return FindTableDecl(t) != nullptr; });

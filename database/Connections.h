@@ -49,8 +49,9 @@ void OfferDictionaryAhead(const Db::ConnectionSpec &spec, std::unique_ptr<Db::Co
 QStringList TableNames(Db::Connection &conn);
 // Whether the connection's database is known to hold every one of `tables`
 // without reading its list of tables: on a server, the first reads of the
-// main session opened ahead found the tables the start-up checks for; else a
-// stamp of the declared tables, when all of `tables` are declared.
+// main session opened ahead found the tables the start-up checks for (when
+// they missed one, it is not known); else a stamp of the declared tables,
+// when all of `tables` are declared.
 bool HoldsTablesKnown(Db::Connection &conn, const QStringList &tables);
 // Whether the connection's database carries the stamp of the declared tables
 // (StoredSchemaStamp): it then holds every one of them. The stamp read when

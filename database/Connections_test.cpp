@@ -202,7 +202,7 @@ bool KeptServerTimeSoon(Db::Connection *conn, QDateTime &now)
 // what the session opened ahead read in its first round trip: whether the
 // tables the start-up looks for are there, which tables keep versions and
 // the server's clock. A database without its table of users is not taken
-// for one with it.
+// for one with it, whatever its stamp says.
 TEST_P(Connections, TheSessionOpenedAheadHasFoundTheStartTablesAndReadTheClockInOneRoundTrip)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "a server session only";
@@ -210,11 +210,10 @@ TEST_P(Connections, TheSessionOpenedAheadHasFoundTheStartTablesAndReadTheClockIn
     for (const bool withUsers : {true, false}) {
         SCOPED_TRACE(withUsers ? "with its users" : "without its users");
         if (!withUsers) {
-            // Nor does it carry this version's stamp, which would vouch for
-            // every table.
+            // Though its stamp says it holds every table of this version.
             auto direct = install->connectMain();
             ASSERT_TRUE(direct->execute("DROP TABLE MivoUser"));
-            ASSERT_TRUE(StoreSchemaStamp(*direct, DeclaredSchemaStamp() ^ 2));
+            ASSERT_TRUE(StoreSchemaStamp(*direct, DeclaredSchemaStamp()));
         }
         OpenMainAhead();
         ASSERT_TRUE(OpenMivoConnection(MainIndex));
