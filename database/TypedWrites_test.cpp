@@ -198,7 +198,13 @@ TEST_P(TypedWrites, TypedValuesOfNewVersionsAreStoredAsTheirTextsAre)
     for (const Case &c : Cases()) {
         const Stored typed = update(c, true, 1), text = update(c, false, 2);
         ExpectSame(c.name, "new version", typed, text);
-        EXPECT_EQ(typed.start, text.start) << c.name;
+        // Both stamped by the clock, one write after the other: a second may
+        // have begun between them.
+        const QDateTime typedStart = QDateTime::fromString(typed.start, Qt::ISODate),
+                        textStart = QDateTime::fromString(text.start, Qt::ISODate);
+        EXPECT_EQ(typedStart.isValid(), textStart.isValid()) << c.name;
+        EXPECT_LE(qAbs(typedStart.secsTo(textStart)), 1)
+            << c.name << ": " << typed.start.toStdString() << " against " << text.start.toStdString();
     }
 }
 
