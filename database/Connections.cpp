@@ -268,16 +268,6 @@ void ConnectionLost(const QString &cause)
             Qt::QueuedConnection);
 }
 
-// The main database's tables the start-up checks for before the login: the
-// session's first reads on a server read the first two, and look for the
-// third (UsersProbeSql).
-const QStringList &StartTables()
-{
-    static const QStringList tables{QStringLiteral("MivoTableName"), QStringLiteral("MivoProperty"),
-                                    QStringLiteral("MivoUser")};
-    return tables;
-}
-
 // A read that succeeds, without a row, exactly when the database holds the
 // table of users.
 QString UsersProbeSql() { return QStringLiteral("SELECT NULL FROM MivoUser WHERE 1 = 0"); }
@@ -498,6 +488,15 @@ QStringList TableNames(Db::Connection &conn)
     if (a.tablesSession != 0 && a.tablesSession == conn.session()) return a.tables;
     if (a.dictionarySession != 0 && a.dictionarySession == conn.session()) return a.dictionaryTables;
     return conn.tableNames();
+}
+
+const QStringList &StartTables()
+{
+    // The session's first reads on a server read the first two and look for
+    // the third (UsersProbeSql).
+    static const QStringList tables{QStringLiteral("MivoTableName"), QStringLiteral("MivoProperty"),
+                                    QStringLiteral("MivoUser")};
+    return tables;
 }
 
 bool HoldsTablesKnown(Db::Connection &conn, const QStringList &tables)

@@ -47,6 +47,8 @@ void OfferDictionaryAhead(const Db::ConnectionSpec &spec, std::unique_ptr<Db::Co
 // connection was opened ahead, or with the dictionary connection offered
 // ahead, serves until EndOpeningAhead.
 QStringList TableNames(Db::Connection &conn);
+// The main database's tables the start-up checks for before the login.
+const QStringList &StartTables();
 // Whether the connection's database is known to hold every one of `tables`
 // without reading its list of tables: on a server, the first reads of the
 // main session opened ahead found the tables the start-up checks for (when

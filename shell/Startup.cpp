@@ -222,9 +222,7 @@ QString StartupProblem(bool connected)
         + Quoted(embedded ? settings.MainDataSource
                           : settings.CatalogName + QStringLiteral(" on ") + settings.MainDataSource);
     if (connected) {
-        QString problem = ForeignDatabaseProblem(
-            MivoDataBase::MainIndex, mainNamed,
-            {QStringLiteral("MivoTableName"), QStringLiteral("MivoProperty"), QStringLiteral("MivoUser")});
+        QString problem = ForeignDatabaseProblem(MivoDataBase::MainIndex, mainNamed, MivoDataBase::StartTables());
         if (problem.isEmpty())
             problem = ForeignDatabaseProblem(
                 MivoDataBase::SystemIndex, QStringLiteral("The dictionary file ") + Quoted(settings.SystemDBFile),
