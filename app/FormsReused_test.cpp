@@ -62,8 +62,9 @@ protected:
 
 // Customer C-2, then supplier S-2 from the supplier chooser the inspection
 // wizard opens (the article's suppliers only, "Possible" ticked), then
-// manufacturer M-2 from the manufacturer chooser: all three through the one
-// organisation card, each getting key 2 of its own table.
+// manufacturer M-2 from the manufacturer chooser: all three through the
+// organisation card, opened afresh for each, each getting key 2 of its own
+// table.
 TEST_P(FormsReused, RecordsAddedThroughTheSharedCardAreListedAndSelectedWhateverTheLastKey)
 {
     insertRow("Article", 100, From, Open, "Number, Name, Unit", {"A-100", "Bolt", 3});
@@ -103,7 +104,7 @@ TEST_P(FormsReused, RecordsAddedThroughTheSharedCardAreListedAndSelectedWhatever
         QWidget *used = nullptr;
         grid = AddThroughTheCard(chooser, c.number, c.name, &used);
         ASSERT_NE(grid, nullptr);
-        EXPECT_EQ(used, card) << "one shared organisation card";
+        ASSERT_NE(used, nullptr);
         // The new record has the key the card's previous record had.
         EXPECT_EQ(KeyOf(c.table, c.number), KeyOf("Customer", "C-2"));
         EXPECT_EQ(Column(grid, 0), (QStringList{c.listed, c.number}));
@@ -118,8 +119,8 @@ TEST_P(FormsReused, RecordsAddedThroughTheSharedCardAreListedAndSelectedWhatever
 }
 
 // A number typed into a list's search box is gone at the list's next
-// opening: the menu's one list opened for another kind, or for the same
-// kind again, shows empty boxes and lists the kind's records.
+// opening: the menu's list opened for another kind, or for the same kind
+// again, shows empty boxes and lists the kind's records.
 TEST_P(FormsReused, ListsOpenWithoutTheSearchTextOfTheirLastUse)
 {
     insertRow("Article", 100, From, Open, "Number, Name, Unit", {"A-100", "Bolt", 3});
@@ -143,7 +144,7 @@ TEST_P(FormsReused, ListsOpenWithoutTheSearchTextOfTheirLastUse)
     for (const auto &o : others) {
         SCOPED_TRACE(o.command);
         QWidget *list = Testing::OpenFromMenu(o.command);
-        ASSERT_EQ(list, articles) << "the menu's one list";
+        ASSERT_NE(list, nullptr);
         QApplication::processEvents();
         for (const char *box : {"txtNumber", "txtName"})
             EXPECT_EQ(list->findChild<QLineEdit *>(box)->text(), "") << box;
@@ -155,8 +156,8 @@ TEST_P(FormsReused, ListsOpenWithoutTheSearchTextOfTheirLastUse)
     EXPECT_TRUE(Boxes().isEmpty());
 }
 
-// The lot list chooses an order from the menu's own order list with its
-// buttons locked; opened from the menu afterwards, that list adds orders.
+// The lot list chooses an order from the menu's order list with its buttons
+// locked; opened from the menu afterwards, the order list adds orders.
 TEST_P(FormsReused, AListUsedAsAChooserOpensFromTheMenuAsTheMenuGivesIt)
 {
     QWidget *lots = Testing::OpenFromMenu("Lots");
@@ -171,7 +172,7 @@ TEST_P(FormsReused, AListUsedAsAChooserOpensFromTheMenuAsTheMenuGivesIt)
     ASSERT_EQ(FormStack::Count(), 0);
 
     QWidget *orders = Testing::OpenFromMenu("Orders");
-    ASSERT_EQ(orders, chooser) << "the menu's one order list";
+    ASSERT_NE(orders, nullptr);
     QApplication::processEvents();
     EXPECT_TRUE(orders->findChild<QPushButton *>("cmdAddNew")->isEnabled());
     EXPECT_TRUE(orders->findChild<QPushButton *>("cmdUpdate")->isEnabled());

@@ -34,6 +34,8 @@
 #include "shell/Menu.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/StackedForm.h"
+#include "shell/WizardForm.h"
+#include "shell/WorkingList.h"
 #include "shell/Startup.h"
 #include "shell/records/RecordKinds.h"
 #include "testing/ClipCheck.h"
@@ -42,6 +44,7 @@
 #include "testing/TestEnvironment.h"
 #include "ui/FlexGrid.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -49,6 +52,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -513,7 +517,8 @@ protected:
     // clicked; a card that saves closes onto the list, which shows the new
     // record selected whatever its search boxes hold. A card that asks for
     // more is left unsaved. Answers whether a record was added.
-    bool AddThroughTheList(QWidget *list, const QString &where, int serial)
+    bool AddThroughTheList(QWidget *list, const QString &where, int serial,
+                           std::map<QString, QString> &cardAtFirstOpening)
     {
         auto *add = list->findChild<QPushButton *>("cmdAddNew");
         auto *grid = list->findChild<Platform::FlexGrid *>();
@@ -523,6 +528,13 @@ protected:
         QApplication::processEvents();
         if (FormStack::Count() != depth + 1) return false;
         QWidget *card = top();
+        if (cardAtFirstOpening.empty()) {
+            cardAtFirstOpening = FormState(card);
+        } else {
+            const QStringList changes = StateChanges(cardAtFirstOpening, FormState(card));
+            EXPECT_TRUE(changes.isEmpty()) << where.toStdString() << ": the card opened to add is not as at first:\n"
+                                           << changes.join('\n').toStdString();
+        }
         auto *number = card->findChild<QLineEdit *>("txtNumber");
         auto *name = card->findChild<QLineEdit *>("txtName");
         const bool typeable = number && name && !number->isReadOnly() && !name->isReadOnly()
@@ -562,10 +574,97 @@ protected:
             << cells.join('|').toStdString() << ")";
         return true;
     }
+    // What a form shows a person: every box's text, every choice and tick,
+    // the step of a wizard or a tab, and the rows of every grid that is not a
+    // list's own (what a list lists is the database's, which the walk adds
+    // to). Named by the path of object names.
+    static std::map<QString, QString> FormState(QWidget *form)
+    {
+        std::map<QString, QString> state;
+        const bool list = qobject_cast<MivoForms::WorkingList *>(form) != nullptr;
+        for (QWidget *w : form->findChildren<QWidget *>()) {
+            QString value;
+            if (auto *line = qobject_cast<QLineEdit *>(w))
+                value = line->text();
+            else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+                value = plain->toPlainText();
+            else if (auto *combo = qobject_cast<QComboBox *>(w))
+                value = combo->currentText();
+            else if (auto *button = qobject_cast<QAbstractButton *>(w); button && button->isCheckable())
+                value = button->isChecked() ? QStringLiteral("ticked") : QStringLiteral("not ticked");
+            else if (auto *pages = qobject_cast<QStackedWidget *>(w))
+                value = QStringLiteral("page %1").arg(pages->currentIndex());
+            else if (auto *tabs = qobject_cast<QTabWidget *>(w))
+                value = QStringLiteral("tab %1").arg(tabs->currentIndex());
+            else if (auto *grid = qobject_cast<Platform::FlexGrid *>(w); grid && !list) {
+                QStringList rows;
+                for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
+                    QStringList cells;
+                    for (int c = 0; c < grid->Cols(); ++c) cells << grid->TextMatrix(r, c);
+                    rows << cells.join('|');
+                }
+                value = QStringLiteral("%1 row(s): %2").arg(rows.size()).arg(rows.join(" / "));
+            } else
+                continue;
+            QStringList names;
+            for (QObject *o = w; o && o != form; o = o->parent())
+                names.prepend(o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className())
+                                                        : o->objectName());
+            // A time of day shown (now, or the last change) moves on between openings.
+            static const QRegularExpression time(QStringLiteral("\\b\\d{1,2}:\\d{2}(:\\d{2})?\\b"));
+            value.replace(time, QStringLiteral("(time)"));
+            QString key = names.join('/');
+            for (int n = 2; state.count(key); ++n) key = names.join('/') + QStringLiteral("#%1").arg(n);
+            state[key] = value;
+        }
+        return state;
+    }
+    // The differences of a form's state at an opening from its first opening.
+    static QStringList StateChanges(const std::map<QString, QString> &first, const std::map<QString, QString> &now)
+    {
+        QStringList changes;
+        for (const auto &[key, value] : first) {
+            const auto it = now.find(key);
+            const QString seen = it == now.end() ? QStringLiteral("(gone)") : it->second;
+            if (seen != value) changes << QStringLiteral("%1: \"%2\" instead of \"%3\"").arg(key, seen, value);
+        }
+        return changes;
+    }
+    // A first use as a person makes it: a wizard goes one step on where its
+    // first step lets it, and every box that takes input is typed into (and
+    // not left, so that no condition sends the focus back).
+    static void UseForm(QWidget *form)
+    {
+        if (auto *wizard = qobject_cast<MivoForms::WizardForm *>(form))
+            if (auto *next = wizard->findChild<QPushButton *>("cmdNext");
+                next && next->isEnabled() && next->isVisible())
+                QTest::mouseClick(next, Qt::LeftButton);
+        QApplication::processEvents();
+        for (QLineEdit *box : form->findChildren<QLineEdit *>()) {
+            if (box->isReadOnly() || !box->isEnabled() || !box->isVisibleTo(form)) continue;
+            if (qobject_cast<QAbstractSpinBox *>(box->parentWidget()) || qobject_cast<QComboBox *>(box->parentWidget()))
+                continue;
+            box->setText(QString::fromLatin1(PreviousUse));
+            box->setModified(true);
+        }
+        for (QPlainTextEdit *box : form->findChildren<QPlainTextEdit *>())
+            if (!box->isReadOnly() && box->isEnabled() && box->isVisibleTo(form))
+                box->setPlainText(QString::fromLatin1(PreviousUse));
+    }
+    // Closed by its caption bar's Close, as a person does; what asks to keep
+    // the typed text is told to let it go.
+    void CloseByCaption(QWidget *form)
+    {
+        if (QObject *caption = form->findChild<QObject *>("tcCaption"))
+            QMetaObject::invokeMethod(caption, "CaptionClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
     // Every enabled command twice in the program's one lifetime: each form
-    // opens without a text its previous use typed, takes the texts of this
-    // use into its search boxes, and a record added from a list is shown
-    // and selected there. Answers the commands whose lists added a record.
+    // opens as its first opening gave it, whatever its first use typed,
+    // chose or stepped to; a record added from a list is shown and selected
+    // there, and the card that adds opens as empty the second time as the
+    // first. Answers the commands whose lists added a record.
     QStringList WalkTwice(QTreeWidget *tree)
     {
         QStringList added;
@@ -573,25 +672,44 @@ protected:
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             if ((*it)->childCount() == 0 && !(*it)->isDisabled()) leaves.push_back(*it);
         int serial = 0;
+        std::map<QString, std::map<QString, QString>> firstOpening;
         for (int pass = 1; pass <= 2; ++pass)
             for (QTreeWidgetItem *node : leaves) {
                 const QString command = MivoForms::MenuNodeCommand(node);
-                if (command == "Help" || command == "About") continue;
+                if (command == "Help") continue;
                 const QString where = QStringLiteral("%1 (opening %2)").arg(command).arg(pass);
                 presenter.boxes.clear();
                 tree->scrollToItem(node);
                 tree->setCurrentItem(node);
-                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+                if (command == "About") {
+                    QTest::keyClick(tree, Qt::Key_Return);
+                } else {
+                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+                }
                 QApplication::processEvents();
                 EXPECT_EQ(FormStack::Count(), 1) << where.toStdString() << ": opened nothing";
                 if (FormStack::Count() != 1) continue;
                 QWidget *form = top();
                 ExpectNoPreviousText(form, where);
+                if (pass == 1) {
+                    firstOpening[command] = FormState(form);
+                } else {
+                    const QStringList changes = StateChanges(firstOpening[command], FormState(form));
+                    EXPECT_TRUE(changes.isEmpty()) << where.toStdString() << " is not as its first opening:\n"
+                                                   << changes.join('\n').toStdString();
+                }
                 for (QLineEdit *box : SearchBoxes(form)) {
                     box->setFocus();
                     QTest::keyClicks(box, QString::fromLatin1(PreviousUse));
                 }
-                if (AddThroughTheList(form, where, ++serial)) added << command;
+                if (AddThroughTheList(form, where, ++serial, firstOpening[command + " card"])) added << command;
+                presenter.boxes.clear();
+                if (FormStack::Count() == 1 && top() == form && !qobject_cast<MivoForms::WorkingList *>(form)) {
+                    UseForm(form);
+                    presenter.boxes.clear();
+                    CloseDownTo(1);
+                    if (top() == form) CloseByCaption(form);
+                }
                 presenter.boxes.clear();
                 CloseDownTo(0);
                 ExpectCleanLog(where);

@@ -113,12 +113,6 @@ void frmDocument::Choose(int formType, int statusType)
                                          QStringLiteral("0"));
 }
 
-void frmDocument::CardOpened()
-{
-    m_pendingChooser = 0;
-    m_loadedLink.clear();
-}
-
 void frmDocument::CardSetUp()
 {
     m_cmdHistory->setEnabled(Action() != 1);

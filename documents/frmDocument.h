@@ -27,7 +27,6 @@ public:
     Q_INVOKABLE bool SecondryFormReturn() override;
 
 protected:
-    void CardOpened() override;
     void CardSetUp() override;
     void ClearCard() override;
     void FillCard(Db::Recordset &record) override;

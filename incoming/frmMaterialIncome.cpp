@@ -254,20 +254,6 @@ void frmMaterialIncome::LoadForm()
     m_lblMaterialInfo->clear();
 }
 
-void frmMaterialIncome::showEvent(QShowEvent *event)
-{
-    // The one instance is opened again for another delivery: start afresh.
-    if (m_closed && IsLoaded()) LoadForm();
-    m_closed = false;
-    WizardForm::showEvent(event);
-}
-
-void frmMaterialIncome::closeEvent(QCloseEvent *event)
-{
-    m_closed = true;
-    WizardForm::closeEvent(event);
-}
-
 bool frmMaterialIncome::Save()
 {
     IncomeWizardPieces pieces;

@@ -74,8 +74,6 @@ public:
 protected:
     void LoadForm() override;
     bool Save() override;
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct Party {
@@ -172,7 +170,6 @@ private:
     // scheme or card it is (SupplierKind, ManufacturerKind) or the test.
     int m_mending = 0;
     IncomeSampling *m_sampling = nullptr;
-    bool m_closed = false;
     IncomeLotPages *m_lotPages = nullptr;
 };
 

@@ -215,6 +215,69 @@ TEST_P(RemoveMaterials, AQuantityTypedAndNotLeftIsTakenByOk)
               QStringList({"11|-2"}));
 }
 
+// The wizard opened again from the menu after a give-back, or after it was
+// closed on a later step, is at its first step with nothing of the last use:
+// OK at once stores nothing, and the give-back is stored once.
+TEST_P(RemoveMaterials, OpenedAgainItStartsEmptyAndNeverGivesBackTwice)
+{
+    auto toGiveBack = [this](Wizard *wizard, const char *lastPage) {
+        type(wizard, "txtLot", "L-1");
+        click(wizard, "cmdChooseWorkplace");
+        choose("Assembly");
+        for (const char *page : {"2", "3", "4", "5"}) {
+            if (QString(page) == "4") {
+                type(wizard, "txtEmployee", "E-5");
+                click(wizard, "cmdAddNewEmployee");
+            }
+            click(wizard, "cmdNext");
+            ASSERT_EQ(wizard->CurrentPageKey(), page) << shown().join(" | ").toStdString();
+            if (QString(page) == lastPage) return;
+        }
+    };
+    auto expectFirstStep = [](Wizard *wizard) {
+        EXPECT_EQ(wizard->CurrentPageKey(), "1");
+        for (const char *box : {"txtLot", "txtWorkplace", "txtMaterial", "txtEmployee"})
+            if (auto *edit = wizard->findChild<QLineEdit *>(box)) { EXPECT_EQ(edit->text(), "") << box; }
+        for (const char *grid : {"flexOperation", "flexMaterial", "flexMachineTool", "flexEmployee"})
+            if (auto *rows = wizard->findChild<Platform::FlexGrid *>(grid)) { EXPECT_EQ(rows->Rows(), 1) << grid; }
+    };
+    const QString giveBacks = "SELECT COUNT(*)" + current("ProductLotMaterial") + " AND Quantity < 0";
+
+    // Closed by the caption on step 2.
+    Wizard *wizard = open();
+    ASSERT_NE(wizard, nullptr);
+    toGiveBack(wizard, "2");
+    if (HasFatalFailure()) return;
+    caption(wizard, "CaptionClose");
+    presenter->boxes.clear();
+    wizard = open();
+    ASSERT_NE(wizard, nullptr);
+    expectFirstStep(wizard);
+
+    // Two of five given back and saved.
+    toGiveBack(wizard, "5");
+    if (HasFatalFailure()) return;
+    Testing::TypeInto(wizard->findChild<QLineEdit *>("txtMaterial"), "2", false);
+    Testing::ClickOK(wizard);
+    ASSERT_NE(top(), wizard) << shown().join(" | ").toStdString();
+    ASSERT_EQ(rows(giveBacks), QStringList({"1"}));
+
+    // Opened again from the menu and OK at once.
+    presenter->boxes.clear();
+    wizard = open();
+    ASSERT_NE(wizard, nullptr);
+    expectFirstStep(wizard);
+    shoot(wizard, "lot_removal_opened_again.png");
+    // OK is offered on the last step only; asked for at once, it saves nothing.
+    for (const char *ok : {"cmdOKdb", "cmdOK"})
+        if (auto *button = wizard->findChild<QWidget *>(ok)) { EXPECT_FALSE(button->isVisible()) << ok; }
+    caption(wizard, "CaptionOK");
+    presenter->boxes.clear();
+    EXPECT_EQ(rows(giveBacks), QStringList({"1"}));
+    EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"2"}));
+    caption(wizard, "CaptionClose");
+}
+
 // The lot step refuses what it cannot treat, and says why a lot found may
 // pass no operation that gives materials back, as the lot's control does.
 TEST_P(RemoveMaterials, LotStepRefusals)

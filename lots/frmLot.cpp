@@ -192,7 +192,6 @@ frmLot::frmLot(QWidget *parent) : RecordCard(QStringLiteral("frmLot"), 9600, 760
 
 void frmLot::CardOpened()
 {
-    m_pendingChooser = NoChooser;
     m_flexBarcode->SetRows(1);
     for (int c : {ColKey, ColSpare, ColStatus}) m_flexBarcode->SetColWidth(c, 0);
     m_flexBarcode->SetColWidth(ColBarcode, 2500);

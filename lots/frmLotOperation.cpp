@@ -120,9 +120,6 @@ frmLotOperation::frmLotOperation(QWidget *parent) : RecordForm(parent)
     resize(TwipsToPixels(12600), TwipsToPixels(10200));
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
-    // Opened again from the menu, the form starts empty: no lot, materials
-    // or employees of the last opening stand one click from a booking.
-    LoadAfreshWhenReopened();
     QWidget *pane = BuildRecordPane(this, 12000, 9600);
 
     // The product, the operation and the workplace.

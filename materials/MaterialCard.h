@@ -36,7 +36,6 @@ public:
     int LinkRowsWritten() const { return m_linkRowsWritten; }
 
 protected:
-    void CardOpened() override { m_pendingChooser = 0; }
     void CardSetUp() override;
     void ClearCard() override;
     void LockCard(bool locked) override;

@@ -86,7 +86,6 @@ frmExport::frmExport(QWidget *parent) : RecordCard(QStringLiteral("frmExport"), 
 
 void frmExport::CardOpened()
 {
-    m_pending = 0;
     m_flexInvoice->SetRows(1);
     for (const int hidden : {ColInvoice, ColLink, ColViewDate, ColInvoiceDate}) m_flexInvoice->SetColWidth(hidden, 0);
     m_flexInvoice->SetColWidth(ColNumber, 2000);

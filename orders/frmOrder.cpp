@@ -157,7 +157,6 @@ frmOrder::frmOrder(QWidget *parent) : RecordCard(QStringLiteral("frmOrder"), 829
 
 void frmOrder::CardOpened()
 {
-    m_pending = 0;
     m_flexOrder->SetRows(1);
     for (const int hidden : {ColMaterial, ColKey, ColType, ColUnitType, ColDelivery})
         m_flexOrder->SetColWidth(hidden, 0);

@@ -286,20 +286,6 @@ void frmProductControl::LoadForm()
     if (m_cboBarcodeType->count() > 0) m_cboBarcodeType->setCurrentIndex(0);
 }
 
-void frmProductControl::showEvent(QShowEvent *event)
-{
-    // The one instance is opened again for another lot: start afresh.
-    if (m_closed && IsLoaded()) LoadForm();
-    m_closed = false;
-    WizardForm::showEvent(event);
-}
-
-void frmProductControl::closeEvent(QCloseEvent *event)
-{
-    m_closed = true;
-    WizardForm::closeEvent(event);
-}
-
 bool frmProductControl::HasPreliminary() const { return m_sampling->HasPreliminarySampling(); }
 
 QString frmProductControl::TestCell(int column) const

@@ -83,8 +83,6 @@ public:
 protected:
     void LoadForm() override;
     bool Save() override;
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     QWidget *LotPage();
@@ -104,7 +102,7 @@ private:
     MivoQuality::LotInfo m_lot;
     QString m_barcodeStatus, m_workplaceId, m_testId, m_employeeId;
     int m_blockType = 0, m_pending = 0;
-    bool m_preliminaryBlocked = false, m_closed = false;
+    bool m_preliminaryBlocked = false;
 
     QLineEdit *m_txtWorkplace, *m_txtLot, *m_txtRestQuantity;
     QComboBox *m_cboBarcodeType;

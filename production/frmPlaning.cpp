@@ -159,8 +159,6 @@ frmPlaning::frmPlaning(QWidget *parent)
       m_txtPlanQuantity(nullptr)
 {
     QWidget *orderPage = m_flexOrderRow->parentWidget();
-    // The wizard starts afresh at every opening from the menu.
-    LoadAfreshWhenReopened();
     m_txtPlanQuantity = TaggedTextBox(orderPage, "txtPlanQuantity", QStringLiteral("PlanQuantityText"));
     m_cmdEliminate = TaggedButton(orderPage, "cmdEliminate", tr("Eliminate"), QStringLiteral("Eliminate"));
     m_pageRow[0]->addWidget(CaptionLabel(orderPage, "lblPlanQuantity", tr("Plan Quantity"), "PlanQuantity"));

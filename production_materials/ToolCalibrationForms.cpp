@@ -202,8 +202,6 @@ frmToolCalibration::frmToolCalibration(QWidget *parent)
     connect(m_thsHistory, &MivoHistoryShow::HistoryDblClick, this, [this] {
         if (m_thsHistory->FlexRows() > 1) OpenPeriod(4);
     });
-    // The one shared instance starts afresh at each opening.
-    LoadAfreshWhenReopened();
 }
 
 void frmToolCalibration::SetUpRow()

@@ -61,7 +61,7 @@ std::vector<std::pair<QDate, QString>> GenerateFutureDays(const QDate &today, co
     return days;
 }
 
-frmCalendar::frmCalendar(QWidget *parent) : SharedRecordForm(parent)
+frmCalendar::frmCalendar(QWidget *parent) : RecordForm(parent)
 {
     setObjectName(QStringLiteral("frmCalendar"));
     resize(TwipsToPixels(6600), TwipsToPixels(6000));

@@ -28,7 +28,7 @@ namespace MivoReference {
 // today, with their hours: "8" on weekdays, "0" on Saturdays and Sundays.
 std::vector<std::pair<QDate, QString>> GenerateFutureDays(const QDate &today, const QDate &latestStored);
 
-class frmCalendar : public MivoForms::SharedRecordForm {
+class frmCalendar : public MivoForms::RecordForm {
     Q_OBJECT
 
 public:

@@ -29,7 +29,6 @@ public:
 
 protected:
     void KindChanged() override;
-    void CardOpened() override { m_pendingChooser = 0; }
     void ClearCard() override { SetSupplierEvaliationVisible(); }
 
 private:

@@ -22,7 +22,6 @@ public:
     Q_INVOKABLE bool SecondryFormReturn() override;
 
 protected:
-    void CardOpened() override { m_pendingChooser = 0; }
     void CardSetUp() override;
     void AddChecks(MivoForms::RecordSave &save) const override;
 

@@ -67,7 +67,7 @@ std::vector<std::pair<DepartmentRow, QString>> ArrangeDepartments(const std::vec
     return placed;
 }
 
-frmDepartments::frmDepartments(QWidget *parent) : SharedRecordForm(parent)
+frmDepartments::frmDepartments(QWidget *parent) : RecordForm(parent)
 {
     setObjectName(QStringLiteral("frmDepartments"));
     // The chooser of the department kind: openers lock its buttons by that kind's right.

@@ -30,7 +30,7 @@ struct DepartmentRow {
 // (missing, or part of a circle) go to the top, the first of them by order.
 std::vector<std::pair<DepartmentRow, QString>> ArrangeDepartments(const std::vector<DepartmentRow> &rows);
 
-class frmDepartments : public MivoForms::SharedRecordForm {
+class frmDepartments : public MivoForms::RecordForm {
     Q_OBJECT
     Q_PROPERTY(bool StartPosition READ StartPosition WRITE SetStartPosition)
 

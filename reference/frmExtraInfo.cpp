@@ -55,7 +55,6 @@ frmExtraInfo::frmExtraInfo(QWidget *parent) : RecordCard(QStringLiteral("frmExtr
 
 void frmExtraInfo::CardOpened()
 {
-    m_pendingChooser = 0;
     m_flexValue->SetRows(1);
     m_flexValue->SetColWidth(ColCondition, 0);
     m_flexValue->SetColWidth(ColRow, 0);

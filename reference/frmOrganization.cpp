@@ -70,7 +70,6 @@ frmOrganization::frmOrganization(QWidget *parent)
 
 void frmOrganization::CardOpened()
 {
-    m_pendingChooser = 0;
     m_flexPerson->SetColWidth(1, 0);
     m_flexPerson->SetColWidth(2, 0);
     m_flexPerson->SetColWidth(3, 2200);

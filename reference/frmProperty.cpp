@@ -108,7 +108,7 @@ QDateTime ReadStamp(const QString &text)
 
 } // namespace
 
-frmProperty::frmProperty(QWidget *parent) : SharedRecordForm(parent)
+frmProperty::frmProperty(QWidget *parent) : RecordForm(parent)
 {
     setObjectName(QStringLiteral("frmProperty"));
     resize(TwipsToPixels(9600), TwipsToPixels(7200));

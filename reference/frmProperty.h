@@ -23,7 +23,7 @@ class MivoCaption;
 
 namespace MivoReference {
 
-class frmProperty : public MivoForms::SharedRecordForm {
+class frmProperty : public MivoForms::RecordForm {
     Q_OBJECT
 
 public:

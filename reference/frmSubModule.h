@@ -21,7 +21,6 @@ public:
     Q_INVOKABLE bool SecondryFormReturn() override;
 
 protected:
-    void CardOpened() override { m_pendingChooser = 0; }
     void ClearCard() override;
     void LockCard(bool locked) override;
     void FillCard(Db::Recordset &record) override;

@@ -21,7 +21,6 @@ public:
 
 protected:
     frmWareHouse(const QString &objectName, int formType, bool departmentRequired, QWidget *parent);
-    void CardOpened() override { m_pendingChooser = 0; }
     void AddChecks(MivoForms::RecordSave &save) const override;
 
 private:

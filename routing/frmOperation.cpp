@@ -324,11 +324,7 @@ frmOperation::frmOperation(QWidget *parent)
     KeepBox(m_txtPrice, [this] { return PriceBoxRefusal(m_txtPrice->text()); });
 }
 
-void frmOperation::CardOpened()
-{
-    m_pendingChooser = 0;
-    BuildGrids();
-}
+void frmOperation::CardOpened() { BuildGrids(); }
 
 void frmOperation::BuildGrids()
 {

@@ -85,7 +85,6 @@ frmOperationPlan::frmOperationPlan(QWidget *parent)
 
 void frmOperationPlan::CardOpened()
 {
-    m_pendingChooser = 0;
     m_flexOperation->SetRows(1);
     for (int c : {ColOperation, ColStored, ColObligatory, ColOrder}) m_flexOperation->SetColWidth(c, 0);
     m_flexOperation->SetColWidth(ColName, 1500);

@@ -1,9 +1,11 @@
 #include "shell/FormRegistry.h"
 
 #include "core/Registration.h"
-#include "shell/records/RecordKinds.h"
 #include "database/Schema.h"
+#include "shell/FormStack.h"
+#include "shell/records/RecordKinds.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QPointer>
 #include <QVariant>
@@ -21,10 +23,38 @@ QHash<QString, Registered> &Factories()
     static QHash<QString, Registered> &factories = *new QHash<QString, Registered>;
     return factories;
 }
-QHash<QString, QPointer<QWidget>> &Shared()
+// Tells whether a shared instance was shown: one that was, and is neither
+// shown now nor on the stack of forms, has had its use.
+class OpeningWatch : public QObject {
+public:
+    explicit OpeningWatch(QWidget *form) : QObject(form) { form->installEventFilter(this); }
+    bool Opened() const { return m_opened; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) m_opened = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_opened = false;
+};
+
+struct SharedSlot {
+    QPointer<QWidget> form;
+    QPointer<OpeningWatch> watch;
+};
+QHash<QString, SharedSlot> &Shared()
 {
-    static QHash<QString, QPointer<QWidget>> shared;
+    static QHash<QString, SharedSlot> shared;
     return shared;
+}
+
+// Open now: shown, or on the stack below the form shown.
+bool InUse(const SharedSlot &slot)
+{
+    return !slot.watch || !slot.watch->Opened() || slot.form->isVisible() || FormStack::PositionOf(slot.form) > 0;
 }
 
 void Register(const QString &formName, FormFactory factory, const Registration::Origin &origin)
@@ -60,19 +90,26 @@ QWidget *NewForm(const QString &formName)
 
 QWidget *SharedForm(const QString &formName)
 {
-    QPointer<QWidget> &slot = Shared()[formName];
-    if (slot) return slot;
+    SharedSlot &slot = Shared()[formName];
+    if (slot.form && InUse(slot)) return slot.form;
     const auto it = Factories().constFind(formName);
     if (it == Factories().constEnd() || !it->factory) return nullptr;
-    slot = it->factory();
-    if (slot) slot->setAttribute(Qt::WA_DeleteOnClose, false);
-    return slot;
+    // Every new use starts from what its opener gives: the instance of the
+    // last use (its record, rows, lookups, wizard step, locked buttons)
+    // goes once the events under way are handled; whoever still looks at
+    // it until then (the opener reading what it added) finds it as it was.
+    if (slot.form) slot.form->deleteLater();
+    QWidget *form = it->factory();
+    slot.form = form;
+    slot.watch = form ? new OpeningWatch(form) : nullptr;
+    if (form) form->setAttribute(Qt::WA_DeleteOnClose, false);
+    return form;
 }
 
 void ClearFormRegistry()
 {
-    for (const QPointer<QWidget> &w : Shared())
-        if (w) delete w.data();
+    for (const SharedSlot &slot : Shared())
+        if (slot.form) delete slot.form.data();
     Shared().clear();
     Factories().clear();
 }

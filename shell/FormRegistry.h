@@ -29,8 +29,11 @@ void ReplaceForm(const QString &formName, FormFactory factory,
 bool IsFormRegistered(const QString &formName);
 // A new instance (nullptr when the name is unknown). Closing it deletes it.
 QWidget *NewForm(const QString &formName);
-// The one shared instance of the form, made when there is none; it lives
-// until the program ends (closing it only hides it).
+// The shared instance of the form: the one open now (shown, or on the stack
+// of forms), else the one made and not shown yet, else a new one. A form
+// opened again after its last use closed is a new instance, so that every
+// use starts from what its opener gives and nothing of the last use; the
+// previous instance is deleted once the events under way are handled.
 QWidget *SharedForm(const QString &formName);
 // Forgets every factory and deletes the shared instances (tests).
 void ClearFormRegistry();

@@ -144,12 +144,6 @@ bool RunMenuCommand(const QString &name, QWidget *mainWindow, const MenuFormOpen
         }
         // A form already on the stack is not pushed again.
         if (FormStack::PositionOf(form) > 0) return true;
-        // The menu's instance also serves cards as a chooser, which may lock
-        // its buttons: from the menu they are as the command's right gives
-        // (a form not loaded yet never had them locked).
-        auto *stacked = qobject_cast<StackedForm *>(form);
-        if (stacked && stacked->IsLoaded() && form->metaObject()->indexOfMethod("LockButtons(bool)") >= 0)
-            QMetaObject::invokeMethod(form, "LockButtons", Q_ARG(bool, false));
         if (command->prepare) command->prepare(form, mainWindow);
         if (!open) return false;
         open(form, command->action, command->materialType, command->formType, command->startPosition);

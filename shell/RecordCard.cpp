@@ -34,7 +34,7 @@ QString LinkKey(const QWidget *box) { return box->property("Tag").toString(); }
 
 RecordCard::RecordCard(const QString &objectName, int widthTwips, int heightTwips, int paneWidthTwips,
                        int paneHeightTwips, QWidget *parent)
-    : SharedRecordForm(parent)
+    : RecordForm(parent)
 {
     setObjectName(objectName);
     // The designed size until the form takes the work area's.

@@ -55,7 +55,7 @@ struct FieldBinding {
     bool active = true;             // the current kind has the column
 };
 
-class RecordCard : public SharedRecordForm {
+class RecordCard : public RecordForm {
     Q_OBJECT
 
 public:

@@ -59,16 +59,6 @@ private:
     QString m_addedId;
 };
 
-// A record form of which one shared instance serves every opening: it loads
-// afresh at its next opening (not when a form it opened above itself, such
-// as a chooser, hands the stack back to it).
-class SharedRecordForm : public RecordForm {
-    Q_OBJECT
-
-public:
-    explicit SharedRecordForm(QWidget *parent = nullptr) : RecordForm(parent) { LoadAfreshWhenReopened(); }
-};
-
 // Translates a child form: its caption bar (with the OK-to-database picture
 // or the plain OK), then the form's own texts. False when that failed.
 bool TranslateChildForm(QWidget *form, MivoCaption *caption, bool okDbVisible);

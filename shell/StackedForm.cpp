@@ -56,8 +56,6 @@ bool StackedForm::EnsureLoaded()
 
 void StackedForm::showEvent(QShowEvent *event)
 {
-    if (m_closed && m_loaded) LoadForm();
-    m_closed = false;
     EnsureLoaded();
     // The date boxes the load made; those made later join at the next OK.
     KeepDateBoxes();
@@ -286,7 +284,6 @@ void StackedForm::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
     if (!event->isAccepted()) return;
-    m_closed = m_reloadWhenReopened;
     ReturnToPreviousForm(this);
 }
 

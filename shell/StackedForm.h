@@ -2,8 +2,8 @@
 // The base of child forms shown on the form stack: a load step that runs
 // once (on the first show, or earlier when a property needs the controls),
 // an invokable SecondryFormReturn, and the pop from the stack when it closes.
-// A menu's shared instance may ask to load afresh at its next opening after
-// it closed (not when a form it opened above itself hands the stack back).
+// A shared form opened again after it closed is a new instance
+// (shell/FormRegistry.h), so the load step never has to undo a last use.
 //
 // The form also keeps the conditions of its boxes: a box registers its
 // condition once (KeepBox); leaving the box runs it, and every way of saving
@@ -85,8 +85,6 @@ public:
 protected:
     // The form's own load step (controls filled, translated).
     virtual void LoadForm() {}
-    // The load step runs again when the form shows after it was closed.
-    void LoadAfreshWhenReopened() { m_reloadWhenReopened = true; }
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -126,8 +124,6 @@ private:
     int m_accepted = 0;
     bool m_loaded = false;
     bool m_loading = false;
-    bool m_reloadWhenReopened = false;
-    bool m_closed = false;
 };
 
 } // namespace MivoForms

@@ -97,8 +97,6 @@ WorkingList::WorkingList(const ListDescription &description, QWidget *parent)
     connect(m_cmdExtract, &QPushButton::clicked, this, [this] { ExportWorkbook(); });
     AddExtractMenu();
 
-    // The menu's shared instance starts afresh at its next opening.
-    LoadAfreshWhenReopened();
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { Choose(); });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] { close(); });
     connect(m_grid, &Platform::FlexGrid::Click, this, [this] { MivoCommon::SortFlex(*m_grid, 1); });
@@ -260,7 +258,6 @@ QLineEdit *WorkingList::AddSearchText(int row, const char *label, const QString 
 {
     AddSearchLabel(row, column, label, text, labelTag);
     QLineEdit *edit = TaggedTextBox(m_searchFrame, box, boxTag);
-    m_searchTexts.emplace_back(edit);
     m_searchGrid->addWidget(edit, row, column + 1);
     m_searchGrid->setColumnStretch(column + 1, 1);
     return edit;
@@ -394,14 +391,6 @@ void WorkingList::AddExtractMenu()
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_popup->popup(m_grid->viewport()->mapToGlobal(at)); });
     connect(extract, &QAction::triggered, this, [this] { ExportWorkbook(); });
-}
-
-void WorkingList::closeEvent(QCloseEvent *event)
-{
-    StackedForm::closeEvent(event);
-    if (!event->isAccepted()) return;
-    for (const QPointer<QLineEdit> &box : m_searchTexts)
-        if (box) ClearChosen(box);
 }
 
 void WorkingList::ResetGrid(std::initializer_list<std::pair<int, int>> widths)

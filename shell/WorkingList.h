@@ -147,11 +147,6 @@ protected:
     void AddTotal(int column, int outColumn = -1);
     virtual void ShowTotal();
 
-    // The search texts (chosen fields too) empty: a list that closes keeps
-    // nothing typed or chosen for its next opening, where it would hide what
-    // the next use looks for (the menu's one list serves several kinds).
-    void closeEvent(QCloseEvent *event) override;
-
     // Empties the grid and sets column widths (twips).
     void ResetGrid(std::initializer_list<std::pair<int, int>> widths);
     // Opens a form above the list (not a chooser of a search field).
@@ -194,7 +189,6 @@ private:
     QLineEdit *m_txtTotal = nullptr;
     QMenu *m_popup = nullptr;
     QLineEdit *m_pendingChosen = nullptr;
-    std::vector<QPointer<QLineEdit>> m_searchTexts;
     // The form opened to add a record.
     QPointer<QWidget> m_adding;
     std::vector<std::pair<QLineEdit *, std::function<int()>>> m_nameColumns;

@@ -140,14 +140,4 @@ bool frmCommon::OpenRow(int action)
         });
 }
 
-void frmCommon::closeEvent(QCloseEvent *event)
-{
-    // The material and its filter are the opener's, as the search texts are.
-    m_materialId.clear();
-    m_materialType = 0;
-    m_chkPossible->setChecked(true);
-    m_chkPossible->hide();
-    WorkingList::closeEvent(event);
-}
-
 } // namespace MivoForms

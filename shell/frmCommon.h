@@ -55,7 +55,6 @@ public:
 
 protected:
     void LoadForm() override;
-    void closeEvent(QCloseEvent *event) override;
     ListQuery Query() const override;
     // A record of the kind whatever the search texts and the Possible box say.
     ListQuery RecordQuery(const QString &key) const override;

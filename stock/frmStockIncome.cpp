@@ -82,8 +82,6 @@ frmStockIncome::frmStockIncome(QWidget *parent) : StackedForm(parent)
 {
     setObjectName(QStringLiteral("frmStockIncome"));
     resize(TwipsToPixels(12000), TwipsToPixels(8000));
-    // The seven booking commands share this form: each opening loads it for its own kind.
-    LoadAfreshWhenReopened();
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
 

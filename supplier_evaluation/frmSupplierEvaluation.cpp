@@ -141,7 +141,6 @@ frmSupplierEvaluation::frmSupplierEvaluation(QWidget *parent)
 
 void frmSupplierEvaluation::CardOpened()
 {
-    m_pendingChooser = 0;
     m_flexValue->SetRows(1);
     for (int c : {ColCriterion, ColRow, ColPosition}) m_flexValue->SetColWidth(c, 0);
     m_flexValue->SetColWidth(ColName, 2800);

@@ -36,7 +36,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void CardOpened() override { m_pendingReturn = 0; }
     void CardSetUp() override;
     void ClearCard() override;
     void FillCard(Db::Recordset &record) override;

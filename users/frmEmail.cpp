@@ -82,7 +82,6 @@ frmEmail::frmEmail(QWidget *parent) : RecordCard(QStringLiteral("frmEmail"), 696
 
 void frmEmail::CardOpened()
 {
-    m_pendingReturn = 0;
     m_flexPerson->SetRows(1);
     m_flexPerson->SetColWidth(1, 0);
     m_flexPerson->SetColWidth(2, 0);
