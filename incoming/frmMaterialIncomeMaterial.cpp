@@ -22,6 +22,7 @@
 #include "shell/Openers.h"
 
 #include <QGridLayout>
+#include <QMetaObject>
 #include <QPushButton>
 
 namespace MivoIncoming {
@@ -288,22 +289,34 @@ QStringList frmMaterialIncome::CheckMaterialStep()
     } else if (m_material.obligatoryInvoice) {
         keys << QStringLiteral("ChooseInvoice");
     }
-    // Whatever the outcome, the supplier page and everything after it start afresh.
-    ClearParty(m_supplier, SupplierKind);
-    ClearParty(m_manufacturer, ManufacturerKind);
-    ResetIncomeSteps(true, true);
+    // The supplier page holds what was chosen for the invoice and material
+    // it was left with: left forward again with both as they were (Back and
+    // Next), it keeps its parties, answers and evaluations; a refusal or
+    // another invoice or material starts it and everything after it afresh.
+    const QString taken = keys.isEmpty() ? m_invoiceId + u'|' + m_materialId : QString();
+    if (taken.isEmpty() || taken != m_stepOneTaken) {
+        ClearParty(m_supplier, SupplierKind);
+        ClearParty(m_manufacturer, ManufacturerKind);
+        ResetIncomeSteps(true, true);
+    } else {
+        ResetIncomeSteps(false, false);
+    }
+    m_stepOneTaken = taken;
     return keys;
 }
 
 bool frmMaterialIncome::OpenInvoiceChooser()
 {
-    // The purchase invoices, as a chooser: a new one may be added there by
-    // a user with the right to (the list asks), and is chosen with OK.
+    // The purchase invoices, as a chooser that adds and changes none: the
+    // wizard takes only an invoice of a delivery, which is made with its
+    // delivery; the list says where.
     QWidget *invoices = MivoForms::NewForm(QStringLiteral("frmInvoices"));
     if (!invoices) return false;
     MivoForms::EmptyReturnArray();
     invoices->setProperty("OutgoingInvoise", false);
     invoices->setProperty("Action", 4);
+    QMetaObject::invokeMethod(invoices, "LockButtons", Q_ARG(bool, true));
+    invoices->setProperty("DeliveredOnly", true);
     if (!MivoForms::ShowMivoForm(invoices, this, false)) return false;
     m_chooserCode = 28;
     return true;

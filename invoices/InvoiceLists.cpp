@@ -101,6 +101,10 @@ frmInvoices::frmInvoices(QWidget *parent)
     m_cboStatus = new QComboBox(this);
     m_cboStatus->setObjectName(QStringLiteral("cboStatus"));
     AddSearchWidget(m_cboStatus, 2, 1, 3);
+    m_lblDeliveredOnly = CaptionLabel(this, "lblDeliveredOnly", QString(), QStringLiteral("InvoicesOfDeliveriesHint"));
+    m_lblDeliveredOnly->setWordWrap(true);
+    AddSearchWidget(m_lblDeliveredOnly, 3, 0, 4);
+    m_lblDeliveredOnly->hide();
     AddSearchButtons([this] { ClearSearch(); });
     AddOpenButtons();
     m_cmdSearch->setProperty("Tag", QStringLiteral("InvoicesSearch"));
@@ -130,6 +134,10 @@ void frmInvoices::SetOutgoingInvoise(bool outgoing)
 {
     m_table = outgoing ? QStringLiteral("OutgoingInvoice") : QStringLiteral("Invoice");
 }
+
+bool frmInvoices::DeliveredOnly() const { return !m_lblDeliveredOnly->isHidden(); }
+
+void frmInvoices::SetDeliveredOnly(bool deliveredOnly) { m_lblDeliveredOnly->setVisible(deliveredOnly); }
 
 void frmInvoices::ClearSearch()
 {

@@ -7,6 +7,7 @@
 #include <QDate>
 
 class QComboBox;
+class QLabel;
 class QDateEdit;
 class QLineEdit;
 
@@ -41,6 +42,9 @@ class frmInvoices : public DatedList {
     Q_OBJECT
     Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
     Q_PROPERTY(bool OutgoingInvoise READ OutgoingInvoise WRITE SetOutgoingInvoise)
+    // The opener takes only an invoice of a delivery: a line under the
+    // search says so and where such an invoice is made.
+    Q_PROPERTY(bool DeliveredOnly READ DeliveredOnly WRITE SetDeliveredOnly)
 
 public:
     explicit frmInvoices(QWidget *parent = nullptr);
@@ -49,6 +53,8 @@ public:
     void SetAction(qint32 action);
     bool OutgoingInvoise() const { return m_table == QStringLiteral("OutgoingInvoice"); }
     void SetOutgoingInvoise(bool outgoing);
+    bool DeliveredOnly() const;
+    void SetDeliveredOnly(bool deliveredOnly);
 
     bool ReloadInvoiceList() { return Load() >= 0; }
     void ClearSearch() override;
@@ -67,6 +73,7 @@ private:
     QString m_table;
     qint32 m_action = 0;
     QComboBox *m_cboStatus;
+    QLabel *m_lblDeliveredOnly;
 };
 
 class frmDeliveries : public DatedList {

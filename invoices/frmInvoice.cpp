@@ -474,10 +474,13 @@ bool frmInvoice::DoAction()
 void frmInvoice::OnOK()
 {
     if (!CanDoAction() || !DoAction()) return;
+    // The total as stored: rows that sum to nothing leave the box empty and store 0.
+    const QString total =
+        MivoCommon::IsNumeric(m_txtTotalPrice->text()) ? m_txtTotalPrice->text() : FormatAmount(Currency());
     if (m_action == 1)
-        TellSaved(m_outgoing ? QStringLiteral("OutgoingInvoiceSaved") : QStringLiteral("PurchaseInvoiceSaved"),
-                  {m_txtNumber->text(), QString::number(m_flexInvoice->Rows() - 1), m_txtTotalPrice->text(),
-                   m_cboCurrency->currentText()});
+        TellSaved(
+            m_outgoing ? QStringLiteral("OutgoingInvoiceSaved") : QStringLiteral("PurchaseInvoiceSaved"),
+            {m_txtNumber->text(), QString::number(m_flexInvoice->Rows() - 1), total, m_cboCurrency->currentText()});
     close();
 }
 

@@ -228,6 +228,51 @@ TEST_P(InvoiceForms, PurchaseInvoiceMadeSavedViewedAndCancelled)
     EXPECT_FALSE(again->findChild<QPushButton *>("cmdCancel")->isEnabled());
 }
 
+// A row whose material has no price comes with a price per unit of 0: the
+// invoice's price and total boxes stay empty, the invoice stores 0, and the
+// save notice says the total of 0.00. A price per unit typed away is
+// refused, as an empty tax is.
+TEST_P(InvoiceForms, AnInvoiceOfNoPriceIsSavedWithItsTotalSaid)
+{
+    insertRow("Article", 13, Start, Open, "Number, Name, Unit", {"A-13", "Washer", 1});
+    QWidget *invoice = openInvoice(1, QString());
+    ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(invoice));
+    Testing::ClickAndType(invoice, "txtNumber", "PI-1");
+
+    // The price per unit typed away: refused, the row not taken.
+    click(invoice, "cmdAddNewRow");
+    auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
+    ASSERT_NE(editor, nullptr);
+    MivoCommon::TextArray chosen(4, 1);
+    chosen(1, 1) = "13";
+    chosen(2, 1) = "A-13";
+    chosen(3, 1) = "1";
+    chosen(4, 1) = "Washer";
+    editor->TakeMaterial(chosen);
+    EXPECT_EQ(text(editor, "txtUnitPrice"), "0") << "no price: 0";
+    Testing::ClickAndType(editor, "txtQuantity", "5");
+    Testing::Type(editor, "txtUnitPrice", "", false);
+    presenter->boxes.clear();
+    clickOK(editor);
+    ASSERT_EQ(top(), editor);
+    EXPECT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(Testing::BoxTexts(*presenter), QStringList{"Please enter the price per unit as a number."});
+    presenter->boxes.clear();
+    // Given back its 0, the row is taken.
+    Testing::ClickAndType(editor, "txtUnitPrice", "0");
+    clickOK(editor);
+    ASSERT_EQ(top(), invoice) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    EXPECT_EQ(grid(invoice)->TextMatrix(1, 9), "0.00");
+    EXPECT_EQ(text(invoice, "txtTotalPrice"), "");
+
+    MivoForms::ClearSaveNotice();
+    clickOK(invoice);
+    EXPECT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    ASSERT_EQ(FormStack::Count(), 0);
+    EXPECT_EQ(MivoForms::LastSaveNotice(), "The purchase invoice PI-1 was saved with 1 row(s), total 0.00 EUR.");
+    EXPECT_EQ(rows("SELECT Number, Price, TotalPrice FROM Invoice"), QStringList({"PI-1|0|0"}));
+}
+
 // The delivery form picks invoices from the list, refuses one twice and
 // saves its links; the delivery list finds it by number.
 TEST_P(InvoiceForms, DeliveryPicksInvoicesAndSavesItsLinks)
@@ -323,57 +368,89 @@ TEST_P(InvoiceForms, ARecordAddedFromTheListIsShownAndSelectedThoughTheSearchHid
     }
 }
 
-// The incoming wizard's invoice chooser offers Add New to a user with the
-// right to add invoices: the new invoice is saved, listed and selected, and
-// OK hands it to the wizard. Without the right Add New stays disabled.
-TEST_P(InvoiceForms, TheWizardsInvoiceChooserAddsANewInvoice)
+// The incoming wizard's invoice chooser adds and changes no invoice, for
+// the wizard takes only an invoice of a delivery: a line under its search
+// says where one is made. Made there (a delivery, its Invoices' Add New,
+// the list's Add New), the invoice is taken by the wizard without a word;
+// one of no delivery is refused with the same way told.
+TEST_P(InvoiceForms, TheWizardsInvoiceChooserIsLockedAndSaysWhereAnInvoiceIsMade)
 {
     MivoMaterials::RegisterMaterialTypes();
     MivoIncoming::RegisterIncomeForms();
+    const QString today = MivoDataBase::GetServerDate(true).toString("yyyy-MM-dd 00:00:00");
+    insertRow("Invoice", 40, Start, Open, "Number, InvoiceDate, InvoiceStatus, SupplierID, StoreDate",
+              {"P-40", today, 1, 7, Start});
     QWidget *w = MivoForms::NewForm(QStringLiteral("frmMaterialIncome"));
     ASSERT_NE(w, nullptr);
     w->setProperty("MaterialType", 1);
     ASSERT_TRUE(MivoForms::ShowMivoForm(w, nullptr, true));
     QApplication::processEvents();
 
+    // From the wizard: locked, though the user may add invoices; the line says where.
     click(w, "cmdInvoice");
     QWidget *list = top();
     ASSERT_EQ(list->objectName(), "frmInvoices");
-    auto *addNew = list->findChild<QPushButton *>("cmdAddNew");
-    ASSERT_TRUE(addNew->isVisibleTo(list));
-    ASSERT_TRUE(addNew->isEnabled());
-    click(list, "cmdAddNew");
+    EXPECT_FALSE(list->findChild<QPushButton *>("cmdAddNew")->isEnabled());
+    auto *hint = list->findChild<QLabel *>("lblDeliveredOnly");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisibleTo(list));
+    EXPECT_TRUE(hint->text().contains("Orders and deliveries → Deliveries")) << hint->text().toStdString();
+    EXPECT_EQ(Testing::UnfitAt(list), "");
+    list->grab().save(QCoreApplication::applicationDirPath() + "/wizard_invoice_chooser_locked.png");
+    closeForm(list);
+    ASSERT_EQ(top(), w);
+
+    // The way the line tells: a delivery, Add New under its Invoices, Add New in that list.
+    QWidget *deliveries = OpenInvoiceList("frmDeliveries", false);
+    ASSERT_NE(deliveries, nullptr);
+    click(deliveries, "cmdAddNew");
+    QWidget *delivery = top();
+    ASSERT_EQ(delivery->objectName(), "frmDelivery");
+    Testing::ClickAndType(delivery, "txtNumber", "D-9");
+    click(delivery, "cmdAddNewInvoice");
+    QWidget *picker = top();
+    ASSERT_EQ(picker->objectName(), "frmInvoices");
+    EXPECT_FALSE(picker->findChild<QLabel *>("lblDeliveredOnly")->isVisibleTo(picker));
+    ASSERT_TRUE(picker->findChild<QPushButton *>("cmdAddNew")->isEnabled());
+    click(picker, "cmdAddNew");
     QWidget *card = top();
     ASSERT_EQ(card->objectName(), "frmInvoice");
     Testing::ClickAndType(card, "txtNumber", "INV-9");
     ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(card));
     clickOK(card);
-    ASSERT_EQ(top(), list) << Testing::BoxTexts(*presenter).join('|').toStdString();
-    EXPECT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
-    auto *g = list->findChild<FlexGrid *>("flexCommon");
-    const QString id = rows("SELECT ObjectID FROM Invoice WHERE Number = 'INV-9'").value(0);
-    ASSERT_FALSE(id.isEmpty());
-    EXPECT_EQ(Testing::SelectedText(g, 0), "INV-9");
-    EXPECT_EQ(Testing::SelectedText(g, 1), id);
-    Testing::SaveScreenshot(list, QStringLiteral("wizard_invoice_chooser_added"));
-    clickOK(list);
+    ASSERT_EQ(top(), picker) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    EXPECT_EQ(Testing::SelectedText(picker->findChild<FlexGrid *>("flexCommon"), 0), "INV-9");
+    clickOK(picker);
+    ASSERT_EQ(top(), delivery);
+    clickOK(delivery);
+    ASSERT_EQ(top(), deliveries) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    closeForm(deliveries);
     ASSERT_EQ(top(), w);
-    EXPECT_EQ(w->findChild<QLineEdit *>("txtInvoice")->text(), "INV-9");
-    EXPECT_EQ(static_cast<MivoIncoming::frmMaterialIncome *>(w)->Context().invoiceId, id);
-    // Not yet part of a delivery: said so, as for any invoice chosen.
-    EXPECT_EQ(Testing::BoxTexts(*presenter), QStringList{"The invoice belongs to no delivery."});
-    presenter->boxes.clear();
+    EXPECT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
 
-    // A user without the right to add invoices gets Add New disabled.
-    MivoForms::SetCommandRightCheck([](const QString &command) {
-        return command != MivoInvoices::DeliveryCommand() && command != QStringLiteral("CancelInvoice");
-    });
+    // Chosen in the wizard: taken without a word.
     click(w, "cmdInvoice");
     list = top();
     ASSERT_EQ(list->objectName(), "frmInvoices");
-    EXPECT_FALSE(list->findChild<QPushButton *>("cmdAddNew")->isEnabled());
-    closeForm(list);
+    auto *g = list->findChild<FlexGrid *>("flexCommon");
+    const int row = Testing::Column(g, 0).indexOf("INV-9") + 1;
+    ASSERT_GT(row, 0);
+    g->SetRow(row);
+    g->SetRowSel(row);
+    clickOK(list);
+    ASSERT_EQ(top(), w);
+    const QString id = rows("SELECT ObjectID FROM Invoice WHERE Number = 'INV-9'").value(0);
+    EXPECT_EQ(w->findChild<QLineEdit *>("txtInvoice")->text(), "INV-9");
+    EXPECT_EQ(static_cast<MivoIncoming::frmMaterialIncome *>(w)->Context().invoiceId, id);
     EXPECT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
+
+    // One of no delivery typed: refused, and told where it gets its delivery.
+    Testing::Type(w, "txtInvoice", "P-40");
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    const QString told = Testing::BoxTexts(*presenter).value(0);
+    EXPECT_TRUE(told.startsWith("The invoice belongs to no delivery.")) << told.toStdString();
+    EXPECT_TRUE(told.contains("Orders and deliveries → Deliveries")) << told.toStdString();
+    presenter->boxes.clear();
 }
 
 // In German the days show as "05.01.2027", whose texts do not order as the

@@ -475,12 +475,17 @@ TEST_P(LotOperationForm, BarcodesOneByOneWithAutoAndAMissedPick)
 
 // Enter in the number looks it up: one that may pass moves on to the count
 // (to Process where the count is fixed), one Process would refuse is told
+// with its own reason (no such lot or barcode, another product's, closed)
 // and stays to be corrected; nothing is booked by Enter. Process without a
 // count names the count's box as it is captioned.
 TEST_P(LotOperationForm, EnterInTheNumberLooksItUpAndTheCountIsNamedAsCaptioned)
 {
     lot(2, "L-2", 40, 8, "2");
     barcode(21, 2, "BC-1");
+    // A lot of another product, and one gone into the finished store.
+    product(41, 1);
+    lot(3, "L-3", 41, 8, "2");
+    lot(4, "L-4", 40, 8, "2", MivoLots::LotStatusClosed);
     frmLotOperation *form = prepared();
     ASSERT_NE(form, nullptr);
     form->resize(1024, 768);
@@ -494,9 +499,11 @@ TEST_P(LotOperationForm, EnterInTheNumberLooksItUpAndTheCountIsNamedAsCaptioned)
         const char *typed, *focus, *told;
     } cases[] = {
         {0, "L-1", "txtCount", nullptr},
-        {0, "NOPE", "txtNumber", "No lot of the chosen product"},
+        {0, "NOPE", "txtNumber", "No lot has the number NOPE."},
+        {0, "L-3", "txtNumber", "L-3 is a lot or barcode of another product than the one chosen."},
+        {0, "L-4", "txtNumber", "gone into the finished store"},
         {1, "BC-1", "cmdProcessLot", nullptr},
-        {1, "L-1", "txtNumber", "No barcode"},
+        {1, "L-1", "txtNumber", "No lot has a barcode L-1."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);

@@ -879,8 +879,9 @@ void frmLotOperation::NumberEntered()
     MivoQuality::LotInfo found;
     const QStringList next = MivoQuality::GetLotNextOperation(booking.number, booking.barcodeType, found,
                                                               MivoQuality::ProductionFilter, true);
-    if (const QString refused = LotNumberRefusal(booking, found, next); !refused.isEmpty()) {
-        MivoCommon::ShowMessage(refused, Platform::vbExclamation);
+    if (const LotRefusal refused = LotNumberRefusal(booking, found, next); !refused.key.isEmpty()) {
+        MivoCommon::ShowMessage(refused.key, Platform::vbExclamation,
+                                refused.parameter.isEmpty() ? QStringList() : QStringList{refused.parameter});
         m_txtNumber->setFocus(Qt::OtherFocusReason);
         m_txtNumber->selectAll();
         return;

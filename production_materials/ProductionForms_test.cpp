@@ -20,6 +20,7 @@
 #include "tests/frmCriteria.h"
 #include "core/DayTexts.h"
 #include "testing/ScopedLocale.h"
+#include "shell/SaveNotice.h"
 #include "shell/StackedForm.h"
 #include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
@@ -136,9 +137,14 @@ TEST_P(ProductionForms, ListReturnAndReportFromTheMenu)
     editor->findChild<QPlainTextEdit *>("txtReason")->setPlainText("worn out");
     editor->findChild<QLineEdit *>("txtWarehouse")->setProperty("Key", "2");
     picture(editor, "row-editor");
+    const QString direction = editor->findChild<QComboBox *>("cboDirection")->currentText();
+    MivoForms::ClearSaveNotice();
     ok(editor);
     ASSERT_EQ(top(), list);
     EXPECT_TRUE(boxes().isEmpty());
+    // The whole rest (5) went, and the status bar says so, with where it went.
+    EXPECT_EQ(MivoForms::LastSaveNotice(),
+              MivoForms::SaveNoticeText("ProductionRestReturned", {"A-1 Bolt", "5", direction}));
     EXPECT_EQ(current("ArticleProduction", 1, "RestQuantity"), "0");
     EXPECT_EQ(rows("SELECT ArticleStoreID, WarehouseID, MovementType FROM ArticleEndStore"), QStringList({"1|2|3"}));
     ASSERT_EQ(grid(list)->Rows(), 2) << "the returned row left the list";

@@ -470,7 +470,13 @@ bool frmProductionIncomeOutRow::Accept()
                   {view.materialNumber + QStringLiteral("   ") + view.materialName});
         return true;
     }
-    if (m_outgoing) return SaveReturn(view.row, Entry());
+    if (m_outgoing) {
+        if (!SaveReturn(view.row, Entry())) return false;
+        // A return moves the whole rest: said, with where it went.
+        TellSaved(QStringLiteral("ProductionRestReturned"),
+                  {m_txtMaterial->text().simplified(), view.row.restQuantity, m_cboDirection->currentText()});
+        return true;
+    }
     return true;
 }
 

@@ -211,13 +211,33 @@ void frmDepartments::OpenDepartment(qint32 action)
             editor->setProperty("ID", id);
         editor->setProperty("Action", action);
         editor->setProperty("SecondryFormType", 16);
+        m_editor = editor;
+        m_adding = action == 1;
         ShowMivoForm(editor, this, false);
     } catch (...) {
         MivoCommon::ReportCaught("OpenDepartment");
     }
 }
 
-bool frmDepartments::SecondryFormReturn() { return LoadDepartments(); }
+bool frmDepartments::SecondryFormReturn()
+{
+    // The department added (its editor's AddedID), else the one current.
+    const QString added = m_editor && m_adding ? m_editor->property("AddedID").toString().trimmed() : QString();
+    const QString selected = added.isEmpty() ? GetID() : added;
+    m_editor = nullptr;
+    m_adding = false;
+    if (!LoadDepartments()) return false;
+    if (selected.isEmpty()) return true;
+    const QList<QTreeWidgetItem *> nodes =
+        m_tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive);
+    for (QTreeWidgetItem *node : nodes)
+        if (node->data(0, Qt::UserRole).toString() == QStringLiteral("c") + selected) {
+            m_tree->setCurrentItem(node);
+            m_tree->scrollToItem(node);
+            break;
+        }
+    return true;
+}
 
 void frmDepartments::ChooseOK()
 {

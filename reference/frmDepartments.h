@@ -8,6 +8,7 @@
 
 #include "shell/RecordFormParts.h"
 
+#include <QPointer>
 #include <QString>
 #include <vector>
 
@@ -59,6 +60,10 @@ private:
     QTreeWidget *m_tree;
     QPushButton *m_cmdAddNew, *m_cmdRename;
     bool m_locked = false;
+    // The editor opened from the tree, and whether to add: a department it
+    // adds is selected when it closes, one it renames stays selected.
+    QPointer<QWidget> m_editor;
+    bool m_adding = false;
 };
 
 void RegisterDepartmentForm();

@@ -105,6 +105,9 @@ TEST_P(DepartmentTree, MaintainsTheTreeWithOrphansAndCirclesAtTheTop)
     ok(editor);
     ASSERT_EQ(top(), form);
     EXPECT_TRUE(paths(form).contains("Production/Painting")) << paths(form).join(", ").toStdString();
+    // The department added is the one selected, so OK or Add New goes on from it.
+    ASSERT_NE(tree(form)->currentItem(), nullptr);
+    EXPECT_EQ(tree(form)->currentItem()->text(0), "Painting");
 
     // Renaming keeps the parent.
     tree(form)->setCurrentItem(tree(form)->topLevelItem(0)->child(0));
@@ -115,6 +118,8 @@ TEST_P(DepartmentTree, MaintainsTheTreeWithOrphansAndCirclesAtTheTop)
     editor->findChild<QLineEdit *>("txtName")->setText("Final Assembly");
     ok(editor);
     EXPECT_TRUE(paths(form).contains("Production/Final Assembly")) << paths(form).join(", ").toStdString();
+    ASSERT_NE(tree(form)->currentItem(), nullptr);
+    EXPECT_EQ(tree(form)->currentItem()->text(0), "Final Assembly") << "the renamed one stays selected";
 }
 
 TEST_P(DepartmentTree, AnEmptyTreeGetsItsFirstDepartment)

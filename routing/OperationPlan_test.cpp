@@ -15,6 +15,7 @@
 
 #include <limits>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,13 @@ TEST_P(OperationPlanCard, APlanIsCreatedFromTheListAndTakesOperationsThroughTheC
     Platform::FlexGrid *g = grid(card, "flexOperation");
     EXPECT_EQ(column(g, 3), QStringList({"Cut", "Weld"}));
     EXPECT_EQ(column(g, 5), QStringList({"No", "No"})) << "an operation added here starts as not obligatory";
+    // Said under the grid: each row's own flag, set with the button, the
+    // operation card's not taken.
+    auto *hint = card->findChild<QLabel *>("lblObligatoryHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisibleTo(card));
+    EXPECT_TRUE(hint->text().contains("click " + card->findChild<QPushButton *>("cmdObligatoryOperation")->text()))
+        << hint->text().toStdString();
     EXPECT_TRUE(card->findChild<QPushButton *>("cmdOperationUp")->isEnabled());
 
     // An operation already in the plan is refused; the new one is added.

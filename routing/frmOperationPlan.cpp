@@ -21,6 +21,7 @@
 #include "ui/GridRoutines.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -71,6 +72,15 @@ frmOperationPlan::frmOperationPlan(QWidget *parent)
         {m_cmdOperationUp, m_cmdOperationDown, m_cmdObligatoryOperation, m_cmdAddNewOperation, m_cmdDeleteOperation},
         2700);
     AddPaneRow(pane, nullptr, frame, 1);
+    // Each row of the plan is obligatory or not on its own, apart from the
+    // operation card's flag: said under the grid, where the rows show it.
+    QLabel *obligatoryHint =
+        CaptionLabel(pane, "lblObligatoryHint",
+                     tr("Whether a lot may skip an operation is set for each row of the plan: select the row and click "
+                        "Obligatory. The Obligatory of the operation's own card does not count here."),
+                     QStringLiteral("PlanRowObligatoryHint"));
+    obligatoryHint->setWordWrap(true);
+    AddPaneRow(pane, nullptr, obligatoryHint);
 
     connect(m_cmdAddNewOperation, &QPushButton::clicked, this, [this] {
         MivoCommon::ClearReturnArray();

@@ -7,7 +7,9 @@
 #include "ui/DateBox.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -106,6 +108,33 @@ public:
 
 private:
     Platform::MessagePresenter *m_previous;
+};
+
+} // namespace
+
+namespace {
+
+// While the refusal of a box left for another is on screen, the characters
+// typed meanwhile are meant for the box the person went to: they are kept
+// from the message window (which has no use for them) to be put there.
+// Enter, Escape, the space bar and keys with Ctrl or Alt still reach it.
+class TypedMeanwhile : public QObject {
+public:
+    TypedMeanwhile() { qApp->installEventFilter(this); }
+    ~TypedMeanwhile() override { qApp->removeEventFilter(this); }
+    QString text;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        const QString typed = key->text();
+        if (typed.isEmpty() || !typed.front().isPrint() || typed.front().isSpace()) return false;
+        text += typed;
+        return true;
+    }
 };
 
 } // namespace
@@ -217,8 +246,20 @@ bool StackedForm::CheckKeptBox(const KeptBox &kept, bool focusLater)
     // Told a moment ago (left, then OK or Enter right after): once is enough.
     if (!RefusedJustNow(box)) {
         m_showingRefusal = true;
-        ShowRowMessages(nullptr, messages);
+        QString typed;
+        if (focusLater) {
+            const TypedMeanwhile meanwhile;
+            ShowRowMessages(nullptr, messages);
+            typed = meanwhile.text;
+        } else {
+            ShowRowMessages(nullptr, messages);
+        }
         m_showingRefusal = false;
+        // Left for another box: what was typed while the refusal showed
+        // goes into that box, as the person meant it; the focus then comes
+        // back to the refused box.
+        auto *went = qobject_cast<QLineEdit *>(window()->focusWidget());
+        if (!typed.isEmpty() && went && went != box && FormOf(went) == this && TakesInput(went)) went->insert(typed);
     }
     Refused(box, focusLater);
     return false;

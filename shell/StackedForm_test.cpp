@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -55,6 +56,9 @@ public:
             const bool focused = QApplication::focusWidget() && QApplication::focusWidget()->window() == &window;
             if (!focused && waited.elapsed() < 2000) return;
             tookFocus = tookFocus && focused;
+            // Typed on at once, before the window was read.
+            if (focused && !typeMeanwhile.isEmpty())
+                QTest::keyClicks(QApplication::focusWidget(), std::exchange(typeMeanwhile, QString()));
             window.accept();
         });
         poll.start(5);
@@ -68,6 +72,8 @@ public:
     QStringList texts;
     // Every window shown had the focus.
     bool tookFocus = true;
+    // Typed while the next window shows (it has the focus then).
+    QString typeMeanwhile;
 
 private:
     Platform::MessagePresenter *m_previous;
@@ -223,6 +229,34 @@ TEST_F(KeptBoxes, ARefusalIsToldOnceTheFocusComesBackAndNothingIsHandedOn)
             dialog->close();
             Settle();
         }
+}
+
+// A box refused as another is clicked into, the person typing on at once
+// for the box clicked: what they typed while the refusal showed is in that
+// box, and the focus is back in the refused one; OK then tells the refusal
+// again and takes nothing.
+TEST_F(KeptBoxes, WhatIsTypedWhileTheRefusalShowsGoesIntoTheBoxClicked)
+{
+    EntryRow *dialog = open();
+    auto *percent = dialog->findChild<QLineEdit *>("txtPercent");
+    auto *code = dialog->findChild<QLineEdit *>("txtCode");
+    Retype(percent, "150");
+    presenter.texts.clear();
+    presenter.typeMeanwhile = "60";
+    QTest::mouseClick(code, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(presenter.texts.size(), 1) << presenter.texts.join(" | ").toStdString();
+    EXPECT_TRUE(presenter.texts[0].startsWith("between 0 and 100")) << presenter.texts[0].toStdString();
+    EXPECT_EQ(code->text(), "60") << "typed for the box clicked";
+    EXPECT_EQ(percent->text(), "150");
+    EXPECT_EQ(FocusOf(dialog), "txtPercent");
+    EXPECT_TRUE(presenter.typeMeanwhile.isEmpty()) << "typed while the window showed";
+    Testing::ClickOK(dialog);
+    Settle();
+    EXPECT_EQ(presenter.texts.size(), 2);
+    EXPECT_TRUE(handedBack.empty());
+    dialog->close();
+    Settle();
 }
 
 // OK of the caption bar checks each box once, takes what was typed into a

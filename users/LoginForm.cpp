@@ -198,7 +198,12 @@ bool frmMivoLogin::ChangePassword()
     form.setProperty("UserName", m_user->currentText());
     // The password typed at the login is the current one the dialog asks for.
     form.setProperty("Password", m_password->text());
-    form.exec();
+    if (form.exec() == QDialog::Accepted) {
+        // Changed: the login goes on with the new password, OK logs in.
+        m_password->setText(form.NewPassword());
+        m_password->setFocus(Qt::OtherFocusReason);
+        m_password->selectAll();
+    }
     return true;
 }
 

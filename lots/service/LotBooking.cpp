@@ -90,16 +90,22 @@ bool CheckMachineToolNeeds(Db::Recordset &rs, const std::vector<ProductionRow> &
 
 } // namespace
 
-QString LotNumberRefusal(const LotBooking &booking, const MivoQuality::LotInfo &lot, const QStringList &next)
+LotRefusal LotNumberRefusal(const LotBooking &booking, const MivoQuality::LotInfo &lot, const QStringList &next)
 {
     const bool byLot = booking.barcodeType == WholeLot;
-    if (next.isEmpty() || QString::number(booking.productType) != lot.materialType
-        || booking.productId.trimmed() != lot.materialId)
-        return byLot ? QStringLiteral("WrongLotNumber") : QStringLiteral("WrongBarcode");
+    if (!lot.Found())
+        return {byLot ? QStringLiteral("UnknownLotNumber") : QStringLiteral("UnknownBarcode"),
+                booking.number.trimmed()};
+    if (QString::number(booking.productType) != lot.materialType || booking.productId.trimmed() != lot.materialId)
+        return {QStringLiteral("LotOfAnotherProduct"), booking.number.trimmed()};
+    if (next.isEmpty() || lot.status.trimmed() == QString::number(LotStatusClosed))
+        return MivoQuality::NoNextOperationReason(booking.number, booking.barcodeType, lot,
+                                                  MivoQuality::ProductionFilter, true);
     if (!next.contains(booking.operationId.trimmed()))
-        return byLot ? QStringLiteral("NotSuitableOperationForLotNumber")
-                     : QStringLiteral("NotSuitableOperationForBarcode");
-    return QString();
+        return {byLot ? QStringLiteral("NotSuitableOperationForLotNumber")
+                      : QStringLiteral("NotSuitableOperationForBarcode"),
+                QString()};
+    return {};
 }
 
 bool CheckMachineToolCounts(const QString &operationId, const std::vector<ProductionRow> &rows,
@@ -169,8 +175,8 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
     const QStringList next = MivoQuality::GetLotNextOperation(booking.number, booking.barcodeType, lot,
                                                               MivoQuality::ProductionFilter, true, checked);
     order = NextLotOperationOrderOf(last);
-    if (const QString refused = LotNumberRefusal(booking, lot, next); !refused.isEmpty()) {
-        refusals.push_back({refused, QString()});
+    if (LotRefusal refused = LotNumberRefusal(booking, lot, next); !refused.key.isEmpty()) {
+        refusals.push_back(std::move(refused));
         return true;
     }
     if (!CheckMachineToolNeeds(tools, booking.machineTools, refusals)) return Fail(), false;

@@ -61,12 +61,15 @@ bool CheckMachineToolCounts(const QString &operationId, const std::vector<Produc
                             std::vector<LotRefusal> &refusals);
 
 // What refuses the number of a booking, as the lookup found it (lot) with
-// the production operations adding materials it may pass next (next):
-// "WrongLotNumber" / "WrongBarcode" when it names no lot (barcode) of the
-// chosen product that may pass one, "NotSuitableOperationForLotNumber" /
-// "…ForBarcode" when the chosen operation is not among them; "" when
-// neither.
-QString LotNumberRefusal(const LotBooking &booking, const MivoQuality::LotInfo &lot, const QStringList &next);
+// the production operations adding materials it may pass next (next), each
+// reason its own message: "UnknownLotNumber" / "UnknownBarcode" (the number
+// the parameter) when it names no lot (barcode), "LotOfAnotherProduct" when
+// it names one of another product than the chosen, why it may pass no
+// operation here now (closed, no plan, an obligatory operation first, none
+// left: NoNextOperationReason) when none follows or it is closed, and
+// "NotSuitableOperationForLotNumber" / "…ForBarcode" when the chosen
+// operation is not among them; no key when none of these.
+LotRefusal LotNumberRefusal(const LotBooking &booking, const MivoQuality::LotInfo &lot, const QStringList &next);
 
 // The right a booking needs.
 inline const QString LotBookingCommand = QStringLiteral("LotAddMaterial");

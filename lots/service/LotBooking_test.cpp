@@ -153,10 +153,17 @@ TEST_P(LotBookingTest, RefusedBookingsStoreNothingAndSayWhy)
         const char *shown; // a text the one box holds ("" : any)
     } cases[] = {
         {"no number", [](LotBooking &b, LotBookingTest &) { b.number.clear(); }, {"EnterLotNumber"}, ""},
-        {"unknown number", [](LotBooking &b, LotBookingTest &) { b.number = "NONE"; }, {"WrongLotNumber"}, ""},
+        {"unknown number", [](LotBooking &b, LotBookingTest &) { b.number = "NONE"; }, {"UnknownLotNumber"}, "NONE"},
+        {"unknown barcode",
+         [](LotBooking &b, LotBookingTest &) {
+             b.number = "BC-9";
+             b.barcodeType = BarcodeOfLot;
+         },
+         {"UnknownBarcode"},
+         "BC-9"},
         {"a quote in the number",
          [](LotBooking &b, LotBookingTest &) { b.number = "L-1' OR '1'='1"; },
-         {"WrongLotNumber"},
+         {"UnknownLotNumber"},
          ""},
         {"a barcode of another product's lot",
          [](LotBooking &b, LotBookingTest &) {
@@ -164,7 +171,45 @@ TEST_P(LotBookingTest, RefusedBookingsStoreNothingAndSayWhy)
              b.barcodeType = BarcodeOfLot;
              b.productId = "42";
          },
-         {"WrongBarcode"},
+         {"LotOfAnotherProduct"},
+         "BC-1"},
+        {"a lot in the finished store",
+         [](LotBooking &b, LotBookingTest &t) {
+             t.lot(5, "L-5", 40, 8, "5", LotStatusClosed);
+             b.number = "L-5";
+         },
+         {"LotClosedPassesNoOperation"},
+         ""},
+        {"a product without a plan",
+         [](LotBooking &b, LotBookingTest &t) {
+             t.product(45, 0);
+             t.lot(6, "L-6", 45);
+             b.number = "L-6";
+             b.productId = "45";
+         },
+         {"LotProductWithoutPlanToBook"},
+         ""},
+        {"an obligatory test before the operation",
+         [](LotBooking &b, LotBookingTest &t) {
+             t.operation(5, 2, false);
+             t.planRow(31, 3, 5, 1, true);
+             t.planRow(32, 3, 1, 2, false);
+             t.product(43, 3);
+             t.lot(7, "L-7", 43);
+             b.number = "L-7";
+             b.productId = "43";
+         },
+         {"ObligatoryOperationBeforeBooking"},
+         "OP-5   Operation 5"},
+        {"no operation booked here in the plan",
+         [](LotBooking &b, LotBookingTest &t) {
+             t.planRow(41, 4, 5, 1, false);
+             t.product(44, 4);
+             t.lot(8, "L-8", 44);
+             b.number = "L-8";
+             b.productId = "44";
+         },
+         {"NoBookingOperationLeft"},
          ""},
         {"an operation not open to the lot",
          [](LotBooking &b, LotBookingTest &) { b.operationId = "4"; },

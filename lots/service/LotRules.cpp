@@ -494,11 +494,16 @@ MivoLots::LotRefusal NoNextOperationReason(const QString &text, int kind, const 
     LotInfo found;
     const QStringList any = GetLotNextOperation(text, kind, found, AnyOperation, true);
     const QString blocking = any.isEmpty() ? QString() : ObligatoryBefore(plan, any.first(), filter, addMaterials);
+    if (control) {
+        if (!blocking.isEmpty()) return {QStringLiteral("ObligatoryOperationFirst"), blocking};
+        return {QStringLiteral("NoControlOperationLeft"), QString()};
+    }
     if (!blocking.isEmpty())
-        return {control ? QStringLiteral("ObligatoryOperationFirst")
-                        : QStringLiteral("ObligatoryOperationBeforeGiveBack"),
+        return {addMaterials ? QStringLiteral("ObligatoryOperationBeforeBooking")
+                             : QStringLiteral("ObligatoryOperationBeforeGiveBack"),
                 blocking};
-    return {control ? QStringLiteral("NoControlOperationLeft") : QStringLiteral("NoGiveBackOperationLeft"), QString()};
+    return {addMaterials ? QStringLiteral("NoBookingOperationLeft") : QStringLiteral("NoGiveBackOperationLeft"),
+            QString()};
 }
 
 } // namespace MivoQuality

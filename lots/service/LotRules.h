@@ -109,7 +109,7 @@ QStringList GetLotNextOperation(const QString &text, int kind, LotInfo &info, in
 // keeps (its number and name the parameter), or none the filter keeps
 // follows the operations it passed. The control filter's messages speak of
 // tests, the production filter's of giving materials back (operations that
-// add none).
+// add none) or of the operations booked in Lot operation (that add some).
 MivoLots::LotRefusal NoNextOperationReason(const QString &text, int kind, const LotInfo &info, int filter,
                                            bool addMaterials);
 
