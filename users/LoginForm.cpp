@@ -198,12 +198,7 @@ bool frmMivoLogin::ChangePassword()
     form.setProperty("UserName", m_user->currentText());
     // The password typed at the login is the current one the dialog asks for.
     form.setProperty("Password", m_password->text());
-    if (form.exec() == QDialog::Accepted) {
-        // Changed: the login goes on with the new password, OK logs in.
-        m_password->setText(form.NewPassword());
-        m_password->setFocus(Qt::OtherFocusReason);
-        m_password->selectAll();
-    }
+    form.exec();
     return true;
 }
 

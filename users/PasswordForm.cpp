@@ -137,8 +137,6 @@ void frmMivoPassword::setPassword(const QString &password)
     m_password->setText(password);
 }
 
-QString frmMivoPassword::NewPassword() const { return m_newPassword->text(); }
-
 bool frmMivoPassword::SetFormLanguage() { return MivoDataBase::SetFormLanguage(this); }
 
 void frmMivoPassword::EnsureLoaded()

@@ -34,8 +34,6 @@ public:
     // The current password, as typed at the login before "=>" was pressed.
     QString Password() const;
     void setPassword(const QString &password);
-    // The new password as typed; after OK, the one stored.
-    QString NewPassword() const;
     Q_INVOKABLE bool SetFormLanguage();
 
     // OK: checks the boxes and saves; true when the form closed.
