@@ -137,9 +137,8 @@ TEST_P(Saves, EverySaveRefusesTheQuantitiesItsFormRefuses)
         std::function<bool(const QString &)> save;
         const char *empty, *text, *negative, *zero, *large;
     } saves[] = {
-        {"inspection", [](const QString &q) { return MivoIncoming::IncomeDoAction(Inspection(q)); },
-         "EnterDigitQuantity", "EnterDigitQuantity", "QuantityGreaterThanZero", "QuantityGreaterThanZero",
-         "QuantityTooLarge"},
+        {"inspection", [](const QString &q) { return MivoIncoming::IncomeDoAction(Inspection(q)); }, "EnterDigitCount",
+         "EnterDigitCount", "QuantityGreaterThanZero", "QuantityGreaterThanZero", "QuantityTooLarge"},
         {"inspection's lot",
          [](const QString &q) {
              MivoIncoming::IncomeSaveInput in = Inspection(QStringLiteral("5"));

@@ -220,7 +220,6 @@ void frmMaterialIncome::LoadForm()
     m_materialId.clear();
     m_invoiceId.clear();
     m_invoiceNumber.clear();
-    m_stepOneTaken.clear();
     m_testId.clear();
     ClearMaterialSettings();
     m_txtInvoice->clear();

@@ -152,8 +152,6 @@ private:
     QLabel *m_lblMaterialInfo = nullptr, *m_lblInvoiceInfo = nullptr;
     QPushButton *m_cmdInvoice = nullptr, *m_cmdMaterial = nullptr;
     QString m_materialId, m_invoiceId, m_invoiceNumber;
-    // The invoice and material step 1 was last left forward with ("invoice|material").
-    QString m_stepOneTaken;
     // The chosen test ("" none; "2" / "3" for kinds without a test list).
     QString m_testId;
     MaterialSettings m_material;

@@ -289,19 +289,10 @@ QStringList frmMaterialIncome::CheckMaterialStep()
     } else if (m_material.obligatoryInvoice) {
         keys << QStringLiteral("ChooseInvoice");
     }
-    // The supplier page holds what was chosen for the invoice and material
-    // it was left with: left forward again with both as they were (Back and
-    // Next), it keeps its parties, answers and evaluations; a refusal or
-    // another invoice or material starts it and everything after it afresh.
-    const QString taken = keys.isEmpty() ? m_invoiceId + u'|' + m_materialId : QString();
-    if (taken.isEmpty() || taken != m_stepOneTaken) {
-        ClearParty(m_supplier, SupplierKind);
-        ClearParty(m_manufacturer, ManufacturerKind);
-        ResetIncomeSteps(true, true);
-    } else {
-        ResetIncomeSteps(false, false);
-    }
-    m_stepOneTaken = taken;
+    // Whatever the outcome, the supplier page and everything after it start afresh.
+    ClearParty(m_supplier, SupplierKind);
+    ClearParty(m_manufacturer, ManufacturerKind);
+    ResetIncomeSteps(true, true);
     return keys;
 }
 

@@ -379,9 +379,9 @@ TEST_P(IncomeWizard, InvoiceMaterialSupplierQuantityAndBlock)
         const char *typed, *key;
     } refusals[] = {
         {"60", "QuantityGreaterThanRest"},
-        {"many", "EnterDigitQuantity"},
+        {"many", "EnterDigitCount"},
         {"0", "QuantityGreaterThanZero"},
-        {"", "EnterDigitQuantity"},
+        {"", "EnterDigitCount"},
     };
     w->activateWindow();
     for (const auto &c : refusals) {
@@ -653,54 +653,6 @@ TEST_P(IncomeWizard, ManufacturerNotTheRightOneIsSaidWhereItIsAnswered)
     Click(w, "cmdNext");
     EXPECT_EQ(Step(w), 5) << Boxes().join('|').toStdString();
     EXPECT_EQ(Wizard(w)->State().blockType, 0);
-}
-
-// Back from the supplier step to the invoice and material and Next with
-// both as they were: the supplier step keeps its parties, answers and
-// evaluations. Another material starts it afresh, the answers back on No.
-TEST_P(IncomeWizard, BackToTheFirstStepAndNextKeepTheSupplierStepWhileNothingChanged)
-{
-    Data();
-    insertRow("Manufacturer", 2, From, Open, "Number, Name, SupplierEvaluationID", {"M-1", "Mill", 5});
-    insertRow("Article", 101, From, Open,
-              "Number, Name, Unit, ObligatoryInvoice, ObligatorySupplier, ObligatoryManufacturer, TestPriority1,"
-              " LotBarcodeLength",
-              {"A-101", "Nut", 3, true, false, false, 0, 8});
-    QWidget *w = OpenAtSupplierStep();
-    ASSERT_NE(w, nullptr);
-    ASSERT_EQ(Step(w), 2) << Boxes().join('|').toStdString();
-    EXPECT_EQ(Box(w, "txtSupplier"), "S-1") << "the invoice's supplier";
-    Type(w, "txtManufacturer", "M-1");
-    for (const char *yes : {"optSupplierNumber0", "optManufacturerNumber0", "optManufacturer0"}) {
-        ASSERT_TRUE(Enabled(w, yes)) << yes;
-        QTest::mouseClick(w->findChild<QRadioButton *>(yes), Qt::LeftButton);
-    }
-    Boxes();
-
-    Click(w, "cmdBack");
-    ASSERT_EQ(Step(w), 1);
-    Click(w, "cmdNext");
-    ASSERT_EQ(Step(w), 2) << Boxes().join('|').toStdString();
-    EXPECT_EQ(Box(w, "txtSupplier"), "S-1");
-    EXPECT_EQ(Box(w, "txtManufacturer"), "M-1");
-    for (const char *yes : {"optSupplierNumber0", "optManufacturerNumber0", "optManufacturer0"})
-        EXPECT_TRUE(Checked(w, yes)) << yes;
-    EXPECT_EQ(Column(Wizard(w)->EvaluationGrid(3, 1), 0), QStringList{"Delivery"});
-    EXPECT_EQ(Column(Wizard(w)->EvaluationGrid(5, 1), 0), QStringList{"Delivery"});
-    Picture(w, "type1-step2-after-back");
-
-    // Another article: the supplier step starts afresh (the invoice's
-    // supplier taken again, the manufacturer gone, its answers on No).
-    Click(w, "cmdBack");
-    ASSERT_EQ(Step(w), 1);
-    Type(w, "txtMaterial", "A-101");
-    Click(w, "cmdNext");
-    ASSERT_EQ(Step(w), 2) << Boxes().join('|').toStdString();
-    Boxes();
-    EXPECT_EQ(Box(w, "txtSupplier"), "S-1");
-    EXPECT_EQ(Box(w, "txtManufacturer"), "");
-    for (const char *no : {"optManufacturerNumber1", "optManufacturer1"}) EXPECT_TRUE(Checked(w, no)) << no;
-    EXPECT_TRUE(Column(Wizard(w)->EvaluationGrid(5, 1), 0).isEmpty());
 }
 
 // A supplier without a scheme stops the wizard at step 2: from the message

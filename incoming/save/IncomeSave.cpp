@@ -612,7 +612,7 @@ QStringList IncomeQuantityFindings(const IncomeContext &context)
 {
     Currency quantity, rest;
     const QString refusal =
-        MivoCommon::QuantityRefusal(context.quantity.trimmed(), QStringLiteral("EnterDigitQuantity"), quantity);
+        MivoCommon::QuantityRefusal(context.quantity.trimmed(), QStringLiteral("EnterDigitCount"), quantity);
     if (!refusal.isEmpty()) return {refusal};
     // Never more than the depot row still holds.
     const bool depot = !context.depotId.isEmpty() && context.depotId != QStringLiteral("0");

@@ -81,7 +81,7 @@ int IsolatedLotBlockType(const IncomeContext &context);
 QString IncomeCommand(int materialType);
 
 // The checks of the inspected quantity as the quantity step makes them:
-// "EnterDigitQuantity" (naming the box's caption, Quantity), "QuantityTooLarge", "QuantityGreaterThanZero", and
+// "EnterDigitCount", "QuantityTooLarge", "QuantityGreaterThanZero", and
 // "QuantityGreaterThanRest" above the rest of the depot row read.
 QStringList IncomeQuantityFindings(const IncomeContext &context);
 
