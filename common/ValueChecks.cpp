@@ -75,6 +75,7 @@ ValueRefusal PlainRefusal(ValueOutcome outcome, std::optional<Comparison> compar
     case ValueOutcome::Empty:
     case ValueOutcome::NotNumber: return {QStringLiteral("EnterDigit"), {}};
     case ValueOutcome::NotWhole: return {QStringLiteral("EnterIntegerDigit"), {}};
+    case ValueOutcome::TooLarge: return {QStringLiteral("NumberTooLarge"), {}};
     case ValueOutcome::OutOfBounds: break;
     }
     for (const ComparisonText &c : Comparisons)
@@ -99,9 +100,19 @@ ValueCondition ValueCondition::WholeAbove(qint32 low, const QString &messageKey)
     return {NumberKind::Whole, Comparison::Greater, Currency::fromInt(low), std::nullopt, false, messageKey};
 }
 
+ValueCondition ValueCondition::AnyWhole(const QString &messageKey)
+{
+    return {NumberKind::Whole, std::nullopt, std::nullopt, std::nullopt, false, messageKey};
+}
+
 ValueCondition ValueCondition::AmountBetween(Currency low, Currency high, const QString &messageKey)
 {
     return {NumberKind::Amount, Comparison::Between, low, high, false, messageKey};
+}
+
+ValueCondition ValueCondition::AmountAtLeast(Currency low, const QString &messageKey)
+{
+    return {NumberKind::Amount, Comparison::AtLeast, low, std::nullopt, false, messageKey};
 }
 
 ValueCondition ValueCondition::AnyAmount(const QString &messageKey)
@@ -109,17 +120,56 @@ ValueCondition ValueCondition::AnyAmount(const QString &messageKey)
     return {NumberKind::Amount, std::nullopt, std::nullopt, std::nullopt, false, messageKey};
 }
 
+ValueCondition ValueCondition::AnyNumber(const QString &messageKey)
+{
+    ValueCondition condition = AnyAmount(messageKey);
+    condition.amountLimit = false;
+    return condition;
+}
+
+ValueCondition ValueCondition::Stored(bool wholeNumber, const QString &op, const QString &limit,
+                                      const QString &secondLimit)
+{
+    ValueCondition condition;
+    condition.number = wholeNumber ? NumberKind::Whole : NumberKind::Amount;
+    condition.amountLimit = false;
+    for (const ComparisonText &c : Comparisons)
+        if (op == QLatin1String(c.op)) condition.comparison = c.comparison;
+    Currency bound;
+    if (NumericCurrency(limit, bound)) condition.bound = bound;
+    if (NumericCurrency(secondLimit, bound)) condition.upperBound = bound;
+    return condition;
+}
+
+ValueCondition ValueCondition::EmptyPasses() const
+{
+    ValueCondition condition = *this;
+    condition.emptyAllowed = true;
+    return condition;
+}
+
+ValueCondition ValueCondition::PlainAtBox() const
+{
+    ValueCondition condition = *this;
+    condition.plainAtBox = true;
+    return condition;
+}
+
 ValueOutcome ValueCondition::Judge(const QString &text) const
 {
     if (text.isEmpty()) return emptyAllowed ? ValueOutcome::Passed : ValueOutcome::Empty;
     if (!IsNumeric(text)) return ValueOutcome::NotNumber;
     if (number == NumberKind::Whole && !IsPlainWhole(text)) return ValueOutcome::NotWhole;
-    if (!comparison || !bound || (*comparison == Comparison::Between && !upperBound)) return ValueOutcome::Passed;
-    // A number too large to compare lies outside any bounds.
     Currency value;
-    if (!NumericCurrency(text, value)) return ValueOutcome::OutOfBounds;
-    return Holds(*comparison, value, *bound, upperBound.value_or(Currency())) ? ValueOutcome::Passed
-                                                                              : ValueOutcome::OutOfBounds;
+    const bool readable = NumericCurrency(text, value);
+    if (comparison && bound && (*comparison != Comparison::Between || upperBound)) {
+        // A number too large to compare lies outside any bounds.
+        if (!readable || !Holds(*comparison, value, *bound, upperBound.value_or(Currency())))
+            return ValueOutcome::OutOfBounds;
+    }
+    // What no amount column stores is refused here, not by the writer.
+    if (amountLimit && (!readable || !value.withinLimit())) return ValueOutcome::TooLarge;
+    return ValueOutcome::Passed;
 }
 
 ValueRefusal ValueCondition::Refusal(const QString &text) const
@@ -130,16 +180,22 @@ ValueRefusal ValueCondition::Refusal(const QString &text) const
     return PlainRefusal(outcome, comparison, BoundText(bound), BoundText(upperBound));
 }
 
+ValueRefusal ValueCondition::BoxRefusal(const QString &text) const
+{
+    if (!plainAtBox) return Refusal(text);
+    return PlainRefusal(Judge(text), comparison, BoundText(bound), BoundText(upperBound));
+}
+
+const ValueCondition &DesignFraction()
+{
+    static const ValueCondition fraction = ValueCondition::AmountBetween(Currency(), Currency::fromInt(1), QString());
+    return fraction;
+}
+
 ValueRefusal ValueConditionRefusal(const QString &text, bool wholeNumber, const QString &op, const QString &limit,
                                    const QString &secondLimit)
 {
-    ValueCondition condition;
-    condition.number = wholeNumber ? NumberKind::Whole : NumberKind::Amount;
-    for (const ComparisonText &c : Comparisons)
-        if (op == QLatin1String(c.op)) condition.comparison = c.comparison;
-    Currency bound;
-    if (NumericCurrency(limit, bound)) condition.bound = bound;
-    if (NumericCurrency(secondLimit, bound)) condition.upperBound = bound;
+    const ValueCondition condition = ValueCondition::Stored(wholeNumber, op, limit, secondLimit);
     return PlainRefusal(condition.Judge(text), condition.comparison, limit, secondLimit);
 }
 

@@ -3,6 +3,7 @@
 // grid rows: EnableFlexButtons in ui/GridRoutines.h). The checks and conversions without messages live in
 // core/Values.h.
 
+#include "core/Quantities.h"
 #include "core/Values.h"
 
 #include <QDateTime>
@@ -25,11 +26,9 @@ enum class NumberKind { Amount, Whole };
 // How a value compares with the bound (Between: from the bound to the upper
 // bound, both included).
 enum class Comparison { Equal, Greater, Less, AtLeast, AtMost, Different, Between };
-// What a condition made of a typed text.
-enum class ValueOutcome { Passed, Empty, NotNumber, NotWhole, OutOfBounds };
-
 // The condition of a field's typed value, stated once where the field's
 // column is registered and used by its box, by OK and by the save alike.
+// (ValueOutcome, what it made of a text, lives in core/Quantities.h.)
 struct ValueCondition {
     NumberKind number = NumberKind::Amount;
     // No comparison, or one whose bound is absent, takes any number of the kind.
@@ -39,21 +38,50 @@ struct ValueCondition {
     // The message that names the field, shown for whatever is refused; none:
     // the plain messages of the outcome (CheckValueCondition's).
     QString messageKey;
+    // The box shows the plain messages of the outcome (the box in front of
+    // the person names the field), a save the message that names it.
+    bool plainAtBox = false;
+    // An amount the field stores lies within Currency::Limit: a number
+    // beyond it is refused (TooLarge) as the writer would refuse it. Off for
+    // a value kept as text.
+    bool amountLimit = true;
 
     // A whole number of at least `low`, or above it.
     static ValueCondition WholeAtLeast(qint32 low, const QString &messageKey);
     static ValueCondition WholeAbove(qint32 low, const QString &messageKey);
+    // Any whole number of 32 bits.
+    static ValueCondition AnyWhole(const QString &messageKey);
     // Any number from low to high, both included.
     static ValueCondition AmountBetween(Currency low, Currency high, const QString &messageKey);
-    // Any number.
+    // A number of at least `low`, or above it.
+    static ValueCondition AmountAtLeast(Currency low, const QString &messageKey);
+    // Any number an amount holds.
     static ValueCondition AnyAmount(const QString &messageKey);
+    // Any number, one that is not stored as an amount (no amount limit).
+    static ValueCondition AnyNumber(const QString &messageKey);
+    // The condition of a text operator as condition rows store it ("" or one
+    // it does not know: none) against the limits as typed (none when not a
+    // number), on a value kept as text.
+    static ValueCondition Stored(bool wholeNumber, const QString &op, const QString &limit, const QString &secondLimit);
+
+    // The same condition with an empty text passing, or with the box
+    // showing the plain messages.
+    ValueCondition EmptyPasses() const;
+    ValueCondition PlainAtBox() const;
 
     ValueOutcome Judge(const QString &text) const;
     bool Passes(const QString &text) const { return Judge(text) == ValueOutcome::Passed; }
     // Why the text is refused: the field's message, or the plain one of the
     // outcome with the bounds as parameters; an empty key when it passes.
     ValueRefusal Refusal(const QString &text) const;
+    // The same at the field's box: the plain message when plainAtBox.
+    ValueRefusal BoxRefusal(const QString &text) const;
 };
+
+// A fraction of a designed sampling plan (its AQL, LTPD and the two risks,
+// as the designer takes them and a test stores them): a number from 0 to 1,
+// with the plain messages.
+const ValueCondition &DesignFraction();
 
 // The refusal of CheckValueCondition without showing it, for checks that run
 // inside a save: the condition of the text operator ("" or one it does not

@@ -83,6 +83,11 @@ TEST(ValueConditions, JudgeTheTextAndNameTheFieldWhenRefused)
     const ValueCondition percent = ValueCondition::AmountBetween(Currency(), Currency::fromInt(100), "Field");
     const ValueCondition plainPercent = ValueCondition::AmountBetween(Currency(), Currency::fromInt(100), {});
     const ValueCondition plainAbove = ValueCondition::WholeAbove(0, {});
+    const ValueCondition amountFromZero = ValueCondition::AmountAtLeast(Currency(), "Field");
+    const ValueCondition plainAny = ValueCondition::AnyAmount({});
+    const ValueCondition keptAsText = ValueCondition::AnyNumber("Field");
+    const ValueCondition stored = ValueCondition::Stored(false, "", "", "");
+    const ValueCondition storedFromZero = ValueCondition::Stored(false, ">=", "0", "");
     const struct Case {
         const char *name;
         const ValueCondition &condition;
@@ -120,6 +125,19 @@ TEST(ValueConditions, JudgeTheTextAndNameTheFieldWhenRefused)
         {"plain empty", plainPercent, "", O::Empty, "EnterDigit", {}},
         {"plain fraction", plainAbove, "1.5", O::NotWhole, "EnterIntegerDigit", {}},
         {"plain above", plainAbove, "0", O::OutOfBounds, "CheckValueGreaterThan", {"0"}},
+        // What no amount column stores is refused by the condition, naming
+        // the field, before any writer sees it.
+        {"the largest amount", any, "99999999999.9999", O::Passed, "", {}},
+        {"the amount limit", any, "100000000000", O::TooLarge, "Field", {}},
+        {"below the negative limit", any, "-100000000000", O::TooLarge, "Field", {}},
+        {"an exponent beyond the limit", any, "1e20", O::TooLarge, "Field", {}},
+        {"too large to read", any, "1e300", O::TooLarge, "Field", {}},
+        {"from 0, beyond the limit", amountFromZero, "500000000000000", O::TooLarge, "Field", {}},
+        {"from 0, below it", amountFromZero, "-1", O::OutOfBounds, "Field", {}},
+        {"plain beyond the limit", plainAny, "1e20", O::TooLarge, "NumberTooLarge", {}},
+        {"a number kept as text", keptAsText, "1e20", O::Passed, "", {}},
+        {"a stored condition's value", stored, "1e20", O::Passed, "", {}},
+        {"a stored comparison", storedFromZero, "-1", O::OutOfBounds, "CheckValueGreaterThanOrEqualТо", {"0"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +147,21 @@ TEST(ValueConditions, JudgeTheTextAndNameTheFieldWhenRefused)
         EXPECT_EQ(refusal.key, c.key);
         EXPECT_EQ(refusal.parameters, c.parameters);
     }
+}
+
+// A condition shown plainly at its box names the field only in the save:
+// the box's message is the outcome's, with the bounds.
+TEST(ValueConditions, PlainAtTheBoxNamesTheFieldInTheSave)
+{
+    const ValueCondition condition = ValueCondition::WholeAtLeast(1, "FieldRefused").PlainAtBox();
+    EXPECT_EQ(condition.BoxRefusal("0").key, QString::fromUtf16(u"CheckValueGreaterThanOrEqualТо"));
+    EXPECT_EQ(condition.BoxRefusal("0").parameters, QStringList{"1"});
+    EXPECT_EQ(condition.BoxRefusal("x").key, "EnterDigit");
+    EXPECT_EQ(condition.Refusal("0").key, "FieldRefused");
+    EXPECT_TRUE(condition.BoxRefusal("1").key.isEmpty());
+    const ValueCondition named = ValueCondition::AnyAmount("FieldRefused");
+    EXPECT_EQ(named.BoxRefusal("1e20").key, "FieldRefused");
+    EXPECT_EQ(DesignFraction().BoxRefusal("2").parameters, (QStringList{"0", "1"}));
 }
 
 TEST(BarcodeLength, EmptyTextOrNoRequirementPassesElseTheLengthMustMatch)

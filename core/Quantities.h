@@ -1,6 +1,7 @@
 #pragma once
-// What a typed quantity is, as a value the callers compare (QuantityRefusal
-// of core/Values.h words it as a message key).
+// What a typed value is, as a value the callers compare (QuantityRefusal of
+// core/Values.h and the conditions of common/ValueChecks.h word it as a
+// message key).
 
 #include "core/Currency.h"
 
@@ -8,14 +9,18 @@
 
 namespace MivoCommon {
 
-// A number a quantity holds and above 0 (at least 0 with zeroAllowed), its
-// value then in value; no number; a number beyond Currency::Limit
-// (99,999,999,999.9999 the largest that passes, either way); one below 0
-// (or 0).
-enum class QuantityOutcome { Passed, NotNumber, TooLarge, NotAboveZero };
-QuantityOutcome JudgeQuantity(const QString &text, Currency &value, bool zeroAllowed = false);
-// The message key of an outcome: "" when it passed, notNumberKey for no
-// number, "QuantityTooLarge", "QuantityGreaterThanZero".
-QString QuantityOutcomeKey(QuantityOutcome outcome, const QString &notNumberKey);
+// What a condition made of a typed text: it passed; it was empty where a
+// value is wanted; no number; no whole number where one is wanted; a number
+// beyond Currency::Limit, which no amount column stores (99,999,999,999.9999
+// the largest that passes, either way); a number outside the condition's
+// bounds (for a quantity: below 0, or 0 when 0 is not allowed).
+enum class ValueOutcome { Passed, Empty, NotNumber, NotWhole, TooLarge, OutOfBounds };
+
+// A quantity: a number within the amount limit and above 0 (at least 0 with
+// zeroAllowed), its value then in value. Empty texts are no number here.
+ValueOutcome JudgeQuantity(const QString &text, Currency &value, bool zeroAllowed = false);
+// The message key of a quantity's outcome: "" when it passed, notNumberKey
+// for no number, "QuantityTooLarge", "QuantityGreaterThanZero".
+QString QuantityOutcomeKey(ValueOutcome outcome, const QString &notNumberKey);
 
 } // namespace MivoCommon

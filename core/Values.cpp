@@ -64,25 +64,27 @@ QDateTime ReadDate(const QString &text, bool *ok)
 
 } // namespace
 
-QuantityOutcome JudgeQuantity(const QString &text, Currency &value, bool zeroAllowed)
+ValueOutcome JudgeQuantity(const QString &text, Currency &value, bool zeroAllowed)
 {
     value = Currency();
-    if (!IsNumeric(text)) return QuantityOutcome::NotNumber;
+    if (!IsNumeric(text)) return ValueOutcome::NotNumber;
     if (!NumericCurrency(text, value) || !value.withinLimit()) {
         value = Currency();
-        return QuantityOutcome::TooLarge;
+        return ValueOutcome::TooLarge;
     }
-    if (value < Currency() || (!zeroAllowed && value == Currency())) return QuantityOutcome::NotAboveZero;
-    return QuantityOutcome::Passed;
+    if (value < Currency() || (!zeroAllowed && value == Currency())) return ValueOutcome::OutOfBounds;
+    return ValueOutcome::Passed;
 }
 
-QString QuantityOutcomeKey(QuantityOutcome outcome, const QString &notNumberKey)
+QString QuantityOutcomeKey(ValueOutcome outcome, const QString &notNumberKey)
 {
     switch (outcome) {
-    case QuantityOutcome::Passed: return QString();
-    case QuantityOutcome::NotNumber: return notNumberKey;
-    case QuantityOutcome::TooLarge: return QStringLiteral("QuantityTooLarge");
-    case QuantityOutcome::NotAboveZero: return QStringLiteral("QuantityGreaterThanZero");
+    case ValueOutcome::Passed: return QString();
+    case ValueOutcome::Empty:
+    case ValueOutcome::NotNumber:
+    case ValueOutcome::NotWhole: return notNumberKey;
+    case ValueOutcome::TooLarge: return QStringLiteral("QuantityTooLarge");
+    case ValueOutcome::OutOfBounds: return QStringLiteral("QuantityGreaterThanZero");
     }
     return QString();
 }

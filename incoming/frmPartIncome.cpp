@@ -11,6 +11,7 @@
 #include "material_data/ExtraInfoDefaults.h"
 #include "material_data/grids/MaterialGrids.h"
 #include "ui/FlexGrid.h"
+#include "shell/ColumnChecks.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -179,14 +180,16 @@ RowMessages frmPartIncome::CountRefusal(bool emptyPasses) const
 {
     const QString text = m_txtCount->text();
     if (emptyPasses && text.trimmed().isEmpty()) return {};
-    return ValueCondition(text, true, QStringLiteral(">"), QStringLiteral("0"), QString(), QStringLiteral("txtCount"));
+    static const MivoCommon::ValueCondition count = MivoCommon::ValueCondition::WholeAbove(0, QString());
+    return ConditionRefusal(count, text, QStringLiteral("txtCount"));
 }
 
 RowMessages frmPartIncome::QuantityRefusal(bool emptyPasses) const
 {
     const QString text = m_txtQuantity->text();
     if (emptyPasses && text.trimmed().isEmpty()) return {};
-    return ValueCondition(text, false, QString(), QString(), QString(), QStringLiteral("txtQuantity"));
+    static const MivoCommon::ValueCondition quantity = MivoCommon::ValueCondition::AnyAmount(QString());
+    return ConditionRefusal(quantity, text, QStringLiteral("txtQuantity"));
 }
 
 void frmPartIncome::SetMaterialType(qint32 type)

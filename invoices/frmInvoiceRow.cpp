@@ -19,6 +19,7 @@
 #include "ui/FlexGrid.h"
 #include "invoices/InvoiceData.h"
 #include "platform/MessagePresenter.h"
+#include "shell/ColumnChecks.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -505,8 +506,10 @@ RowMessages frmInvoiceRow::OrderQuantityRefusal() const
     // Not below 0 (0 takes the allocation back) and not above the order row's rest.
     Currency limit;
     const bool bounded = MivoCommon::NumericCurrency(m_flexOrders->TextMatrix(row, OrderRestColumn), limit);
-    return ValueCondition(text, false, bounded ? QStringLiteral("><") : QStringLiteral(">="), QStringLiteral("0"),
-                          bounded ? limit.toString() : QString(), QStringLiteral("txtOrderQuantity"));
+    using MivoCommon::ValueCondition;
+    const ValueCondition condition = bounded ? ValueCondition::AmountBetween(Currency(), limit, QString())
+                                             : ValueCondition::AmountAtLeast(Currency(), QString());
+    return ConditionRefusal(condition, text, QStringLiteral("txtOrderQuantity"));
 }
 
 bool frmInvoiceRow::StoreOrderQuantity()

@@ -552,8 +552,8 @@ void frmLot::AddWrites(RecordSave &save) const
         }
         const std::vector<LotRefusal> refusals = BarcodeRefusals(action == 1 ? QString() : id, Barcodes());
         if (!refusals.empty())
-            return refusals.front().key == QStringLiteral("ExistingBarcode") ? QStringLiteral("LotBarcodeTaken")
-                                                                             : refusals.front().key;
+            return refusals.front().cause == LotCause::BarcodeTaken ? QStringLiteral("LotBarcodeTaken")
+                                                                    : refusals.front().key;
         CardRowWrites writes{QStringLiteral("ProductLotBarcode"), {}, {}};
         writes.added = [&id](const MivoCommon::GridCells &cells, int row) {
             InsertCardRow(QStringLiteral("ProductLotBarcode"),

@@ -934,7 +934,7 @@ bool frmLotOperation::ProcessLot()
         // After a booking that passed its checks the stock shown is read
         // again, whether it was saved or not.
         const bool checked = result.booked || result.refusals.empty()
-                             || result.refusals.front().key == QStringLiteral("NotEnoughQuantityFor");
+                             || result.refusals.front().cause == MivoLots::LotCause::NotEnoughQuantity;
         if (checked) LoadMaterials();
         Progress(0);
         return true;

@@ -15,6 +15,7 @@
 #include "lots/service/LotBooking.h"
 #include "material_data/grids/MaterialGrids.h"
 #include "platform/MessagePresenter.h"
+#include "shell/ColumnChecks.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -697,8 +698,9 @@ MivoForms::RowMessages frmLotRemoveMaterials::QuantityRefusal(const QString &tex
 {
     // An emptied box keeps the row's quantity.
     if (text.isEmpty()) return {};
-    return MivoForms::ValueCondition(text, false, QStringLiteral(">="), QStringLiteral("0"), QString(),
-                                     m_txtMaterial->objectName());
+    static const MivoCommon::ValueCondition givenBack =
+        MivoCommon::ValueCondition::AmountAtLeast(Currency(), QString());
+    return MivoForms::ConditionRefusal(givenBack, text, m_txtMaterial->objectName());
 }
 
 void frmLotRemoveMaterials::WriteQuantity(const QString &text)

@@ -9,6 +9,7 @@
 #include "orders/FinishedStock.h"
 #include "orders/OrderData.h"
 #include "platform/MessagePresenter.h"
+#include "shell/ColumnChecks.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -211,8 +212,9 @@ MivoForms::RowMessages frmStockProductsOut::QuantityRefusal() const
 {
     const QString text = m_txtQuantity->text();
     if (text.isEmpty()) return {};
-    return ValueCondition(text, false, QStringLiteral(">="), QStringLiteral("0"), QString(),
-                          QStringLiteral("txtQuantity"));
+    // 0 takes nothing of the row.
+    static const MivoCommon::ValueCondition taken = MivoCommon::ValueCondition::AmountAtLeast(Currency(), QString());
+    return ConditionRefusal(taken, text, QStringLiteral("txtQuantity"));
 }
 
 void frmStockProductsOut::WriteQuantity()

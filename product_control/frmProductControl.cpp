@@ -408,8 +408,8 @@ void frmProductControl::TellNoControlOperation(const QString &text, int kind, bo
         MivoQuality::NoNextOperationReason(text, kind, m_lot, MivoQuality::ControlFilter, true);
     // The plan is offered where the lot may still pass a test added to it.
     const QString plan = m_lot.operationPlanId.trimmed();
-    offerPlan = offerPlan && !plan.isEmpty() && plan != QStringLiteral("0")
-                && why.key != QStringLiteral("LotClosedPassesNoOperation");
+    offerPlan =
+        offerPlan && !plan.isEmpty() && plan != QStringLiteral("0") && why.cause != MivoLots::LotCause::LotClosed;
     MivoCommon::TextArray keys(offerPlan ? 3 : 2, 1);
     keys(1, 1) = refusal;
     keys(2, 1) = why.key;

@@ -13,6 +13,8 @@
 #include "material_data/StockChanges.h"
 #include "platform/DbConnection.h"
 #include "production_materials/ProductionListQuery.h"
+#include "common/ValueChecks.h"
+#include "shell/ColumnChecks.h"
 #include "shell/RowEditor.h"
 #include "shell/records/RecordSave.h"
 #include "shell/records/Rights.h"
@@ -240,6 +242,14 @@ bool SaveCalibrationLinks(const ProductionRow &row, const CalibrationLinks &link
         [&] { return UpdateDBObject(v.FieldArray(), production, row.id, MivoCommon::EmptyDate(), false) == 0; });
 }
 
+// The calibration period's range: from 1 to 100 periods.
+static const MivoCommon::ValueCondition &PeriodCondition()
+{
+    static const MivoCommon::ValueCondition period =
+        MivoCommon::ValueCondition::AmountBetween(Currency::fromInt(1), Currency::fromInt(100), QString());
+    return period;
+}
+
 MivoForms::RowMessages PeriodChecks(const QString &period, const QString &field)
 {
     const QString text = period.trimmed();
@@ -247,7 +257,7 @@ MivoForms::RowMessages PeriodChecks(const QString &period, const QString &field)
     bool whole = false;
     text.toInt(&whole);
     if (!whole) return {{QStringLiteral("EnterIntegerDigit"), {}, field}};
-    return MivoForms::NumberBetween(text, QStringLiteral("1"), QStringLiteral("100"), field);
+    return MivoForms::ConditionRefusal(PeriodCondition(), text, field);
 }
 
 QDate PeriodEndDate(const QDate &start, const QString &period, qint32 periodType)

@@ -12,6 +12,7 @@
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/records/RecordKinds.h"
+#include "shell/records/RecordSave.h"
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
@@ -238,6 +239,7 @@ TEST_P(ConditionCard, ABoxRefusesItsValueAtOkAndAtEnter)
         const char *box, *typed, *message;
     } cases[] = {
         {false, "txtValueFrom", "x", "Please enter a number in \"From\"."},
+        {false, "txtValueFrom", "1e20", "Please enter a number in \"From\"."},
         {false, "txtValueTo", "12x", "Please enter a number in \"To\"."},
         {false, "txtValueDefault", "", "Please enter a number as the default value."},
         {true, "txtPercent", "150", "The percent must be a number from 0 to 100."},
@@ -272,6 +274,44 @@ TEST_P(ConditionCard, ABoxRefusesItsValueAtOkAndAtEnter)
             if (c.dialog) closeForm(form);
             closeForm(card);
         }
+}
+
+// An amount beyond what an amount column stores is refused by the kind's
+// save itself, whoever asks for it, with the message that names the field
+// (the writer never sees it); the largest amount is stored.
+TEST_P(ConditionCard, TheSaveRefusesAnAmountBeyondTheLimitNamingTheField)
+{
+    const struct {
+        const char *column, *value, *message;
+    } cases[] = {
+        {"ValueFrom", "1e20", "Please enter a number in \"From\"."},
+        {"ValueTo", "-100000000000", "Please enter a number in \"To\"."},
+        {"DefaultValue", "500000000000000", "Please enter a number as the default value."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        MivoForms::RecordValues values;
+        values.Set("Name", "Gloss");
+        values.Set("Number", QStringLiteral("L-%1").arg(c.column));
+        values.Set("ConditionType", "2");
+        for (const char *column : {"ValueFrom", "ValueTo", "DefaultValue"})
+            values.Set(column, QString::fromLatin1(column) == c.column ? QString::fromLatin1(c.value) : "1");
+        values.Set("DefaultText", "");
+        presenter->boxes.clear();
+        QString id;
+        EXPECT_FALSE(MivoForms::RecordSave(MivoReference::ConditionFormType).Save(1, values, id));
+        ASSERT_EQ(presenter->boxes.size(), 1u);
+        EXPECT_EQ(presenter->boxes[0].text, c.message);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Condition"), 0);
+    }
+    MivoForms::RecordValues largest;
+    for (const char *column : {"Name", "Number"}) largest.Set(column, "Largest");
+    largest.Set("ConditionType", "2");
+    for (const char *column : {"ValueFrom", "ValueTo", "DefaultValue"}) largest.Set(column, "99999999999.9999");
+    largest.Set("DefaultText", "");
+    QString id;
+    EXPECT_TRUE(MivoForms::RecordSave(MivoReference::ConditionFormType).Save(1, largest, id));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Condition"), 1);
 }
 
 // A list value whose percent its box refuses, put in the list without the

@@ -11,6 +11,7 @@
 #include "database/Records.h"
 #include "fillers/GridLoaders.h"
 #include "ui/FlexGrid.h"
+#include "shell/ColumnChecks.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -126,8 +127,9 @@ frmExtraInfoRow::frmExtraInfoRow(QWidget *parent) : RecordForm(parent)
     // the box is left and at OK.
     KeepBox(m_txtValueDefault, [this]() -> RowMessages {
         if (m_conditionType != 2) return {};
-        return ValueCondition(m_txtValueDefault->text(), false, QString(), QStringLiteral("0"), QStringLiteral("100"),
-                              QStringLiteral("txtValueDefault"));
+        // Any number an amount holds, as the condition's default is stored.
+        static const MivoCommon::ValueCondition number = MivoCommon::ValueCondition::AnyAmount(QString());
+        return ConditionRefusal(number, m_txtValueDefault->text(), QStringLiteral("txtValueDefault"));
     });
     connect(m_flexValue, &Platform::FlexGrid::SelChange, this, [this] { SelectWholeRow(m_flexValue->Row()); });
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { OnOK(); });

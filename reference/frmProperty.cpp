@@ -702,11 +702,10 @@ MivoCommon::ValueRefusal frmProperty::SettingRefusal(ValueKind kind, const QStri
         if (MivoCommon::IsNumeric(text)) return {};
         return {QStringLiteral("EnterDigitTax"), {}};
     case Whole: {
-        MivoCommon::ValueCondition whole;
-        whole.number = MivoCommon::NumberKind::Whole;
+        static const MivoCommon::ValueCondition whole = MivoCommon::ValueCondition::AnyWhole(QString());
         return whole.Refusal(text);
     }
-    case Ratio: return MivoCommon::ValueCondition::AmountBetween(Currency(), Currency::fromInt(1), {}).Refusal(text);
+    case Ratio: return MivoCommon::DesignFraction().Refusal(text);
     default: return {};
     }
 }

@@ -2,6 +2,7 @@
 
 #include "common/ErrorLog.h"
 #include "common/ReturnArray.h"
+#include "core/Quantities.h"
 #include "core/Values.h"
 #include "database/Constants.h"
 #include "routing/RoutingParts.h"
@@ -30,11 +31,12 @@ const QString Three = QStringLiteral("   ");
 RowMessages AmountCheck(const QString &text, const QString &notNumberKey, const char *field)
 {
     ::Currency value;
-    const QString refusal = MivoCommon::QuantityRefusal(text, notNumberKey, value, true);
-    if (refusal.isEmpty()) return {};
+    const MivoCommon::ValueOutcome outcome = MivoCommon::JudgeQuantity(text, value, true);
+    if (outcome == MivoCommon::ValueOutcome::Passed) return {};
     // Zero passes: a negative amount is asked for as one of 0 or more.
-    const QString key =
-        refusal == QStringLiteral("QuantityGreaterThanZero") ? QStringLiteral("EnterNotNegative") : refusal;
+    const QString key = outcome == MivoCommon::ValueOutcome::OutOfBounds
+                            ? QStringLiteral("EnterNotNegative")
+                            : MivoCommon::QuantityOutcomeKey(outcome, notNumberKey);
     return {{key, {}, QString::fromLatin1(field)}};
 }
 

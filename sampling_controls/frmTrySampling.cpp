@@ -136,8 +136,10 @@ bool frmTrySampling::StartSampling()
         MivoCommon::ShowMessage(QStringLiteral("ChooseTest"), 48);
         return false;
     }
-    if (MivoCommon::CheckValueCondition(m_txtLotSize->text(), true, QStringLiteral(">"), QStringLiteral("0"),
-                                        QString())) {
+    static const MivoCommon::ValueCondition lotSizeCondition = MivoCommon::ValueCondition::WholeAbove(0, QString());
+    if (const MivoCommon::ValueRefusal refusal = lotSizeCondition.Refusal(m_txtLotSize->text());
+        !refusal.key.isEmpty()) {
+        MivoCommon::ShowValueRefusal(refusal);
         m_txtLotSize->setFocus();
         return false;
     }

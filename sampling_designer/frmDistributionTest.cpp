@@ -10,6 +10,7 @@
 #include "sampling_designer/DesignRun.h"
 #include "sampling_designer/DesignerChartView.h"
 #include "shell/Caption.h"
+#include "shell/ColumnChecks.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 
@@ -448,32 +449,30 @@ void frmDistributionTest::EnableMoveButtons()
 
 void frmDistributionTest::KeepInputs()
 {
-    // The AQL, the risks and the LTPD are fractions from 0 to 1, the lot
-    // size a whole number, the probabilities percents, the costs numbers.
-    const struct {
-        QLineEdit *box;
-        bool wholeNumber;
-        const char *op, *limit, *secondLimit;
-    } rules[] = {
-        {m_txtAQL, false, "><", "0", "1"},
-        {m_txtProducersRisk, false, "><", "0", "1"},
-        {m_txtLTPD, false, "><", "0", "1"},
-        {m_txtConsumersRisk, false, "><", "0", "1"},
-        {m_txtLotSize, true, "", "", ""},
-        {m_txtMaxProbability, false, "><", "1", "100"},
-        {m_txtStepProbability, false, "><", "1", "10"},
-        {m_txtInspectionCost, false, "", "", ""},
-        {m_txtExternalFailureCost, false, "", "", ""},
+    // The AQL, the risks and the LTPD are fractions from 0 to 1 (as a test
+    // stores them), the lot size a whole number, the probabilities percents,
+    // the costs numbers.
+    using MivoCommon::ValueCondition;
+    const ValueCondition &fraction = MivoCommon::DesignFraction();
+    static const ValueCondition lotSize = ValueCondition::AnyWhole(QString());
+    static const ValueCondition maxProbability =
+        ValueCondition::AmountBetween(Currency::fromInt(1), Currency::fromInt(100), QString());
+    static const ValueCondition stepProbability =
+        ValueCondition::AmountBetween(Currency::fromInt(1), Currency::fromInt(10), QString());
+    static const ValueCondition cost = ValueCondition::AnyNumber(QString());
+    const std::pair<QLineEdit *, const ValueCondition *> conditions[] = {
+        {m_txtAQL, &fraction},
+        {m_txtProducersRisk, &fraction},
+        {m_txtLTPD, &fraction},
+        {m_txtConsumersRisk, &fraction},
+        {m_txtLotSize, &lotSize},
+        {m_txtMaxProbability, &maxProbability},
+        {m_txtStepProbability, &stepProbability},
+        {m_txtInspectionCost, &cost},
+        {m_txtExternalFailureCost, &cost},
     };
-    for (const auto &r : rules) {
-        QLineEdit *box = r.box;
-        const bool whole = r.wholeNumber;
-        const QString op = QString::fromLatin1(r.op), limit = QString::fromLatin1(r.limit),
-                      second = QString::fromLatin1(r.secondLimit);
-        KeepBox(box, [box, whole, op, limit, second] {
-            return ValueCondition(box->text(), whole, op, limit, second, box->objectName());
-        });
-    }
+    for (const auto &[box, condition] : conditions)
+        KeepBox(box, [box, condition] { return ConditionRefusal(*condition, box->text(), box->objectName()); });
 }
 
 bool frmDistributionTest::CompletenessCheck()

@@ -12,7 +12,9 @@ struct ValueCondition;
 
 namespace MivoForms {
 
-// A typed value against a condition stated as a value, the refusal naming the field.
+// A typed value against a condition stated as a value, the refusal naming
+// the field (the plain message of the outcome when the condition shows it
+// at the box).
 RowMessages ConditionRefusal(const MivoCommon::ValueCondition &condition, const QString &text, const QString &field);
 // The same with the condition the record kind registers for its column (of
 // its rows' table when given); none when it registers none.

@@ -4,8 +4,10 @@
 // to grow with the window.
 
 #include "shell/RowEditor.h"
+#include "shell/ColumnChecks.h"
 
 #include "common/Messages.h"
+#include "common/ValueChecks.h"
 #include "common/ReturnArray.h"
 #include "shell/Caption.h"
 #include "shell/FormStack.h"
@@ -22,9 +24,13 @@
 
 namespace {
 
+// A percent from 0 to 100, with the plain messages of its outcome.
+const MivoCommon::ValueCondition PercentFrom0To100 =
+    MivoCommon::ValueCondition::AmountBetween(Currency(), Currency::fromInt(100), QString());
+
 using namespace MivoForms;
 
-TEST(RowChecks, NumberBetweenAndRequired)
+TEST(RowChecks, PercentConditionAndRequired)
 {
     const struct {
         const char *text;
@@ -37,7 +43,7 @@ TEST(RowChecks, NumberBetweenAndRequired)
                  {"abc", "EnterDigit"},
                  {"", "EnterDigit"}};
     for (const auto &c : cases) {
-        const RowMessages got = NumberBetween(QString::fromLatin1(c.text), "0", "100", "txtPercent");
+        const RowMessages got = ConditionRefusal(PercentFrom0To100, QString::fromLatin1(c.text), "txtPercent");
         if (QString(c.key).isEmpty()) {
             EXPECT_TRUE(got.isEmpty()) << c.text;
             continue;
@@ -81,7 +87,7 @@ public:
         m_percent = TaggedTextBox(Body(), "txtPercent", QString());
         AddRow(RowLabel("lblPercent", "A rather long caption of the percent", "Percent"), {Line({m_percent, sign})});
         KeepBox(
-            m_percent, [this] { return NumberBetween(m_percent->text(), "0", "100", "txtPercent"); },
+            m_percent, [this] { return ConditionRefusal(PercentFrom0To100, m_percent->text(), "txtPercent"); },
             [this] { taken << m_percent->text(); });
     }
     // What the percent box took, as left or as OK took it.

@@ -7,10 +7,12 @@
 // checked once at OK and taken even when it was not left.
 
 #include "shell/RowEditor.h"
+#include "shell/ColumnChecks.h"
 #include "shell/StackedForm.h"
 #include "shell/WizardForm.h"
 
 #include "common/Messages.h"
+#include "common/ValueChecks.h"
 #include "platform/MessagePresenter.h"
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
@@ -32,6 +34,10 @@
 #include <utility>
 
 namespace {
+
+// A percent from 0 to 100, with the plain messages of its outcome.
+const MivoCommon::ValueCondition PercentFrom0To100 =
+    MivoCommon::ValueCondition::AmountBetween(Currency(), Currency::fromInt(100), QString());
 
 using namespace MivoForms;
 
@@ -116,7 +122,7 @@ public:
         AddRow(RowLabel("lblDay", "Day", "Day"), {m_day});
         KeepBox(m_percent, [this] {
             ++conditionRuns;
-            return NumberBetween(m_percent->text(), "0", "100", "txtPercent");
+            return ConditionRefusal(PercentFrom0To100, m_percent->text(), "txtPercent");
         });
         KeepBox(m_code, {}, [this] {
             ++lookups;
@@ -323,7 +329,7 @@ public:
         second->setObjectName("page_b");
         AddPage("b", second);
         SetPageList(1, {"a", "b"});
-        KeepBox(box, [this] { return NumberBetween(box->text(), "0", "100", "txtPercent"); });
+        KeepBox(box, [this] { return ConditionRefusal(PercentFrom0To100, box->text(), "txtPercent"); });
     }
     QLineEdit *box;
 

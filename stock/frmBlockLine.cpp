@@ -7,6 +7,7 @@
 #include "database/Connections.h"
 #include "database/Constants.h"
 #include "database/Scalars.h"
+#include "shell/ColumnChecks.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/RecordFormParts.h"
@@ -88,8 +89,8 @@ frmStockIncomeBlock::frmStockIncomeBlock(QWidget *parent) : StackedForm(parent)
     KeepBox(
         m_txtQuantity,
         [this] {
-            return ValueCondition(m_txtQuantity->text(), false, QString(), QString(), QString(),
-                                  QStringLiteral("txtQuantity"));
+            static const MivoCommon::ValueCondition quantity = MivoCommon::ValueCondition::AnyAmount(QString());
+            return ConditionRefusal(quantity, m_txtQuantity->text(), QStringLiteral("txtQuantity"));
         },
         [this] { QuantityTaken(); });
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { Confirm(); });

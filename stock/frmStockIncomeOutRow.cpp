@@ -21,6 +21,7 @@
 #include "platform/DbConnection.h"
 #include "ui/FlexGrid.h"
 #include "platform/MessagePresenter.h"
+#include "shell/ColumnChecks.h"
 #include "shell/Caption.h"
 #include "shell/FormOpeners.h"
 #include "shell/FormRegistry.h"
@@ -271,8 +272,8 @@ void frmStockIncomeOutRow::Build()
     // The quantity is a number; the addition too, as its save asks (refused
     // when left and at OK).
     KeepBox(m_txtQuantity, [this] {
-        return ValueCondition(m_txtQuantity->text(), false, QString(), QString(), QString(),
-                              QStringLiteral("txtQuantity"));
+        static const MivoCommon::ValueCondition quantity = MivoCommon::ValueCondition::AnyAmount(QString());
+        return ConditionRefusal(quantity, m_txtQuantity->text(), QStringLiteral("txtQuantity"));
     });
     KeepBox(m_txtAdditionQuantity, [this] {
         const QString key = AdditionRefusal(m_txtAdditionQuantity->text());

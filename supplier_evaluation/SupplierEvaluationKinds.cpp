@@ -9,6 +9,11 @@
 
 namespace MivoSupplierEvaluation {
 
+MivoCommon::ValueCondition PercentFrom0To100()
+{
+    return MivoForms::PercentCondition(QString(), QString()).condition.PlainAtBox();
+}
+
 void RegisterSupplierEvaluationForms()
 {
     using MivoForms::ListKind;

@@ -16,6 +16,8 @@
 #include "fillers/GridLoaders.h"
 #include "ui/FlexGrid.h"
 #include "platform/MessagePresenter.h"
+#include "shell/ColumnChecks.h"
+#include "supplier_evaluation/SupplierEvaluationKinds.h"
 #include "shell/CardRows.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
@@ -133,8 +135,7 @@ frmSupplierEvaluation::frmSupplierEvaluation(QWidget *parent)
         [this]() -> RowMessages {
             const QString text = m_txtPercent->text();
             if (text.isEmpty()) return {};
-            return ValueCondition(text, false, QStringLiteral("><"), QStringLiteral("0"), QStringLiteral("100"),
-                                  QStringLiteral("txtPercent"));
+            return ConditionRefusal(PercentFrom0To100(), text, QStringLiteral("txtPercent"));
         },
         [this] { TakePercent(); });
 }

@@ -10,6 +10,8 @@
 #include "database/VersionedWrites.h"
 #include "fillers/GridLoaders.h"
 #include "ui/FlexGrid.h"
+#include "shell/ColumnChecks.h"
+#include "supplier_evaluation/SupplierEvaluationKinds.h"
 #include "shell/CardRows.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -205,7 +207,7 @@ namespace {
 RowMessages RatePercentCheck(const QString &percent)
 {
     if (percent.isEmpty()) return {};
-    return NumberBetween(percent, QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("txtPercent"));
+    return ConditionRefusal(PercentFrom0To100(), percent, QStringLiteral("txtPercent"));
 }
 } // namespace
 

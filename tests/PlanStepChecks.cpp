@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 
 #include <optional>
+#include <vector>
 
 namespace MivoTests {
 
@@ -18,15 +19,28 @@ std::optional<qint32> Whole(const QString &text)
     return ok ? std::optional<qint32>(v) : std::nullopt;
 }
 
-const BoxRule Rules[] = {
-    {"txtLotSizeFrom", ">=", "0", "PlanStepLotSizeFromRefused"},
-    {"txtLotSizeTo", ">=", "1", "PlanStepLotSizeToRefused"},
-    {"txtSampleSize", ">", "0", "PlanStepSampleSizeRefused"},
-    {"txtAcceptanceNumber", ">=", "-1", "PlanStepAcceptanceNumberRefused"},
-    {"txtRejectionNumber", ">=", "1", "PlanStepRejectionNumberRefused"},
-    {"txtSwitchFrom", ">=", "0", "ZeroStepSwitchNumberRefused"},
-    {"txtSwitchTo", ">", "0", "ZeroStepSwitchCountRefused"},
-};
+// The boxes of the design step and the zero-acceptance step.
+const std::vector<std::pair<QString, MivoCommon::ValueCondition>> &StepConditions()
+{
+    static const std::vector<std::pair<QString, MivoCommon::ValueCondition>> conditions = [] {
+        using MivoCommon::ValueCondition;
+        auto step = [](const char *box, ValueCondition condition) {
+            return std::pair<QString, ValueCondition>(QString::fromLatin1(box), condition.PlainAtBox());
+        };
+        return std::vector<std::pair<QString, ValueCondition>>{
+            step("txtLotSizeFrom", ValueCondition::WholeAtLeast(0, QStringLiteral("PlanStepLotSizeFromRefused"))),
+            step("txtLotSizeTo", ValueCondition::WholeAtLeast(1, QStringLiteral("PlanStepLotSizeToRefused"))),
+            step("txtSampleSize", ValueCondition::WholeAbove(0, QStringLiteral("PlanStepSampleSizeRefused"))),
+            step("txtAcceptanceNumber",
+                 ValueCondition::WholeAtLeast(-1, QStringLiteral("PlanStepAcceptanceNumberRefused"))),
+            step("txtRejectionNumber",
+                 ValueCondition::WholeAtLeast(1, QStringLiteral("PlanStepRejectionNumberRefused"))),
+            step("txtSwitchFrom", ValueCondition::WholeAtLeast(0, QStringLiteral("ZeroStepSwitchNumberRefused"))),
+            step("txtSwitchTo", ValueCondition::WholeAbove(0, QStringLiteral("ZeroStepSwitchCountRefused"))),
+        };
+    }();
+    return conditions;
+}
 
 } // namespace
 
@@ -52,20 +66,17 @@ StepCheck CheckZeroStep(const QString &switchNumber, const QString &switchCount)
     return check;
 }
 
-const BoxRule *FindBoxRule(const QString &boxName)
+const MivoCommon::ValueCondition *FindStepCondition(const QString &boxName)
 {
-    for (const BoxRule &rule : Rules)
-        if (boxName == QLatin1String(rule.box)) return &rule;
+    for (const auto &[box, condition] : StepConditions())
+        if (box == boxName) return &condition;
     return nullptr;
 }
 
 QString StepValueRefusal(const char *boxName, const QString &text)
 {
-    const BoxRule *rule = FindBoxRule(QString::fromLatin1(boxName));
-    if (!rule) return QString();
-    const MivoCommon::ValueRefusal refusal = MivoCommon::ValueConditionRefusal(
-        text, true, QString::fromLatin1(rule->op), QString::fromLatin1(rule->limit), QString());
-    return refusal.key.isEmpty() ? QString() : QString::fromLatin1(rule->refusalKey);
+    const MivoCommon::ValueCondition *condition = FindStepCondition(QString::fromLatin1(boxName));
+    return condition ? condition->Refusal(text).key : QString();
 }
 
 } // namespace MivoTests

@@ -1,6 +1,8 @@
 #pragma once
 // The checks of one step of a test's plan, without the dialogs that edit it.
 
+#include "common/ValueChecks.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,19 +22,13 @@ StepCheck CheckDesignStep(const QString &sampleSize, const QString &acceptanceNu
 // A zero-acceptance step: the switch count not below the switch number.
 StepCheck CheckZeroStep(const QString &switchNumber, const QString &switchCount);
 
-// The condition each box of the two dialogs holds its whole number to (the
-// operator and limit of the value check), kept by the dialog when the box is
-// left and at OK, and by the test's save for every stored step; the message
-// key that names the field when the save refuses it.
-struct BoxRule {
-    const char *box;
-    const char *op;
-    const char *limit;
-    const char *refusalKey;
-};
-const BoxRule *FindBoxRule(const QString &boxName);
-// The refusal key of the box's rule for a stored value ("" when it passes
-// or the box has no rule).
+// The condition each box of the two dialogs holds its whole number to,
+// kept by the dialog when the box is left and at OK (with the plain
+// message) and by the test's save for every stored step (with the message
+// that names the field); nullptr for a box without one.
+const MivoCommon::ValueCondition *FindStepCondition(const QString &boxName);
+// The refusal key of the box's condition for a stored value, naming the
+// field ("" when it passes or the box has no condition).
 QString StepValueRefusal(const char *boxName, const QString &text);
 
 } // namespace MivoTests

@@ -5,6 +5,7 @@
 #include "common/ValueChecks.h"
 #include "fillers/RowArrays.h"
 #include "shell/Caption.h"
+#include "shell/ColumnChecks.h"
 #include "shell/PaneLayout.h"
 #include "shell/RecordFormParts.h"
 #include "shell/records/RecordSave.h"
@@ -66,12 +67,9 @@ QLineEdit *PlanStepDialog::AddNumberBox(const char *labelName, const QString &la
 void PlanStepDialog::KeepRule(QLineEdit *box)
 {
     // The box's rule, the one the test's save holds the stored step to.
-    if (!FindBoxRule(box->objectName())) return;
-    KeepBox(box, [box] {
-        const BoxRule *rule = FindBoxRule(box->objectName());
-        return ValueCondition(box->text(), true, QString::fromLatin1(rule->op), QString::fromLatin1(rule->limit),
-                              QString(), box->objectName());
-    });
+    const MivoCommon::ValueCondition *condition = FindStepCondition(box->objectName());
+    if (!condition) return;
+    KeepBox(box, [box, condition] { return ConditionRefusal(*condition, box->text(), box->objectName()); });
 }
 
 bool PlanStepDialog::SetFormLanguage() { return TranslateChildForm(this, m_caption, false); }

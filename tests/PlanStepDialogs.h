@@ -40,7 +40,7 @@ protected:
     QLabel *AddCaption(const char *name, const QString &text, const QString &tag, int row);
     QLineEdit *AddNumberBox(const char *labelName, const QString &labelText, const QString &labelTag,
                             const char *boxName);
-    // Keeps the box's rule (FindBoxRule) on the form, when it has one.
+    // Keeps the box's rule (FindStepCondition) on the form, when it has one.
     void KeepRule(QLineEdit *box);
     void LoadForm() override;
     // Resets the values; locks for the Action.

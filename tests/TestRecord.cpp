@@ -193,39 +193,46 @@ MivoForms::RecordValues TestRecord::Values() const
     return values;
 }
 
-MivoCommon::ValueRefusal TestRecord::SettingRefusal(const QString &column, const QString &text)
+namespace {
+
+// The conditions of the sampling settings, each the column's: its box shows
+// the plain message, a save the one that names the column
+// ("<column>Refused").
+const std::vector<std::pair<QString, MivoCommon::ValueCondition>> &SettingConditions()
 {
-    const QString none;
-    auto whole = [&](const QString &op, const QString &limit) {
-        return MivoCommon::ValueConditionRefusal(text, true, op, limit, none);
-    };
-    if (column.endsWith(QStringLiteral("Number"))
-        && (column.contains(QStringLiteral("InspectionLevel")) || column.contains(QStringLiteral("Lock"))))
-        return whole(none, none);
-    if (column.endsWith(QStringLiteral("Count"))
-        && (column.contains(QStringLiteral("InspectionLevel")) || column.contains(QStringLiteral("Lock"))))
-        return whole(none, none);
-    if (column == QStringLiteral("CheckAllAcceptanceNumber")
-        || column == QStringLiteral("PreliminaryStepAcceptanceNumber")
-        || column == QStringLiteral("PreliminaryStepPeriod"))
-        return whole(QStringLiteral(">="), QStringLiteral("0"));
-    if (column == QStringLiteral("CheckAllRejectionNumber")
-        || column == QStringLiteral("PreliminaryStepRejectionNumber")
-        || column == QStringLiteral("PreliminaryStepCount") || column == QStringLiteral("NoControlSubgroupSampleSize")
-        || column == QStringLiteral("NoControlSubGroupsNumber"))
-        return whole(QStringLiteral(">="), QStringLiteral("1"));
-    if (column == QStringLiteral("DesignedSamplingAQL") || column == QStringLiteral("DesignedSamplingProducersRisk")
-        || column == QStringLiteral("DesignedSamplingLTPD")
-        || column == QStringLiteral("DesignedSamplingConsumersRisk"))
-        return MivoCommon::ValueConditionRefusal(text, false, QStringLiteral("><"), QStringLiteral("0"),
-                                                 QStringLiteral("1"));
-    return {};
+    static const std::vector<std::pair<QString, MivoCommon::ValueCondition>> conditions = [] {
+        using MivoCommon::ValueCondition;
+        std::vector<std::pair<QString, ValueCondition>> c;
+        auto add = [&c](const QString &column, ValueCondition condition) {
+            condition.messageKey = column + QStringLiteral("Refused");
+            c.emplace_back(column, condition.PlainAtBox());
+        };
+        // The numbers and counts of the level switches and the lock, any sign.
+        for (const char *kind : {"Attribute", "Variable"})
+            for (const char *figure : {"InspectionLevelUpNumber", "InspectionLevelUpCount", "InspectionLevelDownNumber",
+                                       "InspectionLevelDownCount", "LockNumber", "LockCount"})
+                add(QString::fromLatin1(kind) + QString::fromLatin1(figure), ValueCondition::AnyWhole(QString()));
+        for (const char *column :
+             {"CheckAllAcceptanceNumber", "PreliminaryStepAcceptanceNumber", "PreliminaryStepPeriod"})
+            add(QString::fromLatin1(column), ValueCondition::WholeAtLeast(0, QString()));
+        for (const char *column : {"CheckAllRejectionNumber", "PreliminaryStepRejectionNumber", "PreliminaryStepCount",
+                                   "NoControlSubgroupSampleSize", "NoControlSubGroupsNumber"})
+            add(QString::fromLatin1(column), ValueCondition::WholeAtLeast(1, QString()));
+        for (const char *column : {"DesignedSamplingAQL", "DesignedSamplingProducersRisk", "DesignedSamplingLTPD",
+                                   "DesignedSamplingConsumersRisk"})
+            add(QString::fromLatin1(column), MivoCommon::DesignFraction());
+        return c;
+    }();
+    return conditions;
 }
 
-bool TestRecord::HasSettingCondition(const QString &column)
+} // namespace
+
+const MivoCommon::ValueCondition *TestRecord::SettingCondition(const QString &column)
 {
-    // Every condition refuses a text that is no number.
-    return !SettingRefusal(column, QStringLiteral("x")).key.isEmpty();
+    for (const auto &[name, condition] : SettingConditions())
+        if (name == column) return &condition;
+    return nullptr;
 }
 
 QStringList TestRecord::SettingRefusals() const
@@ -247,8 +254,9 @@ QStringList TestRecord::SettingRefusals() const
     QStringList keys;
     const MivoForms::RecordValues values = Values();
     for (qsizetype i = 0; i < values.columns.size(); ++i)
-        if (counts(values.columns.at(i)) && !SettingRefusal(values.columns.at(i), values.values.at(i)).key.isEmpty())
-            keys << values.columns.at(i) + QStringLiteral("Refused");
+        if (const MivoCommon::ValueCondition *condition = SettingCondition(values.columns.at(i));
+            condition && counts(values.columns.at(i)))
+            if (const QString key = condition->Refusal(values.values.at(i)).key; !key.isEmpty()) keys << key;
     return keys;
 }
 

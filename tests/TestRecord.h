@@ -37,15 +37,14 @@ public:
     static bool PreliminaryStepShown(const QString &testType);
 
     // The condition a sampling setting of the column holds its typed value
-    // to, the one its box keeps (when left and at OK) and every save checks:
-    // the refusal of the text, an empty key when it passes. Whole numbers:
-    // the numbers of the level switches and the lock, their counts (any
-    // sign), the check-all, preliminary and no-control figures (the
-    // acceptance numbers and the period from 0, the others from 1); the
-    // designed plan's AQL, risks and LTPD lie between 0 and 1.
-    static MivoCommon::ValueRefusal SettingRefusal(const QString &column, const QString &text);
-    // Whether the column's typed value has such a condition.
-    static bool HasSettingCondition(const QString &column);
+    // to, the one its box keeps (when left and at OK, with the plain
+    // message) and every save checks (naming the column, "<column>Refused");
+    // nullptr for a column without one. Whole numbers: the numbers of the
+    // level switches and the lock, their counts (any sign), the check-all,
+    // preliminary and no-control figures (the acceptance numbers and the
+    // period from 0, the others from 1); the designed plan's AQL, risks and
+    // LTPD are design fractions (MivoCommon::DesignFraction).
+    static const MivoCommon::ValueCondition *SettingCondition(const QString &column);
 
     // A record with every column at its null default.
     TestRecord();

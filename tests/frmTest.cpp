@@ -22,6 +22,7 @@
 #include "ui/FlexGrid.h"
 #include "platform/MessagePresenter.h"
 #include "sampling_designer/frmDistributionTest.h"
+#include "shell/ColumnChecks.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -122,7 +123,7 @@ QLineEdit *frmTest::Text(QWidget *parent, const QString &column, const QString &
     Platform::LimitCharacters(box, 100);
     box->setMinimumWidth(LeastWidth(widthTwips));
     if (!column.isEmpty()) m_texts.insert(column, box);
-    if (TestRecord::HasSettingCondition(column)) KeepSetting(column, box);
+    if (TestRecord::SettingCondition(column)) KeepSetting(column, box);
     return box;
 }
 
@@ -804,9 +805,7 @@ void frmTest::KeepSetting(const QString &column, QLineEdit *box)
     KeepBox(
         box,
         [box, column] {
-            const MivoCommon::ValueRefusal refusal = TestRecord::SettingRefusal(column, box->text());
-            if (refusal.key.isEmpty()) return RowMessages{};
-            return RowMessages{{refusal.key, refusal.parameters, box->objectName()}};
+            return ConditionRefusal(*TestRecord::SettingCondition(column), box->text(), box->objectName());
         },
         taken);
 }

@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/MaterialType.h"
+#include "core/Quantities.h"
 #include "core/Numbers.h"
 #include "core/Values.h"
 #include "database/Scalars.h"
@@ -231,11 +232,10 @@ QStringList CheckLots(const QList<LotRow> &lots, const QList<ExtraInfoValue> &ex
     for (const ExtraInfoValue &v : extraInfo) ++valuesOfLot[v.value(InfoLotKey)];
     for (const LotRow &lot : lots) {
         Currency quantity;
-        const QString refusal =
-            MivoCommon::QuantityRefusal(lot.value(LotQuantity), QStringLiteral("LotQuantityGreaterThanZero"), quantity);
-        if (refusal == QStringLiteral("QuantityTooLarge"))
+        const MivoCommon::ValueOutcome outcome = MivoCommon::JudgeQuantity(lot.value(LotQuantity), quantity);
+        if (outcome == MivoCommon::ValueOutcome::TooLarge)
             add(QStringLiteral("LotQuantityTooLarge"));
-        else if (!refusal.isEmpty())
+        else if (outcome != MivoCommon::ValueOutcome::Passed)
             add(QStringLiteral("LotQuantityGreaterThanZero"));
         const QString period = lot.value(LotPeriod);
         if (setPeriod

@@ -379,7 +379,8 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                     Currency missing;
                     if (!MivoCommon::NumericCurrency(needs(4, r), missing)) return Fail(), QStringList();
                     if (missing != Currency())
-                        result.refusals.push_back({QStringLiteral("NotEnoughQuantityFor"), NeedName(needs, r)});
+                        result.refusals.push_back(
+                            {QStringLiteral("NotEnoughQuantityFor"), NeedName(needs, r), LotCause::NotEnoughQuantity});
                 }
                 if (!result.refusals.empty()) return {result.refusals.front().key};
                 if (!written || MivoDataBase::IsDBActionFailed()) return Fail(), QStringList();

@@ -134,12 +134,12 @@ std::vector<LotRefusal> BarcodeRefusals(const QString &lotId, const QStringList 
         if (!barcode.isEmpty()) repeated = ++later[barcode] > 1 || repeated;
     for (const QString &barcode : barcodes) {
         if (barcode.isEmpty()) {
-            refusals.push_back({existing, QStringLiteral("\"\"")});
+            refusals.push_back({existing, QStringLiteral("\"\""), LotCause::BarcodeTaken});
             continue;
         }
         if (!repeated) continue;
         for (qsizetype repeats = --later[barcode]; repeats > 0; --repeats)
-            refusals.push_back({existing, Quoted(barcode)});
+            refusals.push_back({existing, Quoted(barcode), LotCause::BarcodeTaken});
     }
     if (!refusals.empty() || barcodes.isEmpty()) return refusals;
 
@@ -207,7 +207,7 @@ std::vector<LotRefusal> BarcodeRefusals(const QString &lotId, const QStringList 
                 for (const QString &a : std::as_const(answered)) folded.insert(a.toCaseFolded());
             held[i] = folded.contains(barcodes[i].toCaseFolded());
         }
-        if (held[i]) refusals.push_back({existing, Quoted(barcodes[i])});
+        if (held[i]) refusals.push_back({existing, Quoted(barcodes[i]), LotCause::BarcodeTaken});
     }
     return refusals;
 }
@@ -484,7 +484,7 @@ MivoLots::LotRefusal NoNextOperationReason(const QString &text, int kind, const 
                 {QStringLiteral("ProductLotBarcode")}, MivoCommon::EmptyDate(), QString(), QString(), QString(), false)
                 .trimmed()
             == closed;
-    if (isClosed) return {QStringLiteral("LotClosedPassesNoOperation"), QString()};
+    if (isClosed) return {QStringLiteral("LotClosedPassesNoOperation"), QString(), MivoLots::LotCause::LotClosed};
     const QString plan = info.operationPlanId.trimmed();
     if (plan.isEmpty() || plan == QStringLiteral("0"))
         return {control ? QStringLiteral("LotProductWithoutPlan") : QStringLiteral("LotProductWithoutPlanToBook"),

@@ -22,9 +22,16 @@ enum BarcodeKind : int { BarcodeOfLot = 1, WholeLot = 2 };
 // The kinds of operation a lot passes.
 enum OperationKind : int { ProductionOperation = 1, ControlOperation = 2 };
 
-// A refusal with its parameter (a quoted barcode, a material's name).
+// Why a lot's refusal was made, for the callers that go on by it: a barcode
+// that is empty, repeated or another lot's; a need of the booking not
+// covered by the stock; the lot's barcode closed; any other cause.
+enum class LotCause { Other, BarcodeTaken, NotEnoughQuantity, LotClosed };
+
+// A refusal with its parameter (a quoted barcode, a material's name) and
+// its cause.
 struct LotRefusal {
     QString key, parameter;
+    LotCause cause = LotCause::Other;
     bool operator==(const LotRefusal &o) const { return key == o.key && parameter == o.parameter; }
 };
 

@@ -109,10 +109,10 @@ QStringList IssueChecks(const StockRow &row, const IssueEntry &entry, const QStr
     Currency quantity, rest;
     // Nothing to issue is no issue: 0 is refused like a negative quantity.
     // A text no quantity holds is refused alone: nothing else can be told.
-    using MivoCommon::QuantityOutcome;
-    const QuantityOutcome outcome = MivoCommon::JudgeQuantity(entry.quantity.trimmed(), quantity);
+    using MivoCommon::ValueOutcome;
+    const ValueOutcome outcome = MivoCommon::JudgeQuantity(entry.quantity.trimmed(), quantity);
     const QString refusal = MivoCommon::QuantityOutcomeKey(outcome, QStringLiteral("EnterDigitQuantity"));
-    if (outcome == QuantityOutcome::NotNumber || outcome == QuantityOutcome::TooLarge) return {refusal};
+    if (outcome == ValueOutcome::NotNumber || outcome == ValueOutcome::TooLarge) return {refusal};
     QStringList keys;
     if (!refusal.isEmpty()) keys << refusal;
     if (entry.employeeId.trimmed().isEmpty()) keys << QStringLiteral("EnterEmployee");
@@ -266,10 +266,10 @@ QString AdditionRefusal(const QString &additionText)
     const QString text = additionText.trimmed();
     if (text.isEmpty()) return QString();
     Currency addition;
-    const MivoCommon::QuantityOutcome outcome =
+    const MivoCommon::ValueOutcome outcome =
         MivoCommon::JudgeQuantity(MivoCommon::NormalizeNumber(text, false, QString()), addition);
     // An addition not above 0 adds nothing: no refusal.
-    if (outcome == MivoCommon::QuantityOutcome::NotAboveZero) return QString();
+    if (outcome == MivoCommon::ValueOutcome::OutOfBounds) return QString();
     return MivoCommon::QuantityOutcomeKey(outcome, QStringLiteral("EnterDigitAdditionQuantity"));
 }
 
