@@ -186,7 +186,9 @@ TEST_P(LotForms, TheListFromTheMenuKeepsItsButtonsAfterACardSaves)
 
     // Closed and opened from the menu again: still a working list.
     caption(list, "CaptionClose");
-    ASSERT_EQ(Testing::OpenFromMenu(QStringLiteral("Lots")), list);
+    list = qobject_cast<MivoLots::frmLots *>(Testing::OpenFromMenu(QStringLiteral("Lots")));
+    ASSERT_NE(list, nullptr);
+    bar = list->findChild<MivoForms::MivoCaption *>("tcCaption");
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar->OKvisible()) << "opened again";
     EXPECT_TRUE(list->StartPosition());

@@ -53,6 +53,23 @@ protected:
         for (const auto &box : presenter->boxes) texts << box.text;
         return texts;
     }
+    // Lot L-1 at the assembly workplace, one employee, on to the page given.
+    void goTo(Wizard *wizard, const QString &lastPage)
+    {
+        type(wizard, "txtLot", "L-1");
+        click(wizard, "cmdChooseWorkplace");
+        choose("Assembly");
+        ASSERT_EQ(top(), wizard);
+        for (const char *page : {"2", "3", "4", "5"}) {
+            if (QString(page) == "4") {
+                type(wizard, "txtEmployee", "E-5");
+                click(wizard, "cmdAddNewEmployee");
+            }
+            click(wizard, "cmdNext");
+            ASSERT_EQ(wizard->CurrentPageKey(), page) << shown().join(" | ").toStdString();
+            if (lastPage == page) return;
+        }
+    }
     Wizard *open()
     {
         auto *wizard = qobject_cast<Wizard *>(Testing::OpenFromMenu(QStringLiteral("LotRemoveMaterial")));
@@ -187,18 +204,8 @@ TEST_P(RemoveMaterials, AQuantityTypedAndNotLeftIsTakenByOk)
     Wizard *wizard = open();
     ASSERT_NE(wizard, nullptr);
     wizard->activateWindow();
-    type(wizard, "txtLot", "L-1");
-    click(wizard, "cmdChooseWorkplace");
-    choose("Assembly");
-    ASSERT_EQ(top(), wizard);
-    for (const char *page : {"2", "3", "4", "5"}) {
-        if (QString(page) == "4") {
-            type(wizard, "txtEmployee", "E-5");
-            click(wizard, "cmdAddNewEmployee");
-        }
-        click(wizard, "cmdNext");
-        ASSERT_EQ(wizard->CurrentPageKey(), page) << shown().join(" | ").toStdString();
-    }
+    goTo(wizard, "5");
+    if (HasFatalFailure()) return;
     presenter->boxes.clear();
     auto *entry = wizard->findChild<QLineEdit *>("txtMaterial");
     Testing::TypeInto(entry, "x", false);
@@ -220,20 +227,6 @@ TEST_P(RemoveMaterials, AQuantityTypedAndNotLeftIsTakenByOk)
 // OK at once stores nothing, and the give-back is stored once.
 TEST_P(RemoveMaterials, OpenedAgainItStartsEmptyAndNeverGivesBackTwice)
 {
-    auto toGiveBack = [this](Wizard *wizard, const char *lastPage) {
-        type(wizard, "txtLot", "L-1");
-        click(wizard, "cmdChooseWorkplace");
-        choose("Assembly");
-        for (const char *page : {"2", "3", "4", "5"}) {
-            if (QString(page) == "4") {
-                type(wizard, "txtEmployee", "E-5");
-                click(wizard, "cmdAddNewEmployee");
-            }
-            click(wizard, "cmdNext");
-            ASSERT_EQ(wizard->CurrentPageKey(), page) << shown().join(" | ").toStdString();
-            if (QString(page) == lastPage) return;
-        }
-    };
     auto expectFirstStep = [](Wizard *wizard) {
         EXPECT_EQ(wizard->CurrentPageKey(), "1");
         for (const char *box : {"txtLot", "txtWorkplace", "txtMaterial", "txtEmployee"})
@@ -246,7 +239,7 @@ TEST_P(RemoveMaterials, OpenedAgainItStartsEmptyAndNeverGivesBackTwice)
     // Closed by the caption on step 2.
     Wizard *wizard = open();
     ASSERT_NE(wizard, nullptr);
-    toGiveBack(wizard, "2");
+    goTo(wizard, "2");
     if (HasFatalFailure()) return;
     caption(wizard, "CaptionClose");
     presenter->boxes.clear();
@@ -255,7 +248,7 @@ TEST_P(RemoveMaterials, OpenedAgainItStartsEmptyAndNeverGivesBackTwice)
     expectFirstStep(wizard);
 
     // Two of five given back and saved.
-    toGiveBack(wizard, "5");
+    goTo(wizard, "5");
     if (HasFatalFailure()) return;
     Testing::TypeInto(wizard->findChild<QLineEdit *>("txtMaterial"), "2", false);
     Testing::ClickOK(wizard);

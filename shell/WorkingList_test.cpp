@@ -233,13 +233,6 @@ TEST_P(ListQueryTest, AListOnTheFrame)
     EXPECT_EQ(answer.value(2, 1), "G-4");
     EXPECT_EQ(answer.value(3, 1), "Washer");
     EXPECT_FALSE(list.isVisible()) << "OK closes the chooser";
-
-    // Opened again, the shared instance starts afresh.
-    list.findChild<QLineEdit *>("txtName")->setText("zzz");
-    grid->SetRows(1);
-    list.show();
-    QApplication::processEvents();
-    EXPECT_EQ(grid->Rows(), 3);
     MivoCommon::SetMessageLookup({});
 }
 

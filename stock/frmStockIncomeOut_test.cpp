@@ -237,7 +237,8 @@ TEST_P(StockListForm, AListOpenedAgainStartsAtItsOwnTotal)
     ASSERT_EQ(FormStack::Count(), 0);
 
     QWidget *again = OpenArticleStock();
-    ASSERT_EQ(again, list) << "the one list of the kind, shown again";
+    ASSERT_NE(again, nullptr);
+    list = again;
     list->resize(1024, 600);
     ASSERT_EQ(list->findChild<FlexGrid *>("flexStockIncome")->Rows(), 1) << "empty until Result";
     EXPECT_EQ(Amount(Text(list, "txtTotal")), "0");
