@@ -9,5 +9,8 @@ namespace MivoCommon {
 // server's varchar does: code points, whatever they are (a character beyond
 // the first 65,536, an emoji, is one; a combining mark is one of its own).
 qsizetype CharacterCount(const QString &text);
+// Whether the text holds half of a character: a surrogate without its pair,
+// which no character set has a form for.
+bool HasLoneSurrogate(const QString &text);
 
 } // namespace MivoCommon

@@ -6,6 +6,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <charconv>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -40,7 +41,9 @@ public:
     constexpr std::int64_t raw() const { return m_raw; }
     // Whether the amount lies within Limit, so that it may be stored.
     constexpr bool withinLimit() const { return m_raw > -Limit * Scale && m_raw < Limit * Scale; }
-    double toDouble() const { return static_cast<double>(m_raw) / Scale; }
+    // The double nearest the amount's decimal, the one the decimal's text
+    // reads as (so the embedded engine stores it as it stores that text).
+    double toDouble() const;
     // Plain text with a point and no trailing zeros: "12", "12.5", "-0.0001".
     QString toString() const { return toString(QChar(u'.')); }
     // The same with another decimal separator.
@@ -155,6 +158,30 @@ inline QString Currency::toString(QChar point) const
     } while (a != 0);
     if (negative) text[--at] = u'-';
     return QString(reinterpret_cast<const QChar *>(text + at), 32 - at);
+}
+
+inline double Currency::toDouble() const
+{
+    // Up to 2^53 ten-thousandths the count is a double as it is, and the one
+    // division rounds once. Beyond it the count itself would be rounded
+    // before the division rounds again (912,345,678,901.2345 would become
+    // ...901.2344): the decimal's digits are read instead.
+    constexpr std::int64_t Exact = std::int64_t(1) << 53;
+    if (m_raw >= -Exact && m_raw <= Exact) return static_cast<double>(m_raw) / Scale;
+    const bool negative = m_raw < 0;
+    std::uint64_t a = negative ? 0 - static_cast<std::uint64_t>(m_raw) : static_cast<std::uint64_t>(m_raw);
+    char text[32];
+    int at = 32;
+    for (int i = 0; i < 4; ++i, a /= 10) text[--at] = static_cast<char>('0' + a % 10);
+    text[--at] = '.';
+    do {
+        text[--at] = static_cast<char>('0' + a % 10);
+        a /= 10;
+    } while (a != 0);
+    if (negative) text[--at] = '-';
+    double v = 0;
+    std::from_chars(text + at, text + 32, v);
+    return v;
 }
 
 inline Currency Currency::operator*(Currency o) const

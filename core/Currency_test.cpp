@@ -61,6 +61,35 @@ TEST(Currency, PrintsEveryDigitWithTheSeparatorAsked)
     }
 }
 
+// An amount's double is the one its decimal reads as, also past 2^53
+// ten-thousandths (about 900,719,925,474), where the count itself is no
+// longer a whole double: what the embedded engine stores for it is then
+// what SQL writing the same decimal stores.
+TEST(Currency, TheDoubleIsTheNearestToTheDecimal)
+{
+    const struct {
+        std::int64_t raw;
+        double nearest; // the decimal, as the compiler reads it
+    } cases[] = {
+        {9123456789012345LL, 912345678901.2345},
+        {-9123456789012345LL, -912345678901.2345},
+        {9876543210987654LL, 987654321098.7654},
+        {9007199254740993LL, 900719925474.0993},
+        {1234567890123456789LL, 123456789012345.6789},
+        {INT64_MAX, 922337203685477.5807},
+        {INT64_MIN, -922337203685477.5808},
+        {9007199254740992LL, 900719925474.0992},
+        {123456789LL, 12345.6789},
+        {-1, -0.0001},
+        {0, 0.0},
+    };
+    for (const auto &c : cases) {
+        const Currency amount = Currency::fromRaw(c.raw);
+        EXPECT_EQ(amount.toDouble(), c.nearest) << c.raw;
+        EXPECT_EQ(amount.toDouble(), amount.toString().toUtf8().toDouble()) << c.raw;
+    }
+}
+
 // Every amount within the limit reads back from the double the embedded
 // engine keeps it as, and from that double's 15 significant digits; the
 // amounts just past it already lose their last decimal.

@@ -381,4 +381,60 @@ TEST_P(Stock, QuantitiesBeyondTheAmountTypeRefuseEveryChangeNamingTheField)
     MivoCommon::SetMessageLookup({});
 }
 
+// A total stored from outside past what the program writes, with decimals
+// a double holds only nearly (the embedded engine keeps the nearest
+// double), is read as stored and kept so by every change of the rest: the
+// row's new version holds the very total its last one held.
+TEST_P(Stock, ATotalStoredFromOutsideIsKeptByChangesOfTheRest)
+{
+    const struct {
+        const char *what;
+        std::function<qint32(const char *table, const QString &id)> run;
+        const char *rest; // after the change of 10
+    } changes[] = {
+        {"change",
+         [](const char *table, const QString &id) {
+             MivoCommon::TextArray fields(3, 0);
+             return ChangeDBStockQuantityArray(1, fields, table, id, MivoCommon::EmptyDate(), C("-1"), "", false, false,
+                                               false);
+         },
+         "9"},
+        {"addition",
+         [](const char *table, const QString &id) {
+             MivoCommon::TextArray fields(3, 0);
+             return AddDBStockQuantityArray(1, fields, table, id, MivoCommon::EmptyDate(), C("2.5"), "");
+         },
+         "12.5"},
+        {"many changes",
+         [](const char *table, const QString &id) {
+             return ChangeDBStockQuantities(table, {{id, C("-3"), MivoCommon::TextArray(2, 0)}}, "");
+         },
+         "7"},
+    };
+    qlonglong id = 0;
+    for (const char *table : {"Stock", "PlainStock"}) {
+        for (const char *total : {"912345678901.2345", "-912345678901.2345", "987654321098.7654"}) {
+            for (const auto &change : changes) {
+                SCOPED_TRACE(std::string(table) + ", " + total + ": " + change.what);
+                stockRow(table, ++id, "10", "10");
+                ASSERT_TRUE(direct->execute(
+                    QString("UPDATE %1 SET TotalQuantity = %2 WHERE ObjectID = %3").arg(table, total).arg(id)));
+                begin();
+                EXPECT_EQ(change.run(table, QString::number(id)), 0);
+                ASSERT_TRUE(commit());
+                const auto stored = versions(table, id);
+                ASSERT_FALSE(stored.empty());
+                EXPECT_EQ(Text(stored.back().row, "RestQuantity"), change.rest);
+                EXPECT_EQ(Text(stored.back().row, "TotalQuantity"), total) << "read back as stored";
+                EXPECT_EQ(count(QString("SELECT COUNT(*) FROM %1 WHERE ObjectID = %2 AND TotalQuantity = %3")
+                                    .arg(table)
+                                    .arg(id)
+                                    .arg(total)),
+                          static_cast<int>(stored.size()))
+                    << "every version holds the total as stored";
+            }
+        }
+    }
+}
+
 PELVARINE_BOTH_ENGINES(Stock);

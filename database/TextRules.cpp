@@ -98,6 +98,9 @@ bool DatabaseHoldsText(const QString &text, bool *unasked)
     bool ascii = true;
     for (const QChar c : text) ascii = ascii && c.unicode() < 0x80;
     if (ascii) return true;
+    // Half of a character (a surrogate without its pair) has no form in any
+    // character set: written, it would be stored as "?".
+    if (MivoCommon::HasLoneSurrogate(text)) return false;
     Db::Connection *conn = MivoCommon::GetOpenConnection();
     if (!conn) return true;
     const QString encoding = conn->textEncoding();

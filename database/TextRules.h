@@ -31,7 +31,8 @@ inline bool IsTextRefusal(int code)
 // can hold every character of the text in its character set. A text it
 // cannot hold no stored text equals: a lookup of it finds nothing. A text
 // the server could not be asked about passes, `unasked` telling so: the
-// server's own refusal then decides.
+// server's own refusal then decides. No database holds a text with half a
+// character (a surrogate without its pair).
 bool DatabaseHoldsText(const QString &text, bool *unasked = nullptr);
 // Whether that database holds every text (its character set is Unicode).
 bool DatabaseHoldsEveryText();

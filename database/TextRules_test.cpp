@@ -6,6 +6,7 @@
 
 #include "common/Messages.h"
 #include "core/Characters.h"
+#include "database/Records.h"
 #include "database/TextRules.h"
 #include "database/Texts.h"
 #include "database/VersionedWrites.h"
@@ -396,6 +397,107 @@ TEST_P(TextRules, TheMessagesNameTheFieldInTheDictionarysWords)
         EXPECT_FALSE(commit());
         EXPECT_EQ(shown(), QStringList{message});
     }
+}
+
+// A text is kept as typed: a leading U+FEFF (which a decoder would take for
+// a byte order mark), one alone or several, is written and read back with
+// the text, and a later save of another field of the record writes the
+// text it read, unchanged.
+TEST_P(TextRules, TextsWithAByteOrderMarkAreKeptThroughSavesAndReads)
+{
+    const QString mark(QChar(0xFEFF));
+    const QString texts[] = {
+        mark + QString::fromUtf8("Bom \xE4\xB8\x82"), // "Bom 丂"
+        mark,
+        mark + mark + QStringLiteral("two"),
+        mark + QStringLiteral("plain"),
+        QStringLiteral("in") + mark + QStringLiteral("side"),
+        mark + QString::fromUtf8("\xF0\x9F\x98\x80"),
+    };
+    qlonglong id = 10;
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        ++id;
+        row(Probe, id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note, Count",
+            {"old", "old", "old", 1});
+        const QString key = QString::number(id);
+        const auto read = [&key](const char *field) {
+            Db::Recordset rs;
+            EXPECT_TRUE(GetDBObject(Probe, key, MivoCommon::EmptyDate(), 1, MainIndex, rs));
+            return rs.isOpen() && !rs.eof() ? rs.value(field).toString() : QStringLiteral("(no record)");
+        };
+        begin();
+        EXPECT_EQ(UpdateDBObject(Fields({{"Code", text}, {"Wide", text}, {"Note", text}}), Probe, key,
+                                 MivoCommon::EmptyDate(), false),
+                  0);
+        ASSERT_TRUE(commit());
+        for (const char *field : {"Code", "Wide", "Note"}) EXPECT_EQ(read(field), text) << field;
+
+        begin();
+        EXPECT_EQ(UpdateDBObject(Fields({{"Count", "2"}}), Probe, key, MivoCommon::EmptyDate(), false), 0);
+        ASSERT_TRUE(commit());
+        for (const char *field : {"Code", "Wide", "Note"}) {
+            EXPECT_EQ(read(field), text) << field;
+            Db::Recordset same;
+            ASSERT_TRUE(direct->query(
+                QStringLiteral("SELECT COUNT(*) FROM TextProbe WHERE ObjectID = ? AND Count = 2 AND %1 = ?").arg(field),
+                same, {id, text}));
+            EXPECT_EQ(same.value(0).toInt(), 1) << field << ": the other field's save stored the text as it was";
+        }
+        EXPECT_TRUE(shown().isEmpty());
+    }
+}
+
+// Half of a character (a surrogate without its pair) is held by no
+// database: every write refuses it naming the field and writes nothing
+// (never a "?" in its place), and the checks of numbers, which ask before
+// they look a text up, find it held by none. A whole pair is stored.
+TEST_P(TextRules, HalfACharacterIsRefusedByEveryWriteNamingTheField)
+{
+    MivoCommon::SetMessageLookup([](const QString &key) { return key + QStringLiteral(": ### / ###"); });
+    row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+    row(Probe, 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+    const QChar high(0xD83D), low(0xDE00); // the halves of U+1F600
+    const QString halves[] = {
+        QStringLiteral("a") + QChar(0xD800),
+        QString(QChar(0xDC00)) + QStringLiteral("b"),
+        QString(low) + high,
+        QStringLiteral("x") + high,
+        QString(high) + u'x' + low,
+        QString::fromUtf8("\xC3\xA9") + low + QStringLiteral("z"),
+    };
+    std::vector<Write> writes = ProbeWrites();
+    writes.push_back({"typed insert of many", [](const QString &field, const QString &text) {
+                          std::vector<qlonglong> keys;
+                          return InsertTypedRecords({"Count", field}, {{1, QStringLiteral("fine")}, {1, text}}, Probe,
+                                                    MivoCommon::EmptyDate(), keys);
+                      }});
+    begin();
+    for (const QString &text : halves) EXPECT_FALSE(DatabaseHoldsText(text)) << text.toStdString();
+    EXPECT_TRUE(DatabaseHoldsText(QString(high) + low));
+    EXPECT_TRUE(commit());
+    for (const Write &write : writes) {
+        for (const QString &text : halves) {
+            SCOPED_TRACE(std::string(write.name) + ": " + text.toStdString());
+            const int before = rowsOf(Probe);
+            begin();
+            EXPECT_NE(write.run("Wide", text), 0);
+            EXPECT_FALSE(commit());
+            EXPECT_EQ(shown(), QStringList{"TextNotHeldByDatabase: Wide / TextProbe"});
+            EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
+            EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE Wide = 'old' AND ObjectEndDate = "
+                            "'9999-12-31 23:59:59'"),
+                      2);
+        }
+    }
+    begin();
+    EXPECT_EQ(UpdateDBObject(Fields({{"Wide", QString(high) + low}}), Probe, "1", MivoCommon::EmptyDate(), false), 0);
+    EXPECT_TRUE(commit());
+    EXPECT_TRUE(shown().isEmpty());
+    Db::Recordset same;
+    ASSERT_TRUE(direct->query("SELECT COUNT(*) FROM TextProbe WHERE ObjectEndDate = '9999-12-31 23:59:59' AND Wide = ?",
+                              same, {QString(high) + low}));
+    EXPECT_EQ(same.value(0).toInt(), 1);
 }
 
 TEST(TextRulesDeclared, LengthsComeFromTheDeclarationWithoutCase)

@@ -1482,18 +1482,29 @@ TEST_P(Writes, TheWorkingDateIsKeptAcrossAWrite)
 // another program) is read as the decimal it is, never as another number,
 // and a change of another field of its record, alone or among many records,
 // keeps it as stored. One within the type's range, though past the limit
-// of what the program writes, is read as an amount and kept the same way.
+// of what the program writes, is read as an amount and kept the same way,
+// also where a double holds its decimals only nearly (the embedded engine
+// keeps the nearest double, which the amount is read from and written back
+// as).
 TEST_P(Writes, AmountsBeyondTheAmountTypeAreReadAsStoredAndKeptByChangesOfOtherFields)
 {
     const bool server = GetParam() == Db::Engine::Postgres;
     const struct {
-        const char *stored; // as SQL writes it
-        const char *read;   // the field's text as read
-        bool typed;         // read as an amount (else as its text)
+        const char *stored;         // as SQL writes it
+        const char *read;           // the field's text as read
+        bool typed;                 // read as an amount (else as its text)
+        const char *readOnFile = 0; // read on the embedded engine, when not `read`
     } amounts[] = {
-        {"950000000000000", "950000000000000", false},   {"-950000000000000.5", "-950000000000000.5", false},
-        {"5000000000000000", "5000000000000000", false}, {"500000000000", "500000000000", true},
+        {"950000000000000", "950000000000000", false},
+        {"-950000000000000", "-950000000000000", false},
+        {"-950000000000000.5", "-950000000000000.5", false},
+        {"5000000000000000", "5000000000000000", false},
+        {"500000000000", "500000000000", true},
         {"-912345678901.25", "-912345678901.25", true},
+        {"912345678901.2345", "912345678901.2345", true},
+        {"-912345678901.2345", "-912345678901.2345", true},
+        {"987654321098.7654", "987654321098.7654", true},
+        {"123456789012345.6789", "123456789012345.6789", true, "123456789012345.6719"},
     };
     const struct {
         const char *name;
@@ -1527,7 +1538,8 @@ TEST_P(Writes, AmountsBeyondTheAmountTypeAreReadAsStoredAndKeptByChangesOfOtherF
             ASSERT_FALSE(read.eof());
             const QVariant price = read.value("Price");
             EXPECT_EQ(price.metaType() == QMetaType::fromType<Currency>(), amount.typed);
-            EXPECT_EQ(FieldValueText(Db::adCurrency, price, QString(), u'.'), amount.read);
+            EXPECT_EQ(FieldValueText(Db::adCurrency, price, QString(), u'.'),
+                      !server && amount.readOnFile ? amount.readOnFile : amount.read);
 
             begin();
             EXPECT_EQ(save.run(QString::number(id)), 0);
@@ -1535,6 +1547,9 @@ TEST_P(Writes, AmountsBeyondTheAmountTypeAreReadAsStoredAndKeptByChangesOfOtherF
             const auto kept = versions("Item", id);
             ASSERT_EQ(kept.size(), 2u);
             EXPECT_EQ(kept[1].row.value("Name").toString(), "renamed");
+            EXPECT_EQ(FieldValueText(Db::adCurrency, kept[1].row.value("Price"), QString(), u'.'),
+                      !server && amount.readOnFile ? amount.readOnFile : amount.read)
+                << "read back as before";
             EXPECT_EQ(
                 count(
                     QString("SELECT COUNT(*) FROM Item WHERE ObjectID = %1 AND Price = %2").arg(id).arg(amount.stored)),

@@ -22,6 +22,19 @@ std::unique_ptr<Connection> makePostgresConnection(const ConnectionSpec &spec);
 // dbTextToDateTime of a value's UTF-8 text, as the client libraries hand it.
 QDateTime dbTextToDateTime(const char *text, qsizetype length);
 
+// A stored text beyond ASCII as a QString, every character kept: the
+// general decoder takes a leading U+FEFF for a byte order mark and drops it,
+// so leading ones are written here and the rest decoded after them.
+inline QString dbTextBeyondAscii(const char *text, qsizetype length)
+{
+    qsizetype marks = 0;
+    while (length - 3 * marks >= 3 && std::memcmp(text + 3 * marks, "\xEF\xBB\xBF", 3) == 0) ++marks;
+    if (marks == 0) return QString::fromUtf8(text, length);
+    QString kept(marks, QChar(0xFEFF));
+    kept += QString::fromUtf8(text + 3 * marks, length - 3 * marks);
+    return kept;
+}
+
 // A value's UTF-8 text, as the client libraries hand it, as a QString (an
 // empty text is not a null one). Most stored texts are plain ASCII: those
 // are widened directly, without the general decoder's work per call.
@@ -31,10 +44,10 @@ inline QString dbText(const char *text, qsizetype length)
     for (; i + 8 <= length; i += 8) {
         quint64 word;
         std::memcpy(&word, text + i, 8);
-        if (word & 0x8080808080808080ull) return QString::fromUtf8(text, length);
+        if (word & 0x8080808080808080ull) return dbTextBeyondAscii(text, length);
     }
     for (; i < length; ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80) return QString::fromUtf8(text, length);
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return dbTextBeyondAscii(text, length);
     QString s(length, Qt::Uninitialized);
     if (length > 0) {
         char16_t *out = reinterpret_cast<char16_t *>(s.data());
