@@ -18,6 +18,7 @@
 #include "platform/MessagePresenter.h"
 #include "shell/CardRows.h"
 #include "shell/Caption.h"
+#include "shell/ColumnChecks.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
@@ -126,15 +127,14 @@ frmSupplierEvaluation::frmSupplierEvaluation(QWidget *parent)
     connect(m_flexValue, &Platform::FlexGrid::DblClick, this, [this] { ShowCriterion(); });
     connect(m_flexValue, &Platform::FlexGrid::RowColChange, this, [this] { ShowCurrentRow(); });
     connect(m_cboVisible, &QComboBox::activated, this, [this] { ChoosePosition(); });
-    // The percent from 0 to 100 goes into the selected criterion's row when
-    // the box is left, and at OK when typed and not left.
+    // The weight, by the kind's condition, goes into the selected
+    // criterion's row when the box is left, and at OK when typed and not left.
     KeepBox(
         m_txtPercent,
-        [this]() -> RowMessages {
-            const QString text = m_txtPercent->text();
-            if (text.isEmpty()) return {};
-            return ValueCondition(text, false, QStringLiteral("><"), QStringLiteral("0"), QStringLiteral("100"),
-                                  QStringLiteral("txtPercent"));
+        [this] {
+            return ColumnRefusal(57, QStringLiteral("SupplierEvaluationPercent"),
+                                 QStringLiteral("SupplierEvaluationRow"), m_txtPercent->text(),
+                                 m_txtPercent->objectName());
         },
         [this] { TakePercent(); });
 }

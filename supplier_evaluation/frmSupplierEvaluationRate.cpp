@@ -11,6 +11,7 @@
 #include "fillers/GridLoaders.h"
 #include "ui/FlexGrid.h"
 #include "shell/CardRows.h"
+#include "shell/ColumnChecks.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "supplier_evaluation/EvaluationRules.h"
@@ -201,14 +202,6 @@ void frmSupplierEvaluationRate::DeleteRate()
 
 // ---- the rate dialog ----
 
-namespace {
-RowMessages RatePercentCheck(const QString &percent)
-{
-    if (percent.isEmpty()) return {};
-    return NumberBetween(percent, QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("txtPercent"));
-}
-} // namespace
-
 frmSupplierEvaluationRateRow::frmSupplierEvaluationRateRow(QWidget *parent)
     : RowEditorOf("frmSupplierEvaluationRateRow", QStringLiteral("SupplierEvaluationRate"), QStringLiteral("Rate"),
                   6960, 1770, parent)
@@ -221,8 +214,13 @@ frmSupplierEvaluationRateRow::frmSupplierEvaluationRateRow(QWidget *parent)
     percentSign->setObjectName(QStringLiteral("lblPercentDisplay"));
     AddRow(RowLabel("lblPercent", tr("Percent"), QStringLiteral("Percent")), {Line({m_txtPercent, percentSign})});
     m_txtName = AddTextRow("lblName", tr("Name"), QStringLiteral("Name"), "txtName", QString(), 4095);
-    // The percent, the row's only check, is kept by the frame: when left and at OK.
-    KeepBox(m_txtPercent, [this] { return RatePercentCheck(m_txtPercent->text()); });
+    // The percent, the row's only check, is kept by the frame by the kind's
+    // condition: when left and at OK.
+    KeepBox(m_txtPercent, [this] {
+        return ColumnRefusal(60, QStringLiteral("SupplierEvaluationRatePercent"),
+                             QStringLiteral("SupplierEvaluationRateRow"), m_txtPercent->text(),
+                             m_txtPercent->objectName());
+    });
 }
 
 void frmSupplierEvaluationRateRow::ClearRow()
