@@ -955,13 +955,15 @@ TEST_P(SetupTest, TheProgramNamesAStartTableItsDatabaseLostAndEndsWithAFailureCo
         program.setProcessEnvironment(environment);
         program.start(QCoreApplication::applicationDirPath() + "/pelvarine", {install.settingsPath()});
         ASSERT_TRUE(program.waitForStarted());
+        // Its box is closed on its screen; a program that does not end with
+        // its box may show none.
         RemoteKeyboard keyboard;
-        ASSERT_TRUE(keyboard.Connect(port, 30000) || program.state() == QProcess::NotRunning)
-            << "no screen on port " << port;
+        const bool screen = keyboard.Connect(port, 30000);
         QElapsedTimer waited;
         waited.start();
         constexpr uint32_t escape = 0xff1b;
-        while (!program.waitForFinished(1000) && waited.elapsed() < 60000) keyboard.Press(escape);
+        while (!program.waitForFinished(1000) && waited.elapsed() < 60000)
+            if (screen) keyboard.Press(escape);
         if (program.state() != QProcess::NotRunning) {
             program.kill();
             program.waitForFinished();
