@@ -118,6 +118,45 @@ TEST_P(FormsReused, RecordsAddedThroughTheSharedCardAreListedAndSelectedWhatever
     EXPECT_TRUE(Boxes().isEmpty());
 }
 
+// The one generic list, opened for an article's suppliers ("Possible"
+// ticked: the article's own), unticked by the person, who then sees every
+// supplier, and closed: at its next opening for an article "Possible" stands
+// ticked again and lists the article's suppliers only. The filter is its
+// opener's, as the material is.
+TEST_P(FormsReused, PossibleIsTickedAgainAtTheNextOpeningAfterItWasUnticked)
+{
+    insertRow("Article", 100, From, Open, "Number, Name, Unit", {"A-100", "Bolt", 3});
+    insertRow("Supplier", 1, From, Open, "Number, Name", {"S-1", "Steel works"});
+    insertRow("Supplier", 2, From, Open, "Number, Name", {"S-2", "Other works"});
+    insertRow("MaterialSupplier", 41, From, Open, "MaterialID, MaterialType, SupplierID", {100, 1, 1});
+    QWidget *list = MivoForms::SharedForm(QStringLiteral("frmCommon"));
+    ASSERT_NE(list, nullptr);
+    for (const bool untick : {true, false}) {
+        SCOPED_TRACE(untick ? "first opening" : "next opening");
+        list->setProperty("SecondryFormType", 56);
+        list->setProperty("LoadFlexData", true);
+        list->setProperty("MaterialType", 1);
+        list->setProperty("MaterialID", QStringLiteral("100"));
+        ASSERT_TRUE(MivoForms::ShowMivoForm(list, nullptr, false));
+        QApplication::processEvents();
+        ASSERT_EQ(Top(), list);
+        auto *possible = list->findChild<QCheckBox *>("chkPossible");
+        ASSERT_NE(possible, nullptr);
+        auto *grid = list->findChild<FlexGrid *>("flexCommon");
+        EXPECT_TRUE(possible->isVisible());
+        EXPECT_TRUE(possible->isChecked());
+        EXPECT_EQ(Column(grid, 0), QStringList{"S-1"});
+        if (untick) {
+            QTest::mouseClick(possible, Qt::LeftButton, {}, QPoint(possible->height() / 2, possible->height() / 2));
+            ASSERT_FALSE(possible->isChecked());
+            Click(list, "cmdSearch");
+            EXPECT_EQ(Column(grid, 0), (QStringList{"S-1", "S-2"}));
+        }
+        Testing::Caption(list, "CaptionClose");
+        ASSERT_EQ(FormStack::Count(), 0);
+    }
+}
+
 // A number typed into a list's search box is gone at the list's next
 // opening: the menu's list opened for another kind, or for the same kind
 // again, shows empty boxes and lists the kind's records.

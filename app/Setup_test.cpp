@@ -926,6 +926,57 @@ TEST(SetupUpgradeWait, TheProgramEndsWithAFailureCodeWhenItsStartIsEnded)
     EXPECT_EQ(MivoDataBase::StoredSchemaStamp(*main), 0) << "upgraded after all";
 }
 
+// The program itself, started on a main database that lost one of the
+// tables its start reads, though the database's stamp says it holds every
+// table: the start names the table and the program ends with a failure
+// code, before any login is shown (a login would end it at once here, with
+// success). The box that says so is closed with Escape.
+TEST_P(SetupTest, TheProgramNamesAStartTableItsDatabaseLostAndEndsWithAFailureCode)
+{
+    for (const char *lost : {"MivoUser", "MivoProperty"}) {
+        SCOPED_TRACE(lost);
+        Testing::Installation install(GetParam());
+        ASSERT_TRUE(install.ok()) << install.error().toStdString();
+        {
+            auto main = install.connectMain();
+            ASSERT_TRUE(main->execute(QStringLiteral("DROP TABLE %1").arg(lost)));
+            ASSERT_TRUE(MivoDataBase::StoreSchemaStamp(*main, MivoDataBase::DeclaredSchemaStamp()));
+        }
+        QTemporaryDir home;
+        const int port = FreePort();
+        ASSERT_GT(port, 0);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
+        environment.insert("XDG_DATA_HOME", home.path() + "/data");
+        environment.insert("QT_QPA_PLATFORM", QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
+        environment.insert("PELVARINE_QUIT_WHEN_SHOWN", "1");
+        program.setProcessEnvironment(environment);
+        program.start(QCoreApplication::applicationDirPath() + "/pelvarine", {install.settingsPath()});
+        ASSERT_TRUE(program.waitForStarted());
+        // Its box is closed on its screen; a program that does not end with
+        // its box may show none.
+        RemoteKeyboard keyboard;
+        const bool screen = keyboard.Connect(port, 30000);
+        QElapsedTimer waited;
+        waited.start();
+        constexpr uint32_t escape = 0xff1b;
+        while (!program.waitForFinished(1000) && waited.elapsed() < 60000)
+            if (screen) keyboard.Press(escape);
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+            FAIL() << "still running";
+        }
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(program.exitCode(), 0);
+        const QString told = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_TRUE(told.contains(QStringLiteral("is not a database of pelvarine: it has no table %1.").arg(lost)))
+            << told.toStdString();
+    }
+}
+
 TEST(SetupPasswords, GeneratedPasswordsAreLongAndDiffer)
 {
     const QString a = Setup::GeneratePassword(), b = Setup::GeneratePassword();

@@ -143,8 +143,9 @@ bool SameDatabase(const Db::ConnectionSpec &a, const Db::ConnectionSpec &b)
 
 // The main connection opened ahead on a thread of its own, with what was
 // read on that thread too: on the embedded engine the stamp of its tables
-// and, without a stamp, the tables its database held then; on a server
-// whether it holds the tables the start-up checks for.
+// and, without a stamp, the tables its database held then; whether it holds
+// the tables the start-up checks for (on the embedded engine when it has a
+// stamp).
 struct Ahead {
     std::unique_ptr<Db::Connection> connection;
     QStringList tables;
@@ -152,8 +153,8 @@ struct Ahead {
     // The stamp of the tables, read on the embedded engine only.
     bool stampRead = false;
     int stamp = 0;
-    // On a server, whether the session's first reads looked for the tables
-    // of StartTables, and whether they found every one.
+    // Whether the tables of StartTables were looked for (on a server by the
+    // session's first reads), and whether every one was found.
     bool startTablesLooked = false;
     bool startTablesFound = false;
     // On a server, the properties valid now, read with the session's first
@@ -170,8 +171,8 @@ struct AheadState {
     quint64 tablesSession = 0;
     int stamp = 0;
     quint64 stampSession = 0;
-    // The session whose first reads looked for the tables of StartTables,
-    // and whether they found every one.
+    // The session in which the tables of StartTables were looked for, and
+    // whether every one was found.
     quint64 startTablesSession = 0;
     bool startTablesFound = false;
     // The properties read with the session's first reads, on the session
@@ -266,6 +267,24 @@ void ConnectionLost(const QString &cause)
                                                      Platform::vbCritical);
             },
             Qt::QueuedConnection);
+}
+
+// On the embedded engine, whether the database holds every table of
+// StartTables: one read of its schema for those tables alone (the file's
+// stamp vouches for the tables a version made, not for one dropped since).
+bool HoldsStartTablesEmbedded(Db::Connection &conn)
+{
+    QVariantList names;
+    QStringList marks;
+    for (const QString &t : StartTables()) {
+        names << t.toLower();
+        marks << QStringLiteral("?");
+    }
+    Db::Recordset rs;
+    return conn.query(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND lower(name) IN (%1)")
+                          .arg(marks.join(QStringLiteral(", "))),
+                      rs, names)
+           && !rs.eof() && rs.value(0).toInt() == StartTables().size();
 }
 
 // A read that succeeds, without a row, exactly when the database holds the
@@ -391,14 +410,19 @@ void OpenMainAhead(bool settledPathsOnly, bool held)
             // The embedded engine reads its whole schema when the file is
             // opened (the opening proves it is a database). The list of
             // tables, as on the server, is read here only for a file without
-            // a stamp: a stamped one is checked by its stamp, and the list
-            // is read when asked for (an older version's file, once).
+            // a stamp: a stamped one is checked by its stamp, the start-up's
+            // tables looked for in its schema (one may have been dropped
+            // since), and the list is read when asked for (an older
+            // version's file, once).
             if (ahead.connection->engine() == Db::Engine::Sqlite) {
                 ahead.stamp = StoredSchemaStamp(*ahead.connection);
                 ahead.stampRead = true;
                 if (ahead.stamp == 0) {
                     ahead.tables = ahead.connection->tableNames();
                     ahead.tablesRead = ahead.connection->lastErrorKind() == Db::ErrorKind::None;
+                } else {
+                    ahead.startTablesLooked = true;
+                    ahead.startTablesFound = HoldsStartTablesEmbedded(*ahead.connection);
                 }
                 // The reads of the session learn from MivoTableName which
                 // tables keep versions, once; the start-up's first read needs
@@ -502,13 +526,15 @@ const QStringList &StartTables()
 bool HoldsTablesKnown(Db::Connection &conn, const QStringList &tables)
 {
     const AheadState &a = A();
-    if (a.startTablesSession != 0 && a.startTablesSession == conn.session()) {
+    const bool started = std::all_of(tables.begin(), tables.end(),
+                                     [](const QString &t) { return StartTables().contains(t, Qt::CaseInsensitive); });
+    if (started) {
         // The session's first reads looked: what they missed is looked for
         // in the list of tables, whatever the stamp says.
-        const bool started = std::all_of(tables.begin(), tables.end(), [](const QString &t) {
-            return StartTables().contains(t, Qt::CaseInsensitive);
-        });
-        if (started) return a.startTablesFound;
+        if (a.startTablesSession != 0 && a.startTablesSession == conn.session()) return a.startTablesFound;
+        // The embedded engine looks for them in the schema its opening has
+        // read already.
+        if (conn.engine() == Db::Engine::Sqlite) return HoldsStartTablesEmbedded(conn);
     }
     // A main database stamped with the declared tables holds them all.
     const bool declared =

@@ -50,10 +50,11 @@ QStringList TableNames(Db::Connection &conn);
 // The main database's tables the start-up checks for before the login.
 const QStringList &StartTables();
 // Whether the connection's database is known to hold every one of `tables`
-// without reading its list of tables: on a server, the first reads of the
-// main session opened ahead found the tables the start-up checks for (when
-// they missed one, it is not known); else a stamp of the declared tables,
-// when all of `tables` are declared.
+// without reading its list of tables: the tables the start-up checks for are
+// looked for by the first reads of the main session opened ahead (on a
+// server; when they missed one, it is not known) or in the embedded file's
+// schema, whatever its stamp says; other tables by a stamp of the declared
+// tables, when all of `tables` are declared.
 bool HoldsTablesKnown(Db::Connection &conn, const QStringList &tables);
 // Whether the connection's database carries the stamp of the declared tables
 // (StoredSchemaStamp): it then holds every one of them. The stamp read when

@@ -450,6 +450,42 @@ TEST(ConnectionsSqlite, ReadOnlyMainDatabaseFailsTheStartupTest)
     MivoCommon::SetTempFolder(QString());
 }
 
+// A database name on the server that is not a plain name opens nothing,
+// though the connection text would end it at the ';' and open the
+// installation's own database: neither the opening nor the opening ahead
+// connects, and the opening says why.
+TEST_P(Connections, ADatabaseNameThatIsNotPlainOpensNothing)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "a server database only";
+    const QString catalog = install->options().catalog;
+    QFile f(install->settingsPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString settings = QString::fromUtf8(f.readAll());
+    f.close();
+    const QString line = QStringLiteral("CatalogName==> ") + catalog;
+    ASSERT_TRUE(settings.contains(line));
+    ASSERT_TRUE(OpenMivoConnection(MainIndex)) << "the plain name opens";
+    CloseMivoConnection();
+    for (const QString &name : {catalog + QStringLiteral(";x"), catalog + QStringLiteral(" x")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QString(settings).replace(line, QStringLiteral("CatalogName==> ") + name).toUtf8());
+        f.close();
+        InitializeMivoDB();
+        ASSERT_EQ(GetCatalogName(), name);
+        OpenMainAhead();
+        EXPECT_FALSE(OpenMivoConnection(MainIndex));
+        EXPECT_TRUE(LastOpenError().contains("only letters, digits and '_'")) << LastOpenError().toStdString();
+        EXPECT_EQ(CurrentConnectionIndex(), 0);
+        EXPECT_FALSE(TestMivoConnection());
+        EndOpeningAhead();
+    }
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(settings.toUtf8());
+    f.close();
+    InitializeMivoDB();
+}
+
 TEST(ConnectionsStrings, MainConnectionStringByKind)
 {
     QTemporaryDir dir;

@@ -415,6 +415,36 @@ TEST_P(Action, ALockConflictIsRunAgainAndOnlyThenReportedAsBusy)
     EXPECT_EQ(CurrentConnectionIndex(), 0);
 }
 
+// A lock conflict or a lost connection met after a write of the action had
+// already failed still makes the action run again: the earlier failure does
+// not stand against it, and the attempt that follows writes alone.
+TEST_P(Action, AConflictOrLostConnectionAfterAFailedWriteStillRunsTheActionAgain)
+{
+    for (const int trouble : {int(FailureBusy), int(FailureConnectionLost)}) {
+        SCOPED_TRACE(trouble);
+        ASSERT_TRUE(direct->execute("DELETE FROM Probe"));
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        int runs = 0;
+        const bool saved = RunDBAction(1, [&] {
+            ++runs;
+            ASSERT_TRUE(insertProbe(runs));
+            if (runs > 1) return;
+            // A write that failed, as the write routines record one.
+            Db::Connection *conn = MivoCommon::GetOpenConnection();
+            EXPECT_FALSE(conn->execute("INSERT INTO NoSuchTable (Id) VALUES (1)"));
+            RecordStatementFailure(conn, FailureRunTime);
+            ASSERT_TRUE(IsDBActionFailed());
+            SetDBActionFailureCode(trouble);
+        });
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(LastDBActionAttempts(), 2);
+        EXPECT_EQ(probeRows(), 1);
+        EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes[0].text.toStdString();
+    }
+}
+
 // A lock wanted out of order is not waited for: the action gives way at
 // once and takes its locks in order on the next attempt.
 TEST_P(Action, LocksOutOfOrderGiveWayAndComeBackInOrder)

@@ -41,6 +41,25 @@
 
 namespace MivoDataBase {
 
+// A check of the values a save stores: given a table and the (name, value)
+// fields one write stores in it, the message key that refuses them ("" when
+// they pass). While a ValueGate lives, the inserts and updates of fields as
+// texts (FieldValueArray or FieldValueTable) ask it before they write
+// anything: a refused write writes nothing and fails the action silently,
+// so the writes after it do nothing; the save that set the gate tells the
+// user why, with the key its check answered.
+using ValueCheck = std::function<QString(const QString &table, const MivoCommon::TextArray &fields)>;
+class ValueGate {
+public:
+    explicit ValueGate(ValueCheck check);
+    ~ValueGate();
+    ValueGate(const ValueGate &) = delete;
+    ValueGate &operator=(const ValueGate &) = delete;
+
+private:
+    ValueCheck m_outer;
+};
+
 qint32 InsertDBObject(MivoCommon::TextArray &fields, const QString &table, const QDateTime &date, QString &newKey,
                       const QString &templateField, const QString &templateValue);
 qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, const QDateTime &date, QString &newKey,

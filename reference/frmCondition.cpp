@@ -264,11 +264,9 @@ void frmCondition::WriteDefaultCaptions()
 void frmCondition::AddChecks(RecordSave &save) const
 {
     const QString table = TableName();
-    // The percents of the list values written now (the kept ones are stored).
-    QStringList percents;
-    for (int r = 1; r < m_flexConditions->Rows(); ++r)
-        if (m_flexConditions->TextMatrix(r, ColKey).isEmpty()) percents << m_flexConditions->TextMatrix(r, ColPercent);
-    save.AddCheck([table, percents](qint32 action, const RecordValues &values) {
+    // (The save holds the percents of the list values it writes to the
+    // kind's condition.)
+    save.AddCheck([table](qint32 action, const RecordValues &values) {
         QStringList keys;
         if (values.Value(QStringLiteral("Name")).isEmpty()) keys << QStringLiteral("EnterName");
         if (action == 1) {
@@ -284,8 +282,6 @@ void frmCondition::AddChecks(RecordSave &save) const
             && MivoCommon::NumericCurrency(values.Value(QStringLiteral("ValueTo")), to)
             && MivoCommon::NumericCurrency(values.Value(QStringLiteral("DefaultValue")), fallback) && to < from)
             keys << QStringLiteral("CheckFromToValue");
-        keys << RowConditionRefusals(ConditionFormType, QStringLiteral("ConditionRow"),
-                                     QStringLiteral("ConditionPercent"), percents);
         return keys;
     });
 }

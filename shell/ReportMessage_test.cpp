@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
+#include <QScreen>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,6 +185,41 @@ TEST_F(ReportTest, DefaultPresenterShowsTheReportForm)
     MivoCommon::ShowReportMessageText("pelvarine", "pelvarine is blocked by your operating system!");
     EXPECT_EQ(seenCaption, "pelvarine");
     EXPECT_EQ(seenText, "pelvarine is blocked by your operating system!");
+}
+
+// A message too tall for two thirds of the screen widens the box step by
+// step, as many steps as it takes, until it fits there or the box is two
+// thirds of the screen wide; the messages below range from one that needs
+// no widening to ones that need several steps.
+TEST(ReportBox, WidensUntilItsMessageFitsTwoThirdsOfTheScreen)
+{
+    frmReportMessage probe;
+    probe.setMessageText(QStringLiteral("word"));
+    const QSize room = probe.screen()->availableGeometry().size();
+    // The width of a short message's box, which widening starts from.
+    const int least = probe.width();
+    const int widest = std::max(room.width() * 2 / 3, TwipsToPixels(5070));
+    const int step = probe.fontMetrics().averageCharWidth() * 8;
+    int widenedMore = 0;
+    for (int words = 10; words <= 400; words += 10) {
+        SCOPED_TRACE(words);
+        QStringList text;
+        for (int i = 0; i < words; ++i) text << QStringLiteral("word%1").arg(i % 10);
+        frmReportMessage box;
+        box.setMessageText(text.join(u' '));
+        const int w = box.width();
+        const int h = box.layout()->totalHeightForWidth(w);
+        EXPECT_LE(w, widest);
+        // It fits two thirds of the screen's height, or it is as wide as it gets.
+        EXPECT_TRUE(h <= room.height() * 2 / 3 || w == widest) << w << " x " << h;
+        // Not wider than it needed: one step narrower it did not fit.
+        if (w > least + step) {
+            EXPECT_GT(box.layout()->totalHeightForWidth(w - step), room.height() * 2 / 3) << w;
+            ++widenedMore;
+        }
+        EXPECT_GE(box.height(), std::min(h, room.height()));
+    }
+    EXPECT_GT(widenedMore, 0) << "no message needed more than one step";
 }
 
 TEST(AboutBox, VersionCaption)

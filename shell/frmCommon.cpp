@@ -110,7 +110,8 @@ void frmCommon::PrepareTexts()
 
 void frmCommon::LoadForm()
 {
-    m_chkPossible->hide();
+    // "Possible" shows while the list is given a material, at every opening.
+    m_chkPossible->setVisible(!m_materialId.isEmpty());
     m_grid->SetCols(4);
     ResetGrid({{0, 1500}, {1, 0}, {2, 0}, {3, 4000}});
     SetFormLanguage();

@@ -17,6 +17,8 @@
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
 #include "shell/records/RecordKinds.h"
+#include "shell/CardRows.h"
+#include "shell/records/RecordSave.h"
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
@@ -221,9 +223,9 @@ TEST_P(EvaluationCards, PercentsOfTheValueAndRateDialogs)
                  {"100", "", ""},
                  {"12.5", "", ""},
                  {"", "from 0 to 100", ""},
-                 {"-1", "from 0 to 100", "between"},
-                 {"100.5", "from 0 to 100", "between"},
-                 {"abc", "from 0 to 100", "number"}};
+                 {"-1", "from 0 to 100", "from 0 to 100"},
+                 {"100.5", "from 0 to 100", "from 0 to 100"},
+                 {"abc", "from 0 to 100", "from 0 to 100"}};
     for (int kind : {61, 60}) {
         QWidget *card = open(kind, 1, QString());
         int accepted = 0;
@@ -261,9 +263,7 @@ TEST_P(EvaluationCards, ThePercentBoxRefusesAtOkAndAtEnter)
     const struct {
         const char *typed;
         QString criterion, rate;
-    } cases[] = {{"-1", percent, "The value must be between 0 and 100."},
-                 {"100.5", percent, "The value must be between 0 and 100."},
-                 {"abc", percent, "Please enter a number."}};
+    } cases[] = {{"-1", percent, percent}, {"100.5", percent, percent}, {"abc", percent, percent}};
     for (int kind : {61, 60}) // the criterion's value dialog, the rating scheme's rate dialog
         for (const auto &c : cases)
             for (const bool mouseOnOk : {true, false}) {
@@ -333,6 +333,72 @@ TEST_P(EvaluationCards, TheCriterionSaveRefusesAPercentTheBoxRefuses)
             EXPECT_NE(top(), card);
             EXPECT_EQ(rows("SELECT CriteriaName, CriteriaPercent FROM SupplierCriteriaRow"),
                       QStringList{"Intact:12.5"});
+        }
+    }
+}
+
+// A rate whose percent its box refuses, put in the list without the box, is
+// refused by the rating scheme's save with the box's message naming the
+// field, and nothing is stored; 0 and 100 are stored. A save of the kind
+// built without the card, whose writer inserts such a rate, is refused the
+// same: the save holds every row it writes to the kind's condition.
+TEST_P(EvaluationCards, TheRateSaveRefusesAPercentTheBoxRefuses)
+{
+    int n = 0;
+    for (const char *percent : {"-50", "150", "0", "100"}) {
+        SCOPED_TRACE(percent);
+        const bool refused = QString::fromLatin1(percent).toInt() % 100 != 0;
+        QWidget *card = open(60, 1, QString());
+        type(card, "txtNumber", QStringLiteral("R-%1").arg(++n));
+        type(card, "txtName", "Grades");
+        Testing::PutOnlyRow(grid(card), {QString::fromLatin1(percent), "", "", "A"});
+        presenter->boxes.clear();
+        ok(card);
+        if (refused) {
+            ASSERT_EQ(presenter->boxes.size(), 1u) << lastBox().toStdString();
+            EXPECT_EQ(lastBox(), "The percent must be a number from 0 to 100.");
+            EXPECT_EQ(top(), card);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluationRate"), 0);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluationRateRow"), 0);
+            presenter->answers.push_back(Platform::vbYes);
+            caption(card, "CaptionClose");
+        } else {
+            EXPECT_TRUE(presenter->boxes.empty()) << lastBox().toStdString();
+            EXPECT_NE(top(), card);
+            EXPECT_EQ(rows(QStringLiteral("SELECT SupplierEvaluationRatePercent FROM SupplierEvaluationRateRow WHERE "
+                                          "Name = 'A' AND SupplierEvaluationRateID = (SELECT ObjectID FROM "
+                                          "SupplierEvaluationRate WHERE Number = 'R-%1')")
+                               .arg(n)),
+                      QStringList{QString::fromLatin1(percent)});
+        }
+    }
+    // The kind's save without the card.
+    for (const char *percent : {"-50", "150", "100"}) {
+        SCOPED_TRACE(percent);
+        MivoForms::RecordSave save(60);
+        save.AddWriter([percent](qint32, const QString &id) {
+            MivoForms::InsertCardRow("SupplierEvaluationRateRow",
+                                     {"SupplierEvaluationRateID", "SupplierEvaluationRatePercent", "Name"},
+                                     {id, QString::fromLatin1(percent), "Direct"});
+            return QString();
+        });
+        MivoForms::RecordValues values;
+        values.Set("Number", QStringLiteral("D-%1").arg(percent));
+        values.Set("Name", "Direct");
+        QString id;
+        presenter->boxes.clear();
+        const bool saved = save.Save(1, values, id);
+        const int stored = count("SELECT COUNT(*) FROM SupplierEvaluationRateRow WHERE Name = 'Direct'");
+        if (QString::fromLatin1(percent) == "100") {
+            EXPECT_TRUE(saved) << lastBox().toStdString();
+            EXPECT_EQ(stored, 1);
+        } else {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(lastBox(), "The percent must be a number from 0 to 100.");
+            EXPECT_EQ(stored, 0);
+            EXPECT_EQ(
+                count(QStringLiteral("SELECT COUNT(*) FROM SupplierEvaluationRate WHERE Number = 'D-%1'").arg(percent)),
+                0);
         }
     }
 }
@@ -585,9 +651,9 @@ TEST_P(SchemeCard, AWeightTypedAndNotLeftGoesWithOk)
     const struct {
         const char *typed, *message;
     } cases[] = {
-        {"150", "The value must be between 0 and 100."},
-        {"-1", "The value must be between 0 and 100."},
-        {"x", "Please enter a number."},
+        {"150", "The weight must be a number from 0 to 100."},
+        {"-1", "The weight must be a number from 0 to 100."},
+        {"x", "The weight must be a number from 0 to 100."},
     };
     for (const auto &c : cases)
         for (const Way way : {MouseOnOk, Enter}) {
@@ -632,6 +698,46 @@ TEST_P(SchemeCard, AtMostTenCriteria)
     ok(card);
     ASSERT_NE(top(), card);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluationRow"), 9);
+}
+
+// Weights the box refuses, put in the criteria's rows without the box (they
+// add up to 100), are refused by the scheme's save with the box's message
+// naming the field, and nothing is stored; 0 and 100 are stored.
+TEST_P(SchemeCard, TheSaveRefusesAWeightTheBoxRefuses)
+{
+    const struct {
+        const char *first, *second;
+        bool refused;
+    } cases[] = {{"150", "-50", true}, {"-50", "150", true}, {"0", "100", false}, {"100", "0", false}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " " + c.second);
+        QWidget *card = open(57, 1, QString());
+        type(card, "txtNumber", QStringLiteral("W-%1").arg(++n));
+        type(card, "txtName", "Weighed");
+        choose(card, 1, 2);
+        ASSERT_EQ(grid(card)->Rows(), 3);
+        grid(card)->SetTextMatrix(1, 6, QString::fromLatin1(c.first));
+        grid(card)->SetTextMatrix(2, 6, QString::fromLatin1(c.second));
+        presenter->boxes.clear();
+        presenter->answers.push_back(Platform::vbYes); // saved without a rate
+        ok(card);
+        const QStringList stored = rows(QStringLiteral("SELECT SupplierEvaluationPercent FROM SupplierEvaluationRow "
+                                                       "WHERE SupplierEvaluationID = (SELECT ObjectID FROM "
+                                                       "SupplierEvaluation WHERE Number = 'W-%1') ORDER BY OrderRow")
+                                            .arg(n));
+        if (c.refused) {
+            EXPECT_EQ(lastBox(), "The weight must be a number from 0 to 100.");
+            EXPECT_EQ(top(), card);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SupplierEvaluation WHERE Number = 'W-%1'").arg(n)), 0);
+            EXPECT_TRUE(stored.isEmpty());
+            presenter->answers.push_back(Platform::vbYes);
+            caption(card, "CaptionClose");
+        } else {
+            EXPECT_NE(top(), card) << lastBox().toStdString();
+            EXPECT_EQ(stored, (QStringList{QString::fromLatin1(c.first), QString::fromLatin1(c.second)}));
+        }
+    }
 }
 
 TEST_P(SchemeCard, SavedOnlyWithTheRightOfTheOwningCommands)

@@ -33,6 +33,18 @@ void RegisterSupplierEvaluationForms()
     criterion.cardTitleKey = QStringLiteral("SupplierCriterion");
     criterion.columnConditions = {
         MivoForms::PercentCondition(QStringLiteral("SupplierCriteriaRow"), QStringLiteral("CriteriaPercent"))};
+    // A criterion's weight in a scheme and a rate's threshold are numbers
+    // from 0 to 100, or left empty.
+    using MivoCommon::ValueCondition;
+    ValueCondition weight =
+        ValueCondition::AmountBetween(Currency(), Currency::fromInt(100), QStringLiteral("WeightRefused"));
+    weight.emptyAllowed = true;
+    scheme.columnConditions = {{QStringLiteral("SupplierEvaluationPercent"), weight, QStringLiteral("txtPercent"),
+                                QStringLiteral("SupplierEvaluationRow")}};
+    MivoForms::ColumnCondition threshold = MivoForms::PercentCondition(QStringLiteral("SupplierEvaluationRateRow"),
+                                                                       QStringLiteral("SupplierEvaluationRatePercent"));
+    threshold.condition.emptyAllowed = true;
+    rate.columnConditions = {threshold};
     for (MivoForms::RecordKind *kind : {&scheme, &rate, &criterion}) {
         kind->commands = owners;
         MivoForms::RegisterRecordKind(*kind);

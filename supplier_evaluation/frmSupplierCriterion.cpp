@@ -163,17 +163,12 @@ void frmSupplierCriterion::AddChecks(RecordSave &save) const
 {
     RecordCard::AddChecks(save);
     // A criterion with values needs its default: the inspection puts it in
-    // first. The values written now hold their percents to the kind's
-    // condition (the kept ones are stored).
+    // first. (The save holds the percents of the values it writes to the
+    // kind's condition.)
     save.AddCheck([this](qint32, const RecordValues &) {
-        QStringList flags, percents;
-        for (int r = 1; r < m_flexValue->Rows(); ++r) {
-            flags << m_flexValue->TextMatrix(r, ColDefault);
-            if (m_flexValue->TextMatrix(r, ColKey).isEmpty()) percents << m_flexValue->TextMatrix(r, ColPercent);
-        }
-        return CheckCriterionDefaults(flags)
-               + RowConditionRefusals(CriterionFormType, QStringLiteral("SupplierCriteriaRow"),
-                                      QStringLiteral("CriteriaPercent"), percents);
+        QStringList flags;
+        for (int r = 1; r < m_flexValue->Rows(); ++r) flags << m_flexValue->TextMatrix(r, ColDefault);
+        return CheckCriterionDefaults(flags);
     });
 }
 

@@ -16,10 +16,9 @@
 #include "fillers/GridLoaders.h"
 #include "ui/FlexGrid.h"
 #include "platform/MessagePresenter.h"
-#include "shell/ColumnChecks.h"
-#include "supplier_evaluation/SupplierEvaluationKinds.h"
 #include "shell/CardRows.h"
 #include "shell/Caption.h"
+#include "shell/ColumnChecks.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
@@ -128,20 +127,21 @@ frmSupplierEvaluation::frmSupplierEvaluation(QWidget *parent)
     connect(m_flexValue, &Platform::FlexGrid::DblClick, this, [this] { ShowCriterion(); });
     connect(m_flexValue, &Platform::FlexGrid::RowColChange, this, [this] { ShowCurrentRow(); });
     connect(m_cboVisible, &QComboBox::activated, this, [this] { ChoosePosition(); });
-    // The percent from 0 to 100 goes into the selected criterion's row when
-    // the box is left, and at OK when typed and not left.
+    // The weight, by the kind's condition, goes into the selected
+    // criterion's row when the box is left, and at OK when typed and not left.
     KeepBox(
         m_txtPercent,
-        [this]() -> RowMessages {
-            const QString text = m_txtPercent->text();
-            if (text.isEmpty()) return {};
-            return ConditionRefusal(PercentFrom0To100(), text, QStringLiteral("txtPercent"));
+        [this] {
+            return ColumnRefusal(57, QStringLiteral("SupplierEvaluationPercent"),
+                                 QStringLiteral("SupplierEvaluationRow"), m_txtPercent->text(),
+                                 m_txtPercent->objectName());
         },
         [this] { TakePercent(); });
 }
 
 void frmSupplierEvaluation::CardOpened()
 {
+    m_pendingChooser = 0;
     m_flexValue->SetRows(1);
     for (int c : {ColCriterion, ColRow, ColPosition}) m_flexValue->SetColWidth(c, 0);
     m_flexValue->SetColWidth(ColName, 2800);

@@ -10,9 +10,8 @@
 #include "database/VersionedWrites.h"
 #include "fillers/GridLoaders.h"
 #include "ui/FlexGrid.h"
-#include "shell/ColumnChecks.h"
-#include "supplier_evaluation/SupplierEvaluationKinds.h"
 #include "shell/CardRows.h"
+#include "shell/ColumnChecks.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "supplier_evaluation/EvaluationRules.h"
@@ -203,14 +202,6 @@ void frmSupplierEvaluationRate::DeleteRate()
 
 // ---- the rate dialog ----
 
-namespace {
-RowMessages RatePercentCheck(const QString &percent)
-{
-    if (percent.isEmpty()) return {};
-    return ConditionRefusal(PercentFrom0To100(), percent, QStringLiteral("txtPercent"));
-}
-} // namespace
-
 frmSupplierEvaluationRateRow::frmSupplierEvaluationRateRow(QWidget *parent)
     : RowEditorOf("frmSupplierEvaluationRateRow", QStringLiteral("SupplierEvaluationRate"), QStringLiteral("Rate"),
                   6960, 1770, parent)
@@ -223,8 +214,13 @@ frmSupplierEvaluationRateRow::frmSupplierEvaluationRateRow(QWidget *parent)
     percentSign->setObjectName(QStringLiteral("lblPercentDisplay"));
     AddRow(RowLabel("lblPercent", tr("Percent"), QStringLiteral("Percent")), {Line({m_txtPercent, percentSign})});
     m_txtName = AddTextRow("lblName", tr("Name"), QStringLiteral("Name"), "txtName", QString(), 4095);
-    // The percent, the row's only check, is kept by the frame: when left and at OK.
-    KeepBox(m_txtPercent, [this] { return RatePercentCheck(m_txtPercent->text()); });
+    // The percent, the row's only check, is kept by the frame by the kind's
+    // condition: when left and at OK.
+    KeepBox(m_txtPercent, [this] {
+        return ColumnRefusal(60, QStringLiteral("SupplierEvaluationRatePercent"),
+                             QStringLiteral("SupplierEvaluationRateRow"), m_txtPercent->text(),
+                             m_txtPercent->objectName());
+    });
 }
 
 void frmSupplierEvaluationRateRow::ClearRow()

@@ -88,6 +88,25 @@ QStringList RecordSave::Checks(qint32 action, const RecordValues &values) const
     return keys;
 }
 
+namespace {
+
+// The message key of the kind's first condition of a column of its rows'
+// table that the written fields refuse; "" when none does.
+QString RowRefusal(const RecordKind &kind, const QString &table, const MivoCommon::TextArray &fields)
+{
+    for (const ColumnCondition &c : kind.columnConditions) {
+        if (c.rowTable.compare(table, Qt::CaseInsensitive) != 0) continue;
+        for (int i = 1; i <= fields.UBound(2); ++i)
+            if (fields(1, i).compare(c.column, Qt::CaseInsensitive) == 0) {
+                const QString key = c.condition.Refusal(fields(2, i)).key;
+                if (!key.isEmpty()) return key;
+            }
+    }
+    return QString();
+}
+
+} // namespace
+
 bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) const
 {
     using namespace MivoDataBase;
@@ -100,10 +119,8 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
     const QString keptId = id;
     const MivoCommon::TextArray fields = values.FieldArray();
     const bool unchanged = action == 2 && m_hasStored && values == m_stored;
-    // The right of the kind's command and the card's checks are asked here,
-    // inside the action, whatever form or caller asked for the save.
-    const SaveEnd end = RunSave({kind->commands}, [&]() -> QStringList {
-        id = keptId;
+    // The writes of one attempt, after the checks.
+    const auto body = [&]() -> QStringList {
         const bool reserve = action == 1 && !m_keyTables.isEmpty();
         if (reserve) ReserveActionKeysWithNext(m_keyTables, m_keyCounts);
         const QStringList refused = Checks(action, values);
@@ -140,6 +157,23 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
             if (!refusal.isEmpty()) return {refusal};
         }
         return {};
+    };
+    // The right of the kind's command and the card's checks are asked here,
+    // inside the action, whatever form or caller asked for the save.
+    const SaveEnd end = RunSave({kind->commands}, [&]() -> QStringList {
+        id = keptId;
+        // The kind's conditions of its rows' columns, asked by every write of
+        // a row, whichever writer writes it: a refused row is not written,
+        // the writes after it do nothing, and the save is refused with the
+        // message naming the field.
+        QStringList rowsRefused;
+        const ValueGate gate([&](const QString &table, const MivoCommon::TextArray &written) {
+            const QString key = RowRefusal(*kind, table, written);
+            if (!key.isEmpty() && !rowsRefused.contains(key)) rowsRefused << key;
+            return key;
+        });
+        const QStringList refused = body();
+        return rowsRefused.isEmpty() ? refused : rowsRefused;
     });
     if (end != SaveEnd::Saved) id = keptId;
     return end == SaveEnd::Saved;
@@ -180,19 +214,6 @@ qint32 CountExistingNumber(const QString &table, const QString &number, const QS
     bool ok = false;
     const qint32 count = values.value(1).toInt(&ok);
     return ok ? count : -1;
-}
-
-QStringList RowConditionRefusals(int formType, const QString &rowTable, const QString &column,
-                                 const QStringList &values)
-{
-    QStringList keys;
-    const ColumnCondition *c = FindColumnCondition(formType, column, rowTable);
-    if (!c) return keys;
-    for (const QString &value : values) {
-        const QString key = c->condition.Refusal(value).key;
-        if (!key.isEmpty() && !keys.contains(key)) keys << key;
-    }
-    return keys;
 }
 
 bool ShowCheckMessages(const QStringList &keys)

@@ -61,8 +61,11 @@ public:
     QStringList Checks(qint32 action, const RecordValues &values) const;
     // Writes in one database action: 1 inserts (the new key into id),
     // 2 updates, 3 deletes, 4 writes nothing. Without the right of the
-    // kind's command nothing is written ("NoRight"). False when refused or a
-    // write failed (rolled back, with its message).
+    // kind's command nothing is written ("NoRight"). Every row a writer
+    // inserts or updates in a table of the kind's rows is held to the kind's
+    // conditions of that table's columns it writes: a value they refuse is
+    // not written and the save is refused with the condition's message. False
+    // when refused or a write failed (rolled back, with its message).
     bool Save(qint32 action, const RecordValues &values, QString &id) const;
 
     // The checks of name and number: both given, and for a new record the
@@ -84,10 +87,6 @@ private:
 // The number of current rows of the table with the number (and the further
 // condition, when given); -1 when the count could not be read.
 qint32 CountExistingNumber(const QString &table, const QString &number, const QString &condition);
-// The message keys (each once) of the kind's condition of a column of its
-// rows' table that the rows' values refuse.
-QStringList RowConditionRefusals(int formType, const QString &rowTable, const QString &column,
-                                 const QStringList &values);
 // Shows the message keys of failed checks together; true when there are none.
 bool ShowCheckMessages(const QStringList &keys);
 // Reads the current version of the record; false when it could not be read.
