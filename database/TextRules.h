@@ -33,6 +33,12 @@ inline bool IsTextRefusal(int code)
 // the server could not be asked about passes, `unasked` telling so: the
 // server's own refusal then decides.
 bool DatabaseHoldsText(const QString &text, bool *unasked = nullptr);
+// A lookup of a text in the column that failed after the text could not
+// be asked about (DatabaseHoldsText's `unasked`): true when the server
+// refused the text for its character set, so that no stored text equals
+// it. Inside an action that refusal is the field's, recorded as its
+// write's would be (the save's message names the field).
+bool LookupRefusedText(const QString &table, const QString &column);
 // Whether that database holds every text (its character set is Unicode).
 bool DatabaseHoldsEveryText();
 
