@@ -223,6 +223,29 @@ TEST_P(ListFormTest, SupplierListSearchAddWithOrganisationAndChooseFromAnotherFo
     EXPECT_EQ(asking.answer(4, 1), "Umbrella works");
 }
 
+// On a server database of another character set, a supplier's name that
+// the server took in from outside but cannot give back is listed as such,
+// and the other suppliers as they are, those beyond ASCII too: the list
+// loads.
+TEST_P(ListFormTest, ANameTheServerCannotGiveBackIsListedAsSuchWithTheOtherRows)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine gives back every text";
+    OnCopyIn("EUC_TW", [&] {
+        row("Organization", 1, "ORG-1", "Acme");
+        row("Supplier", 1, "S-10", "Steel works", "OrganizationID", 1);
+        row("Supplier", 2, "S-20", QString("Gap-") + QChar(0x4E04), "OrganizationID", 1);        // 丄
+        row("Supplier", 3, "S-30", QString(QChar(0x4E2D)) + QChar(0x6587), "OrganizationID", 1); // 中文
+        frmCommon *list = openFromMenu("Suppliers");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(column(list, 0), QStringList({"S-10", "S-20", "S-30"}));
+        EXPECT_EQ(
+            column(list, 3),
+            QStringList({"Steel works", QChar(0xFFFD) + QString(" (a text the database holds but cannot give back)"),
+                         QString(QChar(0x4E2D)) + QChar(0x6587)}));
+        list->close();
+    });
+}
+
 TEST_P(ListFormTest, ChooserReturnsEverySelectedRowAndRefusesAnEmptyList)
 {
     row("Organization", 1, "O-1", "One");

@@ -15,6 +15,7 @@
 #include "database/SqlDialect.h"
 #include "database/TextOrder.h"
 #include "database/Transactions.h"
+#include "platform/TextHolding.h"
 #include "platform/TransactionEnd.h"
 
 #include <QCoreApplication>
@@ -344,6 +345,7 @@ bool InitializeMivoDB()
     s.lostCause.clear();
     s.lostTold = false;
     Db::setConnectionLostNotifier(ConnectionLost);
+    Db::setUnreadableTextName([] { return MivoCommon::LookupMessage(QStringLiteral("UnreadableText")); });
     return GenerateMainConnection();
 }
 

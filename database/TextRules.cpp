@@ -120,6 +120,14 @@ bool DatabaseHoldsText(const QString &text, bool *unasked)
     return held != Db::TextHeld::No;
 }
 
+bool LookupRefusedText(const QString &table, const QString &column)
+{
+    const Db::Connection *conn = WrittenConnection();
+    if (!conn || conn->lastErrorKind() != Db::ErrorKind::TextNotHeld) return false;
+    if (IsDBActionActive()) RecordTextRefusal(FailureTextNotHeld, table, column);
+    return true;
+}
+
 const DeclaredText *DeclaredTextColumn(const QString &table, const QString &column)
 {
     // Looked up once per table and column name as the writes spell them;

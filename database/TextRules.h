@@ -34,6 +34,12 @@ inline bool IsTextRefusal(int code)
 // server's own refusal then decides. No database holds a text with half a
 // character (a surrogate without its pair).
 bool DatabaseHoldsText(const QString &text, bool *unasked = nullptr);
+// A lookup of a text in the column that failed after the text could not
+// be asked about (DatabaseHoldsText's `unasked`): true when the server
+// refused the text for its character set, so that no stored text equals
+// it. Inside an action that refusal is the field's, recorded as its
+// write's would be (the save's message names the field).
+bool LookupRefusedText(const QString &table, const QString &column);
 // Whether that database holds every text (its character set is Unicode).
 bool DatabaseHoldsEveryText();
 

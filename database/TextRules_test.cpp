@@ -6,14 +6,19 @@
 
 #include "common/Messages.h"
 #include "core/Characters.h"
+#include "database/Connections.h"
 #include "database/Records.h"
 #include "database/TextRules.h"
 #include "database/Texts.h"
 #include "database/VersionedWrites.h"
 #include "database/WriteFixture_test.h"
+#include "platform/SessionCounts.h"
+#include "platform/TextHolding.h"
 #include "testing/EngineTest.h"
 
 #include <functional>
+#include <string>
+#include <utility>
 
 using namespace MivoDataBase;
 using namespace WriteTesting;
@@ -190,7 +195,10 @@ TEST_P(TextRules, TextsBeyondTheirFieldsAreRefusedByEveryWriteNamingTheField)
 // conversion, which differs from the common tables of the sets of the same
 // names in places: the sign of the euro is held on EUC_KR, Cyrillic is not
 // on EUC_TW, small roman numerals not on EUC_CN, the feminine ordinal not
-// on WIN1253, a byte order mark not on LATIN2.
+// on WIN1253, a byte order mark not on LATIN2. A character the server takes
+// in but cannot give back as it was is lacked as well: "丄" is taken by
+// EUC_TW and then refused on the way out, "¦" comes back from EUC_JP as
+// "￤".
 TEST_P(TextRules, TextsTheCharacterSetLacksAreRefusedByEveryWriteNamingTheField)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine holds every character";
@@ -213,7 +221,8 @@ TEST_P(TextRules, TextsTheCharacterSetLacksAreRefusedByEveryWriteNamingTheField)
          {"M" + umlaut + "nchen " + euro, QString(QChar(0x0152)) + QChar(0x2122)}, // Œ™
          after({emoji, omega, zhe, control, QString(QChar(0x0100))})},
         {"EUC_KR", {euro, "EUR " + euro}, after({control, emoji})},
-        {"EUC_TW", {middle}, after({zhe, control})},
+        {"EUC_TW", {middle}, after({zhe, control, QString(QChar(0x4E04))})},
+        {"EUC_JP", {QString(QChar(0x65E5)) + QChar(0x672C)}, after({QString(QChar(0x00A6))})}, // 日本; ¦
         {"EUC_CN", {middle}, after({QString(QChar(0x2170)), control})},
         {"WIN1253", {omega}, after({QString(QChar(0x00AA)), control})},
         {"LATIN2", {QString(QChar(0x0141))}, {QString(QChar(0xFEFF)), u'a' + QString(QChar(0xFEFF)), emoji}},
@@ -278,14 +287,12 @@ TEST_P(TextRules, ATextTheServerRefusesUnaskedIsStillItsFieldsProblem)
     const QString zhe(QChar(0x0416)), middle(QChar(0x4E2D)); // Ж is not on EUC_TW, 中 is
     OnCopyIn("EUC_TW", [&] {
         MivoCommon::SetMessageLookup([](const QString &key) { return key + QStringLiteral(": ### / ###"); });
-        // The layer's session is open; none opens on the copy after it.
+        // The layer's session is open; none opens on the copy after it, and
+        // the question's session opened with it ends.
         begin();
+        EXPECT_TRUE(DatabaseHoldsText(middle));
         EXPECT_TRUE(commit());
-        Db::Recordset name;
-        ASSERT_TRUE(direct->query("SELECT current_database()", name));
-        const QString copy = u'"' + name.value(0).toString() + u'"';
-        const auto admin = install->connectMain();
-        ASSERT_TRUE(admin->execute("ALTER DATABASE " + copy + " ALLOW_CONNECTIONS false"));
+        ASSERT_NO_FATAL_FAILURE(NoTextQuestions());
         for (const Write &write : ProbeWrites()) {
             SCOPED_TRACE(write.name);
             const int before = rowsOf(Probe);
@@ -303,7 +310,64 @@ TEST_P(TextRules, ATextTheServerRefusesUnaskedIsStillItsFieldsProblem)
         EXPECT_TRUE(shown().isEmpty());
         EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE ObjectEndDate = '9999-12-31 23:59:59' AND Wide <> 'old'"),
                   1);
-        ASSERT_TRUE(admin->execute("ALTER DATABASE " + copy + " ALLOW_CONNECTIONS true"));
+        NoTextQuestions(false);
+    });
+}
+
+// The characters of a text not asked before are asked together: a text of
+// hundreds of new characters, some of them lacking either way, costs one
+// round trip (and one more for every 500 beyond), one asked before none,
+// and each character keeps its own answer.
+TEST_P(TextRules, TheCharactersOfATextAreAskedInOneRoundTrip)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine holds every character";
+    OnCopyIn("EUC_TW", [&] {
+        begin();
+        Db::SessionCounts *counts = Db::SessionCountsOf(*MivoCommon::GetOpenConnection());
+        ASSERT_NE(counts, nullptr);
+        // The round trips of the question and its answer.
+        const auto asked = [&](const QString &text) {
+            const quint64 before = counts->roundTrips();
+            const bool held = DatabaseHoldsText(text);
+            return std::pair{counts->roundTrips() - before, held};
+        };
+        const auto characters = [](char32_t from, int n) {
+            std::u32string codes;
+            for (int i = 0; i < n; ++i) codes += static_cast<char32_t>(from + i);
+            return QString::fromUcs4(codes.data(), static_cast<qsizetype>(codes.size()));
+        };
+        // 丄 (U+4E04) is refused on the way out, Ж on the way in.
+        const QString some = characters(0x4E00, 400) + QChar(0x0416);
+        EXPECT_EQ(asked(some), std::pair(quint64(1), false));
+        EXPECT_EQ(asked(some), std::pair(quint64(0), false)) << "asked before";
+        EXPECT_EQ(asked(characters(0x5000, 1200)).first, 3u);
+        EXPECT_EQ(asked(QString(QChar(0x4E2D)) + QChar(0x4E00)), std::pair(quint64(0), true))
+            << "each character its own answer";
+        EXPECT_EQ(asked(QString(QChar(0x4E04))), std::pair(quint64(0), false));
+        EXPECT_TRUE(commit());
+    });
+}
+
+// Without a session to ask on (every connection taken, the login refused),
+// a text is left to the server, and the session is not tried again at
+// every question: only after a while, or when the connection opens anew.
+TEST_P(TextRules, ASessionThatCannotBeOpenedIsNotTriedAtEveryQuestion)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine holds every character";
+    OnCopyIn("EUC_TW", [&] {
+        Db::TextHolding *holding = Db::TextHoldingOf(*direct);
+        ASSERT_NE(holding, nullptr);
+        const auto one = [](char32_t c) { return QString::fromUcs4(&c, 1); };
+        EXPECT_EQ(holding->textHeld(one(0x4E2D)), Db::TextHeld::Yes);
+        ASSERT_NO_FATAL_FAILURE(NoTextQuestions());
+        EXPECT_EQ(holding->textHeld(one(0x4E01)), Db::TextHeld::Unasked) << "its session ended";
+        EXPECT_EQ(holding->textHeld(one(0x4E03)), Db::TextHeld::Unasked) << "none opens";
+        NoTextQuestions(false);
+        EXPECT_EQ(holding->textHeld(one(0x4E07)), Db::TextHeld::Unasked) << "not tried again at once";
+        direct->close();
+        ASSERT_TRUE(direct->open());
+        EXPECT_EQ(holding->textHeld(one(0x4E07)), Db::TextHeld::Yes);
+        EXPECT_EQ(holding->textHeld(one(0x4E04)), Db::TextHeld::No);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ReadsTogether.h"
 #include "platform/RowRuns.h"
 #include "platform/SessionCounts.h"
+#include "platform/TextHolding.h"
 #include "platform/TransactionEnd.h"
 
 #include <QDateTime>
@@ -32,6 +33,30 @@ void setLockWaitLimit(int milliseconds) { LockWait() = milliseconds; }
 int lockWaitLimit() { return LockWait(); }
 
 void setConnectionLostNotifier(ConnectionLostNotifier notifier) { Notifier() = std::move(notifier); }
+
+namespace {
+UnreadableTextName &UnreadableName()
+{
+    static UnreadableTextName name;
+    return name;
+}
+} // namespace
+
+void setUnreadableTextName(UnreadableTextName name) { UnreadableName() = std::move(name); }
+
+QString unreadableText()
+{
+    // The name's own read may meet such a text: it is not asked again.
+    thread_local bool asking = false;
+    QString name;
+    if (UnreadableName() && !asking) {
+        asking = true;
+        name = UnreadableName()();
+        asking = false;
+    }
+    if (name.isEmpty()) name = QStringLiteral("(a text the database cannot give back)");
+    return QChar(0xFFFD) + QLatin1Char(' ') + name;
+}
 
 namespace {
 thread_local int t_untold = 0;

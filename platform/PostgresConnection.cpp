@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <future>
 #include <string_view>
 #include <unordered_map>
 #include <QDateTime>
@@ -61,6 +63,8 @@ struct LibPq {
     decltype(&::PQexitPipelineMode) PQexitPipelineMode = nullptr;
     decltype(&::PQpipelineSync) PQpipelineSync = nullptr;
     decltype(&::PQparameterStatus) PQparameterStatus = nullptr;
+    decltype(&::PQsetvalue) PQsetvalue = nullptr;
+    decltype(&::PQsetClientEncoding) PQsetClientEncoding = nullptr;
     bool loaded = false;
     QString error;
 };
@@ -82,7 +86,7 @@ const LibPq &pq()
                    && RESOLVE(PQprepare) && RESOLVE(PQexecPrepared) && RESOLVE(PQsendQueryPrepared)
                    && RESOLVE(PQsendQueryParams) && RESOLVE(PQsendPrepare) && RESOLVE(PQgetResult)
                    && RESOLVE(PQenterPipelineMode) && RESOLVE(PQexitPipelineMode) && RESOLVE(PQpipelineSync)
-                   && RESOLVE(PQparameterStatus);
+                   && RESOLVE(PQparameterStatus) && RESOLVE(PQsetvalue) && RESOLVE(PQsetClientEncoding);
 #undef RESOLVE
         if (!a.loaded) a.error = lib.error();
         return a;
@@ -220,6 +224,16 @@ bool ChangesSchema(const QByteArray &text)
 // since it was prepared ("cached plan must not change result type").
 bool KeptPlanOutdated(const char *sqlstate) { return sqlstate && qstrcmp(sqlstate, "0A000") == 0; }
 
+// Whether the server is asked which characters a database of the character
+// set (as the server names it) holds: the sets that hold every character
+// (SQL_ASCII stores the bytes it is given) and LATIN1 (the code points up to
+// U+00FF, no more) are known without asking.
+bool AsksForCharacters(const QString &encoding)
+{
+    return encoding != QLatin1String("UTF8") && encoding != QLatin1String("SQL_ASCII")
+           && encoding != QLatin1String("LATIN1");
+}
+
 // Set once a server connection has worked in this process: a later failure
 // to open is a lost connection, which the user is told about.
 bool &EverConnected()
@@ -265,13 +279,14 @@ public:
         sessionOpened();
         EverConnected() = true;
         notifyConnectionLost(QString());
+        openTextProbeAhead();
         return true;
     }
 
     // A new session of the connection's database, as it is set up for this
     // program (nullptr when out of memory; its status tells whether it
-    // opened).
-    PGconn *connect() const
+    // opened), under the name of what it does.
+    PGconn *connect(const char *application = "pelvarine") const
     {
         std::vector<QByteArray> keys, values;
         auto add = [&](const char *k, const QString &v) {
@@ -286,7 +301,7 @@ public:
         add("user", m_spec.user);
         add("password", m_spec.password);
         add("connect_timeout", QStringLiteral("10"));
-        add("application_name", QStringLiteral("pelvarine"));
+        add("application_name", QString::fromLatin1(application));
         add("client_encoding", QStringLiteral("UTF8"));
         // Standard literals read backslashes as they stand, whatever the server's
         // default; the lock wait limit is set with the session, without a
@@ -329,19 +344,28 @@ public:
         return name ? QString::fromLatin1(name) : QStringLiteral("UTF8");
     }
 
-    // The server converts every text it is sent into its character set,
-    // and refuses one holding a character the set lacks: asked of the
-    // server itself, character by character as they come (each once per
-    // session: most texts repeat the characters of others), on a session
-    // of its own, where a refusal leaves this session's transaction as it
-    // is. Plain ASCII, which every set holds, is never asked about. When
-    // the server cannot be asked, the text is Unasked: the server's own
-    // refusal then decides.
+    // The server converts every text it is sent into its character set and
+    // back into UTF-8 for what it sends: a character is held when it comes
+    // back as it went, and not when the server refuses it either way or
+    // gives back another one (on EUC_JP "¦" comes back as "￤"; on EUC_TW
+    // some characters are taken in but cannot be sent back). Asked of the
+    // server itself, each character once per session (most texts repeat the
+    // characters of others), all those of a text not asked before in one
+    // round trip, on a session of its own, where a refusal leaves this
+    // session's transaction as it is. Plain ASCII, which every set holds,
+    // is never asked about, nor any character of a set that holds them all
+    // or is known here. When the server cannot be asked, the text is
+    // Unasked: the server's own refusal then decides.
     TextHeld textHeld(const QString &text) override
     {
         if (!m_conn) return TextHeld::Unasked;
         const QString encoding = textEncoding();
-        if (encoding == QLatin1String("UTF8") || encoding == QLatin1String("SQL_ASCII")) return TextHeld::Yes;
+        if (encoding == QLatin1String("LATIN1")) {
+            for (const QChar c : text)
+                if (c.unicode() > 0xFF) return TextHeld::No;
+            return TextHeld::Yes;
+        }
+        if (!AsksForCharacters(encoding)) return TextHeld::Yes;
         std::vector<char32_t> unknown;
         for (const char32_t c : text.toUcs4()) {
             if (c < 0x80) continue;
@@ -353,43 +377,15 @@ public:
             }
         }
         if (unknown.empty()) return TextHeld::Yes;
-        // Mostly all held: asked together first.
-        // Written out by hand: the general decoders take a leading U+FEFF
-        // for a byte order mark and drop it.
-        const auto ask = [this](const char32_t *characters, size_t n) {
-            QByteArray utf8;
-            for (size_t i = 0; i < n; ++i) {
-                const char32_t c = characters[i];
-                if (c < 0x800) {
-                    utf8 += char(0xC0 | (c >> 6));
-                } else {
-                    if (c < 0x10000) {
-                        utf8 += char(0xE0 | (c >> 12));
-                    } else {
-                        utf8 += char(0xF0 | (c >> 18));
-                        utf8 += char(0x80 | ((c >> 12) & 0x3F));
-                    }
-                    utf8 += char(0x80 | ((c >> 6) & 0x3F));
-                }
-                utf8 += char(0x80 | (c & 0x3F));
-            }
-            return serverHolds(utf8);
-        };
-        const Held together = ask(unknown.data(), unknown.size());
-        if (together == Held::Unknown) return TextHeld::Unasked;
-        if (together == Held::Yes || unknown.size() == 1) {
-            for (const char32_t c : unknown) m_heldCharacters[c] = together == Held::Yes;
-            return together == Held::Yes ? TextHeld::Yes : TextHeld::No;
-        }
+        const std::vector<Held> answers = serverHolds(unknown);
         TextHeld held = TextHeld::Yes;
-        for (const char32_t c : unknown) {
-            const Held one = ask(&c, 1);
-            if (one == Held::Unknown) {
+        for (size_t i = 0; i < unknown.size(); ++i) {
+            if (answers[i] == Held::Unknown) {
                 if (held == TextHeld::Yes) held = TextHeld::Unasked;
                 continue;
             }
-            m_heldCharacters[c] = one == Held::Yes;
-            if (one == Held::No) held = TextHeld::No;
+            m_heldCharacters[unknown[i]] = answers[i] == Held::Yes;
+            if (answers[i] == Held::No) held = TextHeld::No;
         }
         return held;
     }
@@ -418,8 +414,167 @@ public:
     {
         out.close();
         PGresult *res = run(sql, params);
-        if (!res) return false;
+        if (!res) return lastErrorKind() == ErrorKind::TextNotHeld && readUnconverted(sql, params, out);
         fill(res, out);
+        return true;
+    }
+
+    // A read the server could not send because a stored text has no UTF-8
+    // for it: the whole read fails at that row. Outside a transaction it
+    // runs again with the texts sent as the database keeps them (the client
+    // set made the database's own, so the server converts nothing), and each
+    // text beyond ASCII is then converted into UTF-8 by the server one by
+    // one, in one round trip: the one that cannot be reads as
+    // unreadableText(), the others as ever. The statement's own text and
+    // its texts beyond ASCII are converted into the database's set for it
+    // first. False (the first failure's error kept) when that fails too.
+    bool readUnconverted(const QString &sql, const QVariantList &params, Recordset &out)
+    {
+        const QString err = lastError();
+        const auto fail = [&] {
+            setError(1, err, ErrorKind::TextNotHeld);
+            return false;
+        };
+        const QByteArray encoding = textEncoding().toLatin1();
+        if (!m_conn || m_inTransaction || m_transactionLost || m_unawaited || !m_unsent.empty()
+            || !AsksForCharacters(textEncoding()))
+            return fail();
+        const QByteArray statement = serverStatement(sql).text;
+        if (!IsRead(statement)) return fail();
+        const LibPq &api = pq();
+        const int n = static_cast<int>(params.size());
+        BoundValues bound(static_cast<size_t>(n));
+        std::vector<const char *> pointers(static_cast<size_t>(n));
+        std::vector<int> lengths(static_cast<size_t>(n)), formats(static_cast<size_t>(n), 0);
+        // The statement and the values that are texts beyond ASCII, in the
+        // database's set.
+        std::vector<QByteArray> texts{statement};
+        std::vector<int> textAt{-1};
+        for (int i = 0; i < n; ++i) {
+            bound.set(static_cast<size_t>(i), params[i]);
+            pointers[i] = bound.pointers()[i];
+            lengths[i] = bound.lengths()[i];
+            if (bound.formats()) formats[i] = bound.formats()[i];
+            if (params[i].metaType().id() == QMetaType::QString && !IsAscii(pointers[i], lengths[i])) {
+                texts.emplace_back(pointers[i], lengths[i]);
+                textAt.push_back(i);
+            }
+        }
+        if (!IsAscii(statement.constData(), static_cast<int>(statement.size())) || texts.size() > 1) {
+            QByteArray convert = "SELECT ";
+            std::vector<const char *> values;
+            std::vector<int> sizes;
+            for (size_t t = 0; t < texts.size(); ++t) {
+                if (t > 0) convert += ", ";
+                convert +=
+                    "convert_to($" + QByteArray::number(static_cast<qsizetype>(t + 1)) + "::text, '" + encoding + "')";
+                values.push_back(texts[t].constData());
+                sizes.push_back(static_cast<int>(texts[t].size()));
+            }
+            ++m_roundTrips;
+            PGresult *res = api.PQexecParams(m_conn, convert.constData(), static_cast<int>(texts.size()), nullptr,
+                                             values.data(), sizes.data(), nullptr, 1);
+            const bool ok = res && api.PQresultStatus(res) == PGRES_TUPLES_OK && api.PQntuples(res) == 1;
+            for (size_t t = 0; ok && t < texts.size(); ++t)
+                texts[t] = QByteArray(api.PQgetvalue(res, 0, static_cast<int>(t)),
+                                      api.PQgetlength(res, 0, static_cast<int>(t)));
+            api.PQclear(res);
+            if (!ok) return fail();
+            for (size_t t = 1; t < texts.size(); ++t) {
+                pointers[textAt[t]] = texts[t].constData();
+                lengths[textAt[t]] = static_cast<int>(texts[t].size());
+            }
+        }
+        m_roundTrips += 2;
+        if (api.PQsetClientEncoding(m_conn, encoding.constData()) != 0) return fail();
+        PGresult *res = api.PQexecParams(m_conn, texts[0].constData(), n, nullptr, pointers.data(), lengths.data(),
+                                         formats.data(), 0);
+        const bool back = api.PQsetClientEncoding(m_conn, "UTF8") == 0;
+        if (!res || api.PQresultStatus(res) != PGRES_TUPLES_OK || !back) {
+            api.PQclear(res);
+            if (!back) {
+                // A session left in another set is of no further use.
+                setError(1, QString::fromUtf8(api.PQerrorMessage(m_conn)).trimmed(), ErrorKind::ConnectionLost);
+                reopen();
+            }
+            return fail();
+        }
+        if (!convertTexts(res, encoding)) {
+            api.PQclear(res);
+            const QString lost = QString::fromUtf8(api.PQerrorMessage(m_conn)).trimmed();
+            setError(1, lost, ErrorKind::ConnectionLost);
+            reopen();
+            return false;
+        }
+        fill(res, out);
+        clearError();
+        return true;
+    }
+
+    static bool IsAscii(const char *text, int length)
+    {
+        for (int i = 0; i < length; ++i)
+            if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+        return true;
+    }
+
+    // The values of the answer beyond ASCII, in the database's set, made
+    // UTF-8 by the server: each distinct one as a statement of its own,
+    // followed by a sync, so that one the server cannot convert leaves the
+    // others converted, in runs of a bounded size; one that cannot be
+    // converted becomes unreadableText(). False when the connection broke.
+    bool convertTexts(PGresult *res, const QByteArray &encoding)
+    {
+        constexpr size_t Run = 500;
+        const LibPq &api = pq();
+        struct Cell {
+            int row, column;
+        };
+        QHash<QByteArray, std::vector<Cell>> cells;
+        std::vector<QByteArray> distinct;
+        for (int r = 0; r < api.PQntuples(res); ++r)
+            for (int c = 0; c < api.PQnfields(res); ++c) {
+                const char *value = api.PQgetvalue(res, r, c);
+                const int length = api.PQgetlength(res, r, c);
+                if (IsAscii(value, length)) continue;
+                QByteArray bytes(value, length);
+                auto &at = cells[bytes];
+                if (at.empty()) distinct.push_back(bytes);
+                at.push_back({r, c});
+            }
+        if (distinct.empty()) return true;
+        const QByteArray convert = "SELECT convert($1::bytea, '" + encoding + "', 'UTF8')";
+        std::vector<QByteArray> converted(distinct.size());
+        std::vector<bool> done(distinct.size(), false);
+        bool broken = api.PQenterPipelineMode(m_conn) != 1;
+        const int binary[] = {1};
+        for (size_t at = 0; !broken && at < distinct.size(); at += Run) {
+            const size_t end = std::min(distinct.size(), at + Run);
+            size_t sent = 0;
+            for (size_t i = at; i < end && !broken; ++i, ++sent) {
+                const char *values[] = {distinct[i].constData()};
+                const int lengths[] = {static_cast<int>(distinct[i].size())};
+                broken = api.PQsendQueryParams(m_conn, convert.constData(), 1, nullptr, values, lengths, binary, 1) != 1
+                         || api.PQpipelineSync(m_conn) != 1;
+            }
+            ++m_roundTrips;
+            for (size_t i = at; i < at + sent && !broken; ++i) {
+                PGresult *one = api.PQgetResult(m_conn);
+                if (one && api.PQresultStatus(one) == PGRES_TUPLES_OK && api.PQntuples(one) == 1) {
+                    converted[i] = QByteArray(api.PQgetvalue(one, 0, 0), api.PQgetlength(one, 0, 0));
+                    done[i] = true;
+                }
+                api.PQclear(one);
+                broken = !EndOfPipelined(m_conn);
+            }
+        }
+        if (broken || api.PQexitPipelineMode(m_conn) != 1) return false;
+        QByteArray unreadable = unreadableText().toUtf8();
+        for (size_t i = 0; i < distinct.size(); ++i) {
+            QByteArray &text = done[i] ? converted[i] : unreadable;
+            for (const Cell &cell : cells[distinct[i]])
+                api.PQsetvalue(res, cell.row, cell.column, text.data(), static_cast<int>(text.size()));
+        }
         return true;
     }
 
@@ -1652,6 +1807,9 @@ private:
         setLockWait();
         notifyConnectionLost(QString());
         setError(1, cause, ErrorKind::ConnectionLost);
+        // The server is back: a question's session that could not be
+        // opened is tried again at the next question.
+        m_probeFailed = false;
         return true;
     }
 
@@ -1783,52 +1941,144 @@ private:
         return res;
     }
 
-    // Whether the server's character set holds a text's UTF-8 bytes: the
-    // server converts a value it is sent on receipt, and refuses one it has
-    // no character for (22P05) or that no character set has (22021).
+    // What the server gives back of each character: each goes as a text of
+    // its own, followed by a sync, so that a refused one leaves the others
+    // answered, all in one round trip (runs of a bounded size, each read
+    // before the next is sent). Yes: it came back as it went; No: the server
+    // refused it on the way in (22P05, 22021) or out, or gave back another
+    // text; Unknown: it could not be asked.
     enum class Held { Yes, No, Unknown };
-    Held serverHolds(const QByteArray &utf8)
+    std::vector<Held> serverHolds(const std::vector<char32_t> &characters)
     {
-        if (!m_textProbe) {
-            m_textProbe = connect();
-            if (!m_textProbe || pq().PQstatus(m_textProbe) != CONNECTION_OK) {
-                if (m_textProbe) pq().PQfinish(m_textProbe);
-                m_textProbe = nullptr;
-                return Held::Unknown;
+        constexpr size_t Run = 500;
+        std::vector<Held> held(characters.size(), Held::Unknown);
+        PGconn *probe = textProbe();
+        if (!probe) return held;
+        const LibPq &api = pq();
+        bool broken = api.PQenterPipelineMode(probe) != 1;
+        for (size_t at = 0; !broken && at < characters.size(); at += Run) {
+            const size_t end = std::min(characters.size(), at + Run);
+            std::vector<QByteArray> sent;
+            sent.reserve(end - at);
+            for (size_t i = at; i < end && !broken; ++i) {
+                sent.push_back(Utf8Of(characters[i]));
+                const char *values[] = {sent.back().constData()};
+                const int lengths[] = {static_cast<int>(sent.back().size())};
+                broken = api.PQsendQueryParams(probe, "SELECT $1::text", 1, nullptr, values, lengths, nullptr, 0) != 1
+                         || api.PQpipelineSync(probe) != 1;
             }
-            pq().PQsetNoticeProcessor(
-                m_textProbe, [](void *, const char *) {}, nullptr);
+            ++m_roundTrips;
+            for (size_t i = 0; i < sent.size() && !broken; ++i) {
+                PGresult *res = api.PQgetResult(probe);
+                const ExecStatusType status = res ? api.PQresultStatus(res) : PGRES_FATAL_ERROR;
+                if (status == PGRES_TUPLES_OK) {
+                    const bool same =
+                        api.PQntuples(res) == 1 && !api.PQgetisnull(res, 0, 0)
+                        && QByteArray::fromRawData(api.PQgetvalue(res, 0, 0), api.PQgetlength(res, 0, 0)) == sent[i];
+                    held[at + i] = same ? Held::Yes : Held::No;
+                } else if (res && kindOf(api.PQresultErrorField(res, PG_DIAG_SQLSTATE)) == ErrorKind::TextNotHeld) {
+                    held[at + i] = Held::No;
+                }
+                api.PQclear(res);
+                broken = !EndOfPipelined(probe);
+            }
         }
-        const char *values[] = {utf8.constData()};
-        const int lengths[] = {static_cast<int>(utf8.size())};
-        PGresult *res =
-            pq().PQexecParams(m_textProbe, "SELECT 1 WHERE $1::text IS NULL", 1, nullptr, values, lengths, nullptr, 0);
-        Held held = Held::Unknown;
-        const ExecStatusType status = res ? pq().PQresultStatus(res) : PGRES_FATAL_ERROR;
-        if (status == PGRES_TUPLES_OK) {
-            held = Held::Yes;
-        } else if (res) {
-            const char *state = pq().PQresultErrorField(res, PG_DIAG_SQLSTATE);
-            if (kindOf(state) == ErrorKind::TextNotHeld) held = Held::No;
-        }
-        if (res) pq().PQclear(res);
+        if (!broken) broken = api.PQexitPipelineMode(probe) != 1;
         // A session that broke is opened again when next asked.
-        if (held == Held::Unknown && pq().PQstatus(m_textProbe) != CONNECTION_OK) {
-            pq().PQfinish(m_textProbe);
+        if (broken || api.PQstatus(probe) != CONNECTION_OK) {
+            api.PQfinish(probe);
             m_textProbe = nullptr;
         }
         return held;
     }
+
+    // Takes the rest of a pipelined statement's answers (after its first)
+    // up to its end, then the answer of the sync sent after it; false when
+    // the connection broke.
+    static bool EndOfPipelined(PGconn *conn)
+    {
+        const LibPq &api = pq();
+        while (PGresult *more = api.PQgetResult(conn)) api.PQclear(more);
+        PGresult *sync = api.PQgetResult(conn);
+        const bool synced = sync && api.PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        api.PQclear(sync);
+        return synced && api.PQstatus(conn) == CONNECTION_OK;
+    }
+
+    // The UTF-8 bytes of one character, written out by hand: the general
+    // decoders take a leading U+FEFF for a byte order mark and drop it.
+    static QByteArray Utf8Of(char32_t c)
+    {
+        QByteArray utf8;
+        if (c < 0x800) {
+            utf8 += char(0xC0 | (c >> 6));
+        } else {
+            if (c < 0x10000) {
+                utf8 += char(0xE0 | (c >> 12));
+            } else {
+                utf8 += char(0xF0 | (c >> 18));
+                utf8 += char(0x80 | ((c >> 12) & 0x3F));
+            }
+            utf8 += char(0x80 | ((c >> 6) & 0x3F));
+        }
+        utf8 += char(0x80 | (c & 0x3F));
+        return utf8;
+    }
+
+    // The session the characters are asked on, opened ahead when this one
+    // opens (see openTextProbeAhead) or now; nullptr when it cannot be
+    // opened. One that could not be opened is not tried again for a while
+    // (every save would wait for its failure, and a refused login fills the
+    // server's log), unless this session opens anew.
+    static constexpr std::chrono::seconds ProbeRetry{30};
+    PGconn *textProbe()
+    {
+        if (m_probeAhead.valid()) m_textProbe = m_probeAhead.get();
+        if (!m_textProbe) {
+            const auto now = std::chrono::steady_clock::now();
+            if (m_probeFailed && now - m_probeFailedAt < ProbeRetry) return nullptr;
+            m_textProbe = openTextProbe();
+        }
+        m_probeFailed = !m_textProbe;
+        if (m_probeFailed) m_probeFailedAt = std::chrono::steady_clock::now();
+        return m_textProbe;
+    }
+    // A session for the characters' questions, named for what it does in
+    // the server's list of sessions; nullptr when it did not open.
+    PGconn *openTextProbe() const
+    {
+        PGconn *probe = connect("pelvarine text question");
+        if (probe && pq().PQstatus(probe) == CONNECTION_OK) {
+            pq().PQsetNoticeProcessor(
+                probe, [](void *, const char *) {}, nullptr);
+            return probe;
+        }
+        if (probe) pq().PQfinish(probe);
+        return nullptr;
+    }
+    // The first save with a text beyond ASCII would wait for the question's
+    // session to open: on a database whose set the server is asked about,
+    // it opens on a thread of its own as soon as this session has opened.
+    void openTextProbeAhead()
+    {
+        if (m_textProbe || m_probeAhead.valid() || !AsksForCharacters(textEncoding())) return;
+        m_probeAhead = std::async(std::launch::async, [this] { return openTextProbe(); });
+    }
     void forgetCharacters()
     {
         m_heldCharacters.clear();
+        if (m_probeAhead.valid()) m_textProbe = m_probeAhead.get();
         if (m_textProbe) pq().PQfinish(m_textProbe);
         m_textProbe = nullptr;
+        m_probeFailed = false;
     }
 
     ConnectionSpec m_spec;
     PGconn *m_conn = nullptr;
-    PGconn *m_textProbe = nullptr;                       // the session holdsText asks on
+    PGconn *m_textProbe = nullptr;      // the session textHeld asks on
+    std::future<PGconn *> m_probeAhead; // that session while it opens ahead
+    bool m_probeFailed = false;         // it could not be opened, at m_probeFailedAt
+    std::chrono::steady_clock::time_point m_probeFailedAt;
     std::unordered_map<char32_t, bool> m_heldCharacters; // what it answered, by character
     bool m_unawaited = false;                            // the answer of a statement sent unawaited is still owed
     bool m_inTransaction = false;

@@ -5,6 +5,7 @@
 #include "platform/DbConnection.h"
 
 #include <QString>
+#include <functional>
 
 namespace Db {
 
@@ -23,5 +24,15 @@ public:
 
 // The connection's text holding, nullptr when it holds every text.
 inline TextHolding *TextHoldingOf(Connection &conn) { return dynamic_cast<TextHolding *>(&conn); }
+
+// A stored text the server cannot send back (a database of another set
+// whose conversion takes a character in but refuses it on the way out) is
+// read as a text saying so, and the other rows of the read as they are. The
+// text is the name given here (in the user's language; asked at each such
+// read), begun by U+FFFD, which no set but Unicode holds: a save of it as it
+// stands is refused as a text its field's set lacks.
+using UnreadableTextName = std::function<QString()>;
+void setUnreadableTextName(UnreadableTextName name);
+QString unreadableText();
 
 } // namespace Db

@@ -411,6 +411,37 @@ TEST_P(PlanSave, ANumberTheCharacterSetLacksIsRefusedAsTheFieldsProblem)
     }
 }
 
+// Without a session to ask the server on (every connection taken, the
+// login refused), a plan number the set lacks is still refused naming the
+// number, by the check of its uniqueness as by its write, never as a number
+// that could not be checked; and again at the next save.
+TEST_P(PlanSave, ANumberTheCharacterSetLacksIsNamedWithoutTheQuestionsSession)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine holds every character";
+    OnCopyIn("EUC_TW", [&] {
+        MivoCommon::SetMessageLookup([](const QString &key) {
+            return key == QLatin1String("TextNotHeldByDatabase") ? key + QStringLiteral(": ### / ###") : key;
+        });
+        // A number the set holds is saved, and the layer's session stays open.
+        PlanData held = Plan();
+        held.number = QString("PL-") + QChar(0x4E2D);
+        EXPECT_TRUE(SavePlan(held).saved) << boxes().join(' ').toStdString();
+        EXPECT_EQ(rows("SELECT Number FROM Planning"), QStringList({held.number}));
+        ASSERT_NO_FATAL_FAILURE(NoTextQuestions());
+        for (const QString &number : {QString("PL-") + QChar(0x0416), QString("PL-") + QChar(0x0416) + QChar(0x0417)}) {
+            SCOPED_TRACE(number.toStdString());
+            boxes();
+            PlanData plan = Plan("pl-2");
+            plan.number = number;
+            const PlanSaveResult result = SavePlan(plan);
+            EXPECT_FALSE(result.saved);
+            EXPECT_EQ(boxes().join(" | ").toLower(), "textnotheldbydatabase: number / planning");
+            EXPECT_EQ(rows("SELECT Number FROM Planning"), QStringList({held.number})) << "nothing saved";
+        }
+        NoTextQuestions(false);
+    });
+}
+
 TEST_P(PlanSave, TakenNumberStaleRestAndMissingRightRefused)
 {
     stock("ArticleEndStore", 1, 1, "10", 1, "2025-01-01 00:00:00");

@@ -130,7 +130,7 @@ TEST_P(CustomerCard, AddedWithItsOrganisationChangedViewedAndDeleted)
 PELVARINE_BOTH_ENGINES(CustomerCard);
 
 // The supplier card on a server database made with another character set
-// (LATIN1, WIN1252): a name holding a character the set lacks is refused as
+// (LATIN1, WIN1252, EUC_TW, EUC_JP): a name holding a character the set lacks is refused as
 // the name field's problem, naming the field, and the stored supplier keeps
 // its name; a name the set holds is saved there as anywhere.
 class SupplierCard : public ReferenceTesting::CardTest {
@@ -191,6 +191,9 @@ TEST_P(SupplierCard, ANameTheCharacterSetLacksIsRefusedNamingTheField)
     } sets[] = {
         {"LATIN1", QString("Acme M") + QChar(0x00FC) + "nchen", {QString("Acme ") + QChar(0x20AC), cyrillic}},
         {"WIN1252", QString("Acme ") + QChar(0x20AC), {QString("Acme ") + QChar(0x03A9), cyrillic}},
+        // Taken in but not given back: 丄 is refused on the way out, ¦ comes back as ￤.
+        {"EUC_TW", QString("Acme ") + QChar(0x4E2D), {QString("Gap-") + QChar(0x4E04)}},
+        {"EUC_JP", QString("Acme ") + QChar(0x65E5), {QString("Acme ") + QChar(0x00A6)}},
     };
     const QStringList refused = {"The text for the field Name (Supplier) holds characters that the database's "
                                  "character set does not have, so nothing was saved."};

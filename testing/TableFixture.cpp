@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QThread>
 
 namespace Testing {
 
@@ -58,6 +59,25 @@ void TableTest::OnCopyIn(const QString &encoding, const std::function<void()> &b
     }
     direct = std::move(own);
     ASSERT_TRUE(UseInstallation(*install));
+}
+
+void TableTest::NoTextQuestions(bool none)
+{
+    Db::Recordset name;
+    ASSERT_TRUE(direct->query(QStringLiteral("SELECT current_database()"), name));
+    const QString database = name.value(0).toString();
+    const auto admin = install->connectMain();
+    ASSERT_TRUE(admin->execute(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
+                                   .arg(database, none ? QStringLiteral("false") : QStringLiteral("true"))));
+    if (!none) return;
+    // Twice: a session that was opening when the database closed may show
+    // only after the first.
+    for (int i = 0; i < 2; ++i) {
+        if (i > 0) QThread::msleep(200);
+        ASSERT_TRUE(admin->execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                                  "datname = ? AND application_name = 'pelvarine text question'"),
+                                   {database}));
+    }
 }
 
 void TableTest::SetUp()

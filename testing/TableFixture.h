@@ -47,6 +47,11 @@ protected:
     // installation in the character set (a fatal failure when either is not
     // so, and `body` is not run), then puts both back on the installation.
     void OnCopyIn(const QString &encoding, const std::function<void()> &body);
+    // On such a copy: the server takes no further session of its database
+    // and ends the sessions the connections ask which characters it holds
+    // on, as when every connection is taken or the login is refused; with
+    // `none` false it takes sessions again.
+    void NoTextQuestions(bool none = true);
 
     std::unique_ptr<Db::Connection> direct;
 };

@@ -186,7 +186,8 @@ qint32 CountOtherUsersNamed(const QString &name, const QString &exceptId)
     // No stored name holds a zero byte or a character the database's
     // character set does not have (the writes refuse such a text, naming the
     // field): nobody has it, and its write says why not.
-    if (name.contains(QChar(0)) || !MivoDataBase::DatabaseHoldsText(name)) return 0;
+    bool unasked = false;
+    if (name.contains(QChar(0)) || !MivoDataBase::DatabaseHoldsText(name, &unasked)) return 0;
     // Name and key bound: the server keeps one statement for every name.
     QString sql = QStringLiteral("SELECT MivoUser.UserName FROM MivoUser WHERE MivoUser.UserName = ?");
     QVariantList params{name};
@@ -199,7 +200,9 @@ qint32 CountOtherUsersNamed(const QString &name, const QString &exceptId)
         Db::Recordset rs;
         if (!MivoDataBase::GetDBObjects(MainIndex, {QStringLiteral("MivoUser")}, sql, MivoCommon::EmptyDate(),
                                         MivoDataBase::ViewAtDate, rs, params))
-            return -1;
+            return unasked && MivoDataBase::LookupRefusedText(QStringLiteral("MivoUser"), QStringLiteral("UserName"))
+                       ? 0
+                       : -1;
         qint32 count = 0;
         for (; !rs.eof(); rs.moveNext()) ++count;
         return count;

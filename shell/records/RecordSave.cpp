@@ -202,7 +202,8 @@ qint32 CountExistingNumber(const QString &table, const QString &number, const QS
     // No stored number holds a zero byte or a character the database's
     // character set does not have (the writes refuse such a text, naming the
     // field): the number is free, and its write says why not.
-    if (number.contains(QChar(0)) || !MivoDataBase::DatabaseHoldsText(number)) return 0;
+    bool unasked = false;
+    if (number.contains(QChar(0)) || !MivoDataBase::DatabaseHoldsText(number, &unasked)) return 0;
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + table
                         + QStringLiteral(".Number = ") + MivoDataBase::QuoteText(number)
                         + (condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition);
@@ -210,7 +211,7 @@ qint32 CountExistingNumber(const QString &table, const QString &number, const QS
     if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex, sql, {table}, MivoCommon::EmptyDate(), values, QString(),
                                      QString(), false)
         != MivoDataBase::OneRow)
-        return -1;
+        return unasked && MivoDataBase::LookupRefusedText(table, QStringLiteral("Number")) ? 0 : -1;
     bool ok = false;
     const qint32 count = values.value(1).toInt(&ok);
     return ok ? count : -1;
