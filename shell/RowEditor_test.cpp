@@ -82,7 +82,7 @@ public:
         AddRow(RowLabel("lblPercent", "A rather long caption of the percent", "Percent"), {Line({m_percent, sign})});
         KeepBox(
             m_percent, [this] { return NumberBetween(m_percent->text(), "0", "100", "txtPercent"); },
-            [this] { taken << m_percent->text(); });
+            AlwaysTaken([this] { taken << m_percent->text(); }));
     }
     // What the percent box took, as left or as OK took it.
     QStringList taken;

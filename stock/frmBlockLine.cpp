@@ -91,7 +91,7 @@ frmStockIncomeBlock::frmStockIncomeBlock(QWidget *parent) : StackedForm(parent)
             return ValueCondition(m_txtQuantity->text(), false, QString(), QString(), QString(),
                                   QStringLiteral("txtQuantity"));
         },
-        [this] { QuantityTaken(); });
+        AlwaysTaken([this] { QuantityTaken(); }));
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { Confirm(); });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] {
         MivoCommon::ClearReturnArray();

@@ -136,7 +136,7 @@ frmSupplierEvaluation::frmSupplierEvaluation(QWidget *parent)
             return ValueCondition(text, false, QStringLiteral("><"), QStringLiteral("0"), QStringLiteral("100"),
                                   QStringLiteral("txtPercent"));
         },
-        [this] { TakePercent(); });
+        AlwaysTaken([this] { TakePercent(); }));
 }
 
 void frmSupplierEvaluation::CardOpened()
