@@ -2,11 +2,12 @@
 // The first failed write of an action is the one it reports, with its code
 // and its log entry: a held write the server refused (see HoldWrite), a
 // statement that failed at once (RecordStatementFailure), a value its field
-// refused (see TextRules.h). A failure met after it changes neither the
-// action's code nor its report (within RunDBAction no report of it is
-// written), unless it is a lock conflict or a lost connection, after which
-// the action runs again. The rule lives here alone; the writes, the text
-// rules and the saves ask it.
+// refused (see TextRules.h), a save's silent cancel, the stamp that refused
+// the action. A failure met after it changes neither the action's code nor
+// its report (within RunDBAction no report of it is written), unless it is a
+// lock conflict or a lost connection, after which the action runs again. The
+// rule lives here alone; the writes, the text rules, the saves and the
+// action's own ends ask it.
 
 #include <QString>
 
@@ -20,6 +21,10 @@ bool FirstFailureStands(int code);
 // (its code is the action's, its report the one written), false when an
 // earlier failure stands. Outside an action the code is recorded as ever.
 bool RecordFirstFailure(int code, const QString &reportText);
+// The stamp read with the action's first statement refused the action (see
+// RunDBAction): that read went ahead of every write, so its refusal is the
+// action's first failure (silent), whatever was recorded since.
+void RecordStampRefusal();
 // Whether a write of the running action failed so that the checks that ran
 // after it refuse nothing: a held write the server refused, or a value its
 // field refused.

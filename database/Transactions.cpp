@@ -188,7 +188,7 @@ bool SettleStamp(bool now)
     const StampVerdict verdict = JudgeStamp(a.stampRow, a.stampClock);
     a.stampRow = Db::Recordset();
     if (verdict == StampVerdict::Fine) return false;
-    a.failureCode = FailureSilent;
+    RecordStampRefusal();
     a.stampRefused = true;
     a.wrongDate = verdict == StampVerdict::Ahead;
     return true;
@@ -213,17 +213,33 @@ bool FirstFailureStands(int code)
     return a.firstFailed;
 }
 
-bool RecordFirstFailure(int code, const QString &reportText)
+namespace {
+// Makes `code` the running action's first failure (its code set, and
+// unless it makes the action run again, the failure that stands).
+void TakeFirstFailure(int code, const QString &reportText)
 {
-    if (FirstFailureStands(code)) return false;
     ActionState &a = A();
     a.failureCode = code;
     if (a.actionActive && code != FailureNone && !IsRetryable(code)) {
         a.firstFailed = true;
         a.failedText = reportText;
-        a.failedReported = false;
+        // A silent failure has no report of its own to wait for.
+        a.failedReported = code == FailureSilent;
     }
+}
+} // namespace
+
+bool RecordFirstFailure(int code, const QString &reportText)
+{
+    if (FirstFailureStands(code)) return false;
+    TakeFirstFailure(code, reportText);
     return true;
+}
+
+void RecordStampRefusal()
+{
+    // Whatever failed since went after the stamp read and counts for nothing.
+    TakeFirstFailure(FailureSilent, QString());
 }
 
 bool WriteFailureStands()
@@ -275,6 +291,9 @@ bool RecordHeldWriteFailure()
     // A lock conflict or a lost connection ends the action as such, by
     // whichever statement met it.
     if (failure.kind != Db::ErrorKind::Other && failure.kind != Db::ErrorKind::TextNotHeld) return false;
+    // A failure recorded before the held write was sent stands: the held
+    // write's is not the action's, and its report is not written.
+    if (a.actionActive && (a.firstFailed || IsRetryable(a.failureCode))) return false;
     a.heldFailed = true;
     // A text the server could not be asked about, refused by it: the
     // field's own refusal.
@@ -1216,9 +1235,9 @@ bool RunDBAction(int index, const std::function<void()> &body, bool showMessage)
 
 bool CancelDBActionSilently()
 {
-    // A held write that failed is never silenced.
-    if (A().actionActive && RecordHeldWriteFailure()) return true;
-    A().failureCode = FailureSilent;
+    // A held write that failed, or any failure before, is never silenced
+    // (see FirstFailureStands).
+    RecordFirstFailure(FailureSilent, QString());
     return true;
 }
 

@@ -136,7 +136,7 @@ QWidget *IncomeLotPages::BuildLotPage(QWidget *host)
     // another length is refused with the length the material asks for.
     if (auto *form = qobject_cast<MivoForms::StackedForm *>(host))
         form->KeepBox(
-            m_txtBarCode, [this] { return BarcodeRefusal(); }, [this] { ValidateBarcode(); });
+            m_txtBarCode, [this] { return BarcodeRefusal(); }, MivoForms::AlwaysTaken([this] { ValidateBarcode(); }));
 
     // Beside the boxes the pieces the lots must hold by the sampling result
     // ("Required") and what they hold ("In lots"), kept / to the isolator.

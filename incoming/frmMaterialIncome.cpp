@@ -150,7 +150,7 @@ void frmMaterialIncome::BuildPartyBox(QWidget *page, QGridLayout *grid, Party &p
         correctBox->layout()->addWidget(party.correctNo);
         grid->addWidget(correctBox, row++, 4);
     }
-    KeepBox(party.number, {}, [this, &party, kind] { ValidateParty(party, kind); });
+    KeepBox(party.number, {}, [this, &party, kind] { return ValidateParty(party, kind); });
     connect(party.number, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
 }
 
@@ -306,18 +306,19 @@ bool frmMaterialIncome::ValidateParty(Party &party, int kind)
     }
     MivoCommon::TextList row;
     QString id, name;
-    if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex,
-                                     QStringLiteral("SELECT ObjectID, Name FROM ") + table
-                                         + QStringLiteral(" WHERE Number = ?"),
-                                     {table}, MivoCommon::EmptyDate(), row, QStringLiteral("NotFound") + table,
-                                     QStringLiteral("MoreThanOne") + table, false, {number})
-        == MivoDataBase::OneRow) {
+    const bool found = MivoDataBase::GetOneRowValue(
+                           MivoDataBase::MainIndex,
+                           QStringLiteral("SELECT ObjectID, Name FROM ") + table + QStringLiteral(" WHERE Number = ?"),
+                           {table}, MivoCommon::EmptyDate(), row, QStringLiteral("NotFound") + table,
+                           QStringLiteral("MoreThanOne") + table, false, {number})
+                       == MivoDataBase::OneRow;
+    if (found) {
         id = row.value(1);
         name = row.value(2);
     }
     SetParty(party, kind, id, name);
     EnableOptions();
-    return true;
+    return found;
 }
 
 void frmMaterialIncome::SetParty(Party &party, int kind, const QString &id, const QString &name)

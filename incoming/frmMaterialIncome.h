@@ -52,14 +52,17 @@ public:
     // The sampling steps 5 to 8 and their controls (read by the save and the lot step).
     IncomeSampling *Sampling() const { return m_sampling; }
 
-    // Step 2: a typed supplier or manufacturer number looked up.
+    // Step 2: a typed supplier or manufacturer number looked up; false when
+    // none or more than one was found (told), true for an empty box.
     bool ValidateSupplier();
     bool ValidateManufacturer();
     // Fills the before and after grids of a party from its evaluation scheme.
     bool LoadEvaluationGrids(const QString &partyId, int kind);
     bool OpenEvaluationPicker(int action, int kind, int position);
 
-    // Step 1: a typed invoice or material number looked up.
+    // Step 1: a typed invoice or material number looked up; false when it
+    // was refused (told: found nowhere, found more than once, an invoice no
+    // delivery takes), true for an empty box.
     bool ValidateInvoice();
     bool ValidateMaterial();
     // Step 4: the test list by the material's test priorities, the depot row
@@ -107,6 +110,8 @@ private:
     bool OpenMaterialChooser();
     bool OpenPartyChooser(int kind);
     void SetParty(Party &party, int kind, const QString &id, const QString &name);
+    // The invoice is chosen; false when no delivery takes it (told, and it
+    // stays chosen for the step's check to refuse).
     bool InvoiceChosen(const QString &id, const QString &number, const QString &date);
     bool MaterialChosen(const QString &id, const QString &number, const QString &name);
     void QuantityValidate();

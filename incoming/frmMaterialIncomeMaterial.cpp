@@ -62,8 +62,8 @@ QWidget *frmMaterialIncome::BuildMaterialPage()
     grid->addWidget(m_lblMaterialInfo, 2, 1, 1, 3);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(3, 1);
-    KeepBox(m_txtInvoice, {}, [this] { ValidateInvoice(); });
-    KeepBox(m_txtMaterial, {}, [this] { ValidateMaterial(); });
+    KeepBox(m_txtInvoice, {}, [this] { return ValidateInvoice(); });
+    KeepBox(m_txtMaterial, {}, [this] { return ValidateMaterial(); });
     // Enter moves on to the next box.
     for (QLineEdit *box : {m_txtInvoice, m_txtMaterial})
         connect(box, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
@@ -145,9 +145,10 @@ bool frmMaterialIncome::InvoiceChosen(const QString &id, const QString &number, 
     if (MivoDataBase::GetCountBySQL(
             MivoDataBase::MainIndex, QStringLiteral("SELECT ObjectID FROM DeliveryInvoice WHERE InvoiceID = ") + key,
             {QStringLiteral("DeliveryInvoice")}, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate)
-        == 0)
-        MivoCommon::ShowMessage(QStringLiteral("NoDeliveryInvoice"), Platform::vbExclamation);
-    return true;
+        != 0)
+        return true;
+    MivoCommon::ShowMessage(QStringLiteral("NoDeliveryInvoice"), Platform::vbExclamation);
+    return false;
 }
 
 bool frmMaterialIncome::ValidateMaterial()

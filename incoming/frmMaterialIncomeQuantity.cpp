@@ -76,7 +76,7 @@ QWidget *frmMaterialIncome::BuildQuantityPage()
             for (const QString &key : CheckQuantity()) refused.append({key, {}, m_txtQuantity->objectName()});
             return refused;
         },
-        [this] { QuantityValidate(); });
+        MivoForms::AlwaysTaken([this] { QuantityValidate(); }));
     connect(m_txtQuantity, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(m_flexTest, &FlexGrid::SelChange, this, [this] { TestSelected(); });
     connect(m_flexTest, &FlexGrid::DblClick, this, [this] { OpenTestCard(4); });

@@ -164,7 +164,7 @@ frmInvoice::frmInvoice(QWidget *parent) : RecordForm(parent)
             [this] { MivoCommon::SelectFlexRow(*m_flexInvoice, 10); });
     connect(m_cmdChooseSupplier, &QPushButton::clicked, this, [this] { ChooseParty(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] { CancelInvoice(); });
-    KeepBox(m_txtTax, {}, [this] { CalculateAll(); });
+    KeepBox(m_txtTax, {}, AlwaysTaken([this] { CalculateAll(); }));
     connect(m_cboCurrency, &QComboBox::currentIndexChanged, this, [this] {
         m_lblPriceCurrency->setText(m_cboCurrency->currentText());
         m_lblTotalPriceCurrency->setText(m_cboCurrency->currentText());

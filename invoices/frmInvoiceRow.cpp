@@ -198,13 +198,13 @@ frmInvoiceRow::frmInvoiceRow(QWidget *parent)
     connect(m_cmdSelectQuantity, &QPushButton::clicked, this, [this] { OpenProductChooser(); });
     // The quantity and the price per unit compute the row when left, and at
     // OK when typed and not left.
-    for (QLineEdit *box : {m_txtQuantity, m_txtUnitPrice}) KeepBox(box, {}, [this] { CalculateRow(); });
+    for (QLineEdit *box : {m_txtQuantity, m_txtUnitPrice}) KeepBox(box, {}, AlwaysTaken([this] { CalculateRow(); }));
     connect(m_flexBOM, &Platform::FlexGrid::SelChange, this, [this] { MivoCommon::SelectFlexRow(*m_flexBOM, 4); });
     connect(m_flexOrders, &Platform::FlexGrid::SelChange, this, [this] { OrderRowSelected(); });
     // The order quantity is refused when left, at Enter and at OK alike; an
     // accepted one goes to the selected order row.
     KeepBox(
-        m_txtOrderQuantity, [this] { return OrderQuantityRefusal(); }, [this] { StoreOrderQuantity(); });
+        m_txtOrderQuantity, [this] { return OrderQuantityRefusal(); }, AlwaysTaken([this] { StoreOrderQuantity(); }));
     connect(m_txtOrderQuantity, &QLineEdit::returnPressed, this, [this] {
         // Enter gives the quantity to the order row and moves to the next
         // one; a refused quantity is told as the box is left (right after).

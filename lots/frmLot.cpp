@@ -181,7 +181,7 @@ frmLot::frmLot(QWidget *parent) : RecordCard(QStringLiteral("frmLot"), 9600, 760
         m_barcodeEnter = true;
         SendTabKey();
     });
-    KeepBox(m_txtBarCode, {}, [this] { BarcodeEntered(); });
+    KeepBox(m_txtBarCode, {}, AlwaysTaken([this] { BarcodeEntered(); }));
     // The quantity as the lot's save takes it, refused when left and at OK.
     KeepBox(m_txtQuantity, [this]() -> RowMessages {
         const MivoCommon::ValueRefusal refusal = LotQuantityRefusal(m_txtQuantity->text());

@@ -291,14 +291,13 @@ frmLotOperation::frmLotOperation(QWidget *parent) : RecordForm(parent)
     for (QLineEdit *box : {m_txtMaterial, m_txtMachineTool, m_txtEmployee})
         connect(box, &QLineEdit::returnPressed, this, [] { SendTabKey(); });
     connect(m_txtNumber, &QLineEdit::returnPressed, this, [this] { NumberEntered(); });
-    KeepBox(m_txtNumber, {}, [this] {
-        if (m_chkNumberAuto->isChecked() && !m_txtNumber->text().isEmpty()) ProcessLot();
-    });
+    KeepBox(m_txtNumber, {},
+            [this] { return !m_chkNumberAuto->isChecked() || m_txtNumber->text().isEmpty() || ProcessLot(); });
     KeepBox(m_txtMaterial, {},
-            [this] { FindProductionMaterialByBarcode(MivoCommon::GetComboID(m_cboMaterialType, -1)); });
+            [this] { return FindProductionMaterialByBarcode(MivoCommon::GetComboID(m_cboMaterialType, -1)); });
     KeepBox(m_txtMachineTool, {},
-            [this] { FindProductionMaterialByBarcode(MivoCommon::GetComboID(m_cboMachineTool, -1)); });
-    KeepBox(m_txtEmployee, {}, [this] { FindEmployee(); });
+            [this] { return FindProductionMaterialByBarcode(MivoCommon::GetComboID(m_cboMachineTool, -1)); });
+    KeepBox(m_txtEmployee, {}, [this] { return FindEmployee(); });
 }
 
 void frmLotOperation::LoadForm()
@@ -717,14 +716,14 @@ void frmLotOperation::ClearProductionMaterial(int materialType)
     ShowPick(materialType);
 }
 
-void frmLotOperation::FindProductionMaterialByBarcode(int materialType)
+bool frmLotOperation::FindProductionMaterialByBarcode(int materialType)
 {
     const StockSide side = SideOf(materialType);
-    if (side == StockSide::None) return;
+    if (side == StockSide::None) return true;
     const QLineEdit *entry = side == StockSide::Materials ? m_txtMaterial : m_txtMachineTool;
     // A text shown for the pick already is not looked up again.
     ProductionRow &pick = side == StockSide::Materials ? m_materialPick : m_machinePick;
-    if (entry->text().isEmpty() || (entry->text() == pick.barcode && !pick.productionId.isEmpty())) return;
+    if (entry->text().isEmpty() || (entry->text() == pick.barcode && !pick.productionId.isEmpty())) return true;
     // A miss forgets the earlier pick, so that nothing stale is added.
     ProductionRow found;
     if (!FindProductionRowByBarcode(materialType, entry->text(), found)) {
@@ -732,18 +731,18 @@ void frmLotOperation::FindProductionMaterialByBarcode(int materialType)
         pick = {};
         ShowPick(materialType);
         (side == StockSide::Materials ? m_txtMaterial : m_txtMachineTool)->setText(typed);
-        return;
+        return true;
     }
     pick = found;
     ShowPick(materialType);
-    if ((side == StockSide::Materials ? m_chkMaterialAuto : m_chkMachineToolAuto)->isChecked())
-        AddProductionMaterial(materialType);
+    return !(side == StockSide::Materials ? m_chkMaterialAuto : m_chkMachineToolAuto)->isChecked()
+           || AddProductionMaterial(materialType);
 }
 
-void frmLotOperation::AddProductionMaterial(int materialType)
+bool frmLotOperation::AddProductionMaterial(int materialType)
 {
     const StockSide side = SideOf(materialType);
-    if (side == StockSide::None) return;
+    if (side == StockSide::None) return true;
     const bool materials = side == StockSide::Materials;
     ProductionRow pick = materials ? m_materialPick : m_machinePick;
     pick.materialType = materialType;
@@ -767,6 +766,7 @@ void frmLotOperation::AddProductionMaterial(int materialType)
     }
     WriteUnitTexts();
     EnableMaterialButtons();
+    return answer != AddAnswer::Duplicate;
 }
 
 void frmLotOperation::MoveMaterial(int step)
@@ -801,34 +801,34 @@ std::vector<EmployeeEntry> frmLotOperation::Employees() const
     return list;
 }
 
-void frmLotOperation::FindEmployee()
+bool frmLotOperation::FindEmployee()
 {
     const QString typed = m_txtEmployee->text();
-    if (typed == m_employeePick.number && !m_employeePick.id.isEmpty()) return;
+    if (typed == m_employeePick.number && !m_employeePick.id.isEmpty()) return true;
     m_lblEmployeeInfo->clear();
     m_txtEmployee->setProperty("Tag", QString());
     m_employeePick = {};
-    if (typed.isEmpty()) return;
+    if (typed.isEmpty()) return true;
     EmployeeEntry found;
     const QString refusal = FindEmployeeByNumber(typed, found);
     if (!refusal.isEmpty()) {
         MivoCommon::ShowMessage(refusal, Platform::vbExclamation);
-        return;
+        return false;
     }
     m_employeePick = found;
     m_txtEmployee->setText(found.number);
     m_txtEmployee->setProperty("Tag", found.id);
     m_lblEmployeeInfo->setText(found.name);
-    if (m_chkEmployeeAuto->isChecked()) AddEmployee();
+    return !m_chkEmployeeAuto->isChecked() || AddEmployee();
 }
 
-void frmLotOperation::AddEmployee()
+bool frmLotOperation::AddEmployee()
 {
     std::vector<EmployeeEntry> list = Employees();
     switch (MivoLots::AddEmployee(list, m_employeePick)) {
     case AddAnswer::Duplicate:
         MivoCommon::ShowMessage(QStringLiteral("ExistingEmployee"), Platform::vbExclamation);
-        break;
+        return false;
     case AddAnswer::Added: {
         const int r = m_flexEmployee->Rows();
         m_flexEmployee->SetRows(r + 1);
@@ -839,6 +839,7 @@ void frmLotOperation::AddEmployee()
     }
     case AddAnswer::Passed: break;
     }
+    return true;
 }
 
 // Processing a number.
@@ -916,7 +917,7 @@ bool frmLotOperation::ProcessLot()
                                         {booking.number.trimmed()})
                 != Platform::vbYes) {
                 Progress(0);
-                return false;
+                return true;
             }
             break;
         }
@@ -937,7 +938,7 @@ bool frmLotOperation::ProcessLot()
                              || result.refusals.front().cause == MivoLots::LotCause::NotEnoughQuantity;
         if (checked) LoadMaterials();
         Progress(0);
-        return true;
+        return result.booked;
     } catch (...) {
         Progress(0);
         return MivoCommon::ReportCaught("ProcessLot", false);

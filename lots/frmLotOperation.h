@@ -100,7 +100,8 @@ public:
     bool ChangeExtraInfo(int action);
 
     // Processes the number typed: books the operation on its lot or barcode
-    // (every refusal told); false only when the form failed.
+    // (every refusal told); false when the booking was refused or failed
+    // (told), true when booked or booking again was declined.
     bool ProcessLot();
     // Enter in the number: with Auto it is processed as when left; else it
     // is looked up, a number Process would refuse is told and kept for
@@ -114,13 +115,20 @@ public:
 
     // The operation's needs and the workplace's stock into the grids.
     bool LoadMaterials();
-    // The pending pick of the type's side as a grid row.
-    void AddProductionMaterial(int materialType);
+    // The pending pick of the type's side as a grid row; false when the
+    // grid holds it already (told).
+    bool AddProductionMaterial(int materialType);
     void ClearProductionMaterial(int materialType);
-    // The side's entry text looked up as a barcode of the type.
-    void FindProductionMaterialByBarcode(int materialType);
-    void FindEmployee();
-    void AddEmployee();
+    // The side's entry text looked up as a barcode of the type (a miss
+    // forgets the pick without a word); false when the pick added at once
+    // is in the list already (told).
+    bool FindProductionMaterialByBarcode(int materialType);
+    // The employee typed looked up and (Auto) added; false when none or more
+    // than one was found, or the list holds them already (told).
+    bool FindEmployee();
+    // The employee picked into the list; false when the list holds them
+    // already (told).
+    bool AddEmployee();
     // Moves the current material row up (-1) or down (+1): the order in
     // which a booking takes stock.
     void MoveMaterial(int step);

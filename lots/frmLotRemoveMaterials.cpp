@@ -219,8 +219,9 @@ QWidget *frmLotRemoveMaterials::LotPage()
     connect(m_cboBarcodeType, &QComboBox::currentIndexChanged, this, [this] { ResetLot(); });
     connect(m_txtLot, &QLineEdit::returnPressed, this, [] { SendTabKey(); });
     KeepBox(m_txtLot, {}, [this] {
-        if (m_txtLot->isModified()) LoadLot();
+        if (!m_txtLot->isModified()) return true;
         m_txtLot->setModified(false);
+        return LoadLot();
     });
     connect(chooseWorkplace, &QPushButton::clicked, this, [this] {
         MivoCommon::ClearReturnArray();
@@ -280,13 +281,14 @@ QWidget *frmLotRemoveMaterials::MachinePage()
         m_lblMachineToolInfo->clear();
     });
     KeepBox(m_txtMachineTool, {}, [this] {
-        if (!m_txtMachineTool->isModified()) return;
+        if (!m_txtMachineTool->isModified()) return true;
         m_txtMachineTool->setModified(false);
+        // A barcode not found leaves the pick as it was, unrefused.
         ProductionRow row;
-        if (!FindProductionRowByBarcode(PickType(), m_txtMachineTool->text(), row)) return;
+        if (!FindProductionRowByBarcode(PickType(), m_txtMachineTool->text(), row)) return true;
         m_pick = row;
         m_lblMachineToolInfo->setText(row.name);
-        if (m_chkMachineToolAuto->isChecked()) AddMachineTool();
+        return !m_chkMachineToolAuto->isChecked() || AddMachineTool();
     });
     connect(side.choose, &QPushButton::clicked, this, [this] {
         MivoCommon::ClearReturnArray();
@@ -319,7 +321,7 @@ QWidget *frmLotRemoveMaterials::EmployeePage()
     m_chkEmployeeAuto = side.autoBox;
 
     KeepBox(m_txtEmployee, {}, [this] {
-        if (!m_txtEmployee->isModified()) return;
+        if (!m_txtEmployee->isModified()) return true;
         m_txtEmployee->setModified(false);
         EmployeeEntry found;
         const QString refusal = FindEmployeeByNumber(m_txtEmployee->text(), found);
@@ -327,9 +329,9 @@ QWidget *frmLotRemoveMaterials::EmployeePage()
         m_lblEmployeeInfo->setText(found.name);
         if (!refusal.isEmpty()) {
             MivoCommon::ShowMessage(refusal, Platform::vbExclamation);
-            return;
+            return false;
         }
-        if (m_chkEmployeeAuto->isChecked()) AddEmployeeRow();
+        return !m_chkEmployeeAuto->isChecked() || AddEmployeeRow();
     });
     connect(side.choose, &QPushButton::clicked, this, [this] {
         MivoCommon::ClearReturnArray();
@@ -400,7 +402,7 @@ QWidget *frmLotRemoveMaterials::MaterialPage()
     // with the box not left.
     KeepBox(
         m_txtMaterial, [this] { return QuantityRefusal(m_txtMaterial->text()); },
-        [this] { WriteQuantity(m_txtMaterial->text()); });
+        AlwaysTaken([this] { WriteQuantity(m_txtMaterial->text()); }));
     connect(m_txtMaterial, &QLineEdit::returnPressed, this, [this] {
         // A refusal is told once: the box's leaving right after passes it.
         if (!AcceptBoxes() || !EnterQuantity(m_txtMaterial->text())) return;
@@ -605,15 +607,15 @@ void frmLotRemoveMaterials::ShowMachineTools()
 bool frmLotRemoveMaterials::AddMachineTool()
 {
     const int type = PickType();
-    if (SideOf(type) != StockSide::MachineTools) return false;
+    if (SideOf(type) != StockSide::MachineTools) return true;
     ProductionRow pick = m_pick;
     pick.materialType = type;
     const AddAnswer answer = AddProductionRow(m_machineTools, pick);
-    if (answer == AddAnswer::Passed) return false;
+    if (answer == AddAnswer::Passed) return true;
     if (answer == AddAnswer::Duplicate) MivoCommon::ShowMessage(ExistingRowKey(type), Platform::vbExclamation);
     LoadMachineToolTimes(ChosenOperation(), m_machineTools);
     ShowMachineTools();
-    return answer == AddAnswer::Added;
+    return answer != AddAnswer::Duplicate;
 }
 
 QStringList frmLotRemoveMaterials::CheckMachineTools()
@@ -649,7 +651,7 @@ bool frmLotRemoveMaterials::AddEmployeeRow()
     if (answer == AddAnswer::Duplicate)
         MivoCommon::ShowMessage(QStringLiteral("ExistingEmployee"), Platform::vbExclamation);
     ShowEmployees();
-    return answer == AddAnswer::Added;
+    return answer != AddAnswer::Duplicate;
 }
 
 bool frmLotRemoveMaterials::LoadExtraInfo()

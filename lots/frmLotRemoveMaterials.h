@@ -43,9 +43,11 @@ public:
     // Step 1: the typed number looked up (LoadLot); false when no lot with
     // an operation to offer was found (its message shown).
     bool LoadLot();
-    // Step 2: the pending machine or tool pick into the list.
+    // Step 2: the pending machine or tool pick into the list; false when
+    // the list holds it already (told).
     bool AddMachineTool();
-    // Step 3: the pending employee into the list.
+    // Step 3: the pending employee into the list; false when the list holds
+    // them already (told).
     bool AddEmployeeRow();
     // Step 5: the quantity typed for the current booked row; false when it
     // was refused (its message shown).

@@ -529,10 +529,10 @@ QWidget *MaterialCard::BuildOrganisationTab(const QString &kind)
         MivoDataBase::SetFlexColumnConstants(*grid, QStringLiteral("SupplierManufacturerFixed"), OrgFixedCol,
                                              OrgFixedTextCol, false);
     });
-    KeepBox(number, {}, [grid, number] {
-        if (grid->Row() > 0 && !number->isReadOnly())
-            grid->SetTextMatrix(grid->Row(), grid->Cols() - 5, number->text());
-    });
+    KeepBox(number, {}, AlwaysTaken([grid, number] {
+                if (grid->Row() > 0 && !number->isReadOnly())
+                    grid->SetTextMatrix(grid->Row(), grid->Cols() - 5, number->text());
+            }));
     connect(number, &QLineEdit::returnPressed, this, [] { SendTabKey(); });
     return tab;
 }

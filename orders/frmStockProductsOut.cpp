@@ -60,7 +60,7 @@ frmStockProductsOut::frmStockProductsOut(QWidget *parent)
     // A quantity not below 0, refused when left and at OK, else written into
     // the current lot.
     KeepBox(
-        m_txtQuantity, [this] { return QuantityRefusal(); }, [this] { WriteQuantity(); });
+        m_txtQuantity, [this] { return QuantityRefusal(); }, AlwaysTaken([this] { WriteQuantity(); }));
     AddTotal(OutTaken);
     m_txtTotal = findChild<QLineEdit *>(QStringLiteral("txtTotal"));
     m_grid->SetSelectionMode(Platform::FlexGrid::SelectionByRow);

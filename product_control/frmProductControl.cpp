@@ -136,8 +136,9 @@ QWidget *frmProductControl::LotPage()
     Platform::LimitCharacters(m_txtLot, 100);
     grid->addWidget(m_txtLot, 2, 1);
     KeepBox(m_txtLot, {}, [this] {
-        if (m_txtLot->isModified()) LoadLot();
+        if (!m_txtLot->isModified()) return true;
         m_txtLot->setModified(false);
+        return LoadLot();
     });
     connect(m_txtLot, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     // Which kind takes a lot's own number, said beside the box.
@@ -239,8 +240,10 @@ QWidget *frmProductControl::EmployeePage()
     layout->setColumnStretch(4, 1);
     layout->setRowStretch(0, 1);
     KeepBox(m_txtEmployee, {}, [this] {
-        if (m_txtEmployee->isModified()) FindEmployee();
+        if (!m_txtEmployee->isModified()) return true;
         m_txtEmployee->setModified(false);
+        // An empty box looks up nothing.
+        return m_txtEmployee->text().isEmpty() || FindEmployee();
     });
     connect(m_txtEmployee, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(choose, &QPushButton::clicked, this, [this] {
@@ -361,11 +364,12 @@ bool frmProductControl::LoadLot(bool offerPlan)
                                                                                             : MivoLots::WholeLot;
     const bool byLot = kind == MivoLots::WholeLot;
     const QStringList next = MivoQuality::GetLotNextOperation(text, kind, m_lot, MivoQuality::ControlFilter, true);
+    bool planOffered = false;
     if (!m_lot.Found())
         MivoCommon::ShowMessage(byLot ? QStringLiteral("WrongLotNumber") : QStringLiteral("WrongBarcode"),
                                 Platform::vbExclamation);
     else if (next.isEmpty())
-        TellNoControlOperation(text, kind, offerPlan);
+        planOffered = TellNoControlOperation(text, kind, offerPlan);
     else
         LoadLotTests(next);
     if (m_lot.Found() && !byLot)
@@ -396,10 +400,10 @@ bool frmProductControl::LoadLot(bool offerPlan)
                QString(), QString(), true)
                == MivoDataBase::OneRow)
         m_lblOrderInfo->setText(Blanked(values.value(1), values.value(2)));
-    return m_lot.Found() && !next.isEmpty();
+    return m_lot.Found() && (!next.isEmpty() || planOffered);
 }
 
-void frmProductControl::TellNoControlOperation(const QString &text, int kind, bool offerPlan)
+bool frmProductControl::TellNoControlOperation(const QString &text, int kind, bool offerPlan)
 {
     const bool byLot = kind == MivoLots::WholeLot;
     const QString refusal =
@@ -417,9 +421,10 @@ void frmProductControl::TellNoControlOperation(const QString &text, int kind, bo
     const int answer = MivoCommon::ShowMessagesWithParameters(
         keys, why.parameter.isEmpty() ? MivoCommon::TextList() : MivoCommon::TextList::fromItems({why.parameter}),
         offerPlan ? Platform::vbYesNo + Platform::vbQuestion : Platform::vbExclamation);
-    if (!offerPlan || answer != Platform::vbYes) return;
+    if (!offerPlan || answer != Platform::vbYes) return offerPlan;
     // The product's plan above the wizard; back here the lot is looked up again.
     if (MivoForms::OpenRecordCard(this, OperationPlanKind, plan, 2) != 0) m_pending = PendingPlan;
+    return true;
 }
 
 bool frmProductControl::LoadLotTests(const QStringList &operations)
@@ -516,8 +521,7 @@ bool frmProductControl::FindEmployee()
     m_employeeId = values.value(1);
     m_lblEmployeeInfo->setText(values.value(2));
     m_txtEmployee->setText(values.value(3));
-    if (m_chkEmployeeAuto->isChecked()) AddEmployee();
-    return true;
+    return !m_chkEmployeeAuto->isChecked() || AddEmployee();
 }
 
 bool frmProductControl::AddEmployee()

@@ -59,7 +59,8 @@ public:
     // Step 1: the lot or barcode typed looked up with the tests of its next
     // control operations; the checks that close the step. Without a test
     // operation to pass, the box says why and (offerPlan) offers the
-    // product's operation plan.
+    // product's operation plan. False when the lot was refused (told: no
+    // number, none found, no operation to pass and no plan offered).
     bool LoadLot(bool offerPlan = true);
     QStringList CheckLotStep();
     // Step 6: the decision shown; with enabling the options are enabled
@@ -67,7 +68,9 @@ public:
     void ShowBlockDecision(bool enabling);
     // Step 7: the accepted and rejected quantities from the decision.
     void CountQuantities();
-    // Step 8: an employee looked up by the number typed, and added.
+    // Step 8: an employee looked up by the number typed, and added (at once
+    // with Auto). False when none or more than one was found, or the one
+    // added at once is in the list already (told), or the box is empty.
     bool FindEmployee();
     bool AddEmployee();
     QStringList CheckEmployees() const;
@@ -93,7 +96,9 @@ private:
     void ResetControl();
     QStringList CheckSampling(bool preliminary);
     bool LoadLotTests(const QStringList &operations);
-    void TellNoControlOperation(const QString &text, int kind, bool offerPlan);
+    // Tells why the lot has no control operation; true when it offered the
+    // plan instead of refusing the lot.
+    bool TellNoControlOperation(const QString &text, int kind, bool offerPlan);
     QString TestCell(int column) const;
     bool OpenExtraInfoRow(int action);
     bool OpenTest();

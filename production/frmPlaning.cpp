@@ -121,7 +121,7 @@ void EditCellThrough(StackedForm *form, QLineEdit *box, FlexGrid *grid, int colu
         if (written) written();
     };
     QObject::connect(grid, &FlexGrid::RowColChange, box, show);
-    form->KeepBox(box, refusal, write);
+    form->KeepBox(box, refusal, AlwaysTaken(write));
     new CommitKeys(box, [form, write] {
         if (form->AcceptBoxes()) write();
     });

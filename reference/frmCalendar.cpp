@@ -117,7 +117,7 @@ frmCalendar::frmCalendar(QWidget *parent) : RecordForm(parent)
             if (refusal.isEmpty()) return {};
             return {{refusal, {}, QStringLiteral("txtWorkHours")}};
         },
-        [this] { TakeHours(); });
+        AlwaysTaken([this] { TakeHours(); }));
     connect(m_after, &Platform::FlexGrid::SelChange, this, [this] { ShowHours(); });
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] {
         if (m_action >= 1 && m_action <= 3 && AcceptBoxes() && DoAction()) close();

@@ -563,7 +563,7 @@ void MivoAcceptanceSampling::showEvent(QShowEvent *event)
     // the box had been left. The box refuses nothing there.
     MivoForms::StackedForm *form = MivoForms::StackedForm::FormOf(this);
     if (form && form != m_keptBy) {
-        form->KeepBox(m_txtValue, {}, [this] { KeepTypedNumber(); });
+        form->KeepBox(m_txtValue, {}, MivoForms::AlwaysTaken([this] { KeepTypedNumber(); }));
         m_keptBy = form;
     }
     QWidget::showEvent(event);

@@ -88,7 +88,7 @@ public:
         AddRow(RowLabel("lblPercent", "A rather long caption of the percent", "Percent"), {Line({m_percent, sign})});
         KeepBox(
             m_percent, [this] { return ConditionRefusal(PercentFrom0To100, m_percent->text(), "txtPercent"); },
-            [this] { taken << m_percent->text(); });
+            AlwaysTaken([this] { taken << m_percent->text(); }));
     }
     // What the percent box took, as left or as OK took it.
     QStringList taken;

@@ -36,6 +36,14 @@ bool ShowRowMessages(QWidget *form, const RowMessages &messages)
     return false;
 }
 
+BoxTaken AlwaysTaken(std::function<void()> step)
+{
+    return [step = std::move(step)] {
+        step();
+        return true;
+    };
+}
+
 StackedForm::StackedForm(QWidget *parent) : QWidget(parent) {}
 
 StackedForm::~StackedForm()
@@ -80,35 +88,6 @@ QString TextOf(const QWidget *box)
     if (auto *spin = qobject_cast<const QAbstractSpinBox *>(box)) return spin->text();
     return {};
 }
-
-// Tells whether a warning or an error box was shown while it lives (what a
-// box does with its text looked it up and found nothing); every box is
-// shown by the presenter in force before it.
-class FaultWatch : public Platform::MessagePresenter {
-public:
-    FaultWatch() : m_previous(Platform::setMessagePresenter(this)) {}
-    ~FaultWatch() override { Platform::setMessagePresenter(m_previous); }
-    FaultWatch(const FaultWatch &) = delete;
-    FaultWatch &operator=(const FaultWatch &) = delete;
-
-    int showMessage(const QString &text, const QString &title, int style) override
-    {
-        const int icon = style & 0x70;
-        if (icon == Platform::vbCritical || icon == Platform::vbExclamation) told = true;
-        // Without a presenter of its own a box is answered Cancel unseen.
-        return m_previous ? m_previous->showMessage(text, title, style) : Platform::vbCancel;
-    }
-    void showReport(const QString &caption, const QString &text,
-                    const std::function<bool(const QString &)> &saveLog) override
-    {
-        told = true;
-        if (m_previous) m_previous->showReport(caption, text, saveLog);
-    }
-    bool told = false;
-
-private:
-    Platform::MessagePresenter *m_previous;
-};
 
 } // namespace
 
@@ -278,18 +257,13 @@ bool StackedForm::TakeKeptBox(const KeptBox &kept, bool focusLater)
         Refused(box, focusLater);
         return false;
     }
-    bool told = false;
-    {
-        FaultWatch watch;
-        m_showingRefusal = true;
-        kept.taken();
-        m_showingRefusal = false;
-        told = watch.told;
-    }
-    if (!box) return !told;
+    m_showingRefusal = true;
+    const bool taken = kept.taken();
+    m_showingRefusal = false;
+    if (!box) return taken;
     // What the box does may ask whether it was typed into.
-    if (line) line->setModified(told);
-    if (!told) return true;
+    if (line) line->setModified(!taken);
+    if (taken) return true;
     Refused(box, focusLater);
     return false;
 }

@@ -11,7 +11,7 @@
 // wizard's Next) runs every kept condition first (AcceptBoxes), so a value a
 // box refuses is never stored, however the person reached the save. What a
 // box does with an accepted text (a lookup, a cell written) refuses the text
-// too when it tells of a fault (a warning or an error box). The form's date
+// too when it answers so (a lookup that found nothing). The form's date
 // boxes are kept without being named: a date typed over one and not yet
 // left is taken, or refused with the box's own message, at every OK too.
 
@@ -34,11 +34,15 @@ bool ShowRowMessages(QWidget *form, const RowMessages &messages);
 // What refuses a box's text: the messages (none when it passes).
 using BoxCondition = std::function<RowMessages()>;
 // What a box does with a text its condition accepted (writes it into a grid
-// row, computes the fields that follow from it, looks it up). A warning or
-// an error box it shows on the way (a lookup that found nothing) refuses
-// the text as the condition would: the focus goes back to the box, and the
-// text is taken again at the next leaving or OK.
-using BoxTaken = std::function<void()>;
+// row, computes the fields that follow from it, looks it up), answering
+// whether it took the text. False refuses the text as the condition would
+// (a lookup that found nothing, having told the person why or not): the
+// focus goes back to the box, and the text is taken again at the next
+// leaving or OK. What it shows on the way decides nothing.
+using BoxTaken = std::function<bool()>;
+// What a box does with every text its condition accepted (a cell written,
+// the fields that follow computed): it never refuses one.
+BoxTaken AlwaysTaken(std::function<void()> step);
 
 class StackedForm : public QWidget {
     Q_OBJECT
@@ -102,8 +106,8 @@ private:
     // The box's condition (a date box's typed text first), its refusal
     // shown; true when it passes.
     bool CheckKeptBox(const KeptBox &kept, bool focusLater);
-    // What the box does with its accepted text; false when that told of a
-    // fault (the box then counts as typed into still).
+    // What the box does with its accepted text; false when that refused it
+    // (the box then counts as typed into still).
     bool TakeKeptBox(const KeptBox &kept, bool focusLater);
     // The refused box gets the focus back, now or once the focus that is
     // leaving it got where it goes; the same text refused again before the

@@ -126,8 +126,13 @@ public:
         });
         KeepBox(m_code, {}, [this] {
             ++lookups;
-            found = m_code->text() == "known";
-            if (!found && !m_code->text().isEmpty()) MivoCommon::ShowMessage("CodeNotFound", Platform::vbExclamation);
+            const QString code = m_code->text();
+            // "noted" is found with a note; "quiet" is refused without a word.
+            found = code == "known" || code == "noted";
+            if (code == "noted") MivoCommon::ShowMessage("CodeNoted", Platform::vbInformation);
+            if (!found && !code.isEmpty() && code != "quiet")
+                MivoCommon::ShowMessage("CodeNotFound", Platform::vbExclamation);
+            return found || code.isEmpty();
         });
     }
     Entry GetRow() const override { return {m_name->text(), m_percent->text(), m_code->text(), m_day->date()}; }
@@ -307,6 +312,46 @@ TEST_F(KeptBoxes, ALookupThatFoundNothingKeepsOkBackUntilItFinds)
     EXPECT_EQ(presenter.texts.size(), 2);
     ASSERT_EQ(handedBack.size(), 1u);
     EXPECT_EQ(handedBack[0].code, "known");
+}
+
+// What the lookup answers decides, not what it shows: a code it refuses
+// without a message keeps the focus and OK back all the same; a code found
+// with a note (an information box) goes on at once.
+TEST_F(KeptBoxes, TheLookupsAnswerDecidesWhateverItShows)
+{
+    const struct {
+        const char *code;
+        QStringList told;
+        bool taken;
+    } cases[] = {
+        {"quiet", {}, false},
+        {"noted", {"CodeNoted"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        presenter.texts.clear();
+        handedBack.clear();
+        EntryRow *dialog = open();
+        auto *code = dialog->findChild<QLineEdit *>("txtCode");
+        Retype(code, c.code);
+        QTest::keyClick(code, Qt::Key_Tab);
+        Settle();
+        EXPECT_EQ(presenter.texts, c.told);
+        EXPECT_EQ(FocusOf(dialog) == "txtCode", !c.taken) << FocusOf(dialog).toStdString();
+        Testing::ClickOK(dialog);
+        Settle();
+        EXPECT_EQ(presenter.texts, c.told) << "told once";
+        if (c.taken) {
+            ASSERT_EQ(handedBack.size(), 1u);
+            EXPECT_EQ(handedBack[0].code, c.code);
+            continue;
+        }
+        ASSERT_EQ(top(), dialog) << "handed on and closed";
+        EXPECT_TRUE(handedBack.empty());
+        EXPECT_EQ(FocusOf(dialog), "txtCode");
+        dialog->close();
+        Settle();
+    }
 }
 
 // A wizard whose first page holds a percent box kept from 0 to 100.

@@ -92,7 +92,7 @@ frmStockIncomeBlock::frmStockIncomeBlock(QWidget *parent) : StackedForm(parent)
             static const MivoCommon::ValueCondition quantity = MivoCommon::ValueCondition::AnyAmount(QString());
             return ConditionRefusal(quantity, m_txtQuantity->text(), QStringLiteral("txtQuantity"));
         },
-        [this] { QuantityTaken(); });
+        AlwaysTaken([this] { QuantityTaken(); }));
     connect(m_caption, &MivoCaption::CaptionOK, this, [this] { Confirm(); });
     connect(m_caption, &MivoCaption::CaptionClose, this, [this] {
         MivoCommon::ClearReturnArray();

@@ -164,7 +164,7 @@ frmStockIncome::frmStockIncome(QWidget *parent) : StackedForm(parent)
     // A text typed and left, or typed when OK is clicked, goes into the
     // current line as Enter puts it there; one of the wrong length stays
     // back, silently.
-    KeepBox(m_txtBarcode, {}, [this] { AcceptEntry(); });
+    KeepBox(m_txtBarcode, {}, AlwaysTaken([this] { AcceptEntry(); }));
     m_txtBarcode->setMinimumWidth(220);
     entry->addWidget(m_txtBarcode);
     m_cmdSave = TaggedButton(this, "cmdSave", tr("Save"), QStringLiteral("Save"));

@@ -262,12 +262,12 @@ void frmStockIncomeOutRow::Build()
         if (m_flexBlock->Rows() > 1) OpenBlockLine(4);
     });
     KeepBox(m_txtEmployee, {}, [this] {
-        LookUp(m_txtEmployee, m_lblEmployeeInfo, QStringLiteral("Employee"), QStringLiteral("NotFoundEmployee"),
-               QStringLiteral("MoreThanOneEmployee"));
+        return LookUp(m_txtEmployee, m_lblEmployeeInfo, QStringLiteral("Employee"), QStringLiteral("NotFoundEmployee"),
+                      QStringLiteral("MoreThanOneEmployee"));
     });
     KeepBox(m_txtWorkplace, {}, [this] {
-        LookUp(m_txtWorkplace, m_lblWorkplaceInfo, QStringLiteral("Workplace"), QStringLiteral("NotFoundWorkplace"),
-               QStringLiteral("MoreThanOneWorkplace"));
+        return LookUp(m_txtWorkplace, m_lblWorkplaceInfo, QStringLiteral("Workplace"),
+                      QStringLiteral("NotFoundWorkplace"), QStringLiteral("MoreThanOneWorkplace"));
     });
     // The quantity is a number; the addition too, as its save asks (refused
     // when left and at OK).
@@ -675,21 +675,22 @@ bool frmStockIncomeOutRow::SecondryFormReturn()
     return true;
 }
 
-void frmStockIncomeOutRow::LookUp(QLineEdit *box, QLabel *info, const QString &table, const QString &notFound,
+bool frmStockIncomeOutRow::LookUp(QLineEdit *box, QLabel *info, const QString &table, const QString &notFound,
                                   const QString &many)
 {
-    if (box->isReadOnly()) return;
+    if (box->isReadOnly()) return true;
     SetKey(box, QString());
     info->clear();
-    if (box->text().isEmpty()) return;
+    if (box->text().isEmpty()) return true;
     MivoCommon::TextList values;
     const QString sql = QStringLiteral("SELECT ObjectID, Name FROM ") + table + QStringLiteral(" WHERE Number = ?");
     if (MivoDataBase::GetOneRowValue(MivoDataBase::MainIndex, sql, {table}, MivoCommon::EmptyDate(), values, notFound,
                                      many, false, {box->text()})
-        == MivoDataBase::OneRow) {
-        SetKey(box, values.value(1));
-        info->setText(values.value(2));
-    }
+        != MivoDataBase::OneRow)
+        return false;
+    SetKey(box, values.value(1));
+    info->setText(values.value(2));
+    return true;
 }
 
 // ---- checks and save -------------------------------------------------------

@@ -76,7 +76,9 @@ private:
     void LoadBlockLines();
     void RefreshBlockButtons();
     void OpenBlockLine(qint32 action);
-    void LookUp(QLineEdit *box, QLabel *info, const QString &table, const QString &notFound, const QString &many);
+    // The number typed looked up in the table, its name shown beside; false
+    // when none or more than one was found (told).
+    bool LookUp(QLineEdit *box, QLabel *info, const QString &table, const QString &notFound, const QString &many);
     void Choose(qint32 code);
     IssueEntry Entry() const;
 

@@ -136,7 +136,7 @@ frmSupplierEvaluation::frmSupplierEvaluation(QWidget *parent)
                                  QStringLiteral("SupplierEvaluationRow"), m_txtPercent->text(),
                                  m_txtPercent->objectName());
         },
-        [this] { TakePercent(); });
+        AlwaysTaken([this] { TakePercent(); }));
 }
 
 void frmSupplierEvaluation::CardOpened()

@@ -801,7 +801,7 @@ void frmTest::KeepSetting(const QString &column, QLineEdit *box)
     // The condition every save of a test holds the setting to, with the
     // box's message; the no-control figures give the sample size.
     BoxTaken taken;
-    if (column.startsWith(QStringLiteral("NoControl"))) taken = [this] { UpdateSampleSize(); };
+    if (column.startsWith(QStringLiteral("NoControl"))) taken = AlwaysTaken([this] { UpdateSampleSize(); });
     KeepBox(
         box,
         [box, column] {
