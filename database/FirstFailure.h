@@ -21,6 +21,13 @@ bool FirstFailureStands(int code);
 // (its code is the action's, its report the one written), false when an
 // earlier failure stands. Outside an action the code is recorded as ever.
 bool RecordFirstFailure(int code, const QString &reportText);
+// A save ends the action silently, to tell its own refusal (see
+// CancelDBActionSilently). A held write that failed, a value its field
+// refused (whose message names the field) and a lock conflict or a lost
+// connection stand against it: false then, the code unchanged. A statement
+// that failed at once does not: the save answers its own failed write with
+// its refusal, the statement's report (written already) staying the one.
+bool RecordSilentCancel();
 // The stamp read with the action's first statement refused the action (see
 // RunDBAction): that read went ahead of every write, so its refusal is the
 // action's first failure (silent), whatever was recorded since.

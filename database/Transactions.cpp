@@ -62,6 +62,9 @@ struct ActionState {
     // written.
     struct HeldWrite {
         QString table, procedure, refusal;
+        // Held after a failure that stands (see FirstFailureStands): its own
+        // failure is not the action's.
+        bool afterFailure = false;
     };
     std::vector<HeldWrite> held;
     QString rowsRefusal; // the refusal of the writes held from now on
@@ -236,6 +239,21 @@ bool RecordFirstFailure(int code, const QString &reportText)
     return true;
 }
 
+bool RecordSilentCancel()
+{
+    ActionState &a = A();
+    if (a.actionActive
+        && (RecordHeldWriteFailure() || IsRetryable(a.failureCode) || (a.firstFailed && IsTextRefusal(a.failureCode))))
+        return false;
+    // A statement that failed at once: the save answers it with its own
+    // refusal; its report, written already, stays the action's.
+    if (a.actionActive && a.firstFailed)
+        a.failureCode = FailureSilent;
+    else
+        TakeFirstFailure(FailureSilent, QString());
+    return true;
+}
+
 void RecordStampRefusal()
 {
     // Whatever failed since went after the stamp read and counts for nothing.
@@ -272,10 +290,11 @@ int HoldWrite(const QString &table, const QString &procedure)
 {
     ActionState &a = A();
     if (!a.actionActive) return -1;
+    const bool afterFailure = a.heldFailed || a.firstFailed || IsRetryable(a.failureCode);
     // Inserts one by one come from the same routine into the same table.
     if (a.held.empty() || a.held.back().table != table || a.held.back().procedure != procedure
-        || a.held.back().refusal != a.rowsRefusal)
-        a.held.push_back({table, procedure, a.rowsRefusal});
+        || a.held.back().refusal != a.rowsRefusal || a.held.back().afterFailure != afterFailure)
+        a.held.push_back({table, procedure, a.rowsRefusal, afterFailure});
     return static_cast<int>(a.held.size()) - 1;
 }
 
@@ -291,9 +310,11 @@ bool RecordHeldWriteFailure()
     // A lock conflict or a lost connection ends the action as such, by
     // whichever statement met it.
     if (failure.kind != Db::ErrorKind::Other && failure.kind != Db::ErrorKind::TextNotHeld) return false;
-    // A failure recorded before the held write was sent stands: the held
-    // write's is not the action's, and its report is not written.
-    if (a.actionActive && (a.firstFailed || IsRetryable(a.failureCode))) return false;
+    // A write held after a failure that stands fails after it: its failure
+    // is not the action's, and its report is not written. One held before
+    // is the action's first failed write, whatever was recorded since.
+    const ActionState::HeldWrite &write = a.held[static_cast<size_t>(failure.owner)];
+    if (write.afterFailure) return false;
     a.heldFailed = true;
     // A text the server could not be asked about, refused by it: the
     // field's own refusal.
@@ -305,7 +326,6 @@ bool RecordHeldWriteFailure()
         a.failureCode = FailureNotFound;
         return true;
     }
-    const ActionState::HeldWrite &write = a.held[static_cast<size_t>(failure.owner)];
     // A write the save answers with a refusal of its own ends the action
     // silently, the save telling its refusal.
     a.heldRefusal = write.refusal;
@@ -1235,9 +1255,7 @@ bool RunDBAction(int index, const std::function<void()> &body, bool showMessage)
 
 bool CancelDBActionSilently()
 {
-    // A held write that failed, or any failure before, is never silenced
-    // (see FirstFailureStands).
-    RecordFirstFailure(FailureSilent, QString());
+    RecordSilentCancel();
     return true;
 }
 

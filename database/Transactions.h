@@ -218,9 +218,10 @@ void SendInsertedRowsWithNext(const QString &refusal = QString());
 int HoldWrite(const QString &table, const QString &procedure);
 // Looks for a held write of the running action that the server refused:
 // the first time one is found, its failure becomes the action's (its code
-// set, its report written under its routine and table), unless a failure
-// recorded before stands (see FirstFailureStands). True once one has, and so
-// decided how the action ends.
+// set, its report written under its routine and table), unless it was held
+// after a failure that stands (see FirstFailureStands): a write held before
+// it is the first failed write, whatever was recorded since. True once one
+// has, and so decided how the action ends.
 bool RecordHeldWriteFailure();
 // The refusal of the save that the held write that failed the last action
 // stands for (see SendInsertedRowsWithNext); empty when none.
