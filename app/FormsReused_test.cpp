@@ -1,7 +1,7 @@
-// The program keeps one instance of the menu's lists and of the shared
-// record cards from one use to the next: these walks keep one form registry
-// through all their steps, as the program does, and check that each use
-// starts from what its opener gives. A record added through a card that
+// The menu's lists and the shared record cards come from one form registry,
+// which hands out a new instance for each new use: these walks keep one
+// registry through all their steps, as the program does, and check that each
+// use starts from what its opener gives. A record added through a card that
 // added another kind's record before is listed and selected at once, even
 // when its key is the key the card's last record got (keys are counted per
 // table); a list opened for another kind holds none of the last kind's
@@ -129,10 +129,10 @@ TEST_P(FormsReused, PossibleIsTickedAgainAtTheNextOpeningAfterItWasUnticked)
     insertRow("Supplier", 1, From, Open, "Number, Name", {"S-1", "Steel works"});
     insertRow("Supplier", 2, From, Open, "Number, Name", {"S-2", "Other works"});
     insertRow("MaterialSupplier", 41, From, Open, "MaterialID, MaterialType, SupplierID", {100, 1, 1});
-    QWidget *list = MivoForms::SharedForm(QStringLiteral("frmCommon"));
-    ASSERT_NE(list, nullptr);
     for (const bool untick : {true, false}) {
         SCOPED_TRACE(untick ? "first opening" : "next opening");
+        QWidget *list = MivoForms::SharedForm(QStringLiteral("frmCommon"));
+        ASSERT_NE(list, nullptr);
         list->setProperty("SecondryFormType", 56);
         list->setProperty("LoadFlexData", true);
         list->setProperty("MaterialType", 1);
