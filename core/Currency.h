@@ -48,6 +48,10 @@ public:
     QString toString() const { return toString(QChar(u'.')); }
     // The same with another decimal separator.
     QString toString(QChar point) const;
+    // The plain text written from `end` backwards (room for 24 characters
+    // before it); returns where it begins.
+    template <typename Char>
+    Char *writeText(Char *end, Char point) const;
 
     constexpr Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
     constexpr Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
@@ -132,15 +136,15 @@ inline bool Currency::parse(const QString &text, Currency &out)
     return true;
 }
 
-inline QString Currency::toString(QChar point) const
+template <typename Char>
+Char *Currency::writeText(Char *end, Char point) const
 {
     // Written digit by digit from the right into one buffer: lists show
     // many thousand quantities, and the general number formatting costs
     // several allocations each.
     const bool negative = m_raw < 0;
     std::uint64_t a = negative ? 0 - static_cast<std::uint64_t>(m_raw) : static_cast<std::uint64_t>(m_raw);
-    char16_t text[32];
-    int at = 32;
+    Char *at = end;
     std::uint64_t fraction = a % Scale;
     a /= Scale;
     if (fraction != 0) {
@@ -149,15 +153,22 @@ inline QString Currency::toString(QChar point) const
             fraction /= 10;
             --digits;
         }
-        for (int i = 0; i < digits; ++i, fraction /= 10) text[--at] = static_cast<char16_t>(u'0' + fraction % 10);
-        text[--at] = point.unicode();
+        for (int i = 0; i < digits; ++i, fraction /= 10) *--at = static_cast<Char>('0' + fraction % 10);
+        *--at = point;
     }
     do {
-        text[--at] = static_cast<char16_t>(u'0' + a % 10);
+        *--at = static_cast<Char>('0' + a % 10);
         a /= 10;
     } while (a != 0);
-    if (negative) text[--at] = u'-';
-    return QString(reinterpret_cast<const QChar *>(text + at), 32 - at);
+    if (negative) *--at = static_cast<Char>('-');
+    return at;
+}
+
+inline QString Currency::toString(QChar point) const
+{
+    char16_t text[32];
+    const char16_t *begin = writeText(text + 32, point.unicode());
+    return QString(reinterpret_cast<const QChar *>(begin), text + 32 - begin);
 }
 
 inline double Currency::toDouble() const

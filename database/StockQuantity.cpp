@@ -12,30 +12,44 @@
 
 #include <QSet>
 #include <exception>
+#include <optional>
 
 namespace MivoDataBase {
 
 namespace {
 
-Currency Quantity(const Db::Recordset &row, const QString &name)
+// Where a stock table's rows hold their rest and total, found once for the
+// rows of one read (the versions of one table share their columns) rather
+// than by name at every row.
+struct QuantityColumns {
+    explicit QuantityColumns(const Db::Recordset &rows)
+        : rest(rows.fieldIndex(QStringLiteral("RestQuantity"))), total(rows.fieldIndex(QStringLiteral("TotalQuantity")))
+    {
+    }
+    int rest;
+    int total;
+};
+
+Currency Quantity(const Db::Recordset &row, int column)
 {
-    const QVariant v = row.value(name);
+    const QVariant v = row.value(column);
     if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>();
     Currency c;
-    return Currency::parse(GetFieldValue(row.field(name), QStringLiteral("0")), c) ? c : Currency();
+    return Currency::parse(GetFieldValue(row.field(column), QStringLiteral("0")), c) ? c : Currency();
 }
 
 // A quantity stored beyond what the amount type holds (an import or another
 // program may store one) is read as its text: no change is reckoned from
 // it. The change is refused naming the field; 0 when the quantities read.
-qint32 UnreadQuantity(const Db::Recordset &row, const QString &table)
+qint32 UnreadQuantity(const Db::Recordset &row, const QuantityColumns &columns, const QString &table)
 {
-    for (const QString &name : {QStringLiteral("RestQuantity"), QStringLiteral("TotalQuantity")}) {
-        const QVariant v = row.value(name);
+    for (const int column : {columns.rest, columns.total}) {
+        const QVariant v = row.value(column);
         Currency c;
         if (v.isNull() || v.metaType() == QMetaType::fromType<Currency>()
-            || Currency::parse(GetFieldValue(row.field(name), QStringLiteral("0")), c))
+            || Currency::parse(GetFieldValue(row.field(column), QStringLiteral("0")), c))
             continue;
+        const QString name = column == columns.rest ? QStringLiteral("RestQuantity") : QStringLiteral("TotalQuantity");
         RecordTextRefusal(FailureAmountTooLarge, table, name);
         return FailureAmountTooLarge;
     }
@@ -119,11 +133,11 @@ qint32 WriteQuantities(MivoCommon::TextArray &fields, const QString &table, Reco
 
 // The change tested against the row's rest and total: 0 with the moved
 // quantity and the new rest, or the refusal's code (not recorded).
-qint32 Settle(const Db::Recordset &row, Currency amount, bool cancel, bool totalTest, bool resetToTotal,
-              Currency &quantity, Currency &newRest)
+qint32 Settle(const Db::Recordset &row, const QuantityColumns &columns, Currency amount, bool cancel, bool totalTest,
+              bool resetToTotal, Currency &quantity, Currency &newRest)
 {
-    const Currency rest = Quantity(row, QStringLiteral("RestQuantity"));
-    const Currency total = Quantity(row, QStringLiteral("TotalQuantity"));
+    const Currency rest = Quantity(row, columns.rest);
+    const Currency total = Quantity(row, columns.total);
     const Currency zero;
     if (amount == zero) return FailureZeroQuantity;
     if (cancel) {
@@ -162,9 +176,11 @@ qint32 ChangeDBStockQuantityArray(int, MivoCommon::TextArray &fields, const QStr
         RecordVersion version;
         const qint32 located = LocateRecordVersion(table, objectId, date, true, version, procedure);
         if (located != FailureNone) return located;
-        if (const qint32 unread = UnreadQuantity(version.row, table)) return unread;
+        const QuantityColumns columns(version.row);
+        if (const qint32 unread = UnreadQuantity(version.row, columns, table)) return unread;
         Currency quantity, rest;
-        if (const qint32 refused = Settle(version.row, amount, cancel, totalTest, resetToTotal, quantity, rest))
+        if (const qint32 refused =
+                Settle(version.row, columns, amount, cancel, totalTest, resetToTotal, quantity, rest))
             return Refuse(refused);
         return WriteQuantities(fields, table, version, quantity, rest, dateColumn, date, procedure);
     } catch (const std::exception &e) {
@@ -197,12 +213,14 @@ qint32 ChangeDBStockQuantities(const QString &table, const std::vector<StockQuan
             // Tested in their order: the first refusal answers.
             std::vector<TypedFields> written;
             written.reserve(versions.size());
+            std::optional<QuantityColumns> columns;
             for (size_t i = 0; i < versions.size(); ++i) {
                 if (answers[i] != FailureNone) return Refuse(answers[i]);
-                if (const qint32 unread = UnreadQuantity(versions[i].row, table)) return unread;
+                if (!columns) columns.emplace(versions[i].row);
+                if (const qint32 unread = UnreadQuantity(versions[i].row, *columns, table)) return unread;
                 Currency quantity, rest;
-                if (const qint32 refused =
-                        Settle(versions[i].row, changes[from + i].amount, false, false, false, quantity, rest))
+                if (const qint32 refused = Settle(versions[i].row, *columns, changes[from + i].amount, false, false,
+                                                  false, quantity, rest))
                     return Refuse(refused);
                 written.push_back(TypedWithQuantities(changes[from + i].fields, quantity, rest, dateColumn, dateText));
             }
@@ -231,8 +249,9 @@ qint32 AddDBStockQuantityArray(int, MivoCommon::TextArray &fields, const QString
         RecordVersion version;
         const qint32 located = LocateRecordVersion(table, objectId, date, true, version, procedure);
         if (located != FailureNone) return located;
-        if (const qint32 unread = UnreadQuantity(version.row, table)) return unread;
-        const Currency rest = Quantity(version.row, QStringLiteral("RestQuantity"));
+        const QuantityColumns columns(version.row);
+        if (const qint32 unread = UnreadQuantity(version.row, columns, table)) return unread;
+        const Currency rest = Quantity(version.row, columns.rest);
         return WriteQuantities(fields, table, version, amount, rest + amount, dateColumn, date, procedure);
     } catch (const std::exception &e) {
         return RunTimeFailure(procedure, e);

@@ -946,14 +946,26 @@ namespace {
 // without a date: changed again in the version this transaction wrote, else
 // a new version at the action's date or the clock, never before the start
 // of the latest version. 0 or FailureNotFound.
-qint32 SettleLatestVersion(const QString &table, const VersionRule &rule, RecordVersion &version)
+// Where a version's dates lie in the rows of a read: found once for all the
+// rows of one read rather than by name at every row.
+struct VersionDateColumns {
+    explicit VersionDateColumns(const Db::Recordset &rows)
+        : start(rows.fieldIndex(QStringLiteral("ObjectDate"))), end(rows.fieldIndex(QStringLiteral("ObjectEndDate")))
+    {
+    }
+    int start;
+    int end;
+};
+
+qint32 SettleLatestVersion(const QString &table, const VersionRule &rule, RecordVersion &version,
+                           const VersionDateColumns &dates)
 {
     auto clock = [&] { return rule.clock ? rule.clock() : QDateTime::currentDateTime(); };
     auto isOwn = [&](const QDateTime &start) { return rule.own && rule.own(table, version.key, start); };
     if (!version.row.isOpen() || version.row.eof()) return FailureNotFound;
     version.row.moveFirst();
-    const QDateTime latestStart = version.row.value(QStringLiteral("ObjectDate")).toDateTime();
-    const QDateTime latestEnd = version.row.value(QStringLiteral("ObjectEndDate")).toDateTime();
+    const QDateTime latestStart = version.row.value(dates.start).toDateTime();
+    const QDateTime latestEnd = version.row.value(dates.end).toDateTime();
     if (isOwn(latestStart) && latestEnd >= OpenEnd()) {
         // Changed again by the action that wrote it: one version.
         version.versionDate = latestStart;
@@ -977,6 +989,11 @@ qint32 SettleLatestVersion(const QString &table, const VersionRule &rule, Record
     version.oldStart = latestStart;
     version.inPlace = version.oldStart == version.versionDate && isOwn(version.oldStart);
     return FailureNone;
+}
+
+qint32 SettleLatestVersion(const QString &table, const VersionRule &rule, RecordVersion &version)
+{
+    return SettleLatestVersion(table, rule, version, VersionDateColumns(version.row));
 }
 
 // The latest version of a record, its key bound twice (a version closed
@@ -1275,6 +1292,7 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
             } else if (!conn->query(sql, rs, params))
                 return ConnectionFailure(conn, procedure, table);
             const int keyColumn = rs.fieldIndex(QStringLiteral("ObjectID"));
+            const VersionDateColumns dates(rs);
             std::vector<Db::Column> columns;
             for (int c = 0; c < rs.fieldCount(); ++c) columns.push_back(rs.column(c));
             const int rows = rs.rawRowCount();
@@ -1297,7 +1315,7 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
                 for (int c = 0; c < rs.fieldCount(); ++c) values.push_back(rs.rawValue(r, c));
                 version.row.appendRow(std::move(values));
                 version.row.finish();
-                answers[place->second] = SettleLatestVersion(table, rule, version);
+                answers[place->second] = SettleLatestVersion(table, rule, version, dates);
             }
         }
         return FailureNone;

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace Db {
@@ -56,10 +57,11 @@ public:
     }
 
     // Value i as the server takes it, a text ended by a zero byte. Whole
-    // numbers and truth values, most values of a write, are written in
-    // place without a text of their own; they read as the general
-    // conversion writes them. An amount is its own text (a point, no
-    // trailing zeros).
+    // numbers, truth values, amounts and doubles, most values of a write,
+    // are written in place without a text of their own: whole numbers and
+    // truth values as the general conversion writes them, an amount as its
+    // own text (a point, no trailing zeros), a double in the shortest digits
+    // that read back as it.
     void set(size_t i, const QVariant &v)
     {
         m_formats[i] = 0;
@@ -78,6 +80,14 @@ public:
             m_pointers[i] = *static_cast<const bool *>(v.constData()) ? "true" : "false";
             m_lengths[i] = *static_cast<const bool *>(v.constData()) ? 4 : 5;
             return;
+        case QMetaType::Double: {
+            // The shortest digits that read back as the same double; the
+            // server's conversion reads them to it.
+            const double d = *static_cast<const double *>(v.constData());
+            if (std::isfinite(d)) return shortestDigits(i, d);
+            m_texts[i] = v.toString().toUtf8();
+            break;
+        }
         case QMetaType::QDateTime: m_texts[i] = dateTimeToDbText(v.toDateTime()).toUtf8(); break;
         case QMetaType::QByteArray:
             m_texts[i] = v.toByteArray();
@@ -85,7 +95,7 @@ public:
             break;
         default:
             if (v.metaType() == QMetaType::fromType<Currency>())
-                utf8(static_cast<const Currency *>(v.constData())->toString(), m_texts[i]);
+                return amount(i, *static_cast<const Currency *>(v.constData()));
             else
                 m_texts[i] = v.toString().toUtf8();
         }
@@ -113,8 +123,9 @@ public:
 private:
     // Room for the longest number written in place and the zero byte after
     // it (the client library reads a text value up to that byte, whatever
-    // its length): 20 digits and a sign.
-    using Room = std::array<char, 24>;
+    // its length): 20 digits and a sign; a double's 17 digits, sign, point
+    // and exponent.
+    using Room = std::array<char, 32>;
 
     template <typename Number>
     void digits(size_t i, Number number)
@@ -122,6 +133,22 @@ private:
         char *text = m_room[i].data();
         char *const end = std::to_chars(text, text + sizeof(Room) - 1, number).ptr;
         *end = 0;
+        m_pointers[i] = text;
+        m_lengths[i] = static_cast<int>(end - text);
+    }
+    void shortestDigits(size_t i, double number)
+    {
+        char *text = m_room[i].data();
+        char *const end = std::to_chars(text, text + sizeof(Room) - 1, number).ptr;
+        *end = 0;
+        m_pointers[i] = text;
+        m_lengths[i] = static_cast<int>(end - text);
+    }
+    void amount(size_t i, const Currency &value)
+    {
+        char *const end = m_room[i].data() + sizeof(Room) - 1;
+        *end = 0;
+        char *text = value.writeText(end, '.');
         m_pointers[i] = text;
         m_lengths[i] = static_cast<int>(end - text);
     }

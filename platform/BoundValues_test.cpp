@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
@@ -89,6 +91,32 @@ TEST(BoundValues, NumbersTruthValuesAndAmountsReadAsTheGeneralConversionWritesTh
              {0, "0"}, {25000, "2.5"}, {-5, "-0.0005"}, {99990, "9.999"}, {-10000, "-1"}, {1234567, "123.4567"}}) {
         one.set(0, QVariant::fromValue(Currency::fromRaw(raw)));
         EXPECT_EQ(BoundText(one, 0), text) << raw;
+    }
+}
+
+// A double is written in its shortest digits, which read back as the very
+// same double: the general conversion's text may differ ("1e-04" for
+// "0.0001"), the value the server reads may not. A value that is no number
+// keeps the general conversion's text.
+TEST(BoundValues, DoublesReadBackAsTheSameDouble)
+{
+    BoundValues one(1);
+    for (const double d : {0.0, -0.0, 2.5, 0.1, 0.0001, -1234.5678, 912345678901.2345, 1e20, 1e-300,
+                           -2.2250738585072014e-308, 4.9406564584124654e-324, std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::lowest(), 1.0 / 3.0}) {
+        one.set(0, QVariant(d));
+        const QByteArray text = BoundText(one, 0);
+        double read = 0;
+        const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), read);
+        EXPECT_EQ(error, std::errc()) << text.constData();
+        EXPECT_EQ(end, text.constData() + text.size()) << text.constData();
+        EXPECT_EQ(read, d) << text.constData();
+        EXPECT_EQ(std::signbit(read), std::signbit(d)) << text.constData();
+    }
+    for (const double d : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()}) {
+        one.set(0, QVariant(d));
+        EXPECT_EQ(BoundText(one, 0), QVariant(d).toString().toUtf8());
     }
 }
 
