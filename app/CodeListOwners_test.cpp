@@ -64,6 +64,25 @@ protected:
             .toStdString();
     }
     static constexpr const char *Now = " AND ObjectEndDate = '9999-12-31 23:59:59'";
+
+    // One use of the card: the department's node clicked, then the command.
+    QWidget *cardFor(QWidget *form, QWidget *tree, const char *node, const char *command)
+    {
+        select(tree, node);
+        Testing::Click(form, command);
+        QWidget *card = Top();
+        EXPECT_NE(card, form) << command << " on " << node;
+        return card;
+    }
+    // The number (and the name, when given) typed over and OK clicked: the
+    // boxes shown, the card left open or closed.
+    QStringList save(QWidget *card, const char *number, const char *name = nullptr)
+    {
+        typeOver(card, "txtNumber", QString::fromLatin1(number));
+        if (name) typeOver(card, "txtName", QString::fromLatin1(name));
+        Testing::ClickOK(card);
+        return Boxes();
+    }
 };
 
 TEST_P(CodeListOwners, ANumberIsCheckedAmongTheDepartmentsOfTheSameParent)
@@ -73,7 +92,7 @@ TEST_P(CodeListOwners, ANumberIsCheckedAmongTheDepartmentsOfTheSameParent)
     department(11, "X-1", "Presses", 1);
     department(12, "A-2", "Lathes", 1);
     department(21, "B-1", "Roofs", 2);
-    const QString used = QStringLiteral("This number is already in use.");
+    const QStringList used{QStringLiteral("This number is already in use.")};
 
     QWidget *form = OpenCommand("Departments");
     ASSERT_NE(form, nullptr);
@@ -83,59 +102,35 @@ TEST_P(CodeListOwners, ANumberIsCheckedAmongTheDepartmentsOfTheSameParent)
 
     // A first use for Assembly: its child's number is refused, naming the
     // number, and the card stays; another number is saved under Assembly.
-    select(tree, "Assembly");
-    Testing::Click(form, "cmdAddNew");
-    QWidget *card = Top();
-    ASSERT_NE(card, form);
-    typeOver(card, "txtNumber", "X-1");
-    typeOver(card, "txtName", "Welding");
-    Testing::ClickOK(card);
+    QWidget *card = cardFor(form, tree, "Assembly", "cmdAddNew");
+    EXPECT_EQ(save(card, "X-1", "Welding"), used);
     EXPECT_EQ(Top(), card);
-    EXPECT_EQ(Boxes(), QStringList{used});
-    typeOver(card, "txtNumber", "A-3");
-    Testing::ClickOK(card);
-    ASSERT_EQ(Top(), form) << Boxes().join('|').toStdString();
+    EXPECT_EQ(save(card, "A-3"), QStringList());
+    ASSERT_EQ(Top(), form);
     EXPECT_EQ(stored("Welding"), "A-3|1");
 
     // A new use on Building's stored department: Assembly's number is saved
     // and the department stays under Building.
-    select(tree, "Roofs");
-    Testing::Click(form, "cmdRename");
-    card = Top();
-    ASSERT_NE(card, form);
+    card = cardFor(form, tree, "Roofs", "cmdRename");
     EXPECT_EQ(card->findChild<QLineEdit *>("txtNumber")->text(), "B-1");
-    typeOver(card, "txtNumber", "X-1");
-    Testing::ClickOK(card);
+    EXPECT_EQ(save(card, "X-1"), QStringList());
     EXPECT_EQ(Top(), form);
-    EXPECT_EQ(Boxes(), QStringList());
     EXPECT_EQ(stored("Roofs"), "X-1|2");
 
     // A stored department of Assembly takes its sibling's number: an update
     // is not tested for uniqueness, and the parent stays.
-    select(tree, "Lathes");
-    Testing::Click(form, "cmdRename");
-    card = Top();
-    ASSERT_NE(card, form);
-    typeOver(card, "txtNumber", "X-1");
-    Testing::ClickOK(card);
+    card = cardFor(form, tree, "Lathes", "cmdRename");
+    EXPECT_EQ(save(card, "X-1"), QStringList());
     EXPECT_EQ(Top(), form);
-    EXPECT_EQ(Boxes(), QStringList());
     EXPECT_EQ(stored("Lathes"), "X-1|1");
 
     // A new use for Building after the card was on Assembly's department:
     // Building's own number is refused, Assembly's is free there.
-    select(tree, "Building");
-    Testing::Click(form, "cmdAddNew");
-    card = Top();
-    ASSERT_NE(card, form);
-    typeOver(card, "txtNumber", "X-1");
-    typeOver(card, "txtName", "Walls");
-    Testing::ClickOK(card);
+    card = cardFor(form, tree, "Building", "cmdAddNew");
+    EXPECT_EQ(save(card, "X-1", "Walls"), used);
     EXPECT_EQ(Top(), card);
-    EXPECT_EQ(Boxes(), QStringList{used});
-    typeOver(card, "txtNumber", "A-3");
-    Testing::ClickOK(card);
-    ASSERT_EQ(Top(), form) << Boxes().join('|').toStdString();
+    EXPECT_EQ(save(card, "A-3"), QStringList());
+    ASSERT_EQ(Top(), form);
     EXPECT_EQ(stored("Walls"), "A-3|2");
     EXPECT_EQ(rows(QStringLiteral("SELECT MainDepartmentID FROM Department WHERE Number = 'X-1'") + Now
                    + " ORDER BY MainDepartmentID"),

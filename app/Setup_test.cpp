@@ -777,6 +777,22 @@ int FreePort()
     return bound ? ntohs(address.sin_port) : -1;
 }
 
+// Starts the program on the installation's settings with a home of its own
+// and its screen on the given port (Qt's "vnc" platform), with the extra
+// variables given.
+void StartOnItsScreen(QProcess &program, const Testing::Installation &install, const QString &home, int port,
+                      const QList<QPair<QString, QString>> &extra = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("XDG_CONFIG_HOME", home + "/config");
+    environment.insert("XDG_DATA_HOME", home + "/data");
+    environment.insert("QT_QPA_PLATFORM", QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
+    for (const auto &[name, value] : extra) environment.insert(name, value);
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationDirPath() + "/pelvarine", {install.settingsPath()});
+}
+
 // The keyboard of a program shown on its own remote-framebuffer screen
 // (Qt's "vnc" platform): a client of that protocol that presses keys.
 class RemoteKeyboard {
@@ -888,13 +904,7 @@ TEST(SetupUpgradeWait, TheProgramEndsWithAFailureCodeWhenItsStartIsEnded)
     const int port = FreePort();
     ASSERT_GT(port, 0);
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
-    environment.insert("XDG_DATA_HOME", home.path() + "/data");
-    environment.insert("QT_QPA_PLATFORM", QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
-    program.setProcessEnvironment(environment);
-    program.start(QCoreApplication::applicationDirPath() + "/pelvarine", {install.settingsPath()});
+    StartOnItsScreen(program, install, home.path(), port);
     ASSERT_TRUE(program.waitForStarted());
     struct Stop {
         QProcess &process;
@@ -946,14 +956,7 @@ TEST_P(SetupTest, TheProgramNamesAStartTableItsDatabaseLostAndEndsWithAFailureCo
         const int port = FreePort();
         ASSERT_GT(port, 0);
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
-        environment.insert("XDG_DATA_HOME", home.path() + "/data");
-        environment.insert("QT_QPA_PLATFORM", QStringLiteral("vnc:size=1024x768:port=%1").arg(port));
-        environment.insert("PELVARINE_QUIT_WHEN_SHOWN", "1");
-        program.setProcessEnvironment(environment);
-        program.start(QCoreApplication::applicationDirPath() + "/pelvarine", {install.settingsPath()});
+        StartOnItsScreen(program, install, home.path(), port, {{"PELVARINE_QUIT_WHEN_SHOWN", "1"}});
         ASSERT_TRUE(program.waitForStarted());
         // Its box is closed on its screen; a program that does not end with
         // its box may show none.

@@ -65,6 +65,20 @@ protected:
         return out;
     }
     int rowsOf(const char *table) { return count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)); }
+    // A write of a text the database cannot hold into the Wide field of the
+    // two stored rows: refused naming the field, nothing written, the rows
+    // as they were.
+    void expectNotHeld(const std::function<qint32()> &write)
+    {
+        const int before = rowsOf(Probe);
+        begin();
+        EXPECT_NE(write(), 0);
+        EXPECT_FALSE(commit());
+        EXPECT_EQ(shown(), QStringList{"TextNotHeldByDatabase: Wide / TextProbe"});
+        EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE Wide = 'old' AND ObjectEndDate = '9999-12-31 23:59:59'"),
+                  2);
+    }
 };
 
 struct Hostile {
@@ -138,6 +152,18 @@ std::vector<Write> ProbeWrites()
              return UpdateDBObjectsEach({Fields({{field, "fine"}}), Fields({{field, text}})}, Probe, {"1", "2"});
          }},
     };
+}
+
+// The writes of ProbeWrites and a typed insert of many.
+std::vector<Write> ProbeWritesWithTypedInsert()
+{
+    std::vector<Write> writes = ProbeWrites();
+    writes.push_back({"typed insert of many", [](const QString &field, const QString &text) {
+                          std::vector<qlonglong> keys;
+                          return InsertTypedRecords({"Count", field}, {{1, QStringLiteral("fine")}, {1, text}}, Probe,
+                                                    MivoCommon::EmptyDate(), keys);
+                      }});
+    return writes;
 }
 
 // Each hostile text through every kind of write, each in its own action.
@@ -227,12 +253,7 @@ TEST_P(TextRules, TextsTheCharacterSetLacksAreRefusedByEveryWriteNamingTheField)
         {"WIN1253", {omega}, after({QString(QChar(0x00AA)), control})},
         {"LATIN2", {QString(QChar(0x0141))}, {QString(QChar(0xFEFF)), u'a' + QString(QChar(0xFEFF)), emoji}},
     };
-    std::vector<Write> writes = ProbeWrites();
-    writes.push_back({"typed insert of many", [](const QString &field, const QString &text) {
-                          std::vector<qlonglong> keys;
-                          return InsertTypedRecords({"Count", field}, {{1, QStringLiteral("fine")}, {1, text}}, Probe,
-                                                    MivoCommon::EmptyDate(), keys);
-                      }});
+    const std::vector<Write> writes = ProbeWritesWithTypedInsert();
     for (const auto &set : sets) {
         OnCopyIn(set.encoding, [&] {
             MivoCommon::SetMessageLookup([](const QString &key) { return key + QStringLiteral(": ### / ###"); });
@@ -244,15 +265,7 @@ TEST_P(TextRules, TextsTheCharacterSetLacksAreRefusedByEveryWriteNamingTheField)
             for (const Write &write : writes) {
                 for (const QString &text : set.lacked) {
                     SCOPED_TRACE(std::string(write.name) + ": " + text.toStdString());
-                    const int before = rowsOf(Probe);
-                    begin();
-                    EXPECT_NE(write.run("Wide", text), 0);
-                    EXPECT_FALSE(commit());
-                    EXPECT_EQ(shown(), QStringList{"TextNotHeldByDatabase: Wide / TextProbe"});
-                    EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
-                    EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE Wide = 'old' AND ObjectEndDate = "
-                                    "'9999-12-31 23:59:59'"),
-                              2);
+                    expectNotHeld([&] { return write.run("Wide", text); });
                 }
                 for (const QString &text : set.held) {
                     SCOPED_TRACE(std::string(write.name) + ": " + text.toStdString());
@@ -536,12 +549,7 @@ TEST_P(TextRules, HalfACharacterIsRefusedByEveryWriteNamingTheField)
         QString(high) + u'x' + low,
         QString::fromUtf8("\xC3\xA9") + low + QStringLiteral("z"),
     };
-    std::vector<Write> writes = ProbeWrites();
-    writes.push_back({"typed insert of many", [](const QString &field, const QString &text) {
-                          std::vector<qlonglong> keys;
-                          return InsertTypedRecords({"Count", field}, {{1, QStringLiteral("fine")}, {1, text}}, Probe,
-                                                    MivoCommon::EmptyDate(), keys);
-                      }});
+    const std::vector<Write> writes = ProbeWritesWithTypedInsert();
     begin();
     for (const QString &text : halves) EXPECT_FALSE(DatabaseHoldsText(text)) << text.toStdString();
     EXPECT_TRUE(DatabaseHoldsText(QString(high) + low));
@@ -549,15 +557,7 @@ TEST_P(TextRules, HalfACharacterIsRefusedByEveryWriteNamingTheField)
     for (const Write &write : writes) {
         for (const QString &text : halves) {
             SCOPED_TRACE(std::string(write.name) + ": " + text.toStdString());
-            const int before = rowsOf(Probe);
-            begin();
-            EXPECT_NE(write.run("Wide", text), 0);
-            EXPECT_FALSE(commit());
-            EXPECT_EQ(shown(), QStringList{"TextNotHeldByDatabase: Wide / TextProbe"});
-            EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
-            EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE Wide = 'old' AND ObjectEndDate = "
-                            "'9999-12-31 23:59:59'"),
-                      2);
+            expectNotHeld([&] { return write.run("Wide", text); });
         }
     }
     begin();
