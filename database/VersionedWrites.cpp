@@ -1293,8 +1293,6 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
                 return ConnectionFailure(conn, procedure, table);
             const int keyColumn = rs.fieldIndex(QStringLiteral("ObjectID"));
             const VersionDateColumns dates(rs);
-            std::vector<Db::Column> columns;
-            for (int c = 0; c < rs.fieldCount(); ++c) columns.push_back(rs.column(c));
             const int rows = rs.rawRowCount();
             for (int r = 0; r < rows; ++r) {
                 const qlonglong key = rs.rawValue(r, keyColumn).toLongLong();
@@ -1305,16 +1303,9 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
                 RecordVersion &version = versions[place->second];
                 version.versioned = true;
                 version.key = key;
-                // The version as a result of its own, as LocateVersionOn reads it
-                // (a new one: copies of a result share its rows).
-                version.row = Db::Recordset();
-                version.row.setColumns(columns);
-                version.row.reserveRows(1);
-                std::vector<QVariant> values;
-                values.reserve(columns.size());
-                for (int c = 0; c < rs.fieldCount(); ++c) values.push_back(rs.rawValue(r, c));
-                version.row.appendRow(std::move(values));
-                version.row.finish();
+                // The version as a result of its own, as LocateVersionOn reads
+                // it: open on its one row of the read's rows.
+                version.row = rs.rowOf(r);
                 answers[place->second] = SettleLatestVersion(table, rule, version, dates);
             }
         }

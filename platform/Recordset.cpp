@@ -194,6 +194,7 @@ Recordset::Recordset() : m_data(std::make_shared<Data>()) {}
 void Recordset::close()
 {
     m_data = std::make_shared<Data>();
+    m_onlyRow = -1;
     m_view.clear();
     m_pos = 0;
     m_open = false;
@@ -283,7 +284,20 @@ void Recordset::finish()
     m_view.resize(static_cast<size_t>(m_data->rows));
     for (size_t i = 0; i < m_view.size(); ++i) m_view[i] = static_cast<int>(i);
     m_pos = 0;
+    m_onlyRow = -1;
     m_open = true;
+}
+
+Recordset Recordset::rowOf(int row) const
+{
+    Recordset one;
+    one.m_data = m_data;
+    if (row >= 0 && row < m_data->rows) {
+        one.m_view.push_back(row);
+        one.m_onlyRow = row;
+    }
+    one.m_open = true;
+    return one;
 }
 
 int Recordset::fieldIndex(const QString &name) const
@@ -354,7 +368,10 @@ bool Recordset::setFilter(const QString &criteria)
     Criteria crit;
     if (!parseCriteria(*this, criteria, crit)) return false;
     m_view.clear();
-    for (int r = 0; r < rawRowCount(); ++r)
+    // A result of one row of loaded rows filters that row alone.
+    const int first = m_onlyRow >= 0 ? m_onlyRow : 0;
+    const int end = m_onlyRow >= 0 ? m_onlyRow + 1 : rawRowCount();
+    for (int r = first; r < end; ++r)
         if (rowMatches(*this, r, crit)) m_view.push_back(r);
     m_pos = 0;
     m_filter = criteria;
@@ -364,9 +381,13 @@ bool Recordset::setFilter(const QString &criteria)
 void Recordset::clearFilter()
 {
     m_filter.clear();
+    m_pos = 0;
+    if (m_onlyRow >= 0) {
+        m_view.assign(1, m_onlyRow);
+        return;
+    }
     m_view.resize(static_cast<size_t>(m_data->rows));
     for (size_t i = 0; i < m_view.size(); ++i) m_view[i] = static_cast<int>(i);
-    m_pos = 0;
 }
 
 } // namespace Db

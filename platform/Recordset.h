@@ -94,6 +94,11 @@ public:
     QVariant *appendEmptyRow(); // fieldCount() null values to fill
     void appendRow(std::vector<QVariant> row);
     void finish(); // opens the recordset and moves to the first row
+    // Loaded row `row` (as rawValue counts the rows) as a result of its own,
+    // open on that one row (a filter of its own keeps to it): it shares the
+    // loaded rows, which neither result changes, instead of a copy of its
+    // values.
+    Recordset rowOf(int row) const;
 
     int fieldCount() const { return static_cast<int>(m_data->columns.size()); }
     const Column &column(int index) const { return m_data->columns.at(index); }
@@ -172,6 +177,7 @@ private:
     std::shared_ptr<Data> m_data;
     std::vector<int> m_view; // indexes of the rows that pass the filter
     int m_pos = 0;
+    int m_onlyRow = -1; // a result of one of the loaded rows (rowOf): that row
     bool m_open = false;
     QString m_filter;
 };

@@ -41,6 +41,43 @@ TEST(Recordset, MovesAndReadsFieldsByNameWithoutCase)
     EXPECT_EQ(rs.fieldIndex("Missing"), -1);
 }
 
+// One row of a result as a result of its own: open on that row alone, read
+// by name, a filter or a position of its own; it outlives the result it came
+// from, and neither changes what the other reads.
+TEST(Recordset, ARowOfAResultIsAResultOfItsOwn)
+{
+    Recordset second, outside;
+    {
+        Recordset rs = People();
+        second = rs.rowOf(1);
+        outside = rs.rowOf(3);
+        rs.moveLast();
+        EXPECT_EQ(rs.value("Name").toString(), "Carla");
+    }
+    EXPECT_TRUE(second.isOpen());
+    EXPECT_EQ(second.recordCount(), 1);
+    EXPECT_EQ(second.value("name").toString(), "bob O'Neil");
+    EXPECT_EQ(second.value("Quantity").value<Currency>(), Currency::fromInt(7));
+    EXPECT_TRUE(second.find("Name = 'Anna'"));
+    EXPECT_TRUE(second.eof()) << "another row of the result found";
+    second.moveFirst();
+    EXPECT_TRUE(second.find("ObjectID = 2"));
+    EXPECT_FALSE(second.eof());
+    second.moveNext();
+    EXPECT_TRUE(second.eof());
+    // A filter, and its clearing, keep to the one row.
+    EXPECT_TRUE(second.setFilter("ObjectID > 0"));
+    EXPECT_EQ(second.recordCount(), 1);
+    EXPECT_EQ(second.value("ObjectID").toInt(), 2);
+    EXPECT_TRUE(second.setFilter("ObjectID <> 2"));
+    EXPECT_EQ(second.recordCount(), 0);
+    second.clearFilter();
+    EXPECT_EQ(second.recordCount(), 1);
+    EXPECT_EQ(second.value("ObjectID").toInt(), 2);
+    EXPECT_EQ(outside.recordCount(), 0);
+    EXPECT_TRUE(outside.eof());
+}
+
 TEST(Recordset, FindCriteria)
 {
     struct Case {
