@@ -15,6 +15,7 @@
 #include "fillers/Loaders.h"
 #include "shell/SaveNotice.h"
 #include "ui/FlexGrid.h"
+#include "testing/ChosenMaterial.h"
 #include "testing/ScopedDesktopLocale.h"
 #include "testing/ScopedLocale.h"
 #include "testing/FormShots.h"
@@ -136,12 +137,7 @@ protected:
         click(invoice, "cmdAddNewRow");
         auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
         ASSERT_NE(editor, nullptr);
-        MivoCommon::TextArray chosen(4, 1);
-        chosen(1, 1) = id;
-        chosen(2, 1) = number;
-        chosen(3, 1) = "1";
-        chosen(4, 1) = name;
-        editor->TakeMaterial(chosen);
+        editor->TakeMaterial(Testing::ChosenMaterial(id, number, "1", name));
         editor->findChild<QLineEdit *>("txtQuantity")->setText(quantity);
         ok(editor);
         ASSERT_EQ(top(), invoice) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
@@ -243,12 +239,7 @@ TEST_P(InvoiceForms, AnInvoiceOfNoPriceIsSavedWithItsTotalSaid)
     click(invoice, "cmdAddNewRow");
     auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
     ASSERT_NE(editor, nullptr);
-    MivoCommon::TextArray chosen(4, 1);
-    chosen(1, 1) = "13";
-    chosen(2, 1) = "A-13";
-    chosen(3, 1) = "1";
-    chosen(4, 1) = "Washer";
-    editor->TakeMaterial(chosen);
+    editor->TakeMaterial(Testing::ChosenMaterial("13", "A-13", "1", "Washer"));
     EXPECT_EQ(text(editor, "txtUnitPrice"), "0") << "no price: 0";
     Testing::ClickAndType(editor, "txtQuantity", "5");
     Testing::Type(editor, "txtUnitPrice", "", false);
@@ -523,12 +514,7 @@ TEST_P(InvoiceForms, OutgoingRowTakesLotsAndAllocatesOrders)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->property("MaterialType").toInt(), 8);
     EXPECT_TRUE(editor->findChild<QLineEdit *>("txtQuantity")->isReadOnly());
-    MivoCommon::TextArray product(4, 1);
-    product(1, 1) = "40";
-    product(2, 1) = "P-40";
-    product(3, 1) = "1";
-    product(4, 1) = "Pump";
-    editor->TakeMaterial(product);
+    editor->TakeMaterial(Testing::ChosenMaterial("40", "P-40", "1", "Pump"));
     // The finished-product chooser is not built into these tests: nothing to open.
     EXPECT_FALSE(editor->findChild<QPushButton *>("cmdSelectQuantity")->isEnabled());
     // The open order rows only, the older order first on one delivery date.
@@ -600,12 +586,7 @@ TEST_P(InvoiceForms, ARefusedOrderQuantityKeepsTheRowOpen)
     MivoInvoices::frmInvoiceRow *editor = openOutgoingRow();
     ASSERT_NE(editor, nullptr);
     editor->activateWindow();
-    MivoCommon::TextArray product(4, 1);
-    product(1, 1) = "40";
-    product(2, 1) = "P-40";
-    product(3, 1) = "1";
-    product(4, 1) = "Pump";
-    editor->TakeMaterial(product);
+    editor->TakeMaterial(Testing::ChosenMaterial("40", "P-40", "1", "Pump"));
     MivoCommon::TextArray chosen(12, 1);
     chosen(1, 1) = "3";
     chosen(4, 1) = "901";

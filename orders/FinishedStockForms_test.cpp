@@ -13,6 +13,7 @@
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/StackedForm.h"
+#include "testing/ChosenMaterial.h"
 #include "testing/OpenFromMenu.h"
 #include "testing/UserInput.h"
 #include "shell/SaveNotice.h"
@@ -125,12 +126,7 @@ protected:
         row->setProperty("CustomerID", "1");
         row->setProperty("GreatNumber", 3);
         EXPECT_TRUE(MivoForms::ShowMivoForm(row, nullptr, true));
-        MivoCommon::TextArray product(4, 1);
-        product(1, 1) = "40";
-        product(2, 1) = "P-40";
-        product(3, 1) = "1";
-        product(4, 1) = "Pump";
-        row->TakeMaterial(product);
+        row->TakeMaterial(Testing::ChosenMaterial("40", "P-40", "1", "Pump"));
         EXPECT_TRUE(row->findChild<QPushButton *>("cmdSelectQuantity")->isEnabled());
         click(row, "cmdSelectQuantity");
         return top();
@@ -418,12 +414,7 @@ TEST_P(FinishedForms, ALotGoesFromTheLotsThroughTheStoreOntoAnInvoice)
     click(invoice, "cmdAddNewRow");
     auto *row = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
     ASSERT_NE(row, nullptr);
-    MivoCommon::TextArray product(4, 1);
-    product(1, 1) = "40";
-    product(2, 1) = "P-40";
-    product(3, 1) = "1";
-    product(4, 1) = "Pump";
-    row->TakeMaterial(product);
+    row->TakeMaterial(Testing::ChosenMaterial("40", "P-40", "1", "Pump"));
     click(row, "cmdSelectQuantity");
     QWidget *chooser = top();
     ASSERT_EQ(chooser->objectName(), "frmStockProductsOut");

@@ -11,6 +11,7 @@
 #include "orders/OrderData.h"
 #include "orders/frmOrderRow.h"
 #include "shell/MenuDispatcher.h"
+#include "testing/ChosenMaterial.h"
 
 #include <QDateEdit>
 
@@ -59,12 +60,7 @@ TEST_P(OrderRoad, AnOrderIsInvoicedAndNamedByAStockIssue)
     invoiceRow->setProperty("OutgoingInvoise", true);
     invoiceRow->setProperty("CustomerID", "1");
     ASSERT_TRUE(MivoForms::ShowMivoForm(invoiceRow, nullptr, true));
-    MivoCommon::TextArray product(4, 1);
-    product(1, 1) = "40";
-    product(2, 1) = "P-40";
-    product(3, 1) = "1";
-    product(4, 1) = "Pump";
-    invoiceRow->TakeMaterial(product);
+    invoiceRow->TakeMaterial(Testing::ChosenMaterial("40", "P-40", "1", "Pump"));
     auto *offered = grid(invoiceRow, "flexOrders");
     ASSERT_EQ(offered->Rows(), 2);
     EXPECT_EQ(offered->TextMatrix(1, 0), "O-77");
