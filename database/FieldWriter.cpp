@@ -517,11 +517,22 @@ bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &ta
         if (!FloatValue(value, row.type(i), out, error)) return Report(table, field, value, error);
         break;
     case ColumnWrite::Date: {
-        const QString text = value.trimmed();
+        // A save writes the same date text into a column of many rows
+        // (today's date, a lot's expiry): the stored form of the last text
+        // of each column place is kept.
+        thread_local std::vector<std::pair<QString, QString>> last; // given, stored form
+        if (static_cast<size_t>(i) >= last.size()) last.resize(static_cast<size_t>(i) + 1);
+        auto &[lastGiven, lastCanonical] = last[static_cast<size_t>(i)];
+        const bool known = !lastGiven.isNull() && value == lastGiven;
+        const QString text = known ? lastCanonical : value.trimmed();
         if (text.isEmpty()) return true; // no date given: the column keeps what it holds
-        const QString canonical = CanonicalDateText(text);
+        const QString canonical = known ? lastCanonical : CanonicalDateText(text);
         if (!canonical.isEmpty()) {
-            out = canonical.startsWith(QStringLiteral("0100-01-01 00:00:00")) ? VersionDateText(date) : canonical;
+            if (!known) {
+                lastGiven = value;
+                lastCanonical = canonical;
+            }
+            out = canonical.startsWith(u"0100-01-01 00:00:00") ? VersionDateText(date) : canonical;
         } else {
             QDateTime d;
             if (!ReadDateText(text, d)) return Report(table, field, value, TypeMismatch);
@@ -601,9 +612,11 @@ bool IsWholeType(QMetaType type)
 bool WriteTypedValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &table, const QString &field,
                        const QVariant &value, const QDateTime &date)
 {
-    // A null of any kind is the empty text.
-    if (!value.isValid() || value.isNull()) return WriteValueAt(row, i, how, table, field, QString(), date);
-    const QMetaType type = value.metaType();
+    // A null of any kind is the empty text (QVariant::isNull, read in place).
+    const QVariant::Private &held = value.data_ptr();
+    const QMetaType type = held.type();
+    if (held.is_null || !type.isValid() || ((type.flags() & QMetaType::IsPointer) && !held.get<void *>()))
+        return WriteValueAt(row, i, how, table, field, QString(), date);
     // A text is read where it lies.
     if (type == QMetaType::fromType<QString>())
         return WriteValueAt(row, i, how, table, field, *static_cast<const QString *>(value.constData()), date);
@@ -624,6 +637,40 @@ bool WriteTypedValueAt(EditRow &row, int i, const ColumnWrite &how, const QStrin
     return WriteValueAt(row, i, how, table, field, TypedValueText(value), date);
 }
 
+// The columns the field names of a FieldValueTable write into rows of one
+// table: a save writes one record after another with the same names, so
+// they are looked up for the first record and compared for the next.
+struct FieldColumns {
+    EditRow shapeOf; // an empty row of the columns they were found in
+    QString table;
+    std::size_t declarations = 0; // declared tables then (their text lengths)
+    std::vector<QString> names;
+    std::vector<int> columns; // SkippedColumn for an empty name, -1 missing
+    std::vector<ColumnWrite> writes;
+};
+
+// The columns of `count` fields named name(f) (f from 0), as FieldColumns
+// keeps them; each kind of caller keeps its own.
+template <class Name>
+const FieldColumns &ColumnsOfNamed(const EditRow &row, int count, const QString &table, Name name)
+{
+    thread_local FieldColumns found;
+    count = std::max(count, 0);
+    bool same = found.shapeOf.sameShape(row) && found.table == table && found.declarations == RegisteredTables().size()
+                && found.names.size() == static_cast<size_t>(count);
+    for (int f = 0; same && f < count; ++f) same = found.names[static_cast<size_t>(f)] == name(f);
+    if (same) return found;
+    found = FieldColumns{row.emptyLike(), table, RegisteredTables().size(), {}, {}, {}};
+    for (int f = 0; f < count; ++f) {
+        auto &&field = name(f);
+        const int i = field.isEmpty() ? SkippedColumn : row.fieldIndex(field);
+        found.names.push_back(field);
+        found.columns.push_back(i);
+        found.writes.push_back(i >= 0 ? ColumnWriteOf(row, i, table) : ColumnWrite{});
+    }
+    return found;
+}
+
 // Whose name a write of the row's own columns gives: the user logged in
 // (none when nobody is), or the user's name whatever it is (the records of
 // one write).
@@ -634,13 +681,23 @@ enum class UserWrite { WhenLoggedIn, Always };
 bool WriteStampAndUser(EditRow &row, const QString &table, const QDateTime &date, bool stamp,
                        UserWrite userWrite = UserWrite::WhenLoggedIn)
 {
+    // Found once for the rows of one table (a save stamps one after another).
+    static const QString names[] = {QStringLiteral("ObjectDate"), QStringLiteral("ObjectUser")};
+    const FieldColumns &own = ColumnsOfNamed(row, 2, table, [](int f) -> const QString & { return names[f]; });
+    // As UpdateCurrentDBFields writes a field, its column known.
+    const auto write = [&](int f, const QString &value) {
+        const int i = own.columns[static_cast<size_t>(f)];
+        try {
+            if (i < 0) return ReportMissingField(table, names[f], value);
+            return WriteValueAt(row, i, own.writes[static_cast<size_t>(f)], table, names[f], value, date);
+        } catch (const std::exception &e) {
+            return Report(table, names[f], value, {5, QString::fromUtf8(e.what())});
+        }
+    };
     bool ok = true;
-    if (stamp)
-        ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectDate"), QStringLiteral("0100-01-01 00:00:00"),
-                                   date);
+    if (stamp) ok = write(0, QStringLiteral("0100-01-01 00:00:00"));
     const QString user = GetMainUserID();
-    if (userWrite == UserWrite::Always || !user.isEmpty())
-        ok = UpdateCurrentDBFields(row, table, QStringLiteral("ObjectUser"), user, date) && ok;
+    if (userWrite == UserWrite::Always || !user.isEmpty()) ok = write(1, user) && ok;
     return ok;
 }
 
@@ -696,35 +753,10 @@ bool WriteRecordStamp(EditRow &row, const QString &table, const QDateTime &date,
     return WriteStampAndUser(row, table, date, true, UserWrite::Always);
 }
 
-// The columns the field names of a FieldValueTable write into rows of one
-// table: a save writes one record after another with the same names, so
-// they are looked up for the first record and compared for the next.
-struct FieldColumns {
-    EditRow shapeOf; // an empty row of the columns they were found in
-    QString table;
-    std::size_t declarations = 0; // declared tables then (their text lengths)
-    std::vector<QString> names;
-    std::vector<int> columns; // SkippedColumn for an empty name, -1 missing
-    std::vector<ColumnWrite> writes;
-};
-
 const FieldColumns &ColumnsOfFields(const EditRow &row, const MivoCommon::TextArray &fields, const QString &table)
 {
-    thread_local FieldColumns found;
-    const int count = std::max(fields.UBound(2), 0);
-    bool same = found.shapeOf.sameShape(row) && found.table == table && found.declarations == RegisteredTables().size()
-                && found.names.size() == static_cast<size_t>(count);
-    for (int f = 0; same && f < count; ++f) same = found.names[static_cast<size_t>(f)] == fields.value(1, f + 1);
-    if (same) return found;
-    found = FieldColumns{row.emptyLike(), table, RegisteredTables().size(), {}, {}, {}};
-    for (int f = 1; f <= count; ++f) {
-        const QString name = fields.value(1, f);
-        const int i = name.isEmpty() ? SkippedColumn : row.fieldIndex(name);
-        found.names.push_back(name);
-        found.columns.push_back(i);
-        found.writes.push_back(i >= 0 ? ColumnWriteOf(row, i, table) : ColumnWrite{});
-    }
-    return found;
+    return ColumnsOfNamed(row, fields.UBound(2), table,
+                          [&fields](int f) { return fields.value(1, f + 1); });
 }
 
 } // namespace
@@ -797,11 +829,15 @@ bool WriteTypedFieldValues(EditRow &row, const TypedFields &fields, const QStrin
                            bool stamp)
 {
     const auto field = [&fields](int f) -> const TypedField & { return fields[static_cast<size_t>(f)]; };
+    const FieldColumns &found = ColumnsOfNamed(row, static_cast<int>(fields.size()), table,
+                                               [&field](int f) -> const QString & { return field(f).name; });
     const bool ok = WriteRecordFields(
-        row, static_cast<int>(fields.size()), table, [&field](int f) -> const QString & { return field(f).name; },
-        [](int) { return ColumnByName; }, [&](int, int i, bool) { return ColumnWriteOf(row, i, table); },
+        row, static_cast<int>(found.columns.size()), table,
+        [&found](int f) -> const QString & { return found.names[static_cast<size_t>(f)]; },
+        [&found](int f) { return found.columns[static_cast<size_t>(f)]; },
+        [&found](int f, int, bool) { return found.writes[static_cast<size_t>(f)]; },
         [&](int f, int i, const ColumnWrite &how) {
-            return WriteTypedValueAt(row, i, how, table, field(f).name, field(f).value, date);
+            return WriteTypedValueAt(row, i, how, table, found.names[static_cast<size_t>(f)], field(f).value, date);
         },
         [&field](int f) { return TypedValueText(field(f).value); });
     return WriteStampAndUser(row, table, date, stamp) && ok;

@@ -18,19 +18,45 @@
 #include <algorithm>
 #include <QSet>
 #include <QThread>
+#include <map>
+#include <unordered_set>
 
 namespace MivoDataBase {
 
 namespace {
-// A version this action wrote: its table (in lower case), its record and
-// the text of its start, as one key of a set (nothing joined into a text).
-struct OwnVersion {
-    QString table;
-    qlonglong key = 0;
-    QString start;
-    bool operator==(const OwnVersion &o) const { return key == o.key && start == o.start && table == o.table; }
+// The versions this action wrote: by table (in lower case) and the text of
+// their start, the records' keys. A save marks and looks up many records of
+// one table at one date: the group of the last look-up is kept at hand, and
+// a key is then hashed as the number it is.
+class OwnVersions {
+public:
+    void clear()
+    {
+        m_groups.clear();
+        m_last = nullptr;
+    }
+    bool isEmpty() const { return m_groups.empty(); }
+    // The keys of the table's versions starting at `start`; nullptr when
+    // there are none and `make` is false.
+    std::unordered_set<qlonglong> *group(const QString &table, const QString &start, bool make)
+    {
+        if (m_last && m_lastTable == table && m_lastStart == start) return m_last;
+        auto found = m_groups.find({table, start});
+        if (found == m_groups.end()) {
+            if (!make) return nullptr;
+            found = m_groups.emplace(std::make_pair(table, start), std::unordered_set<qlonglong>()).first;
+        }
+        m_lastTable = table;
+        m_lastStart = start;
+        m_last = &found->second;
+        return m_last;
+    }
+
+private:
+    std::map<std::pair<QString, QString>, std::unordered_set<qlonglong>> m_groups;
+    std::unordered_set<qlonglong> *m_last = nullptr; // stays valid: a map's entries do not move
+    QString m_lastTable, m_lastStart;
 };
-size_t qHash(const OwnVersion &v, size_t seed = 0) { return qHashMulti(seed, v.table, v.key, v.start); }
 
 struct ActionState {
     int failureCode = 0;
@@ -38,7 +64,7 @@ struct ActionState {
     bool transactionOpen = false;
     bool dateSwitch = false;
     QDateTime actionDate = MivoCommon::EmptyDate();
-    QSet<OwnVersion> ownVersions;
+    OwnVersions ownVersions;
     LockSet locks;
     std::map<QString, TableKeys> keys;
     QString lostCause;                                // why the connection of the last failed action broke
@@ -368,11 +394,11 @@ LockSet *ActionLocks() { return A().actionActive ? &A().locks : nullptr; }
 std::map<QString, TableKeys> *ActionKeys() { return A().actionActive ? &A().keys : nullptr; }
 
 namespace {
-OwnVersion OwnKey(const QString &table, qlonglong key, const QDateTime &start)
+// The group of the table's versions starting at `start` (see OwnVersions).
+std::unordered_set<qlonglong> *OwnGroup(const QString &table, const QDateTime &start, bool make)
 {
-    // A save marks and looks up many records of one table at one date: the
-    // table's lower-case name and the date's text of the last key are kept
-    // (in local time or UTC the text follows from the instant).
+    // The table's lower-case name and the date's text of the last call are
+    // kept (in local time or UTC the text follows from the instant).
     thread_local QString lastTable, lastLower, lastText;
     thread_local QDateTime lastStart;
     if (lastLower.isEmpty() || table != lastTable) {
@@ -386,29 +412,28 @@ OwnVersion OwnKey(const QString &table, qlonglong key, const QDateTime &start)
         lastText = Db::dateTimeToDbText(start);
         if (lastText.isNull()) lastText = QStringLiteral("");
     }
-    return {lastLower, key, lastText};
+    return A().ownVersions.group(lastLower, lastText, make);
 }
 } // namespace
 
 void MarkOwnVersion(const QString &table, qlonglong key, const QDateTime &start)
 {
-    if (A().actionActive) A().ownVersions.insert(OwnKey(table, key, start));
+    if (A().actionActive) OwnGroup(table, start, true)->insert(key);
 }
 
 void MarkOwnVersions(const QString &table, const std::vector<qlonglong> &keys, const QDateTime &start)
 {
     if (!A().actionActive || keys.empty()) return;
-    // The keys differ only in the record's number.
-    const OwnVersion first = OwnKey(table, keys.front(), start);
-    QSet<OwnVersion> &own = A().ownVersions;
-    own.reserve(own.size() + static_cast<qsizetype>(keys.size()));
-    for (const qlonglong key : keys) own.insert({first.table, key, first.start});
+    std::unordered_set<qlonglong> &own = *OwnGroup(table, start, true);
+    own.insert(keys.begin(), keys.end());
 }
 
 bool IsOwnVersion(const QString &table, qlonglong key, const QDateTime &start)
 {
-    // Before the action's first version no key is made to look for.
-    return A().actionActive && !A().ownVersions.isEmpty() && A().ownVersions.contains(OwnKey(table, key, start));
+    // Before the action's first version there is nothing to look for.
+    if (!A().actionActive || A().ownVersions.isEmpty()) return false;
+    const std::unordered_set<qlonglong> *own = OwnGroup(table, start, false);
+    return own && own->contains(key);
 }
 
 void RecordStatementFailure(const Db::Connection *conn, int code)

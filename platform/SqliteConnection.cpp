@@ -142,39 +142,30 @@ public:
         Prepared *p = prepare(sql, {});
         bool ok = p != nullptr;
         sqlite3_stmt *st = p ? p->statement : nullptr;
-        // The UTF-8 of a row's texts, kept until the row is written: bound
-        // without a copy of their own, each column's buffer used again row
-        // after row (and run after run).
-        std::vector<std::string> &texts = m_rowTexts;
-        if (texts.size() < static_cast<size_t>(perRow)) texts.resize(static_cast<size_t>(perRow));
-        // The date whose text a column's buffer holds: the same date in the
-        // next row (an open end, a date every row shares) is not written out
-        // again.
-        std::vector<QDateTime> &dates = m_rowDates;
-        dates.assign(static_cast<size_t>(perRow), QDateTime());
+        // A buffer a column, kept row after row (and run after run), each
+        // holding nothing yet.
+        std::vector<ColumnText> &columns = m_rowTexts;
+        if (columns.size() < static_cast<size_t>(perRow)) columns.resize(static_cast<size_t>(perRow));
+        for (ColumnText &column : columns) column.forget();
         for (size_t row = 0; ok && row < rows; ++row) {
             for (int i = 0; ok && i < perRow; ++i) {
                 const QVariant &value = valueAt(row, i);
-                std::string &text = texts[static_cast<size_t>(i)];
-                QDateTime &date = dates[static_cast<size_t>(i)];
-                if (value.metaType() == QMetaType::fromType<QDateTime>() && !value.data_ptr().is_null) {
-                    const QDateTime &d = *static_cast<const QDateTime *>(value.constData());
-                    const Qt::TimeSpec spec = d.timeSpec();
-                    const bool same = date.isValid() && (spec == Qt::LocalTime || spec == Qt::UTC)
-                                      && spec == date.timeSpec() && d == date;
-                    if (!same) {
-                        text = dateTimeToDbText(d).toStdString();
-                        date = d;
-                    }
-                    if (sqlite3_bind_text(st, i + 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC)
-                        != SQLITE_OK) {
-                        setError(SQLITE_MISMATCH, QStringLiteral("Cannot bind parameter %1.").arg(i + 1));
-                        ok = false;
-                    }
-                    continue;
+                const QVariant::Private &d = value.data_ptr();
+                ColumnText &column = columns[static_cast<size_t>(i)];
+                const bool date = !d.is_null && d.type() == QMetaType::fromType<QDateTime>();
+                const bool text = !d.is_null && d.type() == QMetaType::fromType<QString>();
+                Bound bound = Bound::Done;
+                if (date || text) {
+                    if (date) column.holdDate(d.get<QDateTime>());
+                    if (text && !column.holdText(d.get<QString>())) bound = Bound::Nul;
+                    else if (sqlite3_bind_text(st, i + 1, column.utf8.data(), static_cast<int>(column.utf8.size()),
+                                               SQLITE_STATIC)
+                             != SQLITE_OK)
+                        bound = Bound::Failed;
+                } else {
+                    column.forget();
+                    bound = bindRowValue(st, i + 1, value, column.utf8);
                 }
-                date = QDateTime();
-                const Bound bound = bindRowValue(st, i + 1, value, text);
                 if (bound == Bound::Nul) {
                     setError(NulInTextError, nulMessage());
                     ok = false;
@@ -443,6 +434,45 @@ private:
         return false;
     }
 
+    // The UTF-8 of a column's text or date, kept until its row is written:
+    // bound without a copy of the engine's own. Made again only for another
+    // value than the one it was made from (not for an open end, a date or a
+    // date's text every row shares).
+    struct ColumnText {
+        std::string utf8;
+        QDateTime date; // the date it was made from, when heldDate
+        bool heldDate = false;
+        // The text it was made from: kept, so that its characters cannot
+        // change meanwhile (the same characters are the same text).
+        QString text;
+
+        void forget()
+        {
+            heldDate = false;
+            if (!text.isNull()) text = QString();
+        }
+        void holdDate(const QDateTime &d)
+        {
+            const Qt::TimeSpec spec = d.timeSpec();
+            if (heldDate && date.isValid() && (spec == Qt::LocalTime || spec == Qt::UTC) && spec == date.timeSpec()
+                && d == date)
+                return;
+            forget();
+            utf8 = dateTimeToDbText(d).toStdString();
+            date = d;
+            heldDate = true;
+        }
+        // False when the text holds a NUL.
+        bool holdText(const QString &t)
+        {
+            if (!text.isNull() && text.constData() == t.constData() && text.size() == t.size()) return true;
+            forget();
+            if (!textInto(t, utf8)) return false;
+            text = t;
+            return true;
+        }
+    };
+
     enum class Bound { Done, Nul, Failed };
 
     // The UTF-8 of a text into `out` (its buffer kept for the next text);
@@ -595,8 +625,7 @@ private:
     sqlite3 *m_db = nullptr;
     bool m_inTransaction = false;
     std::unordered_map<QString, std::unique_ptr<Prepared>> m_prepared;
-    std::vector<std::string> m_rowTexts; // executeRows: the UTF-8 of a row's texts
-    std::vector<QDateTime> m_rowDates;   // executeRows: the dates whose texts they hold
+    std::vector<ColumnText> m_rowTexts; // executeRows: the UTF-8 of a row's texts and dates
     quint64 m_uses = 0;
     quint64 m_preparations = 0;
 };

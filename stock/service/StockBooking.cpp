@@ -50,6 +50,24 @@ Currency LineQuantity(const BookingLine &line)
 // A key as it goes into a stored column: a whole number, "0" for anything else.
 QString KeyText(const QString &text) { return MivoDataBase::IDToSQL(text.trimmed()); }
 
+// A barcode without case. Most are ASCII, lowered here without the tables
+// of Unicode (a booking lowers one a line).
+QString Uncased(const QString &text)
+{
+    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (in[i] >= 0x80) return text.toLower();
+    QString out = text;
+    char16_t *to = nullptr; // the copy's own characters, once one changes
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] < u'A' || in[i] > u'Z') continue;
+        if (!to) to = reinterpret_cast<char16_t *>(out.data());
+        to[i] = static_cast<char16_t>(in[i] + (u'a' - u'A'));
+    }
+    return out;
+}
+
 QString DateText(const QString &text) { return text.trimmed().isEmpty() ? NoDateText() : text.trimmed(); }
 
 QString Quoted(const QString &text) { return u'"' + text + u'"'; }
@@ -379,7 +397,7 @@ std::vector<BookingRefusal> CheckBarcodes(int materialType, const std::vector<Bo
     QHash<QString, int> seen;
     for (const BookingLine &line : lines) {
         const QString barcode = Cell(line, ColBarCode);
-        lowered << barcode.toLower();
+        lowered << Uncased(barcode);
         if (barcode.isEmpty()) continue;
         if (++seen[lowered.back()] == 1) barcodes << barcode;
     }
@@ -402,7 +420,7 @@ std::vector<BookingRefusal> CheckBarcodes(int materialType, const std::vector<Bo
             refusals.push_back({QStringLiteral("CannotSaveData"), QString()});
             return refusals;
         }
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) stored.insert(FieldText(rs, "BarCode").toLower());
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) stored.insert(Uncased(FieldText(rs, "BarCode")));
     }
     QSet<QString> named;
     for (size_t i = 0; i < lines.size(); ++i) {
