@@ -253,6 +253,46 @@ TEST_P(Writes, TwoUpdatesInOneActionMakeOneNewVersion)
     EXPECT_EQ(v[2].user, "7");
 }
 
+// The versions an action wrote are its own by table, record and date: a
+// version of the same key and start in another table, written meanwhile by
+// another workstation, is superseded rather than written over; the table
+// named in another case is the same table; a change dated elsewhere is not
+// written into the action's version.
+TEST_P(Writes, AnActionsOwnVersionsAreThoseOfTheirTableRecordAndDate)
+{
+    row("Item", 3, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"item"});
+    row("Item", 4, "2020-01-01 00:00:00", "2021-05-31 23:59:59", "Name", {"four"});
+    row("Item", 4, "2021-06-01 00:00:00", "9999-12-31 23:59:59", "Name", {"four b"});
+    begin();
+    const QDateTime d = GetActionDate();
+    EXPECT_EQ(UpdateDBObject(Fields({{"Name", "item 1"}}), "Item", "3", MivoCommon::EmptyDate(), false), 0);
+    ASSERT_TRUE(MivoCommon::GetOpenConnection()->execute(
+        "INSERT INTO Stock (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Name) VALUES (3, ?, ?, 3, 'theirs')",
+        {d, OpenEnd}));
+    EXPECT_EQ(UpdateDBObject(Fields({{"Name", "mine"}}), "Stock", "3", MivoCommon::EmptyDate(), false), 0);
+    EXPECT_EQ(UpdateDBObject(Fields({{"Name", "item 2"}}), "item", "3", MivoCommon::EmptyDate(), false), 0);
+    EXPECT_EQ(UpdateDBObject(Fields({{"Name", "four 1"}}), "Item", "4", MivoCommon::EmptyDate(), false), 0);
+    EXPECT_EQ(UpdateDBObject(Fields({{"Name", "four 2"}}), "Item", "4", At("2021-06-01 00:00:00"), false), 0);
+    ASSERT_TRUE(commit());
+    struct Case {
+        const char *table;
+        qlonglong key;
+        std::vector<const char *> names; // of its versions, oldest first
+    };
+    const Case cases[] = {
+        {"Item", 3, {"item", "item 2"}},
+        {"Stock", 3, {"theirs", "mine"}},
+        {"Item", 4, {"four", "four b", "four 2", "four 1"}},
+    };
+    for (const Case &c : cases) {
+        const auto v = versions(c.table, c.key);
+        ASSERT_EQ(v.size(), c.names.size()) << c.table << " " << c.key;
+        for (size_t i = 0; i < v.size(); ++i)
+            EXPECT_EQ(v[i].row.value("Name").toString().toStdString(), c.names[i])
+                << c.table << " " << c.key << " " << i;
+    }
+}
+
 TEST_P(Writes, BackDatedUpdateSplitsTheVersionValidAtItsDate)
 {
     // B from tB to t1 - 1 s, A from t1: an update at t0 between them.

@@ -237,6 +237,53 @@ TEST_P(Driver, RowRunTextsKeepTheirCharacters)
     EXPECT_EQ(rs.value(0).toInt(), 0);
 }
 
+// A run's rows store each their own text and date: a text shared by several
+// rows, one text object edited in place from row to row, and a column that
+// holds a date, then that date's text, then another date.
+TEST_P(Driver, RowRunsStoreEachRowsOwnTextAndDate)
+{
+    RowRunner *runner = RowRunnerOf(*conn);
+    ASSERT_NE(runner, nullptr);
+    ASSERT_TRUE(conn->execute("CREATE TABLE Runs (Id INTEGER, Word TEXT, At TEXT)")) << conn->lastError().toStdString();
+    const QString shared = QStringLiteral("shared text");
+    const QDateTime day(QDate(2026, 12, 17), QTime(8, 30, 0));
+    struct Row {
+        enum { Shared, Edited } word;
+        QVariant at;
+        const char *wordRead, *atRead;
+    };
+    const std::vector<Row> rows = {
+        {Row::Shared, day, "shared text", "2026-12-17 08:30:00"},
+        {Row::Shared, QStringLiteral("2026-12-17 08:30:00"), "shared text", "2026-12-17 08:30:00"},
+        {Row::Edited, day, "edited 2", "2026-12-17 08:30:00"},
+        {Row::Edited, day.addSecs(1), "edited 3", "2026-12-17 08:30:01"},
+        {Row::Edited, QStringLiteral("2026-12-18 00:00:00"), "edited 4", "2026-12-18 00:00:00"},
+        {Row::Shared, day, "shared text", "2026-12-17 08:30:00"},
+    };
+    // One place for the word of every row: an edited row's text is changed
+    // where it lies, its characters in place.
+    QVariant id, word = QStringLiteral("edited ?");
+    const auto valueAt = [&](size_t row, int i) -> const QVariant & {
+        const Row &r = rows[row];
+        if (i == 0) return id = int(row);
+        if (i == 2) return r.at;
+        if (r.word == Row::Shared) return word = shared;
+        if (word.metaType() != QMetaType::fromType<QString>() || word.toString() == shared)
+            word = QStringLiteral("edited ?");
+        static_cast<QString *>(word.data())->data()[7] = QChar(u'0' + int(row));
+        return word;
+    };
+    ASSERT_TRUE(runner->executeRows("INSERT INTO Runs (Id, Word, At) VALUES (?, ?, ?)", rows.size(), 3, valueAt))
+        << conn->lastError().toStdString();
+    Recordset rs;
+    ASSERT_TRUE(conn->query("SELECT Id, Word, At FROM Runs ORDER BY Id", rs)) << conn->lastError().toStdString();
+    ASSERT_EQ(rs.recordCount(), static_cast<int>(rows.size()));
+    for (int n = 0; !rs.eof(); rs.moveNext(), ++n) {
+        EXPECT_EQ(rs.value(1).toString().toStdString(), rows[static_cast<size_t>(n)].wordRead) << n;
+        EXPECT_EQ(rs.value(2).toString().toStdString(), rows[static_cast<size_t>(n)].atRead) << n;
+    }
+}
+
 TEST_P(Driver, BoundValuesRoundTripWithTheirTypeCodes)
 {
     const QDateTime at(QDate(2010, 7, 8), QTime(14, 3, 9));
