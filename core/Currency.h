@@ -112,9 +112,13 @@ inline bool Currency::parse(const QString &text, Currency &out)
             seenSep = true;
             continue;
         }
-        if (!ch.isDigit()) return false;
+        // Most digits are ASCII, read without the character tables.
+        int d = ch.unicode() >= u'0' && ch.unicode() <= u'9' ? ch.unicode() - u'0' : -1;
+        if (d < 0) {
+            if (!ch.isDigit()) return false;
+            d = ch.digitValue();
+        }
         anyDigit = true;
-        int d = ch.digitValue();
         if (!seenSep) {
             if (whole > (INT64_MAX / Scale - 9) / 10) return false;
             whole = whole * 10 + d;

@@ -164,11 +164,17 @@ int TextRefusal(const QString &table, const QString &column, const QString &text
 int TextRefusal(const QString &text, int length, bool *unasked)
 {
     if (unasked) *unasked = false;
-    if (text.contains(QChar(0))) return FailureTextZeroByte;
+    // One pass over the characters: a zero byte, and whether they are all
+    // ASCII (which every character set holds).
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c.unicode() == 0) return FailureTextZeroByte;
+        ascii = ascii && c.unicode() < 0x80;
+    }
     // Never fewer characters than UTF-16 units: only a text with more units
     // than the length is counted.
     if (length > 0 && text.size() > length && MivoCommon::CharacterCount(text) > length) return FailureTextTooLong;
-    if (!DatabaseHoldsText(text, unasked)) return FailureTextNotHeld;
+    if (!ascii && !DatabaseHoldsText(text, unasked)) return FailureTextNotHeld;
     return 0;
 }
 

@@ -155,11 +155,28 @@ protected:
     }
 };
 
-void ExpectSame(const char *name, const char *how, const auto &typed, const auto &text)
+// The empty date is stored as the date of its action, which each action
+// takes from the clock: one written after the other, a second may have
+// begun between them.
+bool StoredAsTheActionsDate(const Case &c)
 {
+    return c.typed.metaType() == QMetaType::fromType<QDateTime>() && c.typed.toDateTime() == MivoCommon::EmptyDate();
+}
+
+void ExpectSame(const Case &c, const char *how, const auto &typed, const auto &text)
+{
+    const char *name = c.name;
     EXPECT_EQ(typed.answer, text.answer) << name << " (" << how << ")";
-    EXPECT_EQ(typed.value, text.value) << name << " (" << how << "): " << typed.value.toString().toStdString()
-                                       << " against " << text.value.toString().toStdString();
+    if (StoredAsTheActionsDate(c)) {
+        const QDateTime typedDate = typed.value.toDateTime(), textDate = text.value.toDateTime();
+        EXPECT_TRUE(typedDate.isValid() && textDate.isValid()) << name << " (" << how << ")";
+        EXPECT_LE(qAbs(typedDate.secsTo(textDate)), 1) << name << " (" << how << "): "
+                                                       << typed.value.toString().toStdString() << " against "
+                                                       << text.value.toString().toStdString();
+    } else {
+        EXPECT_EQ(typed.value, text.value) << name << " (" << how << "): " << typed.value.toString().toStdString()
+                                           << " against " << text.value.toString().toStdString();
+    }
     EXPECT_EQ(typed.value.metaType(), text.value.metaType()) << name << " (" << how << ")";
     EXPECT_EQ(typed.user, text.user) << name << " (" << how << ")";
 }
@@ -181,7 +198,7 @@ TEST_P(TypedWrites, TypedValuesAreStoredAsTheirTextsAre)
     int refused = 0;
     for (const Case &c : Cases()) {
         const Stored typed = insert(c, true), text = insert(c, false);
-        ExpectSame(c.name, "inserted", typed, text);
+        ExpectSame(c, "inserted", typed, text);
         if (text.answer != 0) ++refused;
     }
     // The refusals are among the cases: a text too long, a number beyond
@@ -197,7 +214,7 @@ TEST_P(TypedWrites, TypedValuesOfNewVersionsAreStoredAsTheirTextsAre)
         {At("2010-01-01 00:00:00"), 9, "old"});
     for (const Case &c : Cases()) {
         const Stored typed = update(c, true, 1), text = update(c, false, 2);
-        ExpectSame(c.name, "new version", typed, text);
+        ExpectSame(c, "new version", typed, text);
         // Both stamped by the clock, one write after the other: a second may
         // have begun between them.
         const QDateTime typedStart = QDateTime::fromString(typed.start, Qt::ISODate),
