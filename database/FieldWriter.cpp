@@ -755,8 +755,7 @@ bool WriteRecordStamp(EditRow &row, const QString &table, const QDateTime &date,
 
 const FieldColumns &ColumnsOfFields(const EditRow &row, const MivoCommon::TextArray &fields, const QString &table)
 {
-    return ColumnsOfNamed(row, fields.UBound(2), table,
-                          [&fields](int f) { return fields.value(1, f + 1); });
+    return ColumnsOfNamed(row, fields.UBound(2), table, [&fields](int f) { return fields.value(1, f + 1); });
 }
 
 } // namespace

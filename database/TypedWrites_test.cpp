@@ -170,9 +170,9 @@ void ExpectSame(const Case &c, const char *how, const auto &typed, const auto &t
     if (StoredAsTheActionsDate(c)) {
         const QDateTime typedDate = typed.value.toDateTime(), textDate = text.value.toDateTime();
         EXPECT_TRUE(typedDate.isValid() && textDate.isValid()) << name << " (" << how << ")";
-        EXPECT_LE(qAbs(typedDate.secsTo(textDate)), 1) << name << " (" << how << "): "
-                                                       << typed.value.toString().toStdString() << " against "
-                                                       << text.value.toString().toStdString();
+        EXPECT_LE(qAbs(typedDate.secsTo(textDate)), 1)
+            << name << " (" << how << "): " << typed.value.toString().toStdString() << " against "
+            << text.value.toString().toStdString();
     } else {
         EXPECT_EQ(typed.value, text.value) << name << " (" << how << "): " << typed.value.toString().toStdString()
                                            << " against " << text.value.toString().toStdString();

@@ -157,7 +157,8 @@ public:
                 Bound bound = Bound::Done;
                 if (date || text) {
                     if (date) column.holdDate(d.get<QDateTime>());
-                    if (text && !column.holdText(d.get<QString>())) bound = Bound::Nul;
+                    if (text && !column.holdText(d.get<QString>()))
+                        bound = Bound::Nul;
                     else if (sqlite3_bind_text(st, i + 1, column.utf8.data(), static_cast<int>(column.utf8.size()),
                                                SQLITE_STATIC)
                              != SQLITE_OK)
