@@ -13,6 +13,7 @@
 #include "database/TextRules.h"
 #include "database/Transactions.h"
 #include "platform/DbConnection.h"
+#include "platform/DbTypes.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -612,11 +613,9 @@ bool IsWholeType(QMetaType type)
 bool WriteTypedValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &table, const QString &field,
                        const QVariant &value, const QDateTime &date)
 {
-    // A null of any kind is the empty text (QVariant::isNull, read in place).
-    const QVariant::Private &held = value.data_ptr();
-    const QMetaType type = held.type();
-    if (held.is_null || !type.isValid() || ((type.flags() & QMetaType::IsPointer) && !held.get<void *>()))
-        return WriteValueAt(row, i, how, table, field, QString(), date);
+    // A null of any kind is the empty text.
+    if (Db::isNullValue(value)) return WriteValueAt(row, i, how, table, field, QString(), date);
+    const QMetaType type = value.metaType();
     // A text is read where it lies.
     if (type == QMetaType::fromType<QString>())
         return WriteValueAt(row, i, how, table, field, *static_cast<const QString *>(value.constData()), date);

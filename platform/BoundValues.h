@@ -65,10 +65,7 @@ public:
     void set(size_t i, const QVariant &v)
     {
         m_formats[i] = 0;
-        // QVariant::isNull, read in place.
-        const QVariant::Private &held = v.data_ptr();
-        const QMetaType type = held.type();
-        if (held.is_null || !type.isValid() || ((type.flags() & QMetaType::IsPointer) && !held.get<void *>())) {
+        if (isNullValue(v)) {
             m_pointers[i] = nullptr;
             m_lengths[i] = 0;
             return;

@@ -2,6 +2,8 @@
 // Type codes that fields report, kept as the numbers the record forms and
 // loaders were written against.
 
+#include <QVariant>
+
 namespace Db {
 
 enum AdoType : int {
@@ -37,5 +39,15 @@ inline bool isNumberType(int t)
     return (t >= adSmallInt && t <= adCurrency) || t == adDecimal || (t >= adTinyInt && t <= adUnsignedBigInt);
 }
 inline bool isDateType(int t) { return t == adDate || (t >= adDBDate && t <= adDBTimeStamp); }
+
+// Whether a value is null as QVariant::isNull tells it (no value, a null of
+// a type, a null pointer), read in place: the write paths ask it of every
+// value they bind.
+inline bool isNullValue(const QVariant &v)
+{
+    const QVariant::Private &held = v.data_ptr();
+    const QMetaType type = held.type();
+    return held.is_null || !type.isValid() || ((type.flags() & QMetaType::IsPointer) && !held.get<void *>());
+}
 
 } // namespace Db
