@@ -468,6 +468,41 @@ bool InsertRows(Db::Connection *conn, const QString &table, std::vector<EditRow>
     return InsertRows(conn, table, rows);
 }
 
+// The rows of `count` records inserted as they are made: `make(i)` (i from
+// 0, in order) makes row i at the end of `rows` and answers false when it is
+// refused (which fails the run it was to go in). Consecutive rows that set
+// the same columns go in one run, as InsertRows sends them, each row made as
+// the one before it goes out.
+bool InsertRowsAsMade(Db::RowRunner &runner, const QString &table, std::vector<EditRow> &rows, size_t count,
+                      const std::function<bool(size_t)> &make, TableFacts *facts)
+{
+    using Made = Db::RowRunner::RowMade;
+    size_t at = 0;
+    while (at < count) {
+        if (rows.size() <= at && !make(at)) return false;
+        // A new record sets its key at least: its row has columns.
+        const bool known = facts && rows[at].sameShape(facts->blank);
+        const std::vector<int> cols = known ? facts->insertColumns(rows[at]) : InsertColumns(rows[at]);
+        const QString sql =
+            known ? facts->insertOf(table, cols) : InsertHead(table, rows[at], cols) + RowPlaces(cols.size());
+        const size_t first = at;
+        const auto madeRow = [&](size_t r) {
+            const size_t i = first + r;
+            if (rows.size() <= i && !make(i)) return Made::Refused;
+            return rows[i].setsSameColumns(rows[first]) ? Made::Go : Made::End;
+        };
+        const auto valueAt = [&rows, &cols, first](size_t r, int i) -> const QVariant & {
+            return rows[first + r].value(cols[static_cast<size_t>(i)]);
+        };
+        size_t ran = 0;
+        if (!runner.executeMadeRows(sql, count - first, static_cast<int>(cols.size()), madeRow, valueAt, ran))
+            return false;
+        if (ran == 0) return false; // the run took not even the row that began it
+        at = first + ran;
+    }
+    return true;
+}
+
 // Writes the set columns of the row back into its own row.
 bool UpdateRowInPlace(Db::Connection *conn, const QString &table, const EditRow &row, const QVariant &mainId)
 {
@@ -673,10 +708,11 @@ qint32 InsertRecordRows(const QString &table, const QDateTime &date, int count,
         rows.reserve(static_cast<size_t>(count));
         std::vector<qlonglong> written;
         written.reserve(static_cast<size_t>(count));
-        for (int i = 1; i <= count; ++i) {
+        // Record i (from 1) made into the next row; false when it has no key.
+        const auto make = [&](int i) {
             if (static_cast<size_t>(i) > newKeys.size()) {
                 SetDBActionFailureCode(FailureMissingIdentifier);
-                break;
+                return false;
             }
             const qlonglong key = newKeys[static_cast<size_t>(i - 1)];
             EditRow row = blank.emptyLike();
@@ -686,13 +722,30 @@ qint32 InsertRecordRows(const QString &table, const QDateTime &date, int count,
             rows.push_back(std::move(row));
             written.push_back(key);
             keyOf(i, key);
+            return true;
+        };
+        // Many rows of an action are made while the server writes those
+        // before them (more than are ever held for the action's next
+        // statement); a refused row fails the action, whose transaction then
+        // ends without them. Else the rows are made first: nothing of a
+        // failed action reaches the database, and inside an action a few go
+        // with its next statement, as a record inserted on its own does.
+        constexpr int MadeWhileSentFrom = 128;
+        Db::RowRunner *const runner = Db::RowRunnerOf(*conn);
+        if (runner && IsDBActionActive() && count >= MadeWhileSentFrom && DBActionFailureCode() == FailureNone) {
+            const auto made = [&](size_t at) {
+                return make(static_cast<int>(at) + 1) && DBActionFailureCode() == FailureNone;
+            };
+            if (!InsertRowsAsMade(*runner, table, rows, static_cast<size_t>(count), made, facts.get())
+                && DBActionFailureCode() == FailureNone)
+                return ConnectionFailure(conn, procedure, table);
+        } else {
+            for (int i = 1; i <= count; ++i)
+                if (!make(i)) break;
+            if (DBActionFailureCode() == FailureNone
+                && !InsertRows(conn, table, rows, facts.get(), HeldInsertBy(procedure)))
+                return ConnectionFailure(conn, procedure, table);
         }
-        // Nothing of a failed action reaches the database. Inside an action
-        // the rows go with the action's next statement, as a record inserted
-        // on its own does.
-        if (DBActionFailureCode() == FailureNone
-            && !InsertRows(conn, table, rows, facts.get(), HeldInsertBy(procedure)))
-            return ConnectionFailure(conn, procedure, table);
         if (DBActionFailureCode() == FailureNone) MarkOwnVersions(table, written, versionDate);
         // After a bulk load the planner's old statistics would mislead it
         // (advisory: a failure changes nothing of the load).

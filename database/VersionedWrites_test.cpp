@@ -150,7 +150,7 @@ TEST_P(Writes, ArraysNamingSystemColumnsFailTheWholeAction)
 TEST_P(Writes, TheFirstFailedWriteOfAnActionIsTheOneReported)
 {
     ASSERT_TRUE(Testing::RefuseRows(*direct, "Item", "NEW.Count = 7")) << direct->lastError().toStdString();
-    for (const int rows : {100, 3}) {
+    for (const int rows : {300, 100, 3}) {
         SCOPED_TRACE(rows);
         ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
         const int items = count("SELECT COUNT(*) FROM Item"), stock = count("SELECT COUNT(*) FROM Stock");
@@ -187,6 +187,54 @@ TEST_P(Writes, TheFirstFailedWriteOfAnActionIsTheOneReported)
         EXPECT_EQ(reports[0].value(3), "Item");
         EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), items);
         EXPECT_EQ(count("SELECT COUNT(*) FROM Stock"), stock);
+    }
+}
+
+// Many records inserted together, as few: a date left empty in some of them
+// leaves their column unset (their rows set other columns than the rows
+// around them), and each record keeps its own values; a value refused in one
+// record ends the action with that refusal and takes every record back.
+TEST_P(Writes, ManyRecordsInsertedTogetherKeepTheirOwnColumnsAndGoBackWithOneRefused)
+{
+    for (const int rows : {300, 3}) {
+        SCOPED_TRACE(rows);
+        MivoCommon::TextArray records(3, rows);
+        records(1, 0) = "Name";
+        records(2, 0) = "Made";
+        records(3, 0) = "Count";
+        for (int r = 1; r <= rows; ++r) {
+            records(1, r) = QString("made %1").arg(r);
+            records(2, r) = r % 7 == 2 || r % 50 > 45
+                                ? QString()
+                                : QString("2024-02-%1 04:05:06").arg(1 + r % 28, 2, 10, QChar('0'));
+            records(3, r) = QString::number(r * 3);
+        }
+        ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
+        begin();
+        ASSERT_EQ(InsertMultipleDBObject(records, "Item", MivoCommon::EmptyDate()), 0);
+        ASSERT_TRUE(commit());
+        for (int r = 1; r <= rows; ++r) {
+            Db::Recordset rs;
+            ASSERT_TRUE(direct->query("SELECT Name, Made, Count FROM Item WHERE ObjectID = ?", rs,
+                                      {records(0, r).toLongLong()}));
+            ASSERT_FALSE(rs.eof()) << r;
+            EXPECT_EQ(rs.value(0).toString(), records(1, r)) << r;
+            EXPECT_EQ(rs.value(1).isNull(), records(2, r).isEmpty()) << r;
+            if (!records(2, r).isEmpty()) {
+                EXPECT_EQ(Db::dateTimeToDbText(rs.value(1).toDateTime()), records(2, r)) << r;
+            }
+            EXPECT_EQ(rs.value(2).toLongLong(), r * 3) << r;
+        }
+
+        // One count that is no number, near the end.
+        const int items = count("SELECT COUNT(*) FROM Item");
+        records(3, rows - 1) = "many";
+        ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
+        begin();
+        EXPECT_NE(InsertMultipleDBObject(records, "Item", MivoCommon::EmptyDate()), 0);
+        EXPECT_EQ(DBActionFailureCode(), FailureFieldValue);
+        EXPECT_FALSE(commit());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), items);
     }
 }
 

@@ -222,6 +222,7 @@ bool textToBool(const QString &text)
 }
 
 QString nulMessage() { return QStringLiteral("A text holds a NUL character (code 0), which cannot be stored."); }
+QString refusedRowMessage() { return QStringLiteral("A row was refused as it was made."); }
 
 QString nulRefusal(const QString &sql, const QVariantList &params)
 {

@@ -284,6 +284,68 @@ TEST_P(Driver, RowRunsStoreEachRowsOwnTextAndDate)
     }
 }
 
+// Rows made as their run goes out: each is made before any of its values is
+// read; the run takes the rows before the first that ends it (past the
+// server's first batch of rows), and none of a run one of whose rows is
+// refused as it is made, or holds a NUL, stays, outside a transaction and
+// inside one that goes on.
+TEST_P(Driver, MadeRowsGoUntilOneEndsTheRunAndNoneStayWhenOneIsRefused)
+{
+    RowRunner *runner = RowRunnerOf(*conn);
+    ASSERT_NE(runner, nullptr);
+    ASSERT_TRUE(conn->execute("CREATE TABLE Made (Id INTEGER, Word TEXT)")) << conn->lastError().toStdString();
+    using Made = RowRunner::RowMade;
+    struct Case {
+        const char *name;
+        size_t at; // the row that is not made as the others
+        Made made; // what becomes of it (Go: it holds a NUL)
+        bool inTransaction;
+        size_t stored; // rows the run leaves
+    };
+    const std::vector<Case> cases = {
+        {"ended", 700, Made::End, false, 700},     {"ended in a transaction", 3, Made::End, true, 3},
+        {"refused", 650, Made::Refused, false, 0}, {"refused in a transaction", 650, Made::Refused, true, 0},
+        {"a NUL", 600, Made::Go, false, 0},        {"a NUL in a transaction", 2, Made::Go, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(conn->execute("DELETE FROM Made"));
+        if (c.inTransaction) { ASSERT_TRUE(conn->beginTransaction()); }
+        std::vector<QVariant> ids, words;
+        size_t late = 0; // values read of a row not made yet
+        const auto make = [&](size_t row) {
+            if (row == c.at && c.made != Made::Go) return c.made;
+            ids.emplace_back(static_cast<qlonglong>(row));
+            words.emplace_back(row == c.at ? QStringLiteral("nul") + QChar(0) : QStringLiteral("word %1").arg(row));
+            return Made::Go;
+        };
+        const auto valueAt = [&](size_t row, int i) -> const QVariant & {
+            if (row >= ids.size()) {
+                ++late;
+                return ids.front();
+            }
+            return i == 0 ? ids[row] : words[row];
+        };
+        size_t ran = 99;
+        const bool went =
+            runner->executeMadeRows("INSERT INTO Made (Id, Word) VALUES (?, ?)", 1000, 2, make, valueAt, ran);
+        EXPECT_EQ(went, c.stored > 0);
+        EXPECT_EQ(ran, c.stored);
+        EXPECT_EQ(late, 0u);
+        if (!went) { EXPECT_EQ(conn->lastError(), c.made == Made::Go ? nulMessage() : refusedRowMessage()); }
+        // The transaction goes on: what the run left is read in it, then kept.
+        if (c.inTransaction) { ASSERT_TRUE(conn->commit()) << conn->lastError().toStdString(); }
+        Recordset rs;
+        ASSERT_TRUE(conn->query("SELECT COUNT(*), MAX(Id), MIN(Word) FROM Made", rs))
+            << conn->lastError().toStdString();
+        EXPECT_EQ(rs.value(0).toLongLong(), static_cast<qlonglong>(c.stored));
+        if (c.stored > 0) {
+            EXPECT_EQ(rs.value(1).toLongLong(), static_cast<qlonglong>(c.stored - 1));
+            EXPECT_EQ(rs.value(2).toString(), "word 0");
+        }
+    }
+}
+
 TEST_P(Driver, BoundValuesRoundTripWithTheirTypeCodes)
 {
     const QDateTime at(QDate(2010, 7, 8), QTime(14, 3, 9));

@@ -154,6 +154,8 @@ inline bool holdsNul(const QVariant &value)
            && static_cast<const QString *>(value.constData())->contains(QChar(0));
 }
 QString nulMessage();
+// The error of a run of made rows one of which was refused as it was made.
+QString refusedRowMessage();
 constexpr int NulInTextError = 22021;
 
 } // namespace Db

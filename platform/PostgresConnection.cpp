@@ -1066,11 +1066,30 @@ public:
     // runs as rows, and the round trips of a few.
     bool executeRows(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt, qint64 *affected) override
     {
+        size_t ran = 0;
+        return runRows(sql, rows, perRow, nullptr, valueAt, affected, ran);
+    }
+    // The rows are made while those before them are written: a text that
+    // cannot be sent (a NUL) is found as its row is made, and fails the run
+    // as a row the server refused.
+    bool executeMadeRows(const QString &sql, size_t rows, int perRow, const MakeRow &make, const ValueAt &valueAt,
+                         size_t &ran) override
+    {
+        return runRows(sql, rows, perRow, &make, valueAt, nullptr, ran);
+    }
+
+private:
+    // executeRows, and executeMadeRows when `make` is given.
+    bool runRows(const QString &sql, size_t rows, int perRow, const MakeRow *make, const ValueAt &valueAt,
+                 qint64 *affected, size_t &ran)
+    {
+        ran = 0;
         if (affected) *affected = 0;
         if (perRow < 1) return refuseShape();
         if (rows == 0) return true;
         if (refusedLost() || !canRun()) return false;
-        for (size_t row = 0; row < rows; ++row)
+        // Rows given whole are looked at before anything is sent.
+        for (size_t row = 0; !make && row < rows; ++row)
             for (int i = 0; i < perRow; ++i)
                 if (holdsNul(valueAt(row, i))) {
                     setError(NulInTextError, nulMessage());
@@ -1102,11 +1121,12 @@ public:
         const QByteArray name = preparedName(serverBytes(sql), perRow);
         bool ok = !name.isEmpty();
         qint64 count = 0;
-        if (ok) ok = runPipeline(name, rows, perRow, valueAt, count);
+        if (ok) ok = runPipeline(name, rows, perRow, make, valueAt, count, ran);
         const QString err = lastError();
         const ErrorKind kind = lastErrorKind();
         const int code = lastErrorCode();
         if (kind == ErrorKind::ConnectionLost) {
+            ran = 0;
             m_transactionLost = !own;
             if (m_conn) reopen();
             setError(code, err, kind);
@@ -1114,10 +1134,14 @@ public:
         }
         if (ok) {
             if (guarded) plain("RELEASE SAVEPOINT pelvarine_statement");
-            if (own && !commit()) return false;
+            if (own && !commit()) {
+                ran = 0;
+                return false;
+            }
             if (affected) *affected = count;
             return true;
         }
+        ran = 0;
         if (own)
             rollback();
         else if (guarded)
@@ -1131,7 +1155,6 @@ public:
         return false;
     }
 
-private:
     bool refuseShape() override
     {
         setError(1, QStringLiteral("The values do not fill whole rows."));
@@ -1141,7 +1164,8 @@ private:
     // The rows sent in runs of a bounded size, each closed by a sync whose
     // answers are read before the next run is sent (neither side then waits
     // on the other's full buffer). False at the first failed row.
-    bool runPipeline(const QByteArray &name, size_t rows, int perRow, const ValueAt &valueAt, qint64 &count)
+    bool runPipeline(const QByteArray &name, size_t rows, int perRow, const MakeRow *make, const ValueAt &valueAt,
+                     qint64 &count, size_t &ran)
     {
         constexpr size_t RunRows = 500;
         const LibPq &api = pq();
@@ -1150,19 +1174,37 @@ private:
             return false;
         }
         BoundValues bound(static_cast<size_t>(perRow));
-        bool ok = true;
-        for (size_t at = 0; ok && at < rows; at += RunRows) {
+        bool ok = true, ended = false, refused = false, nulRefused = false;
+        for (size_t at = 0; ok && !ended && at < rows; at += RunRows) {
             const size_t end = std::min(rows, at + RunRows);
             size_t sent = 0;
+            bool unsent = false; // a row that was to go did not
             for (size_t row = at; row < end; ++row, ++sent) {
-                for (int i = 0; i < perRow; ++i) bound.set(static_cast<size_t>(i), valueAt(row, i));
+                const RowMade made = make ? (*make)(row) : RowMade::Go;
+                if (made != RowMade::Go) {
+                    ended = true;
+                    refused = made == RowMade::Refused;
+                    break;
+                }
+                bool nul = false;
+                for (int i = 0; i < perRow; ++i) {
+                    const QVariant &value = valueAt(row, i);
+                    nul = nul || (make && holdsNul(value));
+                    bound.set(static_cast<size_t>(i), value);
+                }
+                if (nul) {
+                    ended = refused = nulRefused = true;
+                    break;
+                }
                 if (api.PQsendQueryPrepared(m_conn, name.constData(), perRow, bound.pointers(), bound.lengths(),
                                             bound.formats(), 0)
-                    != 1)
+                    != 1) {
+                    unsent = true;
                     break;
+                }
             }
             ++m_roundTrips;
-            if (sent < end - at || api.PQpipelineSync(m_conn) != 1) {
+            if (unsent || api.PQpipelineSync(m_conn) != 1) {
                 failed(nullptr);
                 ok = false;
                 break;
@@ -1191,9 +1233,19 @@ private:
                 api.PQclear(res);
                 if (sync) break;
             }
+            if (ok) ran += sent;
         }
         if (api.PQexitPipelineMode(m_conn) != 1 && ok) {
             failed(nullptr);
+            ok = false;
+        }
+        // A row refused as it was made fails the run (the rows sent before
+        // it are answered first).
+        if (ok && refused) {
+            if (nulRefused)
+                setError(NulInTextError, nulMessage());
+            else
+                setError(1, refusedRowMessage());
             ok = false;
         }
         return ok;

@@ -42,6 +42,22 @@ public:
             affected);
     }
 
+    // What becomes of a row made while its run goes out (executeMadeRows).
+    enum class RowMade {
+        Go,      // it goes in the run
+        End,     // the run ends before it: the rows before it go
+        Refused, // the run fails as when the engine refuses a row
+    };
+    using MakeRow = std::function<RowMade(size_t row)>;
+
+    // As executeRows, for rows made one by one while the run goes out (the
+    // server writes the rows sent while the later ones are made). Before row
+    // `row` (from 0) is bound, `make(row)` makes it and tells what becomes of
+    // it; `rows` is the most the run takes. `ran`: the rows that went, in a
+    // run that went (every row before the first that was not to go).
+    virtual bool executeMadeRows(const QString &sql, size_t rows, int perRow, const MakeRow &make,
+                                 const ValueAt &valueAt, size_t &ran) = 0;
+
 protected:
     // Records "The values do not fill whole rows." as the connection's error.
     virtual bool refuseShape() = 0;

@@ -132,6 +132,21 @@ public:
 
     bool executeRows(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt, qint64 *affected) override
     {
+        size_t ran = 0;
+        return runRows(sql, rows, perRow, nullptr, valueAt, affected, ran);
+    }
+    bool executeMadeRows(const QString &sql, size_t rows, int perRow, const MakeRow &make, const ValueAt &valueAt,
+                         size_t &ran) override
+    {
+        return runRows(sql, rows, perRow, &make, valueAt, nullptr, ran);
+    }
+
+private:
+    // executeRows, and executeMadeRows when `make` is given.
+    bool runRows(const QString &sql, size_t rows, int perRow, const MakeRow *make, const ValueAt &valueAt,
+                 qint64 *affected, size_t &ran)
+    {
+        ran = 0;
         if (affected) *affected = 0;
         if (perRow < 1) return refuseShape();
         // The rows go in together, as those of one statement do; a single
@@ -148,6 +163,13 @@ public:
         if (columns.size() < static_cast<size_t>(perRow)) columns.resize(static_cast<size_t>(perRow));
         for (ColumnText &column : columns) column.forget();
         for (size_t row = 0; ok && row < rows; ++row) {
+            const RowMade made = make ? (*make)(row) : RowMade::Go;
+            if (made == RowMade::End) break;
+            if (made == RowMade::Refused) {
+                setError(1, refusedRowMessage());
+                ok = false;
+                break;
+            }
             for (int i = 0; ok && i < perRow; ++i) {
                 const QVariant &value = valueAt(row, i);
                 const QVariant::Private &d = value.data_ptr();
@@ -182,13 +204,16 @@ public:
             if (!ok) setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), kindOf(rc));
             if (ok && affected) *affected += sqlite3_changes(m_db);
             sqlite3_reset(st);
+            if (ok) ++ran;
         }
         if (p) done(p);
         if (!together) {
             if (!ok && affected) *affected = 0;
+            if (!ok) ran = 0;
             return ok;
         }
         if (ok) return execute(QStringLiteral("RELEASE pelvarine_rows"), {}, nullptr);
+        ran = 0;
         const int code = lastErrorCode();
         const QString text = lastError();
         const ErrorKind kind = lastErrorKind();
@@ -199,6 +224,7 @@ public:
         return false;
     }
 
+public:
     bool query(const QString &sql, Recordset &out, const QVariantList &params) override
     {
         out.close();
