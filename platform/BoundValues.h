@@ -61,17 +61,19 @@ public:
     // are written in place without a text of their own: whole numbers and
     // truth values as the general conversion writes them, an amount as its
     // own text (a point, no trailing zeros), a double in the shortest digits
-    // that read back as it.
-    void set(size_t i, const QVariant &v)
+    // that read back as it. False when the value is a text that holds a NUL
+    // (bound all the same: the server would read it only up to the NUL).
+    bool set(size_t i, const QVariant &v)
     {
         m_formats[i] = 0;
         if (isNullValue(v)) {
             m_pointers[i] = nullptr;
             m_lengths[i] = 0;
-            return;
+            return true;
         }
+        bool whole = true;
         switch (v.metaType().id()) {
-        case QMetaType::QString: utf8(*static_cast<const QString *>(v.constData()), m_texts[i]); break;
+        case QMetaType::QString: whole = utf8(*static_cast<const QString *>(v.constData()), m_texts[i]); break;
         case QMetaType::LongLong: return digits(i, *static_cast<const qlonglong *>(v.constData()));
         case QMetaType::Int: return digits(i, *static_cast<const int *>(v.constData()));
         case QMetaType::UInt: return digits(i, *static_cast<const uint *>(v.constData()));
@@ -79,7 +81,7 @@ public:
         case QMetaType::Bool:
             m_pointers[i] = *static_cast<const bool *>(v.constData()) ? "true" : "false";
             m_lengths[i] = *static_cast<const bool *>(v.constData()) ? 4 : 5;
-            return;
+            return true;
         case QMetaType::Double: {
             // The shortest digits that read back as the same double; the
             // server's conversion reads them to it.
@@ -101,23 +103,26 @@ public:
         }
         m_pointers[i] = m_texts[i].constData();
         m_lengths[i] = static_cast<int>(m_texts[i].size());
+        return whole;
     }
 
     // A text's UTF-8 bytes into `out`, in the room it has: most texts bound
-    // are short and plain ASCII (keys, amounts, codes).
-    static void utf8(const QString &text, QByteArray &out)
+    // are short and plain ASCII (keys, amounts, codes). False when it holds
+    // a NUL, found in the same pass.
+    static bool utf8(const QString &text, QByteArray &out)
     {
         const qsizetype size = text.size();
         const char16_t *from = reinterpret_cast<const char16_t *>(text.constData());
         qsizetype ascii = 0;
-        while (ascii < size && from[ascii] < 0x80) ++ascii;
+        while (ascii < size && from[ascii] < 0x80 && from[ascii] != 0) ++ascii;
         if (ascii < size) {
             out = text.toUtf8();
-            return;
+            return !out.contains('\0');
         }
         out.resize(size);
         char *to = out.data();
         for (qsizetype i = 0; i < size; ++i) to[i] = static_cast<char>(from[i]);
+        return true;
     }
 
 private:
@@ -128,29 +133,32 @@ private:
     using Room = std::array<char, 32>;
 
     template <typename Number>
-    void digits(size_t i, Number number)
+    bool digits(size_t i, Number number)
     {
         char *text = m_room[i].data();
         char *const end = std::to_chars(text, text + sizeof(Room) - 1, number).ptr;
         *end = 0;
         m_pointers[i] = text;
         m_lengths[i] = static_cast<int>(end - text);
+        return true;
     }
-    void shortestDigits(size_t i, double number)
+    bool shortestDigits(size_t i, double number)
     {
         char *text = m_room[i].data();
         char *const end = std::to_chars(text, text + sizeof(Room) - 1, number).ptr;
         *end = 0;
         m_pointers[i] = text;
         m_lengths[i] = static_cast<int>(end - text);
+        return true;
     }
-    void amount(size_t i, const Currency &value)
+    bool amount(size_t i, const Currency &value)
     {
         char *const end = m_room[i].data() + sizeof(Room) - 1;
         *end = 0;
         char *text = value.writeText(end, '.');
         m_pointers[i] = text;
         m_lengths[i] = static_cast<int>(end - text);
+        return true;
     }
     std::vector<QByteArray> m_texts; // the texts and bytes, by value
     std::vector<Room> m_room;        // the numbers written in place, by value

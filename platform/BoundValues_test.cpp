@@ -164,3 +164,25 @@ TEST(BoundValues, NullsAndBytesAndRoomReusedRowAfterRow)
     }
     for (int n = 0; n < 20; ++n) EXPECT_EQ(BoundText(list[static_cast<size_t>(n)], 0), QByteArray::number(n));
 }
+
+// A text that holds a NUL is told as it is bound, wherever the NUL lies and
+// whatever the text's characters; no other value is.
+TEST(BoundValues, ATextThatHoldsANulIsTold)
+{
+    const QString nul(QChar(0));
+    const std::vector<std::pair<QVariant, bool>> cases = {
+        {QString("plain"), true},
+        {QString("Größe 丄"), true},
+        {QString(), true},
+        {nul + "first", false},
+        {QString("last") + nul, false},
+        {QString("mid") + nul + "dle", false},
+        {QString("Größe") + nul, false},
+        {QString("丄") + nul + "丄", false},
+        {QVariant(qlonglong(0)), true},
+        {QVariant(QByteArray("\0", 1)), true}, // bytes go as bytes
+        {QVariant(), true},
+    };
+    BoundValues bound(1);
+    for (const auto &[value, whole] : cases) EXPECT_EQ(bound.set(0, value), whole) << value.toString().toStdString();
+}

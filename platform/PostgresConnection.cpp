@@ -1186,13 +1186,10 @@ private:
                     refused = made == RowMade::Refused;
                     break;
                 }
-                bool nul = false;
-                for (int i = 0; i < perRow; ++i) {
-                    const QVariant &value = valueAt(row, i);
-                    nul = nul || (make && holdsNul(value));
-                    bound.set(static_cast<size_t>(i), value);
-                }
-                if (nul) {
+                // (Rows given whole were looked at for a NUL before.)
+                bool whole = true;
+                for (int i = 0; i < perRow; ++i) whole = bound.set(static_cast<size_t>(i), valueAt(row, i)) && whole;
+                if (!whole && make) {
                     ended = refused = nulRefused = true;
                     break;
                 }
