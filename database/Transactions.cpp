@@ -479,19 +479,43 @@ bool LockSet::lock(Db::Connection *conn, const Key &key, bool wait, bool &taken)
     return true;
 }
 
+bool LockKeys::contains(const Key &key) const
+{
+    const auto table = m_tables.find(key.first);
+    return table != m_tables.end() && std::binary_search(table->second.begin(), table->second.end(), key.second);
+}
+
+void LockKeys::insert(const Key &key)
+{
+    std::vector<qlonglong> &keys = m_tables[key.first];
+    if (keys.empty() || keys.back() < key.second) {
+        keys.push_back(key.second);
+    } else {
+        const auto at = std::lower_bound(keys.begin(), keys.end(), key.second);
+        if (*at == key.second) return;
+        keys.insert(at, key.second);
+    }
+    ++m_count;
+}
+
+LockKeys::Key LockKeys::last() const
+{
+    const auto table = m_tables.rbegin();
+    return {table->first, table->second.back()};
+}
+
 bool LockSet::take(Db::Connection *conn, const QString &table, qlonglong key)
 {
     if (!DialectOf(conn->engine()).takesTransactionLocks()) return true; // the embedded engine has one writer at a time
     const Key k{table.toLower(), key};
-    if (m_held.count(k)) return true;
-    const bool inOrder = m_held.empty() || *m_held.rbegin() < k;
+    if (m_held.contains(k)) return true;
+    const bool inOrder = m_held.empty() || m_held.last() < k;
     bool taken = false;
     if (!lock(conn, k, inOrder, taken)) return false;
     if (!taken) {
         // Waiting here could close a circle with a transaction that waits
         // for one of ours: give way, and take them all in order next time.
-        for (const Key &held : m_held)
-            if (!m_reserved.count(held)) m_learned.insert(held);
+        learnHeld();
         m_learned.insert(k);
         conn->setConflict(QStringLiteral("A lock held by another transaction was needed out of order."));
         return false;
@@ -506,14 +530,14 @@ bool LockSet::takeAll(Db::Connection *conn, const QString &table, std::vector<ql
     const QString name = table.toLower();
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    std::erase_if(keys, [&](qlonglong key) { return m_held.count({name, key}) != 0; });
+    std::erase_if(keys, [&](qlonglong key) { return m_held.contains({name, key}); });
     if (keys.empty()) return true;
     QStringList numbers;
     numbers.reserve(static_cast<qsizetype>(keys.size()));
     for (qlonglong key : keys) numbers << QString::number(key);
     const QString array = u'{' + numbers.join(u',') + u'}';
     // The function runs for each element, in the array's order.
-    if (m_held.empty() || *m_held.rbegin() < Key{name, keys.front()}) {
+    if (m_held.empty() || m_held.last() < Key{name, keys.front()}) {
         if (!WaitForLock(conn,
                          QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?::text), k) "
                                         "FROM unnest(?::integer[]) AS k"),
@@ -536,8 +560,7 @@ bool LockSet::takeAll(Db::Connection *conn, const QString &table, std::vector<ql
     }
     if (all) return true;
     // As take: give way, and take them all in order next time.
-    for (const Key &held : m_held)
-        if (!m_reserved.count(held)) m_learned.insert(held);
+    learnHeld();
     for (qlonglong key : keys) m_learned.insert({name, key});
     conn->setConflict(QStringLiteral("A lock held by another transaction was needed out of order."));
     return false;
@@ -548,7 +571,7 @@ bool LockSet::reserve(Db::Connection *conn, const QString &table, qlonglong key,
     taken = true;
     if (!DialectOf(conn->engine()).takesTransactionLocks()) return true;
     const Key k{table.toLower(), key};
-    if (m_held.count(k)) return true;
+    if (m_held.contains(k)) return true;
     if (!lock(conn, k, false, taken)) return false;
     if (taken) {
         m_held.insert(k);
@@ -559,15 +582,13 @@ bool LockSet::reserve(Db::Connection *conn, const QString &table, qlonglong key,
 
 bool LockSet::keepTaken(Db::Recordset &rs, const QString &name, std::vector<qlonglong> &taken, qlonglong &next)
 {
-    // The keys come in ascending order: each is put in after the one before
-    // (a hint, not a condition: a key elsewhere finds its own place).
-    auto heldAfter = m_held.end(), reservedAfter = m_reserved.end();
+    // The keys come in ascending order: each goes after the one before.
     for (; !rs.eof(); rs.moveNext()) {
         const Key k{name, rs.value(0).toLongLong()};
         next = k.second + 1;
-        if (!rs.value(1).toBool() && !m_held.count(k)) continue;
-        heldAfter = std::next(m_held.insert(heldAfter, k));
-        reservedAfter = std::next(m_reserved.insert(reservedAfter, k));
+        if (!rs.value(1).toBool() && !m_held.contains(k)) continue;
+        m_held.insert(k);
+        m_reserved.insert(k);
         taken.push_back(k.second);
     }
     return true;
@@ -796,21 +817,27 @@ void LockSet::keepReservation(const QStringList &tables, Db::Recordset &rs, Db::
         names.push_back(tables[t].toLower());
         largest.push_back(seen.value(static_cast<int>(t)).toLongLong());
     }
-    // A table's keys come mostly in ascending order: each is put in after
-    // the one before (a hint, not a condition).
-    auto heldAfter = m_held.end(), reservedAfter = m_reserved.end();
+    // A table's keys come mostly in ascending order: each then goes after
+    // the one before.
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const qlonglong t = rs.value(0).toLongLong();
         if (t < 0 || t >= tables.size()) continue;
         const auto at = static_cast<size_t>(t);
         const Key k{names[at], rs.value(1).toLongLong()};
         next[at] = std::max(next[at], k.second + 1);
-        if (!rs.value(2).toBool() && !m_held.count(k)) continue;
-        heldAfter = std::next(m_held.insert(heldAfter, k));
-        reservedAfter = std::next(m_reserved.insert(reservedAfter, k));
+        if (!rs.value(2).toBool() && !m_held.contains(k)) continue;
+        m_held.insert(k);
+        m_reserved.insert(k);
         if (k.second > largest[at]) taken[at].push_back(k.second);
     }
     for (std::vector<qlonglong> &keys : taken) std::sort(keys.begin(), keys.end());
+}
+
+void LockSet::learnHeld()
+{
+    m_held.forEach([this](const Key &held) {
+        if (!m_reserved.contains(held)) m_learned.insert(held);
+    });
 }
 
 bool LockSet::takeLearned(Db::Connection *conn)

@@ -37,6 +37,37 @@ enum DBActionFailure : int {
     FailureSilent = 99,
 };
 
+// The keys of locks, by table (by its lower-case name): each table's keys in
+// ascending order, so that a run of new keys, which comes ascending, is
+// added at the end of its table's keys.
+class LockKeys {
+public:
+    using Key = std::pair<QString, qlonglong>;
+    bool contains(const Key &key) const;
+    void insert(const Key &key);
+    bool empty() const { return m_count == 0; }
+    size_t size() const { return m_count; }
+    void clear()
+    {
+        m_tables.clear();
+        m_count = 0;
+    }
+    // The last key in the order the locks are taken (by table, then key);
+    // not for an empty set.
+    Key last() const;
+    // Every key, in that order.
+    template <typename Visit>
+    void forEach(const Visit &visit) const
+    {
+        for (const auto &[table, keys] : m_tables)
+            for (const qlonglong key : keys) visit(Key{table, key});
+    }
+
+private:
+    std::map<QString, std::vector<qlonglong>> m_tables; // no table without keys
+    size_t m_count = 0;
+};
+
 // The locks a transaction holds on the server, taken in one global order:
 // by table name, then by key, a table's own lock (the key numbering) before
 // its records. A lock that comes in order is waited for; one that comes out
@@ -105,9 +136,12 @@ private:
     using Key = std::pair<QString, qlonglong>;
     bool lock(Db::Connection *conn, const Key &key, bool wait, bool &taken);
     bool keepTaken(Db::Recordset &rs, const QString &name, std::vector<qlonglong> &taken, qlonglong &next);
+    // The locks held, but those of new keys, to be taken first next time.
+    void learnHeld();
     void keepReservation(const QStringList &tables, Db::Recordset &rs, Db::Recordset &seen,
                          std::vector<std::vector<qlonglong>> &taken, std::vector<qlonglong> &next);
-    std::set<Key> m_held, m_learned, m_reserved;
+    LockKeys m_held, m_reserved;
+    std::set<Key> m_learned;
     // The reservation held to go with the next statement: its tables and
     // counts (none: no reservation waits), and its two reads' answers once
     // they came.

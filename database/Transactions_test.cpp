@@ -12,6 +12,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <functional>
+#include <set>
 #include <thread>
 
 using namespace MivoDataBase;
@@ -50,6 +51,35 @@ protected:
 };
 
 } // namespace
+
+// The keys of locks, put in ascending and out of order, again, and for
+// several tables: each is there once, in the order the locks are taken (as
+// an ordered set of pairs keeps them), the table's own lock first.
+TEST(LockKeys, KeepEachKeyOnceInTheOrderTheLocksAreTaken)
+{
+    using Key = LockKeys::Key;
+    const std::vector<Key> put = {{"item", 5},    {"item", 6},  {"item", 9},  {"item", 7},
+                                  {"item", 6},    {"stock", 1}, {"item", 1},  {"alpha", 100},
+                                  {"stock", 1},   {"item", 10}, {"item", 8},  {"item", LockSet::TableLock},
+                                  {"alpha", 100}, {"stock", 0}, {"zulu", -3}, {"item", 11}};
+    LockKeys keys;
+    std::set<Key> expected;
+    for (const Key &key : put) {
+        keys.insert(key);
+        expected.insert(key);
+        EXPECT_EQ(keys.size(), expected.size());
+        EXPECT_EQ(keys.last(), *expected.rbegin());
+    }
+    std::vector<Key> visited;
+    keys.forEach([&](const Key &key) { visited.push_back(key); });
+    EXPECT_EQ(visited, std::vector<Key>(expected.begin(), expected.end()));
+    for (const Key &key : put) EXPECT_TRUE(keys.contains(key));
+    for (const Key &absent : std::vector<Key>{{"item", 2}, {"item", 12}, {"Item", 5}, {"beta", 5}, {"stock", 2}})
+        EXPECT_FALSE(keys.contains(absent)) << absent.first.toStdString() << absent.second;
+    keys.clear();
+    EXPECT_TRUE(keys.empty());
+    EXPECT_FALSE(keys.contains({"item", 5}));
+}
 
 TEST_P(Action, CommitWritesAndMovesTheStampToTheServerClock)
 {
