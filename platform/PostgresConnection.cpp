@@ -1061,27 +1061,15 @@ public:
         return names;
     }
 
+private:
     // The rows go to the server one after another without waiting for each
     // answer (a pipeline), through the statement prepared once: as many
-    // runs as rows, and the round trips of a few.
-    bool executeRows(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt, qint64 *affected) override
-    {
-        size_t ran = 0;
-        return runRows(sql, rows, perRow, nullptr, valueAt, affected, ran);
-    }
-    // The rows are made while those before them are written: a text that
-    // cannot be sent (a NUL) is found as its row is made, and fails the run
-    // as a row the server refused.
-    bool executeMadeRows(const QString &sql, size_t rows, int perRow, const MakeRow &make, const ValueAt &valueAt,
-                         size_t &ran) override
-    {
-        return runRows(sql, rows, perRow, &make, valueAt, nullptr, ran);
-    }
-
-private:
-    // executeRows, and executeMadeRows when `make` is given.
+    // runs as rows, and the round trips of a few. Rows made as they go are
+    // made while those before them are written: a text that cannot be sent
+    // (a NUL) is found as its row is made, and fails the run as a row the
+    // server refused.
     bool runRows(const QString &sql, size_t rows, int perRow, const MakeRow *make, const ValueAt &valueAt,
-                 qint64 *affected, size_t &ran)
+                 qint64 *affected, size_t &ran) override
     {
         ran = 0;
         if (affected) *affected = 0;

@@ -23,8 +23,11 @@ public:
     // bound straight from where `valueAt` finds them; the rows go in
     // together or not at all, as those of one statement. `affected`: the
     // rows of every run added up.
-    virtual bool executeRows(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt,
-                             qint64 *affected = nullptr) = 0;
+    bool executeRows(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt, qint64 *affected = nullptr)
+    {
+        size_t ran = 0;
+        return runRows(sql, rows, perRow, nullptr, valueAt, affected, ran);
+    }
 
     // The same for the rows of `values` (`perRow` values a row, one after
     // another).
@@ -55,10 +58,16 @@ public:
     // `row` (from 0) is bound, `make(row)` makes it and tells what becomes of
     // it; `rows` is the most the run takes. `ran`: the rows that went, in a
     // run that went (every row before the first that was not to go).
-    virtual bool executeMadeRows(const QString &sql, size_t rows, int perRow, const MakeRow &make,
-                                 const ValueAt &valueAt, size_t &ran) = 0;
+    bool executeMadeRows(const QString &sql, size_t rows, int perRow, const MakeRow &make, const ValueAt &valueAt,
+                         size_t &ran)
+    {
+        return runRows(sql, rows, perRow, &make, valueAt, nullptr, ran);
+    }
 
 protected:
+    // executeRows (`make` null) and executeMadeRows.
+    virtual bool runRows(const QString &sql, size_t rows, int perRow, const MakeRow *make, const ValueAt &valueAt,
+                         qint64 *affected, size_t &ran) = 0;
     // Records "The values do not fill whole rows." as the connection's error.
     virtual bool refuseShape() = 0;
 };

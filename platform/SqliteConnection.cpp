@@ -130,21 +130,9 @@ public:
         return ok;
     }
 
-    bool executeRows(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt, qint64 *affected) override
-    {
-        size_t ran = 0;
-        return runRows(sql, rows, perRow, nullptr, valueAt, affected, ran);
-    }
-    bool executeMadeRows(const QString &sql, size_t rows, int perRow, const MakeRow &make, const ValueAt &valueAt,
-                         size_t &ran) override
-    {
-        return runRows(sql, rows, perRow, &make, valueAt, nullptr, ran);
-    }
-
 private:
-    // executeRows, and executeMadeRows when `make` is given.
     bool runRows(const QString &sql, size_t rows, int perRow, const MakeRow *make, const ValueAt &valueAt,
-                 qint64 *affected, size_t &ran)
+                 qint64 *affected, size_t &ran) override
     {
         ran = 0;
         if (affected) *affected = 0;
