@@ -226,15 +226,25 @@ TEST_P(Writes, ManyRecordsInsertedTogetherKeepTheirOwnColumnsAndGoBackWithOneRef
             EXPECT_EQ(rs.value(2).toLongLong(), r * 3) << r;
         }
 
-        // One count that is no number, near the end.
-        const int items = count("SELECT COUNT(*) FROM Item");
+        // One count that is no number, near the end; a write after it in the
+        // action changes nothing of how the action ends: its code, the one
+        // report of the refused field, nothing stored.
+        const int items = count("SELECT COUNT(*) FROM Item"), stock = count("SELECT COUNT(*) FROM Stock");
         records(3, rows - 1) = "many";
         ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
+        const qsizetype logged = Testing::LogReports().size();
         begin();
         EXPECT_NE(InsertMultipleDBObject(records, "Item", MivoCommon::EmptyDate()), 0);
+        auto after = Fields({{"Name", "after"}});
+        QString key;
+        InsertDBObject(after, "Stock", MivoCommon::EmptyDate(), key, "ObjectID", "0");
         EXPECT_EQ(DBActionFailureCode(), FailureFieldValue);
         EXPECT_FALSE(commit());
         EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), items);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Stock"), stock);
+        const QList<QStringList> reports = Testing::LogReports(logged);
+        ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+        EXPECT_FALSE(reports[0].join(" | ").contains("refused as it was made")) << reports[0].join(" | ").toStdString();
     }
 }
 

@@ -288,7 +288,7 @@ TEST_P(Driver, RowRunsStoreEachRowsOwnTextAndDate)
 // read; the run takes the rows before the first that ends it (past the
 // server's first batch of rows), and none of a run one of whose rows is
 // refused as it is made, or holds a NUL, stays, outside a transaction and
-// inside one that goes on.
+// inside one, which goes on (even one that fails with a failed statement).
 TEST_P(Driver, MadeRowsGoUntilOneEndsTheRunAndNoneStayWhenOneIsRefused)
 {
     RowRunner *runner = RowRunnerOf(*conn);
@@ -299,18 +299,30 @@ TEST_P(Driver, MadeRowsGoUntilOneEndsTheRunAndNoneStayWhenOneIsRefused)
         const char *name;
         size_t at; // the row that is not made as the others
         Made made; // what becomes of it (Go: it holds a NUL)
-        bool inTransaction;
+        enum { None, GoesOn, AllOrNothing } transaction;
         size_t stored; // rows the run leaves
     };
     const std::vector<Case> cases = {
-        {"ended", 700, Made::End, false, 700},     {"ended in a transaction", 3, Made::End, true, 3},
-        {"refused", 650, Made::Refused, false, 0}, {"refused in a transaction", 650, Made::Refused, true, 0},
-        {"a NUL", 600, Made::Go, false, 0},        {"a NUL in a transaction", 2, Made::Go, true, 0},
+        {"ended", 700, Made::End, Case::None, 700},
+        {"ended in a transaction", 3, Made::End, Case::GoesOn, 3},
+        {"ended in an all-or-nothing transaction", 500, Made::End, Case::AllOrNothing, 500},
+        {"refused", 650, Made::Refused, Case::None, 0},
+        {"refused in a transaction", 650, Made::Refused, Case::GoesOn, 0},
+        {"refused in an all-or-nothing transaction", 650, Made::Refused, Case::AllOrNothing, 0},
+        {"refused first in an all-or-nothing transaction", 0, Made::Refused, Case::AllOrNothing, 0},
+        {"a NUL", 600, Made::Go, Case::None, 0},
+        {"a NUL in a transaction", 2, Made::Go, Case::GoesOn, 0},
+        {"a NUL in an all-or-nothing transaction", 501, Made::Go, Case::AllOrNothing, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(conn->execute("DELETE FROM Made"));
-        if (c.inTransaction) { ASSERT_TRUE(conn->beginTransaction()); }
+        if (c.transaction != Case::None) {
+            ASSERT_TRUE(conn->beginTransaction());
+            // A row before the run, which the transaction keeps whatever becomes of the run.
+            ASSERT_TRUE(conn->execute("INSERT INTO Made (Id, Word) VALUES (-1, 'before')"));
+        }
+        if (c.transaction == Case::AllOrNothing) conn->setAllOrNothing();
         std::vector<QVariant> ids, words;
         size_t late = 0; // values read of a row not made yet
         const auto make = [&](size_t row) {
@@ -334,14 +346,18 @@ TEST_P(Driver, MadeRowsGoUntilOneEndsTheRunAndNoneStayWhenOneIsRefused)
         EXPECT_EQ(late, 0u);
         if (!went) { EXPECT_EQ(conn->lastError(), c.made == Made::Go ? nulMessage() : refusedRowMessage()); }
         // The transaction goes on: what the run left is read in it, then kept.
-        if (c.inTransaction) { ASSERT_TRUE(conn->commit()) << conn->lastError().toStdString(); }
+        if (c.transaction != Case::None) { ASSERT_TRUE(conn->commit()) << conn->lastError().toStdString(); }
         Recordset rs;
-        ASSERT_TRUE(conn->query("SELECT COUNT(*), MAX(Id), MIN(Word) FROM Made", rs))
+        ASSERT_TRUE(conn->query("SELECT COUNT(*), MAX(Id), MIN(Word) FROM Made WHERE Id >= 0", rs))
             << conn->lastError().toStdString();
         EXPECT_EQ(rs.value(0).toLongLong(), static_cast<qlonglong>(c.stored));
         if (c.stored > 0) {
             EXPECT_EQ(rs.value(1).toLongLong(), static_cast<qlonglong>(c.stored - 1));
             EXPECT_EQ(rs.value(2).toString(), "word 0");
+        }
+        if (c.transaction != Case::None) {
+            ASSERT_TRUE(conn->query("SELECT COUNT(*) FROM Made WHERE Id = -1", rs));
+            EXPECT_EQ(rs.value(0).toLongLong(), 1);
         }
     }
 }

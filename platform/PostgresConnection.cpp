@@ -1106,10 +1106,16 @@ private:
             }
         } else if (!m_unsent.empty() ? !sendUnsent() : !beginNow())
             return false;
+        // Rows made as they go in a transaction that fails with a failed
+        // statement go under a savepoint of their own all the same: a row
+        // refused as it was made takes them back, and the transaction goes
+        // on, as when such rows were refused before any of them was sent.
+        const bool madeGuard = make && !own && !guarded;
+        bool refusedMade = false;
         const QByteArray name = preparedName(serverBytes(sql), perRow);
         bool ok = !name.isEmpty();
         qint64 count = 0;
-        if (ok) ok = runPipeline(name, rows, perRow, make, valueAt, count, ran);
+        if (ok) ok = runPipeline(name, rows, perRow, make, valueAt, count, ran, madeGuard, refusedMade);
         const QString err = lastError();
         const ErrorKind kind = lastErrorKind();
         const int code = lastErrorCode();
@@ -1134,7 +1140,8 @@ private:
             rollback();
         else if (guarded)
             plain("ROLLBACK TO SAVEPOINT pelvarine_statement");
-        else {
+        else if (!(madeGuard && refusedMade && plain("ROLLBACK TO SAVEPOINT pelvarine_made_rows")
+                   && plain("RELEASE SAVEPOINT pelvarine_made_rows"))) {
             m_failed = true;
             m_failedText = err;
             m_failedKind = kind;
@@ -1152,22 +1159,32 @@ private:
     // The rows sent in runs of a bounded size, each closed by a sync whose
     // answers are read before the next run is sent (neither side then waits
     // on the other's full buffer). False at the first failed row.
+    // `guard`: the rows go under a savepoint of their own, set first and
+    // released after the last row in the runs' pipeline; a row refused as
+    // it was made leaves it set (`refusedMade`).
     bool runPipeline(const QByteArray &name, size_t rows, int perRow, const MakeRow *make, const ValueAt &valueAt,
-                     qint64 &count, size_t &ran)
+                     qint64 &count, size_t &ran, bool guard, bool &refusedMade)
     {
         constexpr size_t RunRows = 500;
         const LibPq &api = pq();
+        refusedMade = false;
         if (enterPipeline() != 1) {
             failed(nullptr);
             return false;
         }
+        const auto sendPlain = [&](const char *statement) {
+            return api.PQsendQueryParams(m_conn, statement, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        };
         BoundValues bound(static_cast<size_t>(perRow));
         bool ok = true, ended = false, refused = false, nulRefused = false;
         for (size_t at = 0; ok && !ended && at < rows; at += RunRows) {
             const size_t end = std::min(rows, at + RunRows);
             size_t sent = 0;
-            bool unsent = false; // a row that was to go did not
-            for (size_t row = at; row < end; ++row, ++sent) {
+            // A row that was to go did not; the savepoint's statements sent
+            // in the run (answered as its rows are).
+            bool unsent = guard && at == 0 && !sendPlain("SAVEPOINT pelvarine_made_rows");
+            size_t plainSent = guard && at == 0 ? 1 : 0;
+            for (size_t row = at; !unsent && row < end; ++row, ++sent) {
                 const RowMade made = make ? (*make)(row) : RowMade::Go;
                 if (made != RowMade::Go) {
                     ended = true;
@@ -1188,6 +1205,12 @@ private:
                     break;
                 }
             }
+            // The last run that went lets its savepoint go.
+            if (guard && !unsent && !refused && (ended || end == rows)) {
+                unsent = !sendPlain("RELEASE SAVEPOINT pelvarine_made_rows");
+                ++plainSent;
+            }
+            sent += plainSent;
             ++m_roundTrips;
             if (unsent || api.PQpipelineSync(m_conn) != 1) {
                 failed(nullptr);
@@ -1218,7 +1241,7 @@ private:
                 api.PQclear(res);
                 if (sync) break;
             }
-            if (ok) ran += sent;
+            if (ok) ran += sent - plainSent;
         }
         if (api.PQexitPipelineMode(m_conn) != 1 && ok) {
             failed(nullptr);
@@ -1226,6 +1249,7 @@ private:
         }
         // A row refused as it was made fails the run (the rows sent before
         // it are answered first).
+        refusedMade = ok && refused;
         if (ok && refused) {
             if (nulRefused)
                 setError(NulInTextError, nulMessage());
