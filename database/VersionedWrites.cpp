@@ -470,9 +470,9 @@ bool InsertRows(Db::Connection *conn, const QString &table, std::vector<EditRow>
 
 // The rows of `count` records inserted as they are made: `make(i)` (i from
 // 0, in order) makes row i at the end of `rows` and answers false when it is
-// refused (which fails the run it was to go in). Consecutive rows that set
-// the same columns go in one run, as InsertRows sends them, each row made as
-// the one before it goes out.
+// refused (which fails the run it was to go in, none of whose rows stays).
+// Consecutive rows that set the same columns go in one run, as InsertRows
+// sends them, each row made as the one before it goes out.
 bool InsertRowsAsMade(Db::RowRunner &runner, const QString &table, std::vector<EditRow> &rows, size_t count,
                       const std::function<bool(size_t)> &make, TableFacts *facts)
 {
@@ -726,10 +726,11 @@ qint32 InsertRecordRows(const QString &table, const QDateTime &date, int count,
         };
         // Many rows of an action are made while the server writes those
         // before them (more than are ever held for the action's next
-        // statement); a refused row fails the action, whose transaction then
-        // ends without them. Else the rows are made first: nothing of a
-        // failed action reaches the database, and inside an action a few go
-        // with its next statement, as a record inserted on its own does.
+        // statement); a row refused as it is made takes back those sent
+        // before it, and the action fails with its refusal. Else the rows are
+        // made first: nothing of a failed action reaches the database, and
+        // inside an action a few go with its next statement, as a record
+        // inserted on its own does.
         constexpr int MadeWhileSentFrom = 128;
         Db::RowRunner *const runner = Db::RowRunnerOf(*conn);
         if (runner && IsDBActionActive() && count >= MadeWhileSentFrom && DBActionFailureCode() == FailureNone) {
