@@ -1117,6 +1117,8 @@ namespace {
 bool CloseAndInsert(Db::Connection *conn, const QString &table,
                     const std::map<QDateTime, std::vector<qlonglong>> &superseded, std::vector<EditRow> &rows,
                     qint32 &answer, const QString &withCommitBy = QString());
+bool InsertCopies(Db::RowRunner &runner, const QString &table, const EditRow &blank, const std::vector<EditRow> &rows,
+                  const std::vector<QVariant> &sources, qint64 &copied);
 } // namespace
 
 qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields, const QString &table,
@@ -1150,10 +1152,23 @@ qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields,
             qint32 answer = FailureNone;
             if (ok && CloseAndInsert(conn, table, {{versionDate, {mainId.toLongLong()}}}, rows, answer)) return answer;
             row = std::move(rows.front());
-        } else {
+        }
+        // On SQLite the engine copies the version into its successor with
+        // the fields written (see InsertCopies).
+        Db::RowRunner *const copier = together ? nullptr : Db::RowRunnerOf(*conn);
+        if (copier) row.clearSet();
+        if (!together) {
             ok = WriteFieldValues(row, fields, table, versionDate, true);
             // A refused text closes nothing.
             if (!ok && IsTextRefusal(DBActionFailureCode())) return DBActionFailureCode();
+        }
+        // The copy is made while the version is still open: it goes in
+        // before the version is closed (a version no longer open fails the
+        // action either way).
+        if (copier) {
+            qint64 copied = 0;
+            if (!InsertCopies(*copier, table, row, {row}, {mainId}, copied)) return StatementFailed;
+            if (copied != 1) return FailureNotFound;
         }
         qint64 closed = 0;
         if (!conn->execute(QStringLiteral("UPDATE ") + table
@@ -1161,7 +1176,7 @@ qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields,
                            {versionDate.addSecs(-1), mainId, versionDate}, &closed))
             return StatementFailed;
         if (closed != 1) return FailureNotFound;
-        if (!InsertRows(conn, table, {row})) return StatementFailed;
+        if (!copier && !InsertRows(conn, table, {row})) return StatementFailed;
     } else {
         ok = WriteFieldValues(row, fields, table, versionDate, version.versioned);
         if (!ok && IsTextRefusal(DBActionFailureCode())) return DBActionFailureCode();
@@ -1467,6 +1482,67 @@ bool CloseAndInsert(Db::Connection *conn, const QString &table,
     return true;
 }
 
+// The successors of versions on SQLite: each a copy of its version's row
+// (`sources`: their MainIDs, by row) made by the engine, with the columns
+// its row sets bound. What the write leaves goes from the old row to the
+// new one as stored, neither read into values nor bound again. The rows
+// that set the same columns go in one statement (as many as its bound
+// values allow): the engine reads the table it inserts into through a
+// table of its own, filled once for the statement. Its list of rows has a
+// few lengths only (the places left are rows of no version), so that the
+// next save's copy is the same statement, kept prepared. False when a
+// statement failed; `copied`: the rows inserted.
+bool InsertCopies(Db::RowRunner &runner, const QString &table, const EditRow &blank, const std::vector<EditRow> &rows,
+                  const std::vector<QVariant> &sources, qint64 &copied)
+{
+    static const QVariant none;
+    copied = 0;
+    size_t at = 0;
+    while (at < rows.size()) {
+        std::vector<int> bound; // the columns set, in the table's order
+        QString names, picks;
+        for (int c = 0; c < blank.fieldCount(); ++c) {
+            const QString &name = blank.name(c);
+            if (name.compare(QLatin1String("MainID"), Qt::CaseInsensitive) == 0) continue;
+            if (!names.isEmpty()) {
+                names += QStringLiteral(", ");
+                picks += QStringLiteral(", ");
+            }
+            names += Quoted(name);
+            if (rows[at].isSet(c)) {
+                bound.push_back(c);
+                picks += QStringLiteral("v.column") + QString::number(bound.size());
+            } else {
+                picks += QStringLiteral("o.") + Quoted(name);
+            }
+        }
+        const size_t perRow = bound.size() + 1;
+        const size_t limit = std::max<size_t>(1, static_cast<size_t>(MaxBoundValues) / perRow);
+        size_t end = at + 1;
+        while (end < rows.size() && end - at < limit && rows[end].setsSameColumns(rows[at])) ++end;
+        size_t places = 1;
+        while (places < end - at) places *= 2;
+        places = std::min(places, limit);
+        QStringList values;
+        const QString one = RowPlaces(perRow);
+        for (size_t r = 0; r < places; ++r) values << one;
+        const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names
+                            + QStringLiteral(") SELECT ") + picks + QStringLiteral(" FROM (VALUES ")
+                            + values.join(QStringLiteral(", ")) + QStringLiteral(") AS v JOIN ") + table
+                            + QStringLiteral(" AS o ON o.MainID = v.column") + QString::number(perRow);
+        const auto valueAt = [&, at, end, perRow](size_t, int i) -> const QVariant & {
+            const size_t r = at + static_cast<size_t>(i) / perRow, b = static_cast<size_t>(i) % perRow;
+            if (r >= end) return none;
+            return b < bound.size() ? rows[r].value(bound[b]) : sources[r];
+        };
+        qint64 affected = 0;
+        if (!runner.executeRows(sql, 1, static_cast<int>(places * perRow), valueAt, &affected)) return false;
+        copied += affected;
+        at = end;
+    }
+    return true;
+}
+
 // WriteRecordVersions, with what refuses a record before its values are
 // written (`refusal`, given: 0 or the answer, recorded).
 // The new values of record i written into its row (a copy of its version) at
@@ -1498,6 +1574,10 @@ qint32 WriteVersions(size_t count, const FieldsWrite &writeFields, const QString
         std::vector<std::pair<EditRow, QVariant>> inPlace;
         EditRow blank; // the columns of the table's rows, made once
         int mainColumn = -1;
+        // On SQLite the engine copies each version into its successor (see
+        // InsertCopies); the server gets whole rows, with the close.
+        Db::RowRunner *const copier = IsServer(conn) ? nullptr : Db::RowRunnerOf(*conn);
+        std::vector<QVariant> sources; // the MainIDs copied, by row
         for (size_t i = 0; i < versions.size() && i < count; ++i) {
             if (refusal)
                 if (const qint32 refused = refusal(i)) return refused;
@@ -1523,11 +1603,16 @@ qint32 WriteVersions(size_t count, const FieldsWrite &writeFields, const QString
                 SetDBActionFailureCode(FailureNotFound);
                 return FailureNotFound;
             }
-            superseded[version.versionDate].push_back(version.row.value(mainColumn).toLongLong());
-            // Every column of the version but MainID, as read.
+            const qlonglong main = version.row.value(mainColumn).toLongLong();
+            superseded[version.versionDate].push_back(main);
             EditRow row = blank.emptyLike();
-            for (int c = 0; c < row.fieldCount(); ++c)
-                if (c != mainColumn) row.setValue(c, version.row.value(c));
+            if (copier) {
+                sources.emplace_back(main);
+            } else {
+                // Every column of the version but MainID, as read.
+                for (int c = 0; c < row.fieldCount(); ++c)
+                    if (c != mainColumn) row.setValue(c, version.row.value(c));
+            }
             // The field writer records its failure; nothing of a failed action is written.
             if (!writeFields(row, i, version.versionDate, true)) return FailureFieldValue;
             rows.push_back(std::move(row));
@@ -1552,7 +1637,18 @@ qint32 WriteVersions(size_t count, const FieldsWrite &writeFields, const QString
         // splitting its pages again (many more pages written in a large
         // save). On a server they go last, with the commit when they can.
         const bool successorsFirst = !IsServer(conn);
-        if (successorsFirst && !InsertRows(conn, table, rows)) return ConnectionFailure(conn, procedure, table);
+        if (copier) {
+            qint64 copied = 0;
+            if (!InsertCopies(*copier, table, blank, rows, sources, copied))
+                return ConnectionFailure(conn, procedure, table);
+            // A version gone meanwhile leaves its successor unmade.
+            if (copied != static_cast<qint64>(rows.size())) {
+                SetDBActionFailureCode(FailureNotFound);
+                return FailureNotFound;
+            }
+        } else if (successorsFirst && !InsertRows(conn, table, rows)) {
+            return ConnectionFailure(conn, procedure, table);
+        }
         // Closed a second before their successors start, while still valid
         // then, as WriteVersionOn closes each.
         for (const auto &[versionDate, mains] : superseded) {

@@ -1657,4 +1657,72 @@ TEST_P(Writes, AmountsBeyondTheAmountTypeAreReadAsStoredAndKeptByChangesOfOtherF
     }
 }
 
+// A change of some fields leaves every other column of the new version
+// as it was stored, in forms the program would not write itself too (a
+// date written by SQL with a "T", blanks around a text, bytes with a
+// zero): one record, records each to values of its own, records to the
+// same values.
+TEST_P(Writes, ANewVersionKeepsWhatTheChangeLeavesAsItWasStored)
+{
+    const bool server = GetParam() == Db::Engine::Postgres;
+    const QStringList kept = {"Number", "Amount", "Price", "Count", "Small", "Made", "Active", "Picture", "Note"};
+    QStringList same;
+    for (const QString &c : kept)
+        same << (server ? QString("a.%1 IS NOT DISTINCT FROM b.%1") : QString("quote(a.%1) = quote(b.%1)")).arg(c);
+    const struct {
+        const char *name;
+        std::vector<qlonglong> ids;
+        std::function<qint32(const QStringList &ids)> run;
+    } saves[] = {
+        {"one record",
+         {1},
+         [](const QStringList &ids) {
+             return UpdateDBObject(Fields({{"Name", "renamed"}}), "Item", ids.front(), MivoCommon::EmptyDate(), false);
+         }},
+        {"records each to values of its own",
+         {2, 3, 4},
+         [](const QStringList &ids) {
+             return UpdateDBObjectsEach(std::vector<MivoCommon::TextArray>(ids.size(), Fields({{"Name", "renamed"}})),
+                                        "Item", ids);
+         }},
+        {"records to the same values",
+         {5, 6},
+         [](const QStringList &ids) {
+             return UpdateDBObjects(Fields({{"Name", "renamed"}}), "Item", ids);
+         }},
+    };
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.name);
+        QStringList ids;
+        for (const qlonglong id : save.ids) {
+            ids << QString::number(id);
+            ASSERT_TRUE(direct->execute(
+                QString("INSERT INTO Item (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Amount, "
+                        "Price, Count, Small, Made, Active, Picture, Note) VALUES (%1, '2020-01-01 00:00:00', "
+                        "'9999-12-31 23:59:59', 3, ' N ', 'old', 0.1, 12, 3, 4, '2019-05-06T07:08:09', %2, ?, "
+                        "'line\nnext ')")
+                    .arg(id)
+                    .arg(server ? "true" : "1"),
+                {QByteArray("\0bytes", 6)}))
+                << direct->lastError().toStdString();
+        }
+        begin();
+        EXPECT_EQ(save.run(ids), 0);
+        ASSERT_TRUE(commit());
+        for (const qlonglong id : save.ids) {
+            SCOPED_TRACE(id);
+            const auto stored = versions("Item", id);
+            ASSERT_EQ(stored.size(), 2u);
+            EXPECT_EQ(stored[1].row.value("Name").toString(), "renamed");
+            EXPECT_EQ(stored[1].row.value("Made"), stored[0].row.value("Made"));
+            EXPECT_EQ(count(QString("SELECT COUNT(*) FROM Item a JOIN Item b ON b.ObjectID = a.ObjectID AND b.MainID "
+                                    "> a.MainID WHERE a.ObjectID = %1 AND ")
+                                .arg(id)
+                            + same.join(" AND ")),
+                      1)
+                << "the new version holds the columns the change left as stored";
+        }
+    }
+}
+
 PELVARINE_BOTH_ENGINES(Writes);
