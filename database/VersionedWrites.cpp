@@ -1117,8 +1117,6 @@ namespace {
 bool CloseAndInsert(Db::Connection *conn, const QString &table,
                     const std::map<QDateTime, std::vector<qlonglong>> &superseded, std::vector<EditRow> &rows,
                     qint32 &answer, const QString &withCommitBy = QString());
-bool InsertCopies(Db::RowRunner &runner, const QString &table, const EditRow &blank, const std::vector<EditRow> &rows,
-                  const std::vector<QVariant> &sources, qint64 &copied);
 } // namespace
 
 qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields, const QString &table,
@@ -1152,23 +1150,10 @@ qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields,
             qint32 answer = FailureNone;
             if (ok && CloseAndInsert(conn, table, {{versionDate, {mainId.toLongLong()}}}, rows, answer)) return answer;
             row = std::move(rows.front());
-        }
-        // On SQLite the engine copies the version into its successor with
-        // the fields written (see InsertCopies).
-        Db::RowRunner *const copier = together ? nullptr : Db::RowRunnerOf(*conn);
-        if (copier) row.clearSet();
-        if (!together) {
+        } else {
             ok = WriteFieldValues(row, fields, table, versionDate, true);
             // A refused text closes nothing.
             if (!ok && IsTextRefusal(DBActionFailureCode())) return DBActionFailureCode();
-        }
-        // The copy is made while the version is still open: it goes in
-        // before the version is closed (a version no longer open fails the
-        // action either way).
-        if (copier) {
-            qint64 copied = 0;
-            if (!InsertCopies(*copier, table, row, {row}, {mainId}, copied)) return StatementFailed;
-            if (copied != 1) return FailureNotFound;
         }
         qint64 closed = 0;
         if (!conn->execute(QStringLiteral("UPDATE ") + table
@@ -1176,7 +1161,7 @@ qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields,
                            {versionDate.addSecs(-1), mainId, versionDate}, &closed))
             return StatementFailed;
         if (closed != 1) return FailureNotFound;
-        if (!copier && !InsertRows(conn, table, {row})) return StatementFailed;
+        if (!InsertRows(conn, table, {row})) return StatementFailed;
     } else {
         ok = WriteFieldValues(row, fields, table, versionDate, version.versioned);
         if (!ok && IsTextRefusal(DBActionFailureCode())) return DBActionFailureCode();
@@ -1482,6 +1467,11 @@ bool CloseAndInsert(Db::Connection *conn, const QString &table,
     return true;
 }
 
+// The fewest new versions the engine copies itself: each copy statement
+// fills a table of its own first (it reads the table it inserts into),
+// which costs about what copying a few rows in the program costs.
+constexpr size_t CopiesFrom = 16;
+
 // The successors of versions on SQLite: each a copy of its version's row
 // (`sources`: their MainIDs, by row) made by the engine, with the columns
 // its row sets bound. What the write leaves goes from the old row to the
@@ -1575,8 +1565,10 @@ qint32 WriteVersions(size_t count, const FieldsWrite &writeFields, const QString
         EditRow blank; // the columns of the table's rows, made once
         int mainColumn = -1;
         // On SQLite the engine copies each version into its successor (see
-        // InsertCopies); the server gets whole rows, with the close.
-        Db::RowRunner *const copier = IsServer(conn) ? nullptr : Db::RowRunnerOf(*conn);
+        // InsertCopies) when there are enough of them to pay for its
+        // statement's own table; the server gets whole rows, with the close.
+        Db::RowRunner *const copier =
+            IsServer(conn) || std::min(versions.size(), count) < CopiesFrom ? nullptr : Db::RowRunnerOf(*conn);
         std::vector<QVariant> sources; // the MainIDs copied, by row
         for (size_t i = 0; i < versions.size() && i < count; ++i) {
             if (refusal)

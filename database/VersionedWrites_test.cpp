@@ -1660,8 +1660,8 @@ TEST_P(Writes, AmountsBeyondTheAmountTypeAreReadAsStoredAndKeptByChangesOfOtherF
 // A change of some fields leaves every other column of the new version
 // as it was stored, in forms the program would not write itself too (a
 // date written by SQL with a "T", blanks around a text, bytes with a
-// zero): one record, records each to values of its own, records to the
-// same values.
+// zero): one record, a few and many records each to values of its own,
+// records to the same values.
 TEST_P(Writes, ANewVersionKeepsWhatTheChangeLeavesAsItWasStored)
 {
     const bool server = GetParam() == Db::Engine::Postgres;
@@ -1669,6 +1669,17 @@ TEST_P(Writes, ANewVersionKeepsWhatTheChangeLeavesAsItWasStored)
     QStringList same;
     for (const QString &c : kept)
         same << (server ? QString("a.%1 IS NOT DISTINCT FROM b.%1") : QString("quote(a.%1) = quote(b.%1)")).arg(c);
+    // Records each changed to values of its own: a few are copied by the
+    // program, many by the engine.
+    const auto each = [](const QStringList &ids) {
+        return UpdateDBObjectsEach(std::vector<MivoCommon::TextArray>(ids.size(), Fields({{"Name", "renamed"}})),
+                                   "Item", ids);
+    };
+    const auto keys = [](qlonglong first, int count) {
+        std::vector<qlonglong> out;
+        for (int i = 0; i < count; ++i) out.push_back(first + i);
+        return out;
+    };
     const struct {
         const char *name;
         std::vector<qlonglong> ids;
@@ -1679,14 +1690,10 @@ TEST_P(Writes, ANewVersionKeepsWhatTheChangeLeavesAsItWasStored)
          [](const QStringList &ids) {
              return UpdateDBObject(Fields({{"Name", "renamed"}}), "Item", ids.front(), MivoCommon::EmptyDate(), false);
          }},
-        {"records each to values of its own",
-         {2, 3, 4},
-         [](const QStringList &ids) {
-             return UpdateDBObjectsEach(std::vector<MivoCommon::TextArray>(ids.size(), Fields({{"Name", "renamed"}})),
-                                        "Item", ids);
-         }},
+        {"a few records each to values of its own", keys(2, 3), each},
+        {"many records each to values of its own", keys(5, 40), each},
         {"records to the same values",
-         {5, 6},
+         {50, 51},
          [](const QStringList &ids) {
              return UpdateDBObjects(Fields({{"Name", "renamed"}}), "Item", ids);
          }},
