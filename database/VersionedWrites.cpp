@@ -1535,8 +1535,10 @@ bool InsertCopies(Db::RowRunner &runner, const QString &table, const EditRow &bl
 
 // WriteRecordVersions, with what refuses a record before its values are
 // written (`refusal`, given: 0 or the answer, recorded).
-// The new values of record i written into its row (a copy of its version) at
-// the version date, stamped or not; false when a value was refused.
+// The new values of record i written into its row at the version date,
+// stamped or not; false when a value was refused. The row is a copy of the
+// version, or empty where the engine copies the version (InsertCopies): a
+// write sets values and reads none.
 using FieldsWrite = std::function<bool(EditRow &row, size_t i, const QDateTime &versionDate, bool stamp)>;
 
 // FieldsWrite of FieldValueArrays.
