@@ -8,6 +8,7 @@
 #include "core/Numbers.h"
 #include "database/CurrentUser.h"
 #include "database/FieldText.h"
+#include "database/FirstFailure.h"
 #include "database/Schema.h"
 #include "database/StoredFiles.h"
 #include "database/TextRules.h"
@@ -354,9 +355,11 @@ bool BoolValue(const QString &text, QVariant &out, WriteError &error)
 
 bool Report(const QString &table, const QString &field, const QString &value, const WriteError &error)
 {
-    SetDBActionFailureCode(FailureFieldValue);
-    MivoCommon::ReportError(QStringLiteral("UpdateCurrentDBFields"), QString::number(error.number), error.text,
-                            table + QStringLiteral(", ") + field + QStringLiteral(", ") + value, false);
+    // A value its column cannot take fails the action as a text its field
+    // refuses does: the first failure of the action stands, with its report.
+    if (RecordFirstFailure(FailureFieldValue, error.text))
+        MivoCommon::ReportError(QStringLiteral("UpdateCurrentDBFields"), QString::number(error.number), error.text,
+                                table + QStringLiteral(", ") + field + QStringLiteral(", ") + value, false);
     return false;
 }
 

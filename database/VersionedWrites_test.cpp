@@ -1732,4 +1732,39 @@ TEST_P(Writes, ANewVersionKeepsWhatTheChangeLeavesAsItWasStored)
     }
 }
 
+// A value its column cannot take is the action's first failure, as a text
+// its field refuses is: what fails after it (a row the database refuses,
+// another value) changes neither the action's code nor its report.
+TEST_P(Writes, AValueItsColumnCannotTakeStandsAsTheActionsFirstFailure)
+{
+    ASSERT_TRUE(Testing::RefuseRows(*direct, "Item", "NEW.Count = 7")) << direct->lastError().toStdString();
+    const struct {
+        const char *name;
+        std::vector<std::vector<QString>> after; // the fields of the record written after the refused one
+    } cases[] = {
+        {"a row the database refuses", {{"Name", "two"}, {"Count", "7"}}},
+        {"another value refused", {{"Name", "two"}, {"Small", "y"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
+        const int items = count("SELECT COUNT(*) FROM Item");
+        const qsizetype logged = Testing::LogReports().size();
+        const bool saved = RunDBAction(1, [&] {
+            QString key;
+            auto refused = Fields({{"Name", "one"}, {"Count", "x"}});
+            InsertDBObject(refused, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0");
+            auto after = Fields(c.after);
+            InsertDBObject(after, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0");
+        });
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(DBActionFailureCode(), FailureFieldValue);
+        const QList<QStringList> reports = Testing::LogReports(logged);
+        ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+        EXPECT_EQ(reports[0].value(0), "UpdateCurrentDBFields");
+        EXPECT_EQ(reports[0].value(3), "Item, Count, x");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), items);
+    }
+}
+
 PELVARINE_BOTH_ENGINES(Writes);
