@@ -1510,9 +1510,7 @@ bool InsertCopies(Db::RowRunner &runner, const QString &table, const EditRow &bl
         const size_t limit = std::max<size_t>(1, static_cast<size_t>(MaxBoundValues) / perRow);
         size_t end = at + 1;
         while (end < rows.size() && end - at < limit && rows[end].setsSameColumns(rows[at])) ++end;
-        size_t places = 1;
-        while (places < end - at) places *= 2;
-        places = std::min(places, limit);
+        const size_t places = std::min(ListPlaces(end - at), limit);
         QStringList values;
         const QString one = RowPlaces(perRow);
         for (size_t r = 0; r < places; ++r) values << one;
