@@ -209,7 +209,12 @@ qint32 ChangeDBStockQuantities(const QString &table, const std::vector<StockQuan
             }
             std::vector<RecordVersion> versions;
             std::vector<qint32> answers;
-            if (const qint32 failed = LocateRecordVersions(table, ids, versions, answers, procedure)) return failed;
+            // Only the quantities are read of the versions (where the engine
+            // copies them into their successors).
+            if (const qint32 failed = LocateRecordVersionsReading(
+                    table, ids, {QStringLiteral("RestQuantity"), QStringLiteral("TotalQuantity")}, versions, answers,
+                    procedure))
+                return failed;
             // Tested in their order: the first refusal answers.
             std::vector<TypedFields> written;
             written.reserve(versions.size());

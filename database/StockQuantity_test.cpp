@@ -242,7 +242,9 @@ TEST_P(Stock, TwoConnectionsAtOnceNeverShareAKeyOrARest)
 // The changes of many rows together write what the same changes one by one
 // write: the same quantities, rests, fields, date column and versions, on a
 // table with versions and on one without; a row named twice is changed in
-// the version its first change wrote.
+// the version its first change wrote. Rows 5 to 24 are changed twice more,
+// so that runs of many changes (whose versions the embedded engine copies)
+// write new versions and, in the second, change those in place.
 TEST_P(Stock, ManyChangesWriteWhatOneByOneWrites)
 {
     struct Change {
@@ -250,13 +252,16 @@ TEST_P(Stock, ManyChangesWriteWhatOneByOneWrites)
         const char *amount;
         const char *name;
     };
-    const std::vector<Change> changes = {
+    constexpr qlonglong Rows = 24;
+    std::vector<Change> changes = {
         {1, "-15", "first"}, {2, "12.3456", "second"}, {3, "-40", "third"}, {1, "-5", "again"}, {4, "-0.5", "fourth"}};
-    // The stored versions of rows base + 1 to base + 4, their dates told
+    for (qlonglong id = 5; id <= Rows; ++id) changes.push_back({id, "-1.5", "many"});
+    for (qlonglong id = 5; id <= Rows; ++id) changes.push_back({id, "2", "many again"});
+    // The stored versions of rows base + 1 to base + Rows, their dates told
     // against each other (the two actions run at different clocks).
     auto stored = [&](const char *table, qlonglong base) {
         std::vector<std::vector<QString>> out;
-        for (qlonglong id = base + 1; id <= base + 4; ++id) {
+        for (qlonglong id = base + 1; id <= base + Rows; ++id) {
             const auto v = versions(table, id);
             for (size_t i = 0; i < v.size(); ++i) {
                 const QString end = v[i].end == OpenEnd                                          ? "open"
@@ -272,7 +277,7 @@ TEST_P(Stock, ManyChangesWriteWhatOneByOneWrites)
     };
     for (const char *table : {"Stock", "PlainStock"}) {
         for (qlonglong base : {0, 100})
-            for (qlonglong id = 1; id <= 4; ++id) stockRow(table, base + id, "100", "40");
+            for (qlonglong id = 1; id <= Rows; ++id) stockRow(table, base + id, "100", "40");
         begin();
         for (const Change &c : changes) {
             auto fields = Fields({{"Name", c.name}});
@@ -290,8 +295,10 @@ TEST_P(Stock, ManyChangesWriteWhatOneByOneWrites)
         ASSERT_TRUE(commit());
         const auto one = stored(table, 0);
         EXPECT_EQ(one, stored(table, 100)) << table;
-        EXPECT_EQ(one.size(), QString(table) == "Stock" ? 8u : 4u) << table;
+        EXPECT_EQ(one.size(), QString(table) == "Stock" ? 2u * Rows : Rows) << table;
         EXPECT_EQ(Text(versions(table, 101).back().row, "RestQuantity"), "20") << table;
+        EXPECT_EQ(Text(versions(table, 124).back().row, "RestQuantity"), "40.5") << table;
+        EXPECT_EQ(versions(table, 124).back().row.value("Name").toString(), "many again") << table;
     }
 }
 

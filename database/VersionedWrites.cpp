@@ -1234,8 +1234,13 @@ namespace {
 // LocateRecordVersion locates it without a date, its lock and read going
 // with the rows' own where they go together. An owner not found answers
 // FailureNotFound (recorded) before any row is looked at.
+// Whether a write of `count` new versions on the connection has the engine
+// copy each version into its successor (InsertCopies).
+bool EngineCopiesVersions(Db::Connection *conn, size_t count);
+
 qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::vector<RecordVersion> &versions,
-                      std::vector<qint32> &answers, const QString &procedure, bool useClock, const OwnerCheck *owner)
+                      std::vector<qint32> &answers, const QString &procedure, bool useClock, const OwnerCheck *owner,
+                      const QStringList &reads = {})
 {
     return Guarded(procedure, table, [&]() -> qint32 {
         versions.assign(static_cast<size_t>(objectIds.size()), RecordVersion());
@@ -1299,6 +1304,17 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
                                                                       : ActionOrClock();
         if (!useClock) rule.actionDate = [from] { return from; };
         const QString forUpdate = DialectOf(conn->engine()).forUpdate();
+        // Versions the engine copies into their successors are read for the
+        // columns the caller reads and their own only (the rest goes from
+        // row to row in the engine); else whole, to be copied here.
+        QString columns = QStringLiteral("*");
+        if (!reads.isEmpty() && EngineCopiesVersions(conn, static_cast<size_t>(objectIds.size()))) {
+            QStringList names{QStringLiteral("MainID"), QStringLiteral("ObjectID"), QStringLiteral("ObjectDate"),
+                              QStringLiteral("ObjectEndDate")};
+            for (const QString &name : reads)
+                if (IsPlainName(name) && !names.contains(name, Qt::CaseInsensitive)) names << name;
+            columns = names.join(QStringLiteral(", "));
+        }
         for (size_t first = 0; first < keys.size(); first += KeysPerStatement) {
             const size_t last = std::min(keys.size(), first + KeysPerStatement);
             // Each record's versions in the order of its index (ObjectID,
@@ -1313,8 +1329,8 @@ qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::v
             for (size_t i = 0; i < places; ++i) params << keys[std::min(first + i, last - 1)];
             params << from;
             Db::Recordset rs;
-            const QString sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ObjectID IN (")
-                                + Places(places)
+            const QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table
+                                + QStringLiteral(" WHERE ObjectID IN (") + Places(places)
                                 + QStringLiteral(") AND ObjectEndDate >= ? AND ObjectEndDate >= ObjectDate ORDER BY "
                                                  "ObjectID, ObjectEndDate, ObjectDate, MainID")
                                 + forUpdate;
@@ -1373,6 +1389,13 @@ qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, 
                             std::vector<qint32> &answers, const QString &procedure, bool useClock)
 {
     return LocateVersions(table, objectIds, versions, answers, procedure, useClock, nullptr);
+}
+
+qint32 LocateRecordVersionsReading(const QString &table, const QStringList &objectIds, const QStringList &reads,
+                                   std::vector<RecordVersion> &versions, std::vector<qint32> &answers,
+                                   const QString &procedure)
+{
+    return LocateVersions(table, objectIds, versions, answers, procedure, true, nullptr, reads);
 }
 
 namespace {
@@ -1472,6 +1495,11 @@ bool CloseAndInsert(Db::Connection *conn, const QString &table,
 // which costs about what copying a few rows in the program costs.
 constexpr size_t CopiesFrom = 16;
 
+bool EngineCopiesVersions(Db::Connection *conn, size_t count)
+{
+    return !IsServer(conn) && count >= CopiesFrom && Db::RowRunnerOf(*conn);
+}
+
 // The successors of versions on SQLite: each a copy of its version's row
 // (`sources`: their MainIDs, by row) made by the engine, with the columns
 // its row sets bound. What the write leaves goes from the old row to the
@@ -1568,34 +1596,43 @@ qint32 WriteVersions(size_t count, const FieldsWrite &writeFields, const QString
         // InsertCopies) when there are enough of them to pay for its
         // statement's own table; the server gets whole rows, with the close.
         Db::RowRunner *const copier =
-            IsServer(conn) || std::min(versions.size(), count) < CopiesFrom ? nullptr : Db::RowRunnerOf(*conn);
+            EngineCopiesVersions(conn, std::min(versions.size(), count)) ? Db::RowRunnerOf(*conn) : nullptr;
+        // The table's columns: a version read for a few of them (see
+        // LocateRecordVersionsReading) is written through them.
+        const std::shared_ptr<TableFacts> facts = FactsOf(conn, table);
+        if (!facts) return ConnectionFailure(conn, procedure, table);
         std::vector<QVariant> sources; // the MainIDs copied, by row
         for (size_t i = 0; i < versions.size() && i < count; ++i) {
             if (refusal)
                 if (const qint32 refused = refusal(i)) return refused;
             RecordVersion &version = versions[i];
             version.row.moveFirst();
-            if (!version.versioned || version.inPlace) {
-                EditRow row = EditRow::fromCurrentRow(version.row);
-                const int main = row.fieldIndex(QStringLiteral("MainID"));
-                if (main < 0) {
-                    SetDBActionFailureCode(FailureNotFound);
-                    return FailureNotFound;
-                }
-                if (!writeFields(row, i, version.versionDate, version.versioned)) return FailureFieldValue;
-                QVariant mainId = row.value(main);
-                inPlace.emplace_back(std::move(row), std::move(mainId));
-                continue;
-            }
-            if (blank.fieldCount() == 0) {
-                blank = EditRow::emptyOf(version.row);
-                mainColumn = blank.fieldIndex(QStringLiteral("MainID"));
-            }
-            if (mainColumn < 0 || version.row.fieldCount() != blank.fieldCount()) {
+            // Read for a few columns: written through the table's.
+            const bool whole = version.row.fieldCount() == facts->blank.fieldCount();
+            const int versionMain = version.row.fieldIndex(QStringLiteral("MainID"));
+            if (versionMain < 0) {
                 SetDBActionFailureCode(FailureNotFound);
                 return FailureNotFound;
             }
-            const qlonglong main = version.row.value(mainColumn).toLongLong();
+            // A version read for a few columns is copied by the engine only.
+            if (!whole && !copier && version.versioned && !version.inPlace)
+                return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
+            if (!version.versioned || version.inPlace) {
+                // Only the columns written go back into the row.
+                EditRow row = whole ? EditRow::fromCurrentRow(version.row) : facts->blank.emptyLike();
+                if (!writeFields(row, i, version.versionDate, version.versioned)) return FailureFieldValue;
+                inPlace.emplace_back(std::move(row), version.row.value(versionMain));
+                continue;
+            }
+            if (blank.fieldCount() == 0) {
+                blank = copier ? facts->blank.emptyLike() : EditRow::emptyOf(version.row);
+                mainColumn = blank.fieldIndex(QStringLiteral("MainID"));
+            }
+            if (mainColumn < 0 || (whole && version.row.fieldCount() != blank.fieldCount())) {
+                SetDBActionFailureCode(FailureNotFound);
+                return FailureNotFound;
+            }
+            const qlonglong main = version.row.value(versionMain).toLongLong();
             superseded[version.versionDate].push_back(main);
             EditRow row = blank.emptyLike();
             if (copier) {

@@ -189,6 +189,14 @@ qint32 WriteRecordVersion(const MivoCommon::TextArray &fields, const QString &ta
 // run-time failure (recorded).
 qint32 LocateRecordVersions(const QString &table, const QStringList &objectIds, std::vector<RecordVersion> &versions,
                             std::vector<qint32> &answers, const QString &procedure, bool useClock = true);
+// The same at the clock, for a write through WriteRecordVersions of every
+// version located: where that write has the engine copy the versions into
+// their successors (many of them on the embedded engine), they are read for
+// the columns in `reads` and their own (MainID, ObjectID and the dates)
+// only; else whole.
+qint32 LocateRecordVersionsReading(const QString &table, const QStringList &objectIds, const QStringList &reads,
+                                   std::vector<RecordVersion> &versions, std::vector<qint32> &answers,
+                                   const QString &procedure);
 // fields[i] written as the new version of versions[i], as
 // WriteRecordVersion writes each: the superseded versions closed in a
 // statement per version date, the new ones inserted in batches, a version
