@@ -820,7 +820,16 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
 qint32 InsertTypedRecords(const QStringList &names, const std::vector<std::vector<QVariant>> &records,
                           const QString &table, const QDateTime &date, std::vector<qlonglong> &keys)
 {
-    keys.assign(records.size(), 0);
+    return InsertTypedRecords(
+        names, records.size(), [&records](size_t i) -> const std::vector<QVariant> & { return records[i]; }, table,
+        date, keys);
+}
+
+qint32 InsertTypedRecords(const QStringList &names, size_t count,
+                          const std::function<const std::vector<QVariant> &(size_t)> &valuesOf, const QString &table,
+                          const QDateTime &date, std::vector<qlonglong> &keys)
+{
+    keys.assign(count, 0);
     for (const QString &name : names) {
         if (IsSystemColumn(name)) {
             SetDBActionFailureCode(FailureSystemColumn);
@@ -829,13 +838,13 @@ qint32 InsertTypedRecords(const QStringList &names, const std::vector<std::vecto
     }
     std::vector<int> columns;
     return InsertRecordRows(
-        table, date, static_cast<int>(records.size()),
+        table, date, static_cast<int>(count),
         [&](TableFacts &facts, const QDateTime &) {
             columns = facts.columnsOfNames(names);
             return true;
         },
         [&](EditRow &row, int i, const QDateTime &versionDate, const RowStamp &stamp) {
-            return WriteTypedValuesOfRow(row, names, records[static_cast<size_t>(i - 1)], columns, table, versionDate,
+            return WriteTypedValuesOfRow(row, names, valuesOf(static_cast<size_t>(i - 1)), columns, table, versionDate,
                                          stamp);
         },
         [&keys](int i, qlonglong key) { keys[static_cast<size_t>(i - 1)] = key; });

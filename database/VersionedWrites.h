@@ -71,6 +71,12 @@ qint32 InsertMultipleDBSubObject(MivoCommon::TextArray &records, const QString &
 // i, stored as its text would be; keys[i] receives the new key of record i.
 qint32 InsertTypedRecords(const QStringList &names, const std::vector<std::vector<QVariant>> &records,
                           const QString &table, const QDateTime &date, std::vector<qlonglong> &keys);
+// The same of `count` records made as they go in: valuesOf(i) (i from 0, in
+// order, each once) gives the values of record i, read before record i + 1
+// is asked for (so that one room may hold each in turn).
+qint32 InsertTypedRecords(const QStringList &names, size_t count,
+                          const std::function<const std::vector<QVariant> &(size_t)> &valuesOf, const QString &table,
+                          const QDateTime &date, std::vector<qlonglong> &keys);
 // InsertMultipleDBObject of records that stay as they are: field
 // `fixedField` of every record takes `fixedValue` instead of its own, and the
 // new keys are not handed back.

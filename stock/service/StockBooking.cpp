@@ -234,27 +234,28 @@ Fields CalibrationFields(const BookingLine &line)
 void EndStoreFields(int materialType, const BookingLine &line, const QString &parent, const QString &link,
                     const QString &today, const QString &calibration, Fields &f)
 {
+    // Set field by field: a list assigned at once would copy every value.
+    f.clear();
+    const auto put = [&f](const QString &name, QVariant &&value) { f.emplace_back(name, std::move(value)); };
     const QVariant quantity = QVariant::fromValue(LineQuantity(line));
-    f = {
-        {QStringLiteral("MaterialID"), Key(Cell(line, ColMaterialID))},
-        {parent, Key(Cell(line, ColParentID))},
-        {QStringLiteral("LotNumber"), Cell(line, ColLotNumber)},
-        {QStringLiteral("BarCode"), Cell(line, ColBarCode)},
-        {QStringLiteral("Quantity"), quantity},
-        {QStringLiteral("TotalQuantity"), quantity},
-        {QStringLiteral("RestQuantity"), quantity},
-        {QStringLiteral("BlockedQuantity"), QVariant::fromValue(Currency())},
-        {QStringLiteral("StoreDate"), today},
-        {QStringLiteral("ChangeDate"), today},
-        {QStringLiteral("MaterialIncomeID"), Key(Cell(line, ColMaterialIncomeID))},
-        {QStringLiteral("WarehouseID"), Key(Cell(line, ColWarehouseID))},
-        {QStringLiteral("MovementType"),
-         MivoCommon::NormalizeNumber(Cell(line, ColMovementType), true, QStringLiteral("1"))},
-        {QStringLiteral("UnitType"), MivoCommon::NormalizeNumber(Cell(line, ColUnitType), true, QStringLiteral("0"))},
-        {QStringLiteral("PricePerUnit"), Amount(Cell(line, ColPricePerUnit))},
-        {QStringLiteral("BarcodeType"), qlonglong(1)},
-        {QStringLiteral("LotNumberType"), qlonglong(1)},
-    };
+    put(QStringLiteral("MaterialID"), Key(Cell(line, ColMaterialID)));
+    put(parent, Key(Cell(line, ColParentID)));
+    put(QStringLiteral("LotNumber"), Cell(line, ColLotNumber));
+    put(QStringLiteral("BarCode"), Cell(line, ColBarCode));
+    put(QStringLiteral("Quantity"), QVariant(quantity));
+    put(QStringLiteral("TotalQuantity"), QVariant(quantity));
+    put(QStringLiteral("RestQuantity"), QVariant(quantity));
+    put(QStringLiteral("BlockedQuantity"), QVariant::fromValue(Currency()));
+    put(QStringLiteral("StoreDate"), today);
+    put(QStringLiteral("ChangeDate"), today);
+    put(QStringLiteral("MaterialIncomeID"), Key(Cell(line, ColMaterialIncomeID)));
+    put(QStringLiteral("WarehouseID"), Key(Cell(line, ColWarehouseID)));
+    put(QStringLiteral("MovementType"),
+        MivoCommon::NormalizeNumber(Cell(line, ColMovementType), true, QStringLiteral("1")));
+    put(QStringLiteral("UnitType"), MivoCommon::NormalizeNumber(Cell(line, ColUnitType), true, QStringLiteral("0")));
+    put(QStringLiteral("PricePerUnit"), Amount(Cell(line, ColPricePerUnit)));
+    put(QStringLiteral("BarcodeType"), qlonglong(1));
+    put(QStringLiteral("LotNumberType"), qlonglong(1));
     // The kinds the stock forms keep: the date, then what the kind keeps beside it.
     const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(materialType);
     if (!type.bookingCommand.isEmpty()) {
@@ -280,8 +281,7 @@ void EndStoreFields(int materialType, const BookingLine &line, const QString &pa
 }
 
 // Inserts `count` records of the same fields (record i's made by fieldsOf)
-// in one write, their values handed over as they are made; the new keys in
-// order.
+// in one write, each made as it goes in, in one room; the new keys in order.
 bool InsertRecords(size_t count, const std::function<void(size_t, Fields &)> &fieldsOf, const QString &table,
                    QStringList &keys)
 {
@@ -289,18 +289,21 @@ bool InsertRecords(size_t count, const std::function<void(size_t, Fields &)> &fi
     if (count == 0) return true;
     Fields record;
     record.reserve(26); // the most any kind writes
+    std::vector<QVariant> values;
+    values.reserve(record.capacity());
+    // The names of the first record's fields, which every record has.
+    fieldsOf(0, record);
     QStringList names;
-    std::vector<std::vector<QVariant>> records(count);
-    for (size_t i = 0; i < count; ++i) {
-        fieldsOf(i, record);
-        if (i == 0)
-            for (const auto &field : record) names << field.first;
-        std::vector<QVariant> &values = records[i];
-        values.reserve(record.size());
+    for (const auto &field : record) names << field.first;
+    const auto valuesOf = [&](size_t i) -> const std::vector<QVariant> & {
+        if (i > 0) fieldsOf(i, record);
+        values.clear();
         for (auto &field : record) values.push_back(std::move(field.second));
-    }
+        return values;
+    };
     std::vector<qlonglong> newKeys;
-    if (MivoDataBase::InsertTypedRecords(names, records, table, MivoCommon::EmptyDate(), newKeys) != 0) return false;
+    if (MivoDataBase::InsertTypedRecords(names, count, valuesOf, table, MivoCommon::EmptyDate(), newKeys) != 0)
+        return false;
     keys.reserve(static_cast<qsizetype>(newKeys.size()));
     for (const qlonglong key : newKeys) keys << QString::number(key);
     return !MivoDataBase::IsDBActionFailed();
