@@ -347,6 +347,28 @@ struct TableFacts {
         headers.push_back({names, ColumnsOfNames(blank, names)});
         return headers.back().columns;
     }
+    // The engine copies of versions (InsertCopies) by the columns they bind
+    // and their number of rows: a long text, made once.
+    struct Copy {
+        std::vector<int> bound;
+        size_t places = 0;
+        QString sql;
+    };
+    std::vector<Copy> copies;
+    const QString *knownCopy(const std::vector<int> &bound, size_t places) const
+    {
+        for (const Copy &known : copies)
+            if (known.places == places && known.bound == bound) return &known.sql;
+        return nullptr;
+    }
+    const QString &keepCopy(std::vector<int> bound, size_t places, QString sql)
+    {
+        constexpr size_t KeptCopies = 8;
+        if (copies.size() >= KeptCopies) copies.erase(copies.begin());
+        copies.push_back({std::move(bound), places, std::move(sql)});
+        return copies.back().sql;
+    }
+
     // How each column takes a value (StampOfRecords), found once.
     std::vector<ColumnWrite> writes;
     bool writesKnown = false;
@@ -1509,6 +1531,34 @@ bool EngineCopiesVersions(Db::Connection *conn, size_t count)
     return !IsServer(conn) && count >= CopiesFrom && Db::RowRunnerOf(*conn);
 }
 
+// The statement of InsertCopies that copies `places` rows, binding the
+// columns `bound` of each and then the MainID of its version.
+QString CopiesSql(const QString &table, const EditRow &blank, const std::vector<int> &bound, size_t places)
+{
+    QString names, picks;
+    size_t next = 0; // of bound
+    for (int c = 0; c < blank.fieldCount(); ++c) {
+        const QString &name = blank.name(c);
+        if (name.compare(QLatin1String("MainID"), Qt::CaseInsensitive) == 0) continue;
+        if (!names.isEmpty()) {
+            names += QStringLiteral(", ");
+            picks += QStringLiteral(", ");
+        }
+        names += Quoted(name);
+        if (next < bound.size() && bound[next] == c)
+            picks += QStringLiteral("v.column") + QString::number(++next);
+        else
+            picks += QStringLiteral("o.") + Quoted(name);
+    }
+    const size_t perRow = bound.size() + 1;
+    QStringList values;
+    const QString one = RowPlaces(perRow);
+    for (size_t r = 0; r < places; ++r) values << one;
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names + QStringLiteral(") SELECT ") + picks
+           + QStringLiteral(" FROM (VALUES ") + values.join(QStringLiteral(", ")) + QStringLiteral(") AS v JOIN ")
+           + table + QStringLiteral(" AS o ON o.MainID = v.column") + QString::number(perRow);
+}
+
 // The successors of versions on SQLite: each a copy of its version's row
 // (`sources`: their MainIDs, by row) made by the engine, with the columns
 // its row sets bound. What the write leaves goes from the old row to the
@@ -1519,42 +1569,24 @@ bool EngineCopiesVersions(Db::Connection *conn, size_t count)
 // few lengths only (the places left are rows of no version), so that the
 // next save's copy is the same statement, kept prepared. False when a
 // statement failed; `copied`: the rows inserted.
-bool InsertCopies(Db::RowRunner &runner, const QString &table, const EditRow &blank, const std::vector<EditRow> &rows,
+bool InsertCopies(Db::RowRunner &runner, const QString &table, TableFacts &facts, const std::vector<EditRow> &rows,
                   const std::vector<QVariant> &sources, qint64 &copied)
 {
     static const QVariant none;
+    const EditRow &blank = facts.blank;
     copied = 0;
     size_t at = 0;
     while (at < rows.size()) {
         std::vector<int> bound; // the columns set, in the table's order
-        QString names, picks;
-        for (int c = 0; c < blank.fieldCount(); ++c) {
-            const QString &name = blank.name(c);
-            if (name.compare(QLatin1String("MainID"), Qt::CaseInsensitive) == 0) continue;
-            if (!names.isEmpty()) {
-                names += QStringLiteral(", ");
-                picks += QStringLiteral(", ");
-            }
-            names += Quoted(name);
-            if (rows[at].isSet(c)) {
-                bound.push_back(c);
-                picks += QStringLiteral("v.column") + QString::number(bound.size());
-            } else {
-                picks += QStringLiteral("o.") + Quoted(name);
-            }
-        }
+        for (int c = 0; c < blank.fieldCount(); ++c)
+            if (rows[at].isSet(c) && !facts.mainColumns[static_cast<size_t>(c)]) bound.push_back(c);
         const size_t perRow = bound.size() + 1;
         const size_t limit = std::max<size_t>(1, static_cast<size_t>(MaxBoundValues) / perRow);
         size_t end = at + 1;
         while (end < rows.size() && end - at < limit && rows[end].setsSameColumns(rows[at])) ++end;
         const size_t places = std::min(ListPlaces(end - at), limit);
-        QStringList values;
-        const QString one = RowPlaces(perRow);
-        for (size_t r = 0; r < places; ++r) values << one;
-        const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names
-                            + QStringLiteral(") SELECT ") + picks + QStringLiteral(" FROM (VALUES ")
-                            + values.join(QStringLiteral(", ")) + QStringLiteral(") AS v JOIN ") + table
-                            + QStringLiteral(" AS o ON o.MainID = v.column") + QString::number(perRow);
+        const QString *known = facts.knownCopy(bound, places);
+        const QString &sql = known ? *known : facts.keepCopy(bound, places, CopiesSql(table, blank, bound, places));
         const auto valueAt = [&, at, end, perRow](size_t, int i) -> const QVariant & {
             const size_t r = at + static_cast<size_t>(i) / perRow, b = static_cast<size_t>(i) % perRow;
             if (r >= end) return none;
@@ -1610,15 +1642,22 @@ qint32 WriteVersions(size_t count, const FieldsWrite &writeFields, const QString
         // LocateRecordVersionsReading) is written through them.
         const std::shared_ptr<TableFacts> facts = FactsOf(conn, table);
         if (!facts) return ConnectionFailure(conn, procedure, table);
-        std::vector<QVariant> sources; // the MainIDs copied, by row
+        std::vector<QVariant> sources;     // the MainIDs copied, by row
+        int readWidth = -1, readMain = -1; // the MainID's column in versions of that width
         for (size_t i = 0; i < versions.size() && i < count; ++i) {
             if (refusal)
                 if (const qint32 refused = refusal(i)) return refused;
             RecordVersion &version = versions[i];
             version.row.moveFirst();
-            // Read for a few columns: written through the table's.
-            const bool whole = version.row.fieldCount() == facts->blank.fieldCount();
-            const int versionMain = version.row.fieldIndex(QStringLiteral("MainID"));
+            // Read for a few columns: written through the table's. (The
+            // versions of one width were read with the same columns.)
+            const int width = version.row.fieldCount();
+            const bool whole = width == facts->blank.fieldCount();
+            if (width != readWidth) {
+                readWidth = width;
+                readMain = version.row.fieldIndex(QStringLiteral("MainID"));
+            }
+            const int versionMain = readMain;
             if (versionMain < 0) {
                 SetDBActionFailureCode(FailureNotFound);
                 return FailureNotFound;
@@ -1677,7 +1716,7 @@ qint32 WriteVersions(size_t count, const FieldsWrite &writeFields, const QString
         const bool successorsFirst = !IsServer(conn);
         if (copier) {
             qint64 copied = 0;
-            if (!InsertCopies(*copier, table, blank, rows, sources, copied))
+            if (!InsertCopies(*copier, table, *facts, rows, sources, copied))
                 return ConnectionFailure(conn, procedure, table);
             // A version gone meanwhile leaves its successor unmade.
             if (copied != static_cast<qint64>(rows.size())) {
