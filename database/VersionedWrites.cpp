@@ -1638,10 +1638,11 @@ qint32 WriteVersions(size_t count, const FieldsWrite &writeFields, const QString
         // statement's own table; the server gets whole rows, with the close.
         Db::RowRunner *const copier =
             EngineCopiesVersions(conn, std::min(versions.size(), count)) ? Db::RowRunnerOf(*conn) : nullptr;
-        // The table's columns: a version read for a few of them (see
-        // LocateRecordVersionsReading) is written through them.
-        const std::shared_ptr<TableFacts> facts = FactsOf(conn, table);
-        if (!facts) return ConnectionFailure(conn, procedure, table);
+        // The table's columns on SQLite, where a version may have been read
+        // for a few of them (see LocateRecordVersionsReading): it is written
+        // through them. (The server reads whole versions.)
+        std::shared_ptr<TableFacts> facts;
+        if (!IsServer(conn) && !(facts = FactsOf(conn, table))) return ConnectionFailure(conn, procedure, table);
         std::vector<QVariant> sources;     // the MainIDs copied, by row
         int readWidth = -1, readMain = -1; // the MainID's column in versions of that width
         for (size_t i = 0; i < versions.size() && i < count; ++i) {
@@ -1652,7 +1653,7 @@ qint32 WriteVersions(size_t count, const FieldsWrite &writeFields, const QString
             // Read for a few columns: written through the table's. (The
             // versions of one width were read with the same columns.)
             const int width = version.row.fieldCount();
-            const bool whole = width == facts->blank.fieldCount();
+            const bool whole = !facts || width == facts->blank.fieldCount();
             if (width != readWidth) {
                 readWidth = width;
                 readMain = version.row.fieldIndex(QStringLiteral("MainID"));

@@ -1532,6 +1532,48 @@ TEST_P(Writes, RecordsLocatedTogetherGetTheVersionsLocatedAlone)
     RollbackDBAction(1, false);
 }
 
+// Versions read for a few columns (many, on SQLite, where the engine copies
+// them) are written whole by the engine; a write of them that would copy
+// them in the program (fewer values than versions) is refused, and nothing
+// of them is written short. (The server reads them whole: such a write
+// writes the versions it has values for.)
+TEST_P(Writes, VersionsReadForAFewColumnsAreNeverWrittenShort)
+{
+    constexpr int Records = 20;
+    QStringList ids;
+    for (int id = 1; id <= Records; ++id) {
+        row("Item", id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name, Count", {"kept", "7"});
+        ids << QString::number(id);
+    }
+    for (const size_t written : {size_t(Records), size_t(3)}) {
+        SCOPED_TRACE(written);
+        const int stored = count("SELECT COUNT(*) FROM Item");
+        begin();
+        std::vector<RecordVersion> versions;
+        std::vector<qint32> answers;
+        ASSERT_EQ(
+            LocateRecordVersionsReading("Item", ids, {"Count", "ObjectUser"}, versions, answers, "UpdateDBObject"), 0);
+        std::vector<TypedFields> fields(written, TypedFields{{"Count", QVariant(qlonglong(8))}});
+        const qint32 answer = WriteRecordVersions(fields, "Item", versions, "UpdateDBObject");
+        if (written == size_t(Records)) {
+            EXPECT_EQ(answer, 0);
+            ASSERT_TRUE(commit());
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Item WHERE Name = 'kept' AND Count = 8 AND ObjectEndDate >= "
+                            "'9999-12-31'"),
+                      Records);
+        } else if (GetParam() == Db::Engine::Sqlite) {
+            EXPECT_NE(answer, 0);
+            EXPECT_FALSE(commit());
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), stored);
+        } else {
+            EXPECT_EQ(answer, 0);
+            ASSERT_TRUE(commit());
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), stored + 3);
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Item WHERE Name IS NULL"), 0);
+    }
+}
+
 // The action's date asks the server's clock when the kept reading is too
 // old: the held write that goes with that read and finds a version changed
 // meanwhile fails the action as at its commit, and nothing is logged.
