@@ -1260,15 +1260,15 @@ size_t ListPlaces(size_t count)
 
 namespace {
 
+// Whether a write of `count` new versions on the connection has the engine
+// copy each version into its successor (InsertCopies).
+bool EngineCopiesVersions(Db::Connection *conn, size_t count);
+
 // LocateRecordVersions; with an owner (on a table that keeps versions, its
 // key one that can name a record), that record first locked and located as
 // LocateRecordVersion locates it without a date, its lock and read going
 // with the rows' own where they go together. An owner not found answers
 // FailureNotFound (recorded) before any row is looked at.
-// Whether a write of `count` new versions on the connection has the engine
-// copy each version into its successor (InsertCopies).
-bool EngineCopiesVersions(Db::Connection *conn, size_t count);
-
 qint32 LocateVersions(const QString &table, const QStringList &objectIds, std::vector<RecordVersion> &versions,
                       std::vector<qint32> &answers, const QString &procedure, bool useClock, const OwnerCheck *owner,
                       const QStringList &reads = {})
@@ -1531,15 +1531,16 @@ bool EngineCopiesVersions(Db::Connection *conn, size_t count)
     return !IsServer(conn) && count >= CopiesFrom && Db::RowRunnerOf(*conn);
 }
 
-// The statement of InsertCopies that copies `places` rows, binding the
-// columns `bound` of each and then the MainID of its version.
-QString CopiesSql(const QString &table, const EditRow &blank, const std::vector<int> &bound, size_t places)
+// The statement of InsertCopies that copies `places` rows of the table,
+// binding the columns `bound` of each and then the MainID of its version.
+QString CopiesSql(const QString &table, const TableFacts &facts, const std::vector<int> &bound, size_t places)
 {
+    const EditRow &blank = facts.blank;
     QString names, picks;
     size_t next = 0; // of bound
     for (int c = 0; c < blank.fieldCount(); ++c) {
+        if (facts.mainColumns[static_cast<size_t>(c)]) continue;
         const QString &name = blank.name(c);
-        if (name.compare(QLatin1String("MainID"), Qt::CaseInsensitive) == 0) continue;
         if (!names.isEmpty()) {
             names += QStringLiteral(", ");
             picks += QStringLiteral(", ");
@@ -1586,7 +1587,7 @@ bool InsertCopies(Db::RowRunner &runner, const QString &table, TableFacts &facts
         while (end < rows.size() && end - at < limit && rows[end].setsSameColumns(rows[at])) ++end;
         const size_t places = std::min(ListPlaces(end - at), limit);
         const QString *known = facts.knownCopy(bound, places);
-        const QString &sql = known ? *known : facts.keepCopy(bound, places, CopiesSql(table, blank, bound, places));
+        const QString &sql = known ? *known : facts.keepCopy(bound, places, CopiesSql(table, facts, bound, places));
         const auto valueAt = [&, at, end, perRow](size_t, int i) -> const QVariant & {
             const size_t r = at + static_cast<size_t>(i) / perRow, b = static_cast<size_t>(i) % perRow;
             if (r >= end) return none;
