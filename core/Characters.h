@@ -13,4 +13,15 @@ qsizetype CharacterCount(const QString &text);
 // which no character set has a form for.
 bool HasLoneSurrogate(const QString &text);
 
+// What one look at every character of a text finds: whether one of them is
+// a zero, and whether all are ASCII (which every character set holds).
+struct CharacterLook {
+    bool zero = false;
+    bool ascii = true;
+};
+CharacterLook LookAtCharacters(QStringView text);
+// Copies the leading characters of the text that are ASCII and not zero,
+// each as its byte, into `to` (room for text.size() bytes); how many.
+qsizetype CopyLeadingAscii(QStringView text, char *to);
+
 } // namespace MivoCommon

@@ -491,6 +491,22 @@ bool ReportMissingField(const QString &table, const QString &field, const QStrin
 bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &table, const QString &field,
                   const QString &value, const QDateTime &date)
 {
+    // The commonest values, a text and a plain whole number in range, go
+    // straight into the row.
+    if (how.kind == ColumnWrite::Text) {
+        // A text fits its declared length and holds no zero byte.
+        bool unasked = false;
+        if (const int refused = TextRefusal(value, how.length, &unasked))
+            return RecordTextRefusal(refused, table, row.name(i));
+        if (unasked) NoteTextLeftToServer(table, row.name(i));
+        row.setValueOf(i, value);
+        return true;
+    }
+    qlonglong whole = 0;
+    if (how.kind == ColumnWrite::Whole && PlainWholeNumber(value, whole) && WholeNumberFits(whole, row.type(i))) {
+        row.setValueOf(i, whole);
+        return true;
+    }
     QVariant out;
     WriteError error;
     switch (how.kind) {
@@ -498,17 +514,9 @@ bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &ta
         return Report(
             table, field, value,
             {3251, QStringLiteral("The operation requested by the application is not supported by the provider.")});
-    case ColumnWrite::Whole: {
-        // The common case, a plain whole number in range, goes straight into
-        // the row without the intermediate value.
-        qlonglong n = 0;
-        if (PlainWholeNumber(value, n) && WholeNumberFits(n, row.type(i))) {
-            row.setValue(i, QVariant(n));
-            return true;
-        }
+    case ColumnWrite::Whole:
         if (!WholeNumber(value, row.type(i), out, error)) return Report(table, field, value, error);
         break;
-    }
     case ColumnWrite::Amount: {
         Currency amount;
         const AmountRead read = CurrencyValue(value, amount);
@@ -558,14 +566,7 @@ bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &ta
     case ColumnWrite::Truth:
         if (!BoolValue(value, out, error)) return Report(table, field, value, error);
         break;
-    case ColumnWrite::Text:
-        // A text fits its declared length and holds no zero byte.
-        bool unasked = false;
-        if (const int refused = TextRefusal(value, how.length, &unasked))
-            return RecordTextRefusal(refused, table, row.name(i));
-        if (unasked) NoteTextLeftToServer(table, row.name(i));
-        row.setValue(i, QVariant(value));
-        return true;
+    case ColumnWrite::Text: break; // written above
     }
     row.setValue(i, std::move(out));
     return true;
@@ -627,7 +628,7 @@ bool WriteTypedValueAt(EditRow &row, int i, const ColumnWrite &how, const QStrin
         // the text's way answers as it would for the text).
         const qlonglong n = value.toLongLong();
         if (WholeNumberFits(n, row.type(i))) {
-            row.setValue(i, QVariant(n));
+            row.setValueOf(i, n);
             return true;
         }
     } else if (how.kind == ColumnWrite::Amount && type == QMetaType::fromType<Currency>()) {

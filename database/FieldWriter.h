@@ -65,6 +65,21 @@ public:
         m_values.at(i).swap(value);
         m_set.at(i) = 1;
     }
+    // The value made in the column's own place, without a value in between
+    // to let go of (the commonest kinds of a write: a text, a whole number).
+    template <typename T>
+    void setValueOf(int i, const T &value)
+    {
+        QVariant &slot = m_values.at(i);
+        slot.~QVariant();
+        try {
+            new (&slot) QVariant(value);
+        } catch (...) {
+            new (&slot) QVariant();
+            throw;
+        }
+        m_set.at(i) = 1;
+    }
     // Moves the value out of the row (which keeps a null in its place).
     QVariant takeValue(int i) { return std::exchange(m_values.at(i), QVariant()); }
     void markSet(int i) { m_set.at(i) = 1; }

@@ -164,18 +164,11 @@ int TextRefusal(const QString &table, const QString &column, const QString &text
 int TextRefusal(const QString &text, int length, bool *unasked)
 {
     if (unasked) *unasked = false;
-    // One pass over the characters, every one looked at (the compiler then
-    // takes several at a time): a zero byte, and whether they are all ASCII
-    // (which every character set holds).
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
-    char16_t any = 0;
-    bool zero = false;
-    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
-        any |= units[i];
-        zero |= units[i] == 0;
-    }
-    if (zero) return FailureTextZeroByte;
-    const bool ascii = any < 0x80;
+    // A zero byte, and whether the characters are all ASCII (which every
+    // character set holds).
+    const MivoCommon::CharacterLook look = MivoCommon::LookAtCharacters(text);
+    if (look.zero) return FailureTextZeroByte;
+    const bool ascii = look.ascii;
     // Never fewer characters than UTF-16 units: only a text with more units
     // than the length is counted.
     if (length > 0 && text.size() > length && MivoCommon::CharacterCount(text) > length) return FailureTextTooLong;

@@ -4,6 +4,7 @@
 
 #include "platform/DbConnection.h"
 
+#include "core/Characters.h"
 #include "core/Currency.h"
 
 #include <QByteArray>
@@ -112,17 +113,10 @@ public:
     static bool utf8(const QString &text, QByteArray &out)
     {
         const qsizetype size = text.size();
-        const char16_t *from = reinterpret_cast<const char16_t *>(text.constData());
-        qsizetype ascii = 0;
-        while (ascii < size && from[ascii] < 0x80 && from[ascii] != 0) ++ascii;
-        if (ascii < size) {
-            out = text.toUtf8();
-            return !out.contains('\0');
-        }
         out.resize(size);
-        char *to = out.data();
-        for (qsizetype i = 0; i < size; ++i) to[i] = static_cast<char>(from[i]);
-        return true;
+        if (MivoCommon::CopyLeadingAscii(text, out.data()) == size) return true;
+        out = text.toUtf8();
+        return !out.contains('\0');
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "platform/DriverUtil.h"
 #include "platform/RowRuns.h"
 
+#include "core/Characters.h"
 #include "core/Currency.h"
 
 #include <QDateTime>
@@ -162,8 +163,9 @@ private:
                 const QVariant &value = valueAt(row, i);
                 const QVariant::Private &d = value.data_ptr();
                 ColumnText &column = columns[static_cast<size_t>(i)];
-                const bool date = !d.is_null && d.type() == QMetaType::fromType<QDateTime>();
-                const bool text = !d.is_null && d.type() == QMetaType::fromType<QString>();
+                const int type = d.is_null ? QMetaType::UnknownType : d.type().id();
+                const bool date = type == QMetaType::QDateTime;
+                const bool text = type == QMetaType::QString;
                 Bound bound = Bound::Done;
                 if (date || text) {
                     if (date) column.holdDate(d.get<QDateTime>());
@@ -496,15 +498,8 @@ private:
     static bool textInto(const QString &text, std::string &out)
     {
         const qsizetype n = text.size();
-        const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
         out.resize(static_cast<size_t>(n));
-        char *to = out.data();
-        qsizetype i = 0;
-        for (; i < n; ++i) {
-            const char16_t c = in[i];
-            if (c - 1u >= 0x7Fu) break; // NUL or beyond ASCII
-            to[i] = static_cast<char>(c);
-        }
+        const qsizetype i = MivoCommon::CopyLeadingAscii(text, out.data());
         if (i == n) return true;
         if (QStringView(text).sliced(i).contains(QChar(0))) return false;
         const QByteArray utf8 = text.toUtf8();
