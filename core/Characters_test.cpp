@@ -17,8 +17,8 @@ TEST(Characters, AZeroOrACharacterBeyondAsciiIsFoundWhereverItStands)
         char16_t c;
         bool zero, ascii;
     };
-    const Odd odds[] = {{u'\0', true, true}, {u'\u00E9', false, false}, {u'\u4E04', false, false},
-                        {u'\u0080', false, false}, {u'\u007F', false, true}, {u'\uFFFF', false, false}};
+    const Odd odds[] = {{u'\0', true, true},       {u'\u00E9', false, false}, {u'\u4E04', false, false},
+                        {u'\u0080', false, false}, {u'\u007F', false, true},  {u'\uFFFF', false, false}};
     for (int n = 0; n <= 40; ++n) {
         QString plain(n, u'x');
         for (int k = 0; k < n; ++k) plain[k] = QChar(u'a' + k % 26);
