@@ -94,7 +94,7 @@ inline std::int64_t roundedDiv(__int128 num, __int128 den)
 
 inline bool Currency::parse(const QString &text, Currency &out)
 {
-    const QString t = text.trimmed(); // const: reading it by index does not copy it
+    const QStringView t = QStringView(text).trimmed();
     if (t.isEmpty()) return false;
     bool neg = false;
     int i = 0;

@@ -252,7 +252,7 @@ enum class AmountRead { Read, NotANumber, BeyondLimit };
 AmountRead CurrencyValue(const QString &text, Currency &out)
 {
     out = Currency();
-    if (text.trimmed().isEmpty()) return AmountRead::Read;
+    if (QStringView(text).trimmed().isEmpty()) return AmountRead::Read;
     const QChar sep = MivoCommon::DecimalSeparator();
     if (!IsPlainNumber(text, sep) || !Currency::parse(text, out)) {
         bool ok = false;
