@@ -1,6 +1,7 @@
 #include "core/Numbers.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -91,6 +92,42 @@ double NumericValue(const QString &text, QChar sep, bool *ok)
 }
 
 bool IsNumeric(const QString &text) { return IsNumeric(text, DecimalSeparator()); }
+
+QString ProgramNumberText(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals); // QString::number writes the C form
+    // A value that rounds to zero has no sign: "0.00", not "-0.00".
+    if (text.startsWith(u'-')
+        && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c > u'0' && c <= u'9'; }))
+        text.remove(0, 1);
+    return text;
+}
+
+double ProgramNumberValue(const QString &text, bool *ok)
+{
+    bool canonical = false;
+    const double v = NumericValue(text, u'.', &canonical);
+    if (canonical) {
+        if (ok) *ok = true;
+        return v;
+    }
+    return NumericValue(text, ok);
+}
+
+bool IsProgramNumber(const QString &text)
+{
+    bool ok = false;
+    ProgramNumberValue(text, &ok);
+    return ok;
+}
+
+QString ShownNumber(double value, int decimals)
+{
+    QString text = ProgramNumberText(value, decimals);
+    const QChar sep = DecimalSeparator();
+    if (sep != u'.') text.replace(u'.', sep);
+    return text;
+}
 
 bool IsNumeric(const QString &text, QChar sep)
 {

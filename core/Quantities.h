@@ -19,6 +19,9 @@ enum class ValueOutcome { Passed, Empty, NotNumber, NotWhole, TooLarge, OutOfBou
 // A quantity: a number within the amount limit and above 0 (at least 0 with
 // zeroAllowed), its value then in value. Empty texts are no number here.
 ValueOutcome JudgeQuantity(const QString &text, Currency &value, bool zeroAllowed = false);
+// The same for a quantity the program was handed rather than typed: its
+// canonical text (Currency::toString) or a regional one (ProgramCurrency).
+ValueOutcome JudgeProgramQuantity(const QString &text, Currency &value, bool zeroAllowed = false);
 // The message key of a quantity's outcome: "" when it passed, notNumberKey
 // for no number, "QuantityTooLarge", "QuantityGreaterThanZero".
 QString QuantityOutcomeKey(ValueOutcome outcome, const QString &notNumberKey);

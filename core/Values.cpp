@@ -10,20 +10,54 @@
 
 namespace MivoCommon {
 
-bool NumericCurrency(const QString &text, Currency &out)
+namespace {
+
+bool CurrencyWith(const QString &text, QChar sep, Currency &out)
 {
-    if (!IsNumeric(text)) return false;
+    if (!IsNumeric(text, sep)) return false;
     QString t = text.trimmed();
-    const QChar sep = DecimalSeparator();
     if (sep != u'.') t.replace(sep, u'.');
     if (Currency::parse(t, out)) return true;
     bool ok = false;
     // Exponent forms, as far as an amount can be read (what Currency::parse
     // reads); whether it may be stored is Currency::Limit's to say.
-    const double v = NumericValue(text, &ok);
+    const double v = NumericValue(text, sep, &ok);
     if (!ok || std::fabs(v) > 9.0e14) return false;
     out = Currency::fromDouble(v);
     return true;
+}
+
+Currency RoundedToCents(Currency value)
+{
+    const std::int64_t raw = value.raw();
+    return Currency::fromRaw((raw >= 0 ? raw + 50 : raw - 50) / 100 * 100);
+}
+
+} // namespace
+
+bool NumericCurrency(const QString &text, Currency &out) { return CurrencyWith(text, DecimalSeparator(), out); }
+
+bool ProgramCurrency(const QString &text, Currency &out)
+{
+    return CurrencyWith(text, u'.', out) || CurrencyWith(text, DecimalSeparator(), out);
+}
+
+QString ShownAmount(Currency value) { return value.toString(DecimalSeparator()); }
+
+QString MoneyText(Currency value)
+{
+    const std::int64_t raw = RoundedToCents(value).raw();
+    const std::uint64_t cents = (raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw)) / 100;
+    return (raw < 0 ? QStringLiteral("-") : QString()) + QString::number(cents / 100) + u'.'
+           + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString ShownMoney(Currency value)
+{
+    QString text = MoneyText(value);
+    const QChar sep = DecimalSeparator();
+    if (sep != u'.') text.replace(u'.', sep);
+    return text;
 }
 
 namespace {
@@ -64,16 +98,30 @@ QDateTime ReadDate(const QString &text, bool *ok)
 
 } // namespace
 
-ValueOutcome JudgeQuantity(const QString &text, Currency &value, bool zeroAllowed)
+namespace {
+
+ValueOutcome JudgeQuantityAs(bool program, const QString &text, Currency &value, bool zeroAllowed)
 {
     value = Currency();
-    if (!IsNumeric(text)) return ValueOutcome::NotNumber;
-    if (!NumericCurrency(text, value) || !value.withinLimit()) {
+    if (!(program ? IsProgramNumber(text) : IsNumeric(text))) return ValueOutcome::NotNumber;
+    if (!(program ? ProgramCurrency(text, value) : NumericCurrency(text, value)) || !value.withinLimit()) {
         value = Currency();
         return ValueOutcome::TooLarge;
     }
     if (value < Currency() || (!zeroAllowed && value == Currency())) return ValueOutcome::OutOfBounds;
     return ValueOutcome::Passed;
+}
+
+} // namespace
+
+ValueOutcome JudgeQuantity(const QString &text, Currency &value, bool zeroAllowed)
+{
+    return JudgeQuantityAs(false, text, value, zeroAllowed);
+}
+
+ValueOutcome JudgeProgramQuantity(const QString &text, Currency &value, bool zeroAllowed)
+{
+    return JudgeQuantityAs(true, text, value, zeroAllowed);
 }
 
 QString QuantityOutcomeKey(ValueOutcome outcome, const QString &notNumberKey)
@@ -92,6 +140,11 @@ QString QuantityOutcomeKey(ValueOutcome outcome, const QString &notNumberKey)
 QString QuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value, bool zeroAllowed)
 {
     return QuantityOutcomeKey(JudgeQuantity(text, value, zeroAllowed), notNumberKey);
+}
+
+QString ProgramQuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value, bool zeroAllowed)
+{
+    return QuantityOutcomeKey(JudgeProgramQuantity(text, value, zeroAllowed), notNumberKey);
 }
 
 Currency TextToCurrency(const QString &text)

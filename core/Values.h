@@ -13,6 +13,17 @@ namespace MivoCommon {
 
 // The currency value of a text that IsNumeric accepts; false for any other.
 bool NumericCurrency(const QString &text, Currency &out);
+// The currency value of a number text the program was handed rather than
+// typed: the canonical form (Currency::toString), else the regional one
+// (ProgramNumberValue in core/Numbers.h).
+bool ProgramCurrency(const QString &text, Currency &out);
+// An amount as a person reads it: the regional decimal separator, no
+// trailing zeros ("12,5" on a desktop with a decimal comma).
+QString ShownAmount(Currency value);
+// An amount of money as a person reads it: rounded to cents, two decimals.
+QString ShownMoney(Currency value);
+// The same in the canonical form ("125.00"), for texts the program keeps.
+QString MoneyText(Currency value);
 
 // The message key that refuses a typed quantity, "" when it is a number a
 // quantity holds and above 0 (at least 0 with zeroAllowed), its value then in
@@ -20,6 +31,10 @@ bool NumericCurrency(const QString &text, Currency &out);
 // number beyond Currency::Limit (99,999,999,999.9999 the largest that
 // passes, either way), "QuantityGreaterThanZero" for one below 0 (or 0).
 QString QuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value, bool zeroAllowed = false);
+// The same for a quantity handed to a service: its canonical text or a
+// regional one (JudgeProgramQuantity).
+QString ProgramQuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value,
+                               bool zeroAllowed = false);
 
 // The currency value of a typed text; a decimal comma or point that the
 // regional format does not know is still read as the decimal separator.

@@ -6,6 +6,7 @@
 #include "common/Globals.h"
 #include "core/DayTexts.h"
 #include "core/Numbers.h"
+#include "core/Values.h"
 #include "database/CurrentUser.h"
 #include "database/FieldText.h"
 #include "database/FirstFailure.h"
@@ -220,7 +221,7 @@ bool WholeNumber(const QString &text, int type, QVariant &out, WriteError &error
         return true;
     }
     bool ok = false;
-    const double v = MivoCommon::NumericValue(text, &ok);
+    const double v = MivoCommon::ProgramNumberValue(text, &ok);
     if (!ok) {
         error = TypeMismatch;
         return false;
@@ -253,17 +254,18 @@ AmountRead CurrencyValue(const QString &text, Currency &out)
 {
     out = Currency();
     if (QStringView(text).trimmed().isEmpty()) return AmountRead::Read;
-    const QChar sep = MivoCommon::DecimalSeparator();
-    if (!IsPlainNumber(text, sep) || !Currency::parse(text, out)) {
-        bool ok = false;
-        const double v = MivoCommon::NumericValue(text, &ok);
-        if (!ok) return AmountRead::NotANumber;
-        // Far past the limit (or no finite number): no amount is made of it.
-        if (!(std::fabs(v) < static_cast<double>(Currency::Limit))) return AmountRead::BeyondLimit;
-        QString plain = text.trimmed();
-        if (sep != u'.') plain.replace(sep, u'.');
-        if (plain.contains(u',') || !Currency::parse(plain, out)) out = Currency::fromDouble(v);
+    // The program's own texts are canonical (a point); a box's text or a
+    // stored value's text regional: the canonical reading first.
+    for (const QChar sep : {QChar(u'.'), MivoCommon::DecimalSeparator()}) {
+        if (IsPlainNumber(text, sep) && Currency::parse(text, out))
+            return out.withinLimit() ? AmountRead::Read : AmountRead::BeyondLimit;
     }
+    bool ok = false;
+    const double v = MivoCommon::ProgramNumberValue(text, &ok);
+    if (!ok) return AmountRead::NotANumber;
+    // Far past the limit (or no finite number): no amount is made of it.
+    if (!(std::fabs(v) < static_cast<double>(Currency::Limit))) return AmountRead::BeyondLimit;
+    if (!MivoCommon::ProgramCurrency(text, out)) out = Currency::fromDouble(v);
     return out.withinLimit() ? AmountRead::Read : AmountRead::BeyondLimit;
 }
 
@@ -300,13 +302,13 @@ bool PlainDecimal(const QString &t, QChar sep, double &v)
 bool FloatValue(const QString &text, int type, QVariant &out, WriteError &error)
 {
     double v = 0;
-    if (!PlainDecimal(text, MivoCommon::DecimalSeparator(), v)) {
+    if (!PlainDecimal(text, u'.', v) && !PlainDecimal(text, MivoCommon::DecimalSeparator(), v)) {
         if (text.trimmed().isEmpty()) {
             out = 0.0;
             return true;
         }
         bool ok = false;
-        v = MivoCommon::NumericValue(text, &ok);
+        v = MivoCommon::ProgramNumberValue(text, &ok);
         if (!ok) {
             error = TypeMismatch;
             return false;
@@ -581,18 +583,17 @@ bool WriteOneField(EditRow &row, const QString &table, const QString &field, con
     return WriteValueAt(row, i, ColumnWriteOf(row, i, table), table, field, value, date);
 }
 
-// The text the forms would give for a typed value (see TypedField).
+// The canonical text of a typed value (see TypedField), which the field
+// writer reads back as the value.
 QString TypedValueText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull()) return QString();
     const QMetaType type = value.metaType();
-    const QChar sep = MivoCommon::DecimalSeparator();
-    QString text;
     if (type == QMetaType::fromType<QString>()) return value.toString();
     if (type == QMetaType::fromType<Currency>())
-        text = value.value<Currency>().toString();
+        return value.value<Currency>().toString();
     else if (type == QMetaType::fromType<double>() || type == QMetaType::fromType<float>())
-        text = QString::number(value.toDouble(), 'g', 17);
+        return QString::number(value.toDouble(), 'g', 17);
     else if (type == QMetaType::fromType<bool>())
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     else if (type == QMetaType::fromType<QDateTime>())
@@ -601,8 +602,6 @@ QString TypedValueText(const QVariant &value)
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     else
         return value.toString();
-    if (sep != u'.') text.replace(u'.', sep);
-    return text;
 }
 
 bool IsWholeType(QMetaType type)

@@ -31,7 +31,7 @@ namespace {
 
 const QString Empty = QStringLiteral("0100-01-01 00:00:00");
 
-bool Number(const QString &text, Currency &out) { return MivoCommon::NumericCurrency(text, out); }
+bool Number(const QString &text, Currency &out) { return MivoCommon::ProgramCurrency(text, out); }
 
 TextArray Fields(const std::vector<std::pair<QString, QString>> &pairs)
 {
@@ -315,11 +315,12 @@ QStringList CheckInvoiceRowData(const InvoiceRowData &row)
     QStringList keys;
     if (row.materialId.isEmpty()) keys << QStringLiteral("EnterName");
     Currency value;
-    const QString quantity = MivoCommon::QuantityRefusal(row.quantity, QStringLiteral("EnterDigitQuantity"), value);
+    const QString quantity =
+        MivoCommon::ProgramQuantityRefusal(row.quantity, QStringLiteral("EnterDigitQuantity"), value);
     if (!quantity.isEmpty()) keys << quantity;
-    if (!MivoCommon::IsNumeric(row.pricePerUnit))
+    if (!MivoCommon::IsProgramNumber(row.pricePerUnit))
         keys << QStringLiteral("EnterDigitPricePerUnit");
-    else if (!MivoCommon::NumericCurrency(row.pricePerUnit, value))
+    else if (!MivoCommon::ProgramCurrency(row.pricePerUnit, value))
         keys << QStringLiteral("PricePerUnitTooLarge");
     return keys;
 }

@@ -108,7 +108,7 @@ bool CellAmount(const QString &text, Currency &out, bool pointSeparator)
 {
     if (NeedAmount(text, out, pointSeparator)) return true;
     out = Currency();
-    return MivoCommon::IsNumeric(text);
+    return MivoCommon::IsProgramNumber(text);
 }
 
 // Amount(NormalizeNumber(text, false, fallback)), a plain number read at once.
@@ -838,7 +838,7 @@ bool NeedAmount(const QString &text, Currency &out, bool pointSeparator)
     // A plain number is numeric with the point for separator: NumericCurrency
     // gives what Currency::parse reads of it, when that reads it.
     if (pointSeparator && PlainNumber(text) && Currency::parse(text, out)) return true;
-    return MivoCommon::NumericCurrency(text, out);
+    return MivoCommon::ProgramCurrency(text, out);
 }
 
 bool AmountReadsBack(Currency amount, bool pointSeparator) { return ReadsBack(amount, pointSeparator); }

@@ -36,7 +36,7 @@ MivoCommon::TextArray FieldPairs(const std::vector<std::pair<QString, QString>> 
 Currency Amount(const QString &text)
 {
     Currency c;
-    return MivoCommon::NumericCurrency(text, c) ? c : Currency();
+    return MivoCommon::ProgramCurrency(text, c) ? c : Currency();
 }
 
 struct Candidate {
@@ -172,7 +172,7 @@ bool TakeLotOperationStock(LotOperationStockRows &rows, MivoCommon::TextArray &n
     const Currency zero;
     for (int n = 1; n <= needs.UBound(2); ++n) {
         Currency perUnit;
-        const bool numeric = MivoCommon::NumericCurrency(needs(3, n), perUnit);
+        const bool numeric = MivoCommon::ProgramCurrency(needs(3, n), perUnit);
         needs(4, n) = numeric && perUnit > zero ? (perUnit * units).toString() : QStringLiteral("0");
     }
 
@@ -325,7 +325,7 @@ int InsertStockRow(int index, const QString &sql, QStringList &tables, MivoCommo
             fields.ReDimPreserve(fields.UBound(1), row);
             fields(1, row) = name;
         }
-        if (!MivoCommon::IsNumeric(fields(2, row))) fields(2, row) = fallback[k];
+        if (!MivoCommon::IsProgramNumber(fields(2, row))) fields(2, row) = fallback[k];
     }
     if (copyId.isEmpty() || tables.isEmpty()) return 5;
     return InsertDBObject(fields, tables.first(), date, newId, QStringLiteral("ObjectID"), copyId);

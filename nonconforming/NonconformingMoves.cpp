@@ -87,20 +87,20 @@ int DecisionCode(const QString &text) { return ListCode(text, LastDecision); }
 
 } // namespace
 
-bool TypedQuantity(const QString &text, Currency &out) { return MivoCommon::NumericCurrency(text.trimmed(), out); }
+bool TypedQuantity(const QString &text, Currency &out) { return MivoCommon::ProgramCurrency(text.trimmed(), out); }
 
 QString RowQuantityRefusal(const QString &quantity, Currency &value)
 {
     value = Currency();
     if (quantity.trimmed().isEmpty()) return QString();
-    return MivoCommon::QuantityRefusal(quantity.trimmed(), QStringLiteral("EnterDigitQuantity"), value, true);
+    return MivoCommon::ProgramQuantityRefusal(quantity.trimmed(), QStringLiteral("EnterDigitQuantity"), value, true);
 }
 
 QStringList QuantityChecks(const QString &quantity, const QString &rest)
 {
     Currency q, r;
     const QString refusal =
-        MivoCommon::QuantityRefusal(quantity.trimmed(), QStringLiteral("EnterDigitQuantity"), q, true);
+        MivoCommon::ProgramQuantityRefusal(quantity.trimmed(), QStringLiteral("EnterDigitQuantity"), q, true);
     if (refusal == QLatin1String("EnterDigitQuantity") || refusal == QLatin1String("QuantityTooLarge"))
         return {refusal};
     QStringList keys;
@@ -126,7 +126,7 @@ QString BlockedNoticeText(const std::vector<BlockedNotice> &rows)
         text += QStringLiteral("   ");
         part(row.materialName, true);
         part(row.quantity, true);
-        if (MivoCommon::IsNumeric(row.blockType))
+        if (MivoCommon::IsProgramNumber(row.blockType))
             part(MivoDataBase::GetConstantCaption(QStringLiteral("BlockType"), row.blockType.trimmed().toInt()), true);
         part(row.blockText, true);
         part(row.remark, true);

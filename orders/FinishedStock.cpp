@@ -134,7 +134,7 @@ std::vector<FinishedRefusal> CheckStoredLots(const std::vector<FinishedLine> &li
             continue;
         }
         Currency quantity;
-        MivoCommon::NumericCurrency(line.quantity, quantity);
+        MivoCommon::ProgramCurrency(line.quantity, quantity);
         if (quantity > booked.rest)
             refusals.push_back(
                 {QStringLiteral("NotEnoughQuantityFor"), ProductText(line.productNumber, line.productName)});
@@ -212,7 +212,7 @@ bool WriteLines(const std::vector<FinishedLine> &lines)
 Currency CellCurrency(const QStringList &row, int column, bool &numeric)
 {
     Currency value;
-    numeric = MivoCommon::NumericCurrency(row.value(column), value);
+    numeric = MivoCommon::ProgramCurrency(row.value(column), value);
     return value;
 }
 
@@ -233,7 +233,8 @@ public:
     FinishedRefusal refusal(const FinishedLine &line) const
     {
         Currency quantity;
-        const QString key = MivoCommon::QuantityRefusal(line.quantity, QStringLiteral("EnterDigitQuantity"), quantity);
+        const QString key =
+            MivoCommon::ProgramQuantityRefusal(line.quantity, QStringLiteral("EnterDigitQuantity"), quantity);
         if (!key.isEmpty()) return {key, QString()};
         const auto booked = m_lots.constFind(KeyText(line.lotId));
         if (booked == m_lots.constEnd()) return {};

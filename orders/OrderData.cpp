@@ -19,13 +19,13 @@ using MivoForms::MakeListQuery;
 QString OrderQuantityRefusal(const QString &typed)
 {
     Currency value;
-    return MivoCommon::QuantityRefusal(typed, QStringLiteral("EnterDigitQuantity"), value);
+    return MivoCommon::ProgramQuantityRefusal(typed, QStringLiteral("EnterDigitQuantity"), value);
 }
 
 QString CanonicalQuantity(const QString &typed)
 {
     Currency value;
-    return MivoCommon::NumericCurrency(typed, value) ? value.toString() : QString();
+    return MivoCommon::ProgramCurrency(typed, value) ? value.toString() : QString();
 }
 
 namespace {

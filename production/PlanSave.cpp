@@ -31,7 +31,7 @@ std::function<bool(const QString &)> g_stepHook;
 // The text the writers replace by the action's date.
 const QString ActionDate = QStringLiteral("0100-01-01 00:00:00");
 
-bool Amount(const QString &text, Currency &out) { return MivoCommon::NumericCurrency(text.trimmed(), out); }
+bool Amount(const QString &text, Currency &out) { return MivoCommon::ProgramCurrency(text.trimmed(), out); }
 // A quantity as written: the number, or 0 for a cell that holds none.
 QString Written(const QString &text)
 {
@@ -321,7 +321,8 @@ void ShowUnblocked(const std::vector<UnblockedMaterial> &unblocked)
 QString PlanQuantityRefusal(const QString &quantity, const QString &rest)
 {
     Currency q, r;
-    const QString key = MivoCommon::QuantityRefusal(quantity.trimmed(), QStringLiteral("EnterDigitQuantity"), q, true);
+    const QString key =
+        MivoCommon::ProgramQuantityRefusal(quantity.trimmed(), QStringLiteral("EnterDigitQuantity"), q, true);
     if (key == QLatin1String("QuantityGreaterThanZero")) return QStringLiteral("PlanQuantityNegative");
     if (!key.isEmpty()) return key;
     if (!Amount(rest, r) || q > r) return QStringLiteral("QuantityRestQuantity");
@@ -331,7 +332,8 @@ QString PlanQuantityRefusal(const QString &quantity, const QString &rest)
 QString BlockQuantityRefusal(const QString &quantity)
 {
     Currency q;
-    const QString key = MivoCommon::QuantityRefusal(quantity.trimmed(), QStringLiteral("EnterDigitQuantity"), q, true);
+    const QString key =
+        MivoCommon::ProgramQuantityRefusal(quantity.trimmed(), QStringLiteral("EnterDigitQuantity"), q, true);
     return key == QLatin1String("QuantityGreaterThanZero") ? QStringLiteral("BlockQuantityNegative") : key;
 }
 
@@ -354,7 +356,7 @@ bool HoursPass(const QString &text, bool belowZero, bool emptyAllowed)
     const QString t = text.trimmed();
     if (t.isEmpty()) return emptyAllowed;
     Currency value;
-    const QString key = MivoCommon::QuantityRefusal(t, QStringLiteral("EnterDigit"), value, true);
+    const QString key = MivoCommon::ProgramQuantityRefusal(t, QStringLiteral("EnterDigit"), value, true);
     return key.isEmpty() || (belowZero && key == QLatin1String("QuantityGreaterThanZero"));
 }
 

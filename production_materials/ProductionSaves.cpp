@@ -64,7 +64,7 @@ bool LockRecord(const QString &table, const QString &id)
 // The rest shown as a quantity above 0; false when there is none to move.
 bool RestOf(const ProductionRow &row, Currency &rest)
 {
-    return MivoCommon::NumericCurrency(row.restQuantity.trimmed(), rest) && rest > Currency();
+    return MivoCommon::ProgramCurrency(row.restQuantity.trimmed(), rest) && rest > Currency();
 }
 
 // The checks and writes of one action behind the right of the kind's
@@ -253,7 +253,7 @@ static const MivoCommon::ValueCondition &PeriodCondition()
 MivoForms::RowMessages PeriodChecks(const QString &period, const QString &field)
 {
     const QString text = period.trimmed();
-    if (!MivoCommon::IsNumeric(text)) return {{QStringLiteral("EnterDigit"), {}, field}};
+    if (!MivoCommon::IsProgramNumber(text)) return {{QStringLiteral("EnterDigit"), {}, field}};
     bool whole = false;
     text.toInt(&whole);
     if (!whole) return {{QStringLiteral("EnterIntegerDigit"), {}, field}};

@@ -22,7 +22,7 @@ bool Empty(const QString &key) { return key.isEmpty() || key == QLatin1String("0
 bool QuantityOf(const LotRow &lot, Currency &out)
 {
     const QString text = lot.value(LotQuantity);
-    if (!MivoCommon::IsNumeric(text)) return false;
+    if (!MivoCommon::IsProgramNumber(text)) return false;
     out = MivoCommon::TextToCurrency(text);
     return true;
 }
@@ -86,7 +86,7 @@ DefaultLot SetDefaultLot(int materialType, const QString &parentId, const QStrin
 bool UpdateCheckCounts(const QString &quantity, int blockType, int resultKind, Currency defectiveCount,
                        Currency sampleCount, CheckCounts &out)
 {
-    if (!MivoCommon::IsNumeric(quantity)) return false;
+    if (!MivoCommon::IsProgramNumber(quantity)) return false;
     const Currency all = MivoCommon::TextToCurrency(quantity);
     Currency keep;
     if (blockType == 0) {
@@ -151,7 +151,7 @@ int NextLotKey(const QList<LotRow> &lots)
     int largest = 0;
     for (const LotRow &lot : lots) {
         const QString key = lot.value(LotKey);
-        if (MivoCommon::IsNumeric(key))
+        if (MivoCommon::IsProgramNumber(key))
             largest = std::max(largest, MivoCommon::NormalizeNumber(key, true, QStringLiteral("0")).toInt());
     }
     return largest + 1;
@@ -164,7 +164,7 @@ int AddLotsFromReturn(const MivoCommon::TextArray &answer, int firstKey, QList<L
     const auto cell = [&answer](int c) { return c <= answer.UBound(1) ? answer(c, 1) : QString(); };
     const QString count = cell(15);
     int copies =
-        MivoCommon::IsNumeric(count) ? MivoCommon::NormalizeNumber(count, true, QStringLiteral("1")).toInt() : 1;
+        MivoCommon::IsProgramNumber(count) ? MivoCommon::NormalizeNumber(count, true, QStringLiteral("1")).toInt() : 1;
     copies = std::max(copies, 1);
     LotRow row(LotColumns);
     row[LotParentID] = cell(1);
@@ -232,14 +232,14 @@ QStringList CheckLots(const QList<LotRow> &lots, const QList<ExtraInfoValue> &ex
     for (const ExtraInfoValue &v : extraInfo) ++valuesOfLot[v.value(InfoLotKey)];
     for (const LotRow &lot : lots) {
         Currency quantity;
-        const MivoCommon::ValueOutcome outcome = MivoCommon::JudgeQuantity(lot.value(LotQuantity), quantity);
+        const MivoCommon::ValueOutcome outcome = MivoCommon::JudgeProgramQuantity(lot.value(LotQuantity), quantity);
         if (outcome == MivoCommon::ValueOutcome::TooLarge)
             add(QStringLiteral("LotQuantityTooLarge"));
         else if (outcome != MivoCommon::ValueOutcome::Passed)
             add(QStringLiteral("LotQuantityGreaterThanZero"));
         const QString period = lot.value(LotPeriod);
         if (setPeriod
-            && (!MivoCommon::IsNumeric(period) || MivoCommon::NumericValue(period) < 0
+            && (!MivoCommon::IsProgramNumber(period) || MivoCommon::ProgramNumberValue(period) < 0
                 || MivoCommon::TextToCurrency(period).raw() % Currency::Scale != 0))
             add(QStringLiteral("LotPeriodNotWhole"));
         if (valuesOfLot.value(lot.value(LotKey)) > MaxLotExtraInfo) add(QStringLiteral("TooManyLotExtraInfo"));

@@ -36,7 +36,7 @@ Currency Amount(const QString &text) { return MivoCommon::TextToCurrency(text); 
 // A numeric caption as it stands, else the fallback.
 QString NumericOr(const QString &text, const QString &fallback)
 {
-    return MivoCommon::IsNumeric(text) ? text : fallback;
+    return MivoCommon::IsProgramNumber(text) ? text : fallback;
 }
 
 TextArray Fields(const std::vector<std::pair<QString, QString>> &pairs)
@@ -479,7 +479,7 @@ bool IsIsolatedLot(const QStringList &lot)
     if (!MivoCommon::IsBoolText(flag)) return false;
     if (flag.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
     if (flag.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return false;
-    return MivoCommon::NumericValue(flag) != 0;
+    return MivoCommon::ProgramNumberValue(flag) != 0;
 }
 
 int IsolatedLotBlockType(const IncomeContext &context)
@@ -612,11 +612,11 @@ QStringList IncomeQuantityFindings(const IncomeContext &context)
 {
     Currency quantity, rest;
     const QString refusal =
-        MivoCommon::QuantityRefusal(context.quantity.trimmed(), QStringLiteral("EnterDigitCount"), quantity);
+        MivoCommon::ProgramQuantityRefusal(context.quantity.trimmed(), QStringLiteral("EnterDigitCount"), quantity);
     if (!refusal.isEmpty()) return {refusal};
     // Never more than the depot row still holds.
     const bool depot = !context.depotId.isEmpty() && context.depotId != QStringLiteral("0");
-    if (depot && MivoCommon::NumericCurrency(context.depotRestQuantity.trimmed(), rest) && quantity > rest)
+    if (depot && MivoCommon::ProgramCurrency(context.depotRestQuantity.trimmed(), rest) && quantity > rest)
         return {QStringLiteral("QuantityGreaterThanRest")};
     return {};
 }

@@ -32,7 +32,7 @@ QString Quoted(const QString &text) { return u'"' + text + u'"'; }
 QString NumberOr(const QString &text, const QString &fallback)
 {
     Currency value;
-    return MivoCommon::NumericCurrency(text, value) ? value.toString() : fallback;
+    return MivoCommon::ProgramCurrency(text, value) ? value.toString() : fallback;
 }
 
 void Fail()
@@ -192,7 +192,7 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
     // The count of pieces: a whole number above 0, no more than the lot's
     // or barcode's rest.
     Currency count;
-    QString key = MivoCommon::QuantityRefusal(booking.count, QStringLiteral("EnterProcessedCount"), count);
+    QString key = MivoCommon::ProgramQuantityRefusal(booking.count, QStringLiteral("EnterProcessedCount"), count);
     if (key.isEmpty() && count.raw() % Currency::Scale != 0) key = QStringLiteral("EnterIntegerDigit");
     if (key.isEmpty() && count > MivoCommon::TextToCurrency(lot.rest)) key = QStringLiteral("QuantityRestQuantity");
     if (!key.isEmpty()) refusals.push_back({key, QString()});
@@ -377,7 +377,7 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                 // Every need covered in full, else nothing of the booking stays.
                 for (int r = 1; r <= needs.UBound(2); ++r) {
                     Currency missing;
-                    if (!MivoCommon::NumericCurrency(needs(4, r), missing)) return Fail(), QStringList();
+                    if (!MivoCommon::ProgramCurrency(needs(4, r), missing)) return Fail(), QStringList();
                     if (missing != Currency())
                         result.refusals.push_back(
                             {QStringLiteral("NotEnoughQuantityFor"), NeedName(needs, r), LotCause::NotEnoughQuantity});

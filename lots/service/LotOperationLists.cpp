@@ -21,7 +21,7 @@ using MivoCommon::TextArray;
 QString NumberOr(const QString &text, const QString &fallback)
 {
     Currency value;
-    return MivoCommon::NumericCurrency(text, value) ? value.toString() : fallback;
+    return MivoCommon::ProgramCurrency(text, value) ? value.toString() : fallback;
 }
 
 // The rows of a read as of the working date; false (logged by the reader)
@@ -344,7 +344,7 @@ AddAnswer AddProductionRow(std::vector<ProductionRow> &rows, const ProductionRow
 {
     Currency rest;
     if (row.productionId.trimmed().isEmpty() || row.materialId.trimmed().isEmpty()
-        || !MivoCommon::NumericCurrency(row.quantity, rest) || rest <= Currency())
+        || !MivoCommon::ProgramCurrency(row.quantity, rest) || rest <= Currency())
         return AddAnswer::Passed;
     for (const ProductionRow &listed : rows)
         if (listed.productionId.trimmed() == row.productionId.trimmed() && listed.materialType == row.materialType)

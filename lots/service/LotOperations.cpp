@@ -26,7 +26,7 @@ const QString OperationTable = QStringLiteral("ProductLotOperation");
 QString NumberOr(const QString &text, const QString &fallback)
 {
     Currency value;
-    return MivoCommon::NumericCurrency(text, value) ? value.toString() : fallback;
+    return MivoCommon::ProgramCurrency(text, value) ? value.toString() : fallback;
 }
 
 QString FlagText(const QString &text)

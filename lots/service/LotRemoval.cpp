@@ -38,7 +38,7 @@ void Fail()
 bool GivenBack(const QString &text, Currency &value)
 {
     value = Currency();
-    return text.trimmed().isEmpty() || MivoCommon::NumericCurrency(text, value);
+    return text.trimmed().isEmpty() || MivoCommon::ProgramCurrency(text, value);
 }
 
 QString Named(const BookedMaterial &group) { return u'"' + group.number + QStringLiteral("   ") + group.name + u'"'; }

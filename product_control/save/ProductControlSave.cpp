@@ -39,7 +39,7 @@ void Fail()
 QString NumberOr(const QString &text, const QString &fallback)
 {
     Currency value;
-    return MivoCommon::NumericCurrency(text, value) ? value.toString() : fallback;
+    return MivoCommon::ProgramCurrency(text, value) ? value.toString() : fallback;
 }
 
 // One value read on the action's connection as of now ("" when none).
@@ -169,7 +169,7 @@ QStringList ControlEntryFindings(const QString &lotId, const QString &workplaceI
     if (barcodeType == BarcodeOfLot && !Filled(barcodeId)) keys << QStringLiteral("EnterBarcode");
     if (testId.trimmed().isEmpty()) keys << QStringLiteral("ChooseTest");
     Currency value;
-    const QString refusal = MivoCommon::QuantityRefusal(quantity, QStringLiteral("EnterDigitCount"), value);
+    const QString refusal = MivoCommon::ProgramQuantityRefusal(quantity, QStringLiteral("EnterDigitCount"), value);
     if (!refusal.isEmpty()) keys << refusal;
     return keys;
 }

@@ -25,7 +25,8 @@ QString SingleText(double value) { return NumberText(QString::number(static_cast
 
 double RealOf(const Db::Recordset &rs, const QString &name, const QString &defaultText)
 {
-    return MivoCommon::NormalizeNumber(GetFieldValue(rs.field(name), defaultText), false, defaultText).toDouble();
+    return MivoCommon::ProgramNumberValue(
+        MivoCommon::NormalizeNumber(GetFieldValue(rs.field(name), defaultText), false, defaultText));
 }
 
 struct Lot {
@@ -91,8 +92,8 @@ bool DesignedPlan(const Lot &lot, const TestSettingsArray &settings, PlanInfoArr
     PlanDesignArray design{};
     design[1] = lot.size.toDouble();
     for (int i = 0; i < 4; ++i)
-        design[2 + i] =
-            MivoCommon::NormalizeNumber(settings.value(SetDesignedAQL + i), false, QStringLiteral("0")).toDouble();
+        design[2 + i] = MivoCommon::ProgramNumberValue(
+            MivoCommon::NormalizeNumber(settings.value(SetDesignedAQL + i), false, QStringLiteral("0")));
     const qint32 model = WholeNumber(settings.value(SetDesignedDistribution), 0);
     // Only the model the test uses is designed.
     DesignSamplingPlanModel(design, model);
@@ -118,7 +119,7 @@ bool ZeroAcceptancePlan(const Lot &lot, qint32 testType, const TestSettingsArray
 {
     info[7] = QString::number(lot.whole);
     SetSingleStep(plan, lot.whole, 0, 1);
-    const QString lotSizeType = MivoCommon::IsNumeric(settings.value(SetZeroLotSizeType))
+    const QString lotSizeType = MivoCommon::IsProgramNumber(settings.value(SetZeroLotSizeType))
                                     ? settings.value(SetZeroLotSizeType)
                                     : QStringLiteral("1");
     const QString factor =
@@ -416,10 +417,10 @@ bool GetTestFullAQLInfo(PlanInfoArray &info, const QString &testId, const QStrin
     if (testId.isEmpty()) return true;
     GetTestAQLInfo(info, testId, supplierId, manufacturerId, lotSize, materialId, materialType, plan, preliminary,
                    supplierLock, manufacturerLock, historyPriorities, messageKey);
-    if (MivoCommon::IsNumeric(info.value(7))) checkQuantity = MivoCommon::TextToCurrency(info.value(7));
+    if (MivoCommon::IsProgramNumber(info.value(7))) checkQuantity = MivoCommon::TextToCurrency(info.value(7));
     rejectionQuantity =
-        MivoCommon::IsNumeric(info.value(11)) ? MivoCommon::TextToCurrency(info.value(11)) : Currency::fromInt(1);
-    if (!MivoCommon::IsNumeric(info.value(12))) return true;
+        MivoCommon::IsProgramNumber(info.value(11)) ? MivoCommon::TextToCurrency(info.value(11)) : Currency::fromInt(1);
+    if (!MivoCommon::IsProgramNumber(info.value(12))) return true;
     if (info.value(8).isEmpty() && info.value(2).isEmpty() && info.value(6).isEmpty())
         description.clear();
     else

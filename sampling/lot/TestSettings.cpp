@@ -26,8 +26,8 @@ qint32 WholeNumber(const QString &text, qint32 defaultValue)
 
 qint32 TypeNumber(const QString &text, qint32 defaultValue)
 {
-    if (!MivoCommon::IsNumeric(text)) return defaultValue;
-    const qint64 v = MivoCommon::RoundHalfEven(MivoCommon::NumericValue(text));
+    if (!MivoCommon::IsProgramNumber(text)) return defaultValue;
+    const qint64 v = MivoCommon::RoundHalfEven(MivoCommon::ProgramNumberValue(text));
     return v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max() ? defaultValue
                                                                                             : static_cast<qint32>(v);
 }

@@ -44,7 +44,7 @@ bool IsZeroKey(const QString &key) { return key.trimmed().isEmpty() || key.trimm
 Currency LineQuantity(const BookingLine &line)
 {
     Currency q;
-    return MivoCommon::NumericCurrency(Cell(line, ColQuantity), q) ? q : Currency();
+    return MivoCommon::ProgramCurrency(Cell(line, ColQuantity), q) ? q : Currency();
 }
 
 // A key as it goes into a stored column: a whole number, "0" for anything else.
@@ -214,7 +214,7 @@ QVariant Key(const QString &text)
 QVariant Amount(const QString &text)
 {
     Currency c;
-    return QVariant::fromValue(MivoCommon::NumericCurrency(text, c) ? c : Currency());
+    return QVariant::fromValue(MivoCommon::ProgramCurrency(text, c) ? c : Currency());
 }
 
 // The tool's calibration period: start, period, unit, end.
@@ -319,7 +319,7 @@ bool IsBarcodeLengthValid(const QString &text, int requiredLength)
 int CopyCount(const QString &count)
 {
     Currency c;
-    if (!MivoCommon::NumericCurrency(count, c)) return -1;
+    if (!MivoCommon::ProgramCurrency(count, c)) return -1;
     const double value = c.toDouble();
     return static_cast<int>(std::nearbyint(value)); // the default rounding: halves to the even neighbour
 }
@@ -332,9 +332,9 @@ QStringList CheckManualLine(const QString &materialId, const QString &parentId, 
     for (const QString &key : {materialId, parentId, warehouseId})
         if (key.trimmed().isEmpty()) keys << QStringLiteral("EnterName");
     Currency q;
-    if (!MivoCommon::NumericCurrency(quantity, q)) keys << QStringLiteral("EnterDigitQuantity");
+    if (!MivoCommon::ProgramCurrency(quantity, q)) keys << QStringLiteral("EnterDigitQuantity");
     const int copies = CopyCount(count);
-    if (copies < 0 && !MivoCommon::NumericCurrency(count, q))
+    if (copies < 0 && !MivoCommon::ProgramCurrency(count, q))
         keys << QStringLiteral("EnterDigitCount");
     else if (copies < 1)
         keys << QStringLiteral("CountGreaterThanZero");
@@ -349,11 +349,11 @@ QStringList CheckChangedLine(const QString &parentText, const QString &quantity,
     QStringList keys;
     if (parentText.isEmpty()) keys << QStringLiteral("ChooseProduct");
     Currency q, rest;
-    if (!MivoCommon::NumericCurrency(quantity, q)) {
+    if (!MivoCommon::ProgramCurrency(quantity, q)) {
         keys << QStringLiteral("EnterDigitQuantity");
     } else {
         if (q < Currency()) keys << QStringLiteral("QuantityGreaterThanZero");
-        if (!MivoCommon::NumericCurrency(restQuantity, rest))
+        if (!MivoCommon::ProgramCurrency(restQuantity, rest))
             keys << QStringLiteral("EnterDigitQuantity");
         else if (q > rest)
             keys << QStringLiteral("QuantityRestQuantity");
@@ -380,7 +380,7 @@ QString BookingLineGap(int materialType, const BookingLine &line)
     if (Cell(line, ColSourceID).isEmpty()) return QStringLiteral("BookingLineNoSource");
     if (IsZeroKey(Cell(line, ColWarehouseID))) return QStringLiteral("BookingLineNoWarehouse");
     Currency quantity;
-    if (!MivoCommon::NumericCurrency(Cell(line, ColQuantity), quantity) || !(quantity > Currency()))
+    if (!MivoCommon::ProgramCurrency(Cell(line, ColQuantity), quantity) || !(quantity > Currency()))
         return QStringLiteral("BookingLineNoQuantity");
     return QString();
 }
@@ -474,10 +474,9 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
                 for (const BookingLine &line : lines) {
                     const QString text = Cell(line, ColQuantity).trimmed();
                     Currency quantity;
-                    const QString key =
-                        text.isEmpty()
-                            ? QString()
-                            : MivoCommon::QuantityRefusal(text, QStringLiteral("EnterDigitQuantity"), quantity, true);
+                    const QString key = text.isEmpty() ? QString()
+                                                       : MivoCommon::ProgramQuantityRefusal(
+                                                           text, QStringLiteral("EnterDigitQuantity"), quantity, true);
                     if (!key.isEmpty()) inside.push_back({key, QString()});
                 }
                 if (!inside.empty()) return {inside.front().key};

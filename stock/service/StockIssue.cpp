@@ -32,7 +32,7 @@ using MivoForms::RecordValues;
 
 namespace {
 
-bool Amount(const QString &text, Currency &out) { return MivoCommon::NumericCurrency(text.trimmed(), out); }
+bool Amount(const QString &text, Currency &out) { return MivoCommon::ProgramCurrency(text.trimmed(), out); }
 
 QString KeyOrZero(const QString &key) { return key.trimmed().isEmpty() ? QStringLiteral("0") : key; }
 
@@ -101,7 +101,7 @@ bool IsTakenAtOnce(qint32 materialType, const QString &materialId)
     const QString value = MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex, sql, {table}, MivoCommon::EmptyDate(),
                                                          QString(), QString(), QStringLiteral("False"), false);
     return value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
-           || (MivoCommon::IsNumeric(value) && MivoCommon::NumericValue(value) != 0);
+           || (MivoCommon::IsProgramNumber(value) && MivoCommon::ProgramNumberValue(value) != 0);
 }
 
 QStringList IssueChecks(const StockRow &row, const IssueEntry &entry, const QString &restText)
@@ -110,7 +110,7 @@ QStringList IssueChecks(const StockRow &row, const IssueEntry &entry, const QStr
     // Nothing to issue is no issue: 0 is refused like a negative quantity.
     // A text no quantity holds is refused alone: nothing else can be told.
     using MivoCommon::ValueOutcome;
-    const ValueOutcome outcome = MivoCommon::JudgeQuantity(entry.quantity.trimmed(), quantity);
+    const ValueOutcome outcome = MivoCommon::JudgeProgramQuantity(entry.quantity.trimmed(), quantity);
     const QString refusal = MivoCommon::QuantityOutcomeKey(outcome, QStringLiteral("EnterDigitQuantity"));
     if (outcome == ValueOutcome::NotNumber || outcome == ValueOutcome::TooLarge) return {refusal};
     QStringList keys;
@@ -131,7 +131,7 @@ QStringList IssueChecks(const StockRow &row, const IssueEntry &entry, const QStr
                                          MivoCommon::EmptyDate(), values, QString(), QString(), false)
             == MivoDataBase::OneRow) {
             const QString type = values.value(2);
-            const qint32 orderType = MivoCommon::IsNumeric(type) ? type.toInt() : 8;
+            const qint32 orderType = MivoCommon::IsProgramNumber(type) ? type.toInt() : 8;
             if (orderType == 8 && values.value(1) != row.parentId) keys << QStringLiteral("DifferentOrderProduct");
         }
     }
@@ -164,11 +164,12 @@ QStringList BlockLineChecks(const std::vector<BlockLine> &lines)
         Currency quantity, total, rest;
         QString key;
         if (!line.quantity.trimmed().isEmpty())
-            key = MivoCommon::QuantityRefusal(line.quantity.trimmed(), QStringLiteral("EnterDigitQuantity"), quantity,
-                                              true);
+            key = MivoCommon::ProgramQuantityRefusal(line.quantity.trimmed(), QStringLiteral("EnterDigitQuantity"),
+                                                     quantity, true);
         if (key.isEmpty() && !line.IsSaved() && !line.total.trimmed().isEmpty())
-            key = MivoCommon::QuantityRefusal(line.total.trimmed(), QStringLiteral("EnterDigitQuantity"), total, true);
-        if (key.isEmpty() && line.IsSaved() && MivoCommon::NumericCurrency(line.rest.trimmed(), rest)
+            key = MivoCommon::ProgramQuantityRefusal(line.total.trimmed(), QStringLiteral("EnterDigitQuantity"), total,
+                                                     true);
+        if (key.isEmpty() && line.IsSaved() && MivoCommon::ProgramCurrency(line.rest.trimmed(), rest)
             && quantity > rest)
             key = QStringLiteral("QuantityRestQuantity");
         if (!key.isEmpty() && !keys.contains(key)) keys << key;
@@ -190,7 +191,7 @@ bool SaveIssue(const StockRow &row, const IssueEntry &entry)
 {
     using namespace MivoDataBase;
     Currency quantity;
-    MivoCommon::QuantityRefusal(entry.quantity.trimmed(), QString(), quantity);
+    MivoCommon::ProgramQuantityRefusal(entry.quantity.trimmed(), QString(), quantity);
     const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(row.materialType);
     const QString stock = type.endStoreTable;
     const QString production = type.productionTable;
@@ -267,7 +268,7 @@ QString AdditionRefusal(const QString &additionText)
     if (text.isEmpty()) return QString();
     Currency addition;
     const MivoCommon::ValueOutcome outcome =
-        MivoCommon::JudgeQuantity(MivoCommon::NormalizeNumber(text, false, QString()), addition);
+        MivoCommon::JudgeProgramQuantity(MivoCommon::NormalizeNumber(text, false, QString()), addition);
     // An addition not above 0 adds nothing: no refusal.
     if (outcome == MivoCommon::ValueOutcome::OutOfBounds) return QString();
     return MivoCommon::QuantityOutcomeKey(outcome, QStringLiteral("EnterDigitAdditionQuantity"));
@@ -292,8 +293,8 @@ bool SaveChange(const StockRow &row, const QString &additionText)
     const QString additionRefusal = AdditionRefusal(additionText);
     Currency addition;
     if (additionRefusal.isEmpty())
-        MivoCommon::QuantityRefusal(MivoCommon::NormalizeNumber(additionText.trimmed(), false, QString()), QString(),
-                                    addition);
+        MivoCommon::ProgramQuantityRefusal(MivoCommon::NormalizeNumber(additionText.trimmed(), false, QString()),
+                                           QString(), addition);
     const auto checks = [&] {
         QStringList keys = ChangeChecks(row);
         if (!additionRefusal.isEmpty()) keys << additionRefusal;
