@@ -16,6 +16,7 @@
 #include "platform/SessionCounts.h"
 #include "shell/Caption.h"
 #include "shell/records/RecordSave.h"
+#include "testing/LocalNumbers.h"
 #include "testing/UserInput.h"
 
 #include <QCheckBox>
@@ -43,9 +44,9 @@ protected:
         click(dialog, "cmdChooseArticle");
         choose({name});
         ASSERT_EQ(top(), dialog);
-        type(dialog, "txtQuantity", quantity);
+        type(dialog, "txtQuantity", Testing::Local(quantity));
         if (machine) {
-            type(dialog, "txtTimeValue", time);
+            type(dialog, "txtTimeValue", Testing::Local(time));
             select(dialog, "cboTimeUnits", unit);
         }
         ok(dialog);
@@ -56,7 +57,7 @@ protected:
         QWidget *card = openCard(15, 1, "");
         type(card, "txtNumber", number);
         type(card, "txtName", name);
-        type(card, "txtPrice", "12.5");
+        type(card, "txtPrice", Testing::Local("12.5"));
         type(card, "txtEmployeeCount", "2");
         type(card, "txtEmployeeTime", "45");
         return card;
@@ -98,12 +99,13 @@ TEST_P(OperationCard, MaterialsMachinesAndToolsAreSavedAndReadBack)
                       "Number, Name, Price, EmployeeCount, EmployeeTime, EmployeeTimeUnitType, OperationType, TestID, "
                       "ExtraInfoID",
                       "ObjectID = " + id),
-              QStringList({id + "|O-10|Assemble|12.5|2|45|2|1|0|7"}));
+              QStringList({id + Testing::Local("|O-10|Assemble|12.5|2|45|2|1|0|7")}));
     EXPECT_EQ(current("OperationMaterial", "OperationID, MaterialID, MaterialType, Quantity, UnitType"),
-              QStringList({"1|" + id + "|1|1|2.5|1", "2|" + id + "|2|3|0.25|3", "3|" + id + "|3|10|1|0"}));
+              QStringList({"1|" + id + Testing::Local("|1|1|2.5|1"), "2|" + id + Testing::Local("|2|3|0.25|3"),
+                           "3|" + id + "|3|10|1|0"}));
     EXPECT_EQ(
         current("OperationMachineTool", "OperationID, MaterialID, MaterialType, Quantity, TimeValue, TimeUnitType"),
-        QStringList({"1|" + id + "|4|5|1|30|2", "2|" + id + "|5|11|2|1.5|3"}));
+        QStringList({"1|" + id + "|4|5|1|30|2", "2|" + id + Testing::Local("|5|11|2|1.5|3")}));
 
     // Read back: the rows with their kinds, units and time units as texts.
     QWidget *view = openCard(15, 2, id);
@@ -137,7 +139,7 @@ TEST_P(OperationCard, MaterialsMachinesAndToolsAreSavedAndReadBack)
     QWidget *dialog = top();
     ASSERT_EQ(dialog->objectName(), "frmOperationMachine");
     EXPECT_EQ(box(dialog, "txtName")->text(), "T-1   Wrench");
-    EXPECT_EQ(box(dialog, "txtTimeValue")->text(), "1.5");
+    EXPECT_EQ(box(dialog, "txtTimeValue")->text(), Testing::Local("1.5"));
     EXPECT_EQ(dialog->findChild<QComboBox *>("cboTimeUnits")->currentText(), "Hour");
     EXPECT_EQ(dialog->findChild<QComboBox *>("cboType")->currentText(), "Tool");
     EXPECT_TRUE(box(dialog, "txtQuantity")->isReadOnly());
@@ -189,11 +191,13 @@ TEST_P(OperationCard, StoredRowsLoadWithTheirMaterialsInKeyOrder)
     for (int action : {2, 4}) {
         QWidget *card = openCard(15, action, "11");
         EXPECT_EQ(cells(grid(card, "flexMaterial")),
-                  QStringList({"Article|1|21|1|1|A-1|Bolt|Piece|2.5", "Consumable|2|22|3|3|C-1|Oil|Litre|0.25",
+                  QStringList({Testing::Local("Article|1|21|1|1|A-1|Bolt|Piece|2.5"),
+                               Testing::Local("Consumable|2|22|3|3|C-1|Oil|Litre|0.25"),
                                "Sub-module|3|23|10|0|S-1|Pump head||1", "Article|1|26|1|1|A-1|Bolt|Piece|4"}))
             << action;
-        EXPECT_EQ(cells(grid(card, "flexMachinesTools")), QStringList({"Machine|4|30|5|1|2|M-1|Press|Piece|1|30|Minute",
-                                                                       "Tool|5|31|11|1|3|T-1|Wrench|Piece|2|1.5|Hour"}))
+        EXPECT_EQ(cells(grid(card, "flexMachinesTools")),
+                  QStringList({"Machine|4|30|5|1|2|M-1|Press|Piece|1|30|Minute",
+                               Testing::Local("Tool|5|31|11|1|3|T-1|Wrench|Piece|2|1.5|Hour")}))
             << action;
         // Loading again gives the same rows, not twice as many; on the
         // server both grids are read in one round trip (and the clock's
@@ -211,7 +215,8 @@ TEST_P(OperationCard, StoredRowsLoadWithTheirMaterialsInKeyOrder)
         EXPECT_EQ(grid(card, "flexMaterial")->Rows(), 5);
         EXPECT_EQ(grid(card, "flexMachinesTools")->Rows(), 3);
         EXPECT_EQ(cells(grid(card, "flexMaterial")).value(3), "Article|1|26|1|1|A-1|Bolt|Piece|4") << action;
-        EXPECT_EQ(cells(grid(card, "flexMachinesTools")).value(1), "Tool|5|31|11|1|3|T-1|Wrench|Piece|2|1.5|Hour")
+        EXPECT_EQ(cells(grid(card, "flexMachinesTools")).value(1),
+                  Testing::Local("Tool|5|31|11|1|3|T-1|Wrench|Piece|2|1.5|Hour"))
             << action;
         // Shown and drawn again once loaded.
         for (const char *name : {"flexMaterial", "flexMachinesTools"}) {
@@ -263,7 +268,7 @@ TEST_P(OperationCard, EachOperationOpenedInTurnShowsItsOwnRows)
 // texts that are no numbers.
 TEST_P(OperationCard, CaptionsReadTogetherAgreeWithEachGroupReadAlone)
 {
-    const QStringList numbers = {"1", "3", "1.0", "0", "99", "-1", "x", "", "5", "2", "11", "10", "3"};
+    const QStringList numbers = {"1", "3", Testing::Local("1.0"), "0", "99", "-1", "x", "", "5", "2", "11", "10", "3"};
     auto filled = [&numbers] {
         auto *g = new Platform::FlexGrid;
         g->SetCols(4);
@@ -466,7 +471,7 @@ TEST_P(OperationCard, ABoxRefusesItsValueAtOkAndAtEnter)
             }
             presenter->boxes.clear();
             QLineEdit *edit = box(form, c.box);
-            typeOver(edit, QString::fromLatin1(c.typed));
+            typeOver(edit, Testing::Local(c.typed));
             Testing::OkOrEnter(form, edit, mouseOnOk);
             ASSERT_EQ(boxTexts(), QStringList{c.message});
             EXPECT_EQ(top(), form);

@@ -9,6 +9,7 @@
 #include "database/AsOf.h"
 #include "database/Constants.h"
 #include "platform/Recordset.h"
+#include "testing/LocalNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +64,11 @@ TEST_P(CaptionedGrid, CaptionsAndMarksAreThoseTheQueryWouldHaveRead)
         ShownColumn::Of("Price"),
     };
     ASSERT_TRUE(MivoRouting::FillCaptionedGrid(g, {"Operation"}, sql, {12}, shown));
-    EXPECT_EQ(texts(g), QStringList({"O-3|Second|1|Yes|True|3", "O-4||9|No|False|3", "O-5|Minute|2|No|False|2.5"}));
+    EXPECT_EQ(texts(g), QStringList({"O-3|Second|1|Yes|True|3", "O-4||9|No|False|3",
+                                     Testing::Local("O-5|Minute|2|No|False|2.5")}));
     // Filled again: the rows of this read only; a read of no rows leaves the grid empty.
     ASSERT_TRUE(MivoRouting::FillCaptionedGrid(g, {"Operation"}, sql, {14}, shown));
-    EXPECT_EQ(texts(g), QStringList({"O-5|Minute|2|No|False|2.5"}));
+    EXPECT_EQ(texts(g), QStringList({Testing::Local("O-5|Minute|2|No|False|2.5")}));
     ASSERT_TRUE(MivoRouting::FillCaptionedGrid(g, {"Operation"}, sql, {15}, shown));
     EXPECT_EQ(g.Rows(), 1);
     EXPECT_EQ(LogCount("LoadRecordset"), 0);
