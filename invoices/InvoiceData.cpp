@@ -274,6 +274,12 @@ bool IsValidTax(const QString &tax)
     return Number(tax, t) && t >= Currency();
 }
 
+QString ShownPrice(const QString &amount)
+{
+    Currency value;
+    return Number(amount, value) ? MivoCommon::ShownMoney(value) : amount;
+}
+
 // ---- the record ----------------------------------------------------------
 
 QString HeaderTable(bool outgoing) { return outgoing ? QStringLiteral("OutgoingInvoice") : QStringLiteral("Invoice"); }

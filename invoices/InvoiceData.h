@@ -25,6 +25,9 @@ QString TotalWithTaxText(const QString &price, const QString &tax);
 QString PriceSumText(const QStringList &rowPrices);
 // A tax percent the invoice accepts: a number of at least 0.
 bool IsValidTax(const QString &tax);
+// An amount of money the texts above made, as a person reads it in a box or
+// a cell ("125,00" on a desktop with a decimal comma); "" stays "".
+QString ShownPrice(const QString &amount);
 
 // ---- the record ----------------------------------------------------------
 struct InvoiceRowData {

@@ -9,6 +9,7 @@
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
 #include "core/Numbers.h"
+#include "core/Values.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/Constants.h"
@@ -320,11 +321,12 @@ bool frmInvoice::CalculateAll()
             const QString price =
                 RowPriceText(m_flexInvoice->TextMatrix(r, ColQuantity), m_flexInvoice->TextMatrix(r, ColUnitPrice));
             if (price.isEmpty()) continue;
-            m_flexInvoice->SetTextMatrix(r, ColPrice, price);
+            m_flexInvoice->SetTextMatrix(r, ColPrice, ShownPrice(price));
             prices << price;
         }
-        m_txtPrice->setText(PriceSumText(prices));
-        m_txtTotalPrice->setText(TotalWithTaxText(m_txtPrice->text(), m_txtTax->text()));
+        const QString sum = PriceSumText(prices);
+        m_txtPrice->setText(ShownPrice(sum));
+        m_txtTotalPrice->setText(ShownPrice(TotalWithTaxText(sum, m_txtTax->text())));
         return true;
     } catch (...) {
         return MivoCommon::ReportCaught("CalculateAll", false);
@@ -476,7 +478,7 @@ void frmInvoice::OnOK()
     if (!CanDoAction() || !DoAction()) return;
     // The total as stored: rows that sum to nothing leave the box empty and store 0.
     const QString total =
-        MivoCommon::IsNumeric(m_txtTotalPrice->text()) ? m_txtTotalPrice->text() : FormatAmount(Currency());
+        MivoCommon::IsNumeric(m_txtTotalPrice->text()) ? m_txtTotalPrice->text() : MivoCommon::ShownMoney(Currency());
     if (m_action == 1)
         TellSaved(
             m_outgoing ? QStringLiteral("OutgoingInvoiceSaved") : QStringLiteral("PurchaseInvoiceSaved"),

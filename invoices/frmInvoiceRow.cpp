@@ -390,10 +390,11 @@ bool frmInvoiceRow::CalculateRow()
                 if (!MivoCommon::NumericCurrency(m_flexBOM->TextMatrix(r, 5), q)) return false;
                 sum += q;
             }
-            m_txtQuantity->setText(sum.toString());
+            m_txtQuantity->setText(MivoCommon::ShownAmount(sum));
         }
-        m_txtPrice->setText(RowPriceText(m_txtQuantity->text(), m_txtUnitPrice->text()));
-        m_txtTotalPrice->setText(TotalWithTaxText(m_txtPrice->text(), m_txtTax->text()));
+        const QString price = RowPriceText(m_txtQuantity->text(), m_txtUnitPrice->text());
+        m_txtPrice->setText(ShownPrice(price));
+        m_txtTotalPrice->setText(ShownPrice(TotalWithTaxText(price, m_txtTax->text())));
         return true;
     } catch (...) {
         return MivoCommon::ReportCaught("CalculateRow", false);
@@ -432,7 +433,8 @@ void frmInvoiceRow::TakeMaterial(const MivoCommon::TextArray &answer)
             && rs.isOpen() && !rs.eof())
             price = MivoDataBase::GetFieldValue(rs.field(0), QString());
     }
-    m_txtUnitPrice->setText(price.isEmpty() ? QStringLiteral("0") : MivoCommon::TextToCurrency(price).toString());
+    m_txtUnitPrice->setText(price.isEmpty() ? QStringLiteral("0")
+                                            : MivoCommon::ShownAmount(MivoCommon::TextToCurrency(price)));
     if (m_outgoing) {
         m_cmdSelectQuantity->setEnabled(HasProductChooser());
         LoadOrders();
@@ -495,7 +497,7 @@ QString frmInvoiceRow::UnallocatedFor(int orderRow) const
     Currency rest;
     if (MivoCommon::NumericCurrency(m_flexOrders->TextMatrix(orderRow, OrderRestColumn), rest) && rest < left)
         left = rest;
-    return left > Currency() ? left.toString() : QString();
+    return left > Currency() ? MivoCommon::ShownAmount(left) : QString();
 }
 
 RowMessages frmInvoiceRow::OrderQuantityRefusal() const
@@ -523,7 +525,7 @@ bool frmInvoiceRow::StoreOrderQuantity()
     }
     Currency given;
     MivoCommon::NumericCurrency(text, given);
-    m_flexOrders->SetTextMatrix(row, OrderQuantityColumn, given.toString());
+    m_flexOrders->SetTextMatrix(row, OrderQuantityColumn, MivoCommon::ShownAmount(given));
     m_txtOrderQuantity->setModified(false);
     return true;
 }
@@ -575,10 +577,10 @@ void frmInvoiceRow::TakeChosenLots(const MivoCommon::TextArray &chosen)
             const auto v = [&chosen, e](int c) { return chosen.value(c, e); };
             m_lots.push_back({v(1), v(2), v(3), v(4), v(6), v(7), v(8), v(10), v(11), v(12)});
             Currency amount;
-            if (MivoCommon::NumericCurrency(v(12), amount)) total += amount;
+            if (MivoCommon::ProgramCurrency(v(12), amount)) total += amount;
         }
     }
-    m_txtQuantity->setText((total < Currency() ? -total : total).toString());
+    m_txtQuantity->setText(MivoCommon::ShownAmount(total < Currency() ? -total : total));
     CalculateRow();
 }
 

@@ -19,6 +19,7 @@
 #include "testing/ScopedDesktopLocale.h"
 #include "testing/ScopedLocale.h"
 #include "testing/FormShots.h"
+#include "testing/LocalNumbers.h"
 #include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
 
@@ -176,11 +177,11 @@ TEST_P(InvoiceForms, PurchaseInvoiceMadeSavedViewedAndCancelled)
     EXPECT_EQ(g->TextMatrix(1, 2).toStdString(), "1");
     EXPECT_EQ(g->TextMatrix(2, 2).toStdString(), "2");
     EXPECT_EQ(g->TextMatrix(1, 6).toStdString(), "Piece");
-    EXPECT_EQ(g->TextMatrix(1, 8).toStdString(), "2.3456");
-    EXPECT_EQ(g->TextMatrix(1, 9).toStdString(), "7.04");
-    EXPECT_EQ(g->TextMatrix(2, 9).toStdString(), "10.00");
-    EXPECT_EQ(text(invoice, "txtPrice").toStdString(), "17.04");
-    EXPECT_EQ(text(invoice, "txtTotalPrice").toStdString(), "20.45");
+    EXPECT_EQ(g->TextMatrix(1, 8), Testing::Local("2.3456"));
+    EXPECT_EQ(g->TextMatrix(1, 9), Testing::Local("7.04"));
+    EXPECT_EQ(g->TextMatrix(2, 9), Testing::Local("10.00"));
+    EXPECT_EQ(text(invoice, "txtPrice"), Testing::Local("17.04"));
+    EXPECT_EQ(text(invoice, "txtTotalPrice"), Testing::Local("20.45"));
     EXPECT_FALSE(invoice->findChild<QPushButton *>("cmdChooseSupplier")->isEnabled());
     invoice->findChild<QLineEdit *>("txtNumber")->setText("INV-77");
     EXPECT_EQ(Testing::UnfitAt(invoice), "");
@@ -193,11 +194,12 @@ TEST_P(InvoiceForms, PurchaseInvoiceMadeSavedViewedAndCancelled)
     clickOK(invoice);
     EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.back().text.toStdString();
     ASSERT_EQ(FormStack::Count(), 0);
-    EXPECT_EQ(MivoForms::LastSaveNotice(), "The purchase invoice INV-77 was saved with 2 row(s), total 20.45 EUR.");
+    EXPECT_EQ(MivoForms::LastSaveNotice(),
+              "The purchase invoice INV-77 was saved with 2 row(s), total " + Testing::Local("20.45") + " EUR.");
     const QString id = rows("SELECT ObjectID FROM Invoice").value(0);
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(rows("SELECT Number, SupplierID, Price, TotalPrice, InvoiceStatus FROM Invoice"),
-              QStringList({"INV-77|7|17.04|20.45|1"}));
+              QStringList({"INV-77|7|" + Testing::Local("17.04") + "|" + Testing::Local("20.45") + "|1"}));
     EXPECT_EQ(rows("SELECT MaterialID, TotalQuantity, RestQuantity FROM Depot ORDER BY MaterialID"),
               QStringList({"11|3|3", "12|100|100"}));
 
@@ -207,7 +209,7 @@ TEST_P(InvoiceForms, PurchaseInvoiceMadeSavedViewedAndCancelled)
     EXPECT_EQ(text(view, "txtSupplier").toStdString(), "S-7   Acme");
     ASSERT_EQ(grid(view)->Rows(), 3);
     EXPECT_EQ(grid(view)->TextMatrix(2, 5), "Nut");
-    EXPECT_EQ(text(view, "txtTotalPrice").toStdString(), "20.45");
+    EXPECT_EQ(text(view, "txtTotalPrice"), Testing::Local("20.45"));
     EXPECT_FALSE(view->findChild<QPushButton *>("cmdAddNewRow")->isEnabled());
     closeForm(view);
 
@@ -253,15 +255,108 @@ TEST_P(InvoiceForms, AnInvoiceOfNoPriceIsSavedWithItsTotalSaid)
     Testing::ClickAndType(editor, "txtUnitPrice", "0");
     clickOK(editor);
     ASSERT_EQ(top(), invoice) << Testing::BoxTexts(*presenter).join('|').toStdString();
-    EXPECT_EQ(grid(invoice)->TextMatrix(1, 9), "0.00");
+    EXPECT_EQ(grid(invoice)->TextMatrix(1, 9), Testing::Local("0.00"));
     EXPECT_EQ(text(invoice, "txtTotalPrice"), "");
 
     MivoForms::ClearSaveNotice();
     clickOK(invoice);
     EXPECT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
     ASSERT_EQ(FormStack::Count(), 0);
-    EXPECT_EQ(MivoForms::LastSaveNotice(), "The purchase invoice PI-1 was saved with 1 row(s), total 0.00 EUR.");
+    EXPECT_EQ(MivoForms::LastSaveNotice(),
+              "The purchase invoice PI-1 was saved with 1 row(s), total " + Testing::Local("0.00") + " EUR.");
     EXPECT_EQ(rows("SELECT Number, Price, TotalPrice FROM Invoice"), QStringList({"PI-1|0|0"}));
+}
+
+// A German clerk's purchase invoice: 10 at the article's own price of 12,5
+// and 10 of another article at 12,5 typed, tax 20. The row card and the
+// invoice show 125,00 and 150,00 as the clerk reads them, the notice says
+// the total so, and the invoice stores what the same work stores under C.
+TEST_P(InvoiceForms, TenAtTwelveFiftyIsStoredAlikeInGermanAndInC)
+{
+    insertRow("Article", 14, Start, Open, "Number, Name, Unit, Price", {"A-14", "Spring", 1, "12.5"});
+    const auto work = [&](const QLocale &locale, const QString &number) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const Testing::ScopedLocale scoped(locale);
+        QWidget *invoice = openInvoice(1, QString());
+        ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(invoice));
+        Testing::ClickAndType(invoice, "txtNumber", number);
+        const struct {
+            const char *id, *number, *name, *typedPrice;
+        } lines[] = {{"14", "A-14", "Spring", nullptr}, {"12", "A-12", "Nut", "12.5"}};
+        for (const auto &line : lines) {
+            click(invoice, "cmdAddNewRow");
+            auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
+            ASSERT_NE(editor, nullptr);
+            editor->TakeMaterial(Testing::ChosenMaterial(line.id, line.number, "1", line.name));
+            if (line.typedPrice)
+                Testing::Type(editor, "txtUnitPrice", Testing::Local(line.typedPrice));
+            else
+                EXPECT_EQ(text(editor, "txtUnitPrice"), Testing::Local("12.5")) << "the article's own price";
+            Testing::Type(editor, "txtQuantity", "10");
+            EXPECT_EQ(text(editor, "txtPrice"), Testing::Local("125.00"));
+            EXPECT_EQ(text(editor, "txtTotalPrice"), Testing::Local("150.00"));
+            clickOK(editor);
+            ASSERT_EQ(top(), invoice) << Testing::BoxTexts(*presenter).join('|').toStdString();
+        }
+        EXPECT_EQ(grid(invoice)->TextMatrix(1, 8), Testing::Local("12.5"));
+        EXPECT_EQ(grid(invoice)->TextMatrix(2, 9), Testing::Local("125.00"));
+        EXPECT_EQ(text(invoice, "txtPrice"), Testing::Local("250.00"));
+        EXPECT_EQ(text(invoice, "txtTotalPrice"), Testing::Local("300.00"));
+        MivoForms::ClearSaveNotice();
+        clickOK(invoice);
+        EXPECT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
+        ASSERT_EQ(FormStack::Count(), 0);
+        EXPECT_EQ(MivoForms::LastSaveNotice(), "The purchase invoice " + number + " was saved with 2 row(s), total "
+                                                   + Testing::Local("300.00") + " EUR.");
+    };
+    ASSERT_NO_FATAL_FAILURE(work(QLocale::c(), "C-1"));
+    ASSERT_NO_FATAL_FAILURE(work(QLocale(QStringLiteral("de_DE")), "DE-1"));
+    const auto stored = [this](const char *number) {
+        return rows(
+            QStringLiteral("SELECT i.Price, i.TotalPrice, r.Quantity, r.PricePerUnit FROM Invoice i JOIN "
+                           "InvoiceRow r ON r.InvoiceID = i.ObjectID WHERE i.Number = '%1' ORDER BY r.MaterialID")
+                .arg(QString::fromLatin1(number)));
+    };
+    const QString line = Testing::Local("250") + "|" + Testing::Local("300") + "|10|" + Testing::Local("12.5");
+    EXPECT_EQ(stored("C-1"), QStringList({line, line}));
+    EXPECT_EQ(stored("DE-1"), stored("C-1"));
+}
+
+// An outgoing row of a German clerk: the lots' quantity of 10 at 12,5 typed,
+// tax 20, shows 125,00 and 150,00 and hands back its quantity and price as
+// the card takes them.
+TEST_P(InvoiceForms, AGermanOutgoingRowOfTenAtTwelveFifty)
+{
+    const Testing::ScopedLocale german(QLocale(QStringLiteral("de_DE")));
+    MivoInvoices::frmInvoiceRow *editor = openOutgoingRow();
+    ASSERT_NE(editor, nullptr);
+    editor->setProperty("Tax", "20");
+    editor->TakeMaterial(Testing::ChosenMaterial("40", "P-40", "1", "Pump"));
+    MivoCommon::TextArray chosen(12, 2);
+    for (int r = 1; r <= 2; ++r) {
+        chosen(1, r) = "3";
+        chosen(4, r) = QString::number(900 + r);
+        chosen(12, r) = r == 1 ? "-7.5" : "-2.5"; // the chooser's amounts, as the program hands them
+    }
+    editor->TakeChosenLots(chosen);
+    EXPECT_EQ(text(editor, "txtQuantity"), "10");
+    Testing::Type(editor, "txtUnitPrice", "12,5");
+    EXPECT_EQ(text(editor, "txtPrice"), "125,00");
+    EXPECT_EQ(text(editor, "txtTotalPrice"), "150,00");
+    ok(editor);
+    ASSERT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    EXPECT_EQ(answer.value(8, 1), "10");
+    EXPECT_EQ(answer.value(9, 1), "12,5");
+    EXPECT_EQ(answer.value(10, 1), "125,00");
+    MivoInvoices::InvoiceData data;
+    data.tax = QStringLiteral("20");
+    data.rows.push_back({answer.value(3, 1), answer.value(1, 1), answer.value(2, 1), answer.value(4, 1),
+                         answer.value(5, 1), answer.value(6, 1), answer.value(7, 1), answer.value(8, 1),
+                         answer.value(9, 1)});
+    MivoInvoices::CalculateAll(data);
+    EXPECT_EQ(data.price, "125.00");
+    EXPECT_EQ(data.totalPrice, "150.00");
 }
 
 // The delivery form picks invoices from the list, refuses one twice and
@@ -559,7 +654,7 @@ TEST_P(InvoiceForms, OutgoingRowTakesLotsAndAllocatesOrders)
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
     EXPECT_EQ(answer.value(3, 1), "3");
     EXPECT_EQ(answer.value(8, 1), "5");
-    EXPECT_EQ(answer.value(10, 1), "10.00");
+    EXPECT_EQ(answer.value(10, 1), Testing::Local("10.00"));
     // Allocations 4 and -1 on order rows 3 and 1; the lots in row 2.
     EXPECT_EQ(answer.value(11, 1), "3");
     EXPECT_EQ(answer.value(13, 1), "4");
@@ -626,7 +721,7 @@ TEST_P(InvoiceForms, ARefusedOrderQuantityKeepsTheRowOpen)
     Testing::ClickOK(editor);
     ASSERT_NE(top(), editor) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-    EXPECT_EQ(answer.value(10, 1), "10.00") << "the price of the unit price typed";
+    EXPECT_EQ(answer.value(10, 1), Testing::Local("10.00")) << "the price of the unit price typed";
     EXPECT_EQ(answer.value(11, 1), "1");
     EXPECT_EQ(answer.value(13, 1), "5");
 }
