@@ -1,4 +1,5 @@
 #include "common/ValueChecks.h"
+#include "testing/LocalNumbers.h"
 
 #include "common/Messages.h"
 #include "testing/TestEnvironment.h"
@@ -141,9 +142,11 @@ TEST(ValueConditions, JudgeTheTextAndNameTheFieldWhenRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.condition.Judge(c.text), c.outcome);
-        EXPECT_EQ(c.condition.Passes(c.text), c.outcome == O::Passed);
-        const ValueRefusal refusal = c.condition.Refusal(c.text);
+        // Typed as a person of the running locale types it.
+        const QString text = Testing::Local(c.text);
+        EXPECT_EQ(c.condition.Judge(text), c.outcome);
+        EXPECT_EQ(c.condition.Passes(text), c.outcome == O::Passed);
+        const ValueRefusal refusal = c.condition.Refusal(text);
         EXPECT_EQ(refusal.key, c.key);
         EXPECT_EQ(refusal.parameters, c.parameters);
     }

@@ -147,7 +147,8 @@ TEST_F(Values, NumericValueIsTheNearestDoubleUnderEitherSeparator)
             bool ok = !c.numeric;
             const double got = NumericValue(text, sep, &ok);
             EXPECT_EQ(ok, c.numeric) << c.text << " " << sep.toLatin1();
-            const double expected = c.numeric ? std::strtod(c.text, nullptr) : 0.0;
+            // Read as C reads it, whatever the locale the test runs under.
+            const double expected = c.numeric ? QByteArray(c.text).trimmed().toDouble() : 0.0;
             EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << c.text << " " << sep.toLatin1() << ": " << got;
         }
         // The other separator is no number under this one.

@@ -1,4 +1,5 @@
 #include "database/FieldText.h"
+#include "testing/LocalNumbers.h"
 
 #include "core/Currency.h"
 
@@ -43,11 +44,12 @@ TEST(FieldText, ValuesAsTheSystemWritesThem)
               "2010-07-08 00:00:00");
     EXPECT_EQ(GetFieldValue({"b", adBoolean, 0, true}, ""), "True");
     EXPECT_EQ(GetFieldValue({"b", adBoolean, 0, qlonglong(0)}, ""), "False");
-    EXPECT_EQ(GetFieldValue({"q", adCurrency, 19, QVariant::fromValue(Currency::fromDouble(1.5))}, ""), "1.5");
+    EXPECT_EQ(GetFieldValue({"q", adCurrency, 19, QVariant::fromValue(Currency::fromDouble(1.5))}, ""),
+              Testing::Local("1.5"));
     EXPECT_EQ(GetFieldValue({"q", adCurrency, 19, QVariant::fromValue(Currency::fromInt(3))}, ""), "3");
-    EXPECT_EQ(GetFieldValue({"f", adDouble, 0, 0.1 + 0.2}, ""), "0.3");
+    EXPECT_EQ(GetFieldValue({"f", adDouble, 0, 0.1 + 0.2}, ""), Testing::Local("0.3"));
     EXPECT_EQ(GetFieldValue({"f", adDouble, 0, 2.0}, ""), "2");
-    EXPECT_EQ(GetFieldValue({"f", adDouble, 0, -1234.5678}, ""), "-1234.5678");
+    EXPECT_EQ(GetFieldValue({"f", adDouble, 0, -1234.5678}, ""), Testing::Local("-1234.5678"));
     EXPECT_EQ(GetFieldValue({"i", adInteger, 0, qlonglong(42)}, ""), "42");
     EXPECT_EQ(GetFieldValue({"t", adVarWChar, 50, QString("Text 'as is'")}, ""), "Text 'as is'");
 }

@@ -894,8 +894,21 @@ bool CheckFieldConditions(Db::Recordset &rs, const MivoCommon::TextArray &condit
     for (int i = 1; i <= conditions.UBound(2) && result; ++i) {
         const QString name = conditions.value(1, i);
         if (name.isEmpty() || !RecordHasField(rs, name)) continue;
-        result =
-            CompareFieldValue(conditions.value(3, i), conditions.value(2, i), GetFieldValue(rs.field(name), QString()));
+        const Db::Field &field = rs.field(name);
+        QString given = conditions.value(2, i);
+        QString current;
+        if (Db::isNumberType(field.type)) {
+            // A number compares in the canonical form on both sides, whether
+            // the program gave it so or as a stored value's regional text.
+            current = FieldValueText(field.type, field.value, QString(), QChar(u'.'));
+            const QChar sep = MivoCommon::DecimalSeparator();
+            bool canonical = false;
+            MivoCommon::NumericValue(given, u'.', &canonical);
+            if (!canonical && sep != u'.' && MivoCommon::IsNumeric(given, sep)) given.replace(sep, u'.');
+        } else {
+            current = GetFieldValue(field, QString());
+        }
+        result = CompareFieldValue(conditions.value(3, i), given, current);
     }
     return result;
 }

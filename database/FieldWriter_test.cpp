@@ -1,4 +1,5 @@
 #include "database/FieldWriter.h"
+#include "testing/ScopedLocale.h"
 
 #include "core/Currency.h"
 #include "common/ErrorLog.h"
@@ -189,7 +190,8 @@ TEST_F(FieldWriter, RealColumnsHoldTheDoubleTheNumericTestReads)
         for (const char *field : {"Amount", "Ratio"}) {
             EditRow row = EditRow::fromCurrentRow(Shape());
             bool numeric = false;
-            const double general = MivoCommon::NumericValue(QString::fromLatin1(text), &numeric);
+            // The writer reads the program's canonical text, else the regional one.
+            const double general = MivoCommon::ProgramNumberValue(QString::fromLatin1(text), &numeric);
             const bool empty = QString::fromLatin1(text).trimmed().isEmpty();
             const bool written = UpdateCurrentDBFields(row, "T", field, QString::fromLatin1(text), VersionDate);
             EXPECT_EQ(written, numeric || empty) << field << " " << text;
@@ -478,6 +480,18 @@ TEST_F(FieldWriter, ConditionsCompareTheCurrentTextsInOrder)
             for (int j = 0; j < 3; ++j) a(j + 1, i + 1) = c.conditions[i][j];
         EXPECT_EQ(CheckFieldConditions(rs, a), c.holds)
             << c.conditions[0][0].toStdString() << " " << c.conditions[0][2].toStdString();
+    }
+    // On a desktop with a decimal comma the stored amount equals the program's
+    // canonical text and the regional text read from it alike.
+    const Testing::ScopedLocale german{QLocale(QStringLiteral("de_DE"))};
+    for (const QString &given : {QStringLiteral("5.5"), QStringLiteral("5,5")}) {
+        MivoCommon::TextArray a(3, 1);
+        a(1, 1) = QStringLiteral("RestQuantity");
+        a(2, 1) = given;
+        a(3, 1) = QStringLiteral("=");
+        EXPECT_TRUE(CheckFieldConditions(rs, a)) << given.toStdString();
+        a(2, 1) = QStringLiteral("5");
+        EXPECT_FALSE(CheckFieldConditions(rs, a));
     }
     Db::Recordset none;
     none.setColumns({{"Name", Db::adVarWChar}});

@@ -1,4 +1,5 @@
 #include "fillers/RowArrays.h"
+#include "testing/LocalNumbers.h"
 
 #include "database/StoredFiles.h"
 #include "database/WriteFixture_test.h"
@@ -119,7 +120,7 @@ TEST(GridNumbers, NextFreeNumberOfAColumn)
         {{{"No."}, {"3"}, {"abc"}, {"7"}, {""}}, 8},
         {{{"No."}}, 1},
         {{{"No."}, {"-4"}}, 1},
-        {{{"No."}, {"2.5"}, {"1"}}, 3},
+        {{{"No."}, {Testing::Local("2.5")}, {"1"}}, 3}, // a cell as the grid shows it
     };
     for (const Case &c : cases) EXPECT_EQ(GetNextFlexNumber(MivoCommon::TextRowsGrid(c.rows), 0), c.next);
 }

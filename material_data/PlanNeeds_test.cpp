@@ -163,8 +163,9 @@ TEST(TimeUnits, ConvertedToHours)
     for (const Case &c : cases) EXPECT_EQ(TimeInHours(C(c.amount), c.unit).toString(), c.hours) << c.amount;
 }
 
-// The quick reading of plain numbers gives what NumericCurrency gives, on
-// plain numbers and on everything that is not one.
+// The quick reading of plain numbers gives what the program's reader gives
+// (the canonical text, else the regional one), on plain numbers and on
+// everything that is not one.
 TEST(NeedAmounts, ReadAsNumericCurrencyReadsThem)
 {
     const bool point = MivoCommon::DecimalSeparator() == u'.';
@@ -195,7 +196,7 @@ TEST(NeedAmounts, ReadAsNumericCurrencyReadsThem)
     for (const char *t : texts) {
         const QString text = QString::fromLatin1(t);
         Currency expected, quick;
-        const bool numeric = MivoCommon::NumericCurrency(text, expected);
+        const bool numeric = MivoCommon::ProgramCurrency(text, expected);
         EXPECT_EQ(NeedAmount(text, quick, point), numeric) << t;
         if (numeric) { EXPECT_EQ(quick, expected) << t; }
     }

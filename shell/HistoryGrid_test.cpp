@@ -3,6 +3,7 @@
 // questions a host asks about the cells.
 
 #include "shell/HistoryGrid.h"
+#include "testing/LocalNumbers.h"
 
 #include "ui/FlexGrid.h"
 #include "shell/HistoryFixture_test.h"
@@ -148,7 +149,8 @@ protected:
         const char *const cells[][3] = {{"H0", "H1", "x"}, {"5", "a", ""},  {"abc", "x", "x"},
                                         {"5", "b", ""},    {"2.5", "", ""}, {"", "x", ""}};
         for (int r = 0; r < 6; ++r)
-            for (int c = 0; c < 3; ++c) history.SetFlexTextMatrix(r, c, QString::fromLatin1(cells[r][c]));
+            for (int c = 0; c < 3; ++c) // as the grid shows them, in the regional form
+                history.SetFlexTextMatrix(r, c, Testing::Local(cells[r][c]));
     }
     MivoHistoryShow history;
 };

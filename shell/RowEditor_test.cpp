@@ -4,6 +4,7 @@
 // to grow with the window.
 
 #include "shell/RowEditor.h"
+#include "testing/LocalNumbers.h"
 #include "shell/ColumnChecks.h"
 
 #include "common/Messages.h"
@@ -43,7 +44,8 @@ TEST(RowChecks, PercentConditionAndRequired)
                  {"abc", "EnterDigit"},
                  {"", "EnterDigit"}};
     for (const auto &c : cases) {
-        const RowMessages got = ConditionRefusal(PercentFrom0To100, QString::fromLatin1(c.text), "txtPercent");
+        // Typed as a person of the running locale types it.
+        const RowMessages got = ConditionRefusal(PercentFrom0To100, Testing::Local(c.text), "txtPercent");
         if (QString(c.key).isEmpty()) {
             EXPECT_TRUE(got.isEmpty()) << c.text;
             continue;

@@ -1,4 +1,6 @@
 #include "ui/GridRoutines.h"
+#include "testing/LocalNumbers.h"
+#include "core/DayTexts.h"
 
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
@@ -488,13 +490,14 @@ TEST_F(GridRoutines, FormatFlexDateColumnWritesDatesOrEmpties)
     EXPECT_EQ(grid.TextMatrix(3, 1), QStringLiteral("2024-12-31"));
 
     ASSERT_TRUE(FormatFlexDateColumn(grid, 0, 1, true, 1));
-    const QString day = QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat);
+    // The regional short date, its year written in full.
+    const QString day = MivoCommon::ShortDateText(QDate(2024, 3, 5));
     EXPECT_EQ(grid.TextMatrix(1, 1), day + QStringLiteral(" 14:30:00"));
     ASSERT_TRUE(FormatFlexDateColumn(grid, 0, 1, true, 3));
-    EXPECT_EQ(grid.TextMatrix(3, 1), QLocale().toString(QDate(2024, 12, 31), QLocale::ShortFormat));
+    EXPECT_EQ(grid.TextMatrix(3, 1), MivoCommon::ShortDateText(QDate(2024, 12, 31)));
     // A row beyond the grid changes nothing.
     EXPECT_TRUE(FormatFlexDateColumn(grid, 0, 1, false, 4));
-    EXPECT_EQ(grid.TextMatrix(3, 1), QLocale().toString(QDate(2024, 12, 31), QLocale::ShortFormat));
+    EXPECT_EQ(grid.TextMatrix(3, 1), MivoCommon::ShortDateText(QDate(2024, 12, 31)));
 }
 
 TEST_F(GridRoutines, SortFlexSortsOnlyAfterAHeaderClick)
@@ -550,12 +553,13 @@ TEST_F(GridRoutines, ColorFlexRowColoursTheRowAndLeavesTheSelection)
 
 TEST_F(GridRoutines, SumsExtremesAndLookups)
 {
-    Load(grid, {{"a", "b"}, {"5", "x"}, {"abc", "y"}, {"5", "x"}, {"-2.5", "z"}, {"1e2", ""}});
+    // Cells as the grid shows them, in the regional form.
+    Load(grid, {{"a", "b"}, {"5", "x"}, {"abc", "y"}, {"5", "x"}, {Testing::Local("-2.5"), "z"}, {"1e2", ""}});
     EXPECT_EQ(SumFlexColumn(grid, 0), Currency::fromDouble(107.5));
     EXPECT_EQ(SumFlexColumn(grid, 1), Currency());
     EXPECT_EQ(SumFlexColumn(grid, 9), Currency());
     FlexGrid other;
-    Load(other, {{"a", "b"}, {"0.0001", ""}});
+    Load(other, {{"a", "b"}, {Testing::Local("0.0001"), ""}});
     EXPECT_EQ(SumFlexColumns(grid, other, 0), Currency::fromRaw(1075001));
 
     struct Case {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <locale.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -297,6 +298,20 @@ bool WriteGridWorkbook(const GridSource &grid, const QString &path, const Export
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows go to disk as they are written
     options.tmpdir = tmpdir.data();
+    // The library writes numbers with the C library's formatting, which
+    // follows the numeric conventions the desktop's locale set: a decimal
+    // comma in the sheet's numbers makes the workbook unreadable. The write
+    // runs under the C conventions on this thread.
+    struct CNumbers {
+        locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+        locale_t before = c ? uselocale(c) : static_cast<locale_t>(nullptr);
+        ~CNumbers()
+        {
+            if (!c) return;
+            uselocale(before);
+            freelocale(c);
+        }
+    } cNumbers;
     lxw_workbook *workbook = xlsx().workbook_new_opt(fileName.constData(), &options);
     if (!workbook) return false;
     bool ok = true;

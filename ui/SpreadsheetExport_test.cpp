@@ -1,4 +1,5 @@
 #include "ui/SpreadsheetExport.h"
+#include "testing/LocalNumbers.h"
 
 #include "common/Files.h"
 #include "ui/FlexGrid.h"
@@ -254,7 +255,7 @@ TEST(SpreadsheetExport, WorkbookHoldsTheVisibleColumnsWithTheHeaderRow)
     TableGrid grid({600, 0, 1200, 0, 1500, 1500},
                    {
                        {"No.", "ID", "Material", "Secret", "Quantity", "Received"},
-                       {"1", "17", "Bolt M8 stainless steel, long", "x", "12.5", "2024-03-05"},
+                       {"1", "17", "Bolt M8 stainless steel, long", "x", Testing::Local("12.5"), "2024-03-05"},
                        {"2", "18", "00123", "y", "7", "2024-03-06 14:30:00"},
                        {"3", "19", "", "z", "", "not a date"},
                    });
