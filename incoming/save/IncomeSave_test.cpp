@@ -7,6 +7,8 @@
 #include "platform/SessionCounts.h"
 #include "sampling_controls/SamplingStore.h"
 #include "shell/records/Rights.h"
+#include "testing/LocalNumbers.h"
+#include "testing/ScopedLocale.h"
 #include "testing/ChangedElsewhere.h"
 #include "testing/TableFixture.h"
 
@@ -273,6 +275,55 @@ TEST_P(IncomeSave, WithoutDepotRowNothingIsCountedAndNonFinalLocksNothing)
     EXPECT_EQ(rows(QStringLiteral("SELECT ManufacturerLocked FROM MaterialManufacturer")), QStringList({"2"}));
 }
 
+// A final inspection as a German inspector makes it: 10,5 out of a depot
+// row, or 10 out of a row whose rest is 100,5, the lots typed in the lot
+// dialog as the inspector types them and the depot's counters as the wizard
+// read them. Checked and saved, it takes out of the depot row what the same
+// inspection takes under C.
+TEST_P(IncomeSave, AFinalInspectionOfAPartQuantityIsSavedAlikeInGermanAndInC)
+{
+    const struct {
+        const char *name, *quantity, *rest, *firstLot, *secondLot, *left;
+    } cases[] = {
+        {"10.5 of 100", "10.5", "100", "4", "6.5", "89.5"},
+        {"10 of 100.5", "10", "100.5", "4", "6", "90.5"},
+        {"2.5 of 12.5", "2.5", "12.5", "0.5", "2", "10"},
+    };
+    int depotId = 0;
+    for (const auto &c : cases)
+        for (const QLocale &locale : {QLocale::c(), QLocale(QStringLiteral("de_DE"))}) {
+            SCOPED_TRACE(c.name + (" " + locale.name()).toStdString());
+            QString stored;
+            {
+                const Testing::ScopedLocale scoped(locale);
+                depot(++depotId, QString::fromLatin1(c.rest), QString::fromLatin1(c.rest));
+                IncomeSaveInput in = input(depotId);
+                in.context.quantity = Testing::Local(c.quantity);
+                // The depot's counters as the wizard read them from the row.
+                in.context.depotRestQuantity = one(QStringLiteral("SELECT RestQuantity") + current("Depot")
+                                                   + QStringLiteral(" AND ObjectID = ") + in.context.depotId);
+                in.context.depotTestQuantity = in.context.depotRestQuantity;
+                ASSERT_EQ(in.context.depotRestQuantity, Testing::Local(c.rest));
+                in.lots = {Lot(1, Testing::Local(c.firstLot), false), Lot(2, Testing::Local(c.secondLot), false)};
+                // The sampling's figures as the wizard hands them.
+                in.acceptedQuantity = QString::fromLatin1(c.quantity);
+                EXPECT_TRUE(IncomeDataFindings(in).isEmpty()) << IncomeDataFindings(in).join(u',').toStdString();
+                EXPECT_EQ(IncomeQuantityFindings(in.context), QStringList());
+                presenter->boxes.clear();
+                ASSERT_TRUE(CheckIncomeData(in)) << shown().toStdString();
+                QString incomeId;
+                ASSERT_TRUE(IncomeDoAction(in, &incomeId)) << shown().toStdString();
+            }
+            stored = depotCounters(depotId);
+            EXPECT_EQ(stored,
+                      Testing::Local(c.left) + "|-" + Testing::Local(c.quantity) + "|" + Testing::Local(c.left));
+            EXPECT_EQ(rows(QStringLiteral("SELECT Quantity") + current("ArticleStore")
+                           + QStringLiteral(" AND DepotID = ") + QString::number(depotId)
+                           + QStringLiteral(" ORDER BY ObjectID")),
+                      QStringList({Testing::Local(c.firstLot), Testing::Local(c.secondLot)}));
+        }
+}
+
 TEST_P(IncomeSave, IncomeRecordAndEvaluationGroups)
 {
     depot(1);
@@ -311,7 +362,7 @@ TEST_P(IncomeSave, IncomeRecordAndEvaluationGroups)
                                  "Quantity, DepotID, BlockType, BlockText, IncomeStatus, OutgoingQuantity, Finished, "
                                  "TestType, AcceptanceNumber, RejectionNumber, QuantityStore, QuantityIsolator")
                   + current("ArticleIncome")),
-              QStringLiteral("11|1|31|0|21|71|10|1|0|Scratches|1|9.5|True|3|0|0|9.5|0"));
+              Testing::Local("11|1|31|0|21|71|10|1|0|Scratches|1|9.5|True|3|0|0|9.5|0"));
     EXPECT_EQ(one(QStringLiteral("SELECT IncomeDate") + current("ArticleIncome")),
               one(QStringLiteral("SELECT ObjectDate") + current("ArticleIncome")))
         << "dated by the action";
@@ -472,7 +523,7 @@ TEST_P(IncomeSave, LotsSplitBetweenStoreAndBlockDepotWithTheirExtraInformation)
                  + current("ArticleStore") + where + QStringLiteral(" ORDER BY ObjectID"));
         ASSERT_EQ(stored.size(), 3);
         EXPECT_EQ(stored[0].section(u'|', 1),
-                  QStringLiteral("B1|3|3|3|L-1|%1|2.5|3|91|81|8|2027-06-30 00:00:00|0").arg(depotId));
+                  Testing::Local("B1|3|3|3|L-1|%1|2.5|3|91|81|8|2027-06-30 00:00:00|0").arg(depotId));
         EXPECT_EQ(stored[1].section(u'|', 1, 1), QStringLiteral("B3"));
         EXPECT_EQ(stored[2].section(u'|', 1, 1), QStringLiteral("B4"));
         const QStringList blocked =
@@ -493,8 +544,8 @@ TEST_P(IncomeSave, LotsSplitBetweenStoreAndBlockDepotWithTheirExtraInformation)
         const QString lot1 = stored[0].section(u'|', 0, 0);
         const QString lot3 = stored[1].section(u'|', 0, 0);
         const QString lot2 = blocked[0].section(u'|', 0, 0);
-        EXPECT_EQ(extra[0], QStringLiteral("2|%1|5|11|21|1|301|12.5|0|0|0||3|Dry|4|0||0|0").arg(lot1));
-        EXPECT_EQ(extra[1], QStringLiteral("2|%1|5|12|22|2|0|0|1|9|4.25||0||0|0||0|0").arg(lot3));
+        EXPECT_EQ(extra[0], Testing::Local("2|%1|5|11|21|1|301|12.5|0|0|0||3|Dry|4|0||0|0").arg(lot1));
+        EXPECT_EQ(extra[1], Testing::Local("2|%1|5|12|22|2|0|0|1|9|4.25||0||0|0||0|0").arg(lot3));
         EXPECT_EQ(extra[2], QStringLiteral("3|%1|5|13|23|3|0|0|0|0|0|Dented|0||0|0||0|0").arg(lot2));
     }
 }
@@ -859,12 +910,13 @@ TEST_P(IncomeSave, PreSaveChecks)
     const QStringList findings = IncomeDataFindings(unequal);
     EXPECT_EQ(IncomeDataMessage(findings, unequal, figures),
               (QStringList{"WrongQuantity", "LotQuantityFigures", "IsolatorLotHint"}));
-    EXPECT_EQ(figures.items(), (QStringList{"9", "1.5", "10", "0"}));
+    EXPECT_EQ(figures.items(), (QStringList{"9", Testing::Local("1.5"), "10", "0"}));
     presenter->boxes.clear();
     EXPECT_FALSE(CheckIncomeData(unequal));
     ASSERT_EQ(presenter->boxes.size(), 1u);
     const QString box = presenter->boxes.front().text;
-    for (const char *figure : {" 9 ", " 1.5 ", " 10 "}) EXPECT_TRUE(box.contains(figure)) << box.toStdString();
+    for (const QString &figure : {QString(" 9 "), Testing::Local(" 1.5 "), QString(" 10 ")})
+        EXPECT_TRUE(box.contains(figure)) << box.toStdString();
     EXPECT_FALSE(box.contains("###")) << box.toStdString();
 
     // A lot number of another length says the length the material asks for, after the figures.
@@ -872,7 +924,7 @@ TEST_P(IncomeSave, PreSaveChecks)
     shortNumber.context.lotBarcodeLength = 2;
     EXPECT_EQ(IncomeDataMessage(IncomeDataFindings(shortNumber), shortNumber, figures),
               (QStringList{"WrongQuantity", "LotQuantityFigures", "IsolatorLotHint", "LotBarcodeLengthRequired"}));
-    EXPECT_EQ(figures.items(), (QStringList{"9", "1.5", "10", "0", "2"}));
+    EXPECT_EQ(figures.items(), (QStringList{"9", Testing::Local("1.5"), "10", "0", "2"}));
     presenter->boxes.clear();
     EXPECT_FALSE(CheckIncomeData(shortNumber));
     ASSERT_EQ(presenter->boxes.size(), 1u);
