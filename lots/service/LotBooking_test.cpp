@@ -8,7 +8,9 @@
 #include "database/Connections.h"
 #include "platform/SessionCounts.h"
 #include "shell/records/Rights.h"
+#include "testing/LocalNumbers.h"
 #include "testing/RefusingRule.h"
+#include "testing/ScopedLocale.h"
 
 #include <algorithm>
 #include <functional>
@@ -109,7 +111,7 @@ TEST_P(LotBookingTest, BookingTakesStockAndWritesItsRecords)
     EXPECT_EQ(rows("SELECT ObjectID, ProductLotID, ProductLotBarcodeID, OperationPlanRowID, OperationID, WorkplaceID, "
                    "OperationObligatory, OperationType, TotalQuantity, BarcodeType, OperationPrice, OrderRow"
                    + current("ProductLotOperation")),
-              QStringList({k + "|1|0|11|1|7|False|1|10|2|2.5|1"}));
+              QStringList({k + Testing::Local("|1|0|11|1|7|False|1|10|2|2.5|1")}));
     // 0.5 a piece for 10 pieces: 3 from the first row, 2 from the second.
     EXPECT_EQ(rests(), QStringList({"0", "2", "3", "4"}));
     EXPECT_EQ(rows("SELECT MaterialProductionID, MaterialID, Quantity, MaterialIncomeID, WarehouseID, BarCode, "
@@ -442,3 +444,51 @@ TEST_P(LotBookingTest, ABookingsRoundTripsOnTheServer)
 } // namespace
 
 PELVARINE_BOTH_ENGINES(LotBookingTest);
+
+namespace {
+
+// A storekeeper on a desktop with a decimal comma books the lot with the
+// operation's price typed as "2,5" and the needs as the operation form
+// loads them ("0,5" a piece): the booking takes the same stock and stores
+// the same records as the same booking under C.
+TEST_P(LotBookingTest, ABookingTypedWithADecimalCommaStoresWhatItStoresUnderC)
+{
+    lot(5, "L-5", 40, 8, "10");
+    const struct {
+        const char *locale, *lot, *price;
+    } runs[] = {{"C", "L-1", "2.5"}, {"de_DE", "L-5", "2,5"}};
+    QStringList stored[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(runs[i].locale);
+        clear({"ArticleProduction"});
+        stock(1, 11, "3");
+        stock(2, 11, "4");
+        stock(3, 12, "3");
+        stock(4, 12, "4");
+        again();
+        LotBookingResult result;
+        {
+            Testing::ScopedLocale typed{QLocale(QString::fromLatin1(runs[i].locale))};
+            OperationStock loaded;
+            ASSERT_TRUE(LoadOperationStock("1", "7", 8, "40", loaded));
+            LotBooking b = base();
+            b.number = runs[i].lot;
+            b.price = runs[i].price;
+            b.needs = loaded.needs;
+            result = BookLotOperation(b);
+            ASSERT_TRUE(result.booked) << (presenter->boxes.empty() ? "" : presenter->boxes[0].text.toStdString());
+            EXPECT_TRUE(presenter->boxes.empty() && presenter->reports.empty());
+        }
+        // Read back as values: the same texts whatever the locale was.
+        Testing::ScopedLocale read{QLocale::c()};
+        stored[i] << rows("SELECT TotalQuantity, OperationPrice" + current("ProductLotOperation")
+                          + " AND ObjectID = " + result.operationKey)
+                  << rests()
+                  << rows("SELECT MaterialProductionID, Quantity" + current("ProductLotMaterial")
+                          + " AND ProductLotOperationID = " + result.operationKey + " ORDER BY MaterialProductionID");
+    }
+    EXPECT_EQ(stored[0], QStringList({"10|2.5", "0", "2", "3", "4", "1|3", "2|2"}));
+    EXPECT_EQ(stored[1], stored[0]);
+}
+
+} // namespace

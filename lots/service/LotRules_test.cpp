@@ -9,6 +9,7 @@
 
 #include "database/Connections.h"
 #include "database/Transactions.h"
+#include "testing/LocalNumbers.h"
 
 #include <functional>
 
@@ -253,7 +254,7 @@ TEST_P(LotRules, RunningNumberCountsEveryRowOfTheTable)
     EXPECT_EQ(rows("SELECT OrderRow, ProductLotBarcodeID, BarcodeType, OperationObligatory, OperationPrice FROM "
                    "ProductLotOperation WHERE ObjectID = "
                    + second),
-              QStringList({"10|61|1|True|2.5"}));
+              QStringList({Testing::Local("10|61|1|True|2.5")}));
 }
 
 } // namespace
