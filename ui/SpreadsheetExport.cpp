@@ -275,6 +275,27 @@ SpreadsheetCell ClassifyGridText(const QString &text)
     return cell;
 }
 
+// The C library's number formatting follows the numeric conventions the
+// desktop's locale set: a decimal comma in a sheet's numbers and widths makes
+// the workbook unreadable. While this lives, its thread writes numbers with a
+// point.
+struct CNumericConventions {
+    CNumericConventions() : c(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr)))
+    {
+        if (c) before = uselocale(c);
+    }
+    ~CNumericConventions()
+    {
+        if (!c) return;
+        uselocale(before);
+        freelocale(c);
+    }
+    CNumericConventions(const CNumericConventions &) = delete;
+    CNumericConventions &operator=(const CNumericConventions &) = delete;
+    locale_t c;
+    locale_t before = static_cast<locale_t>(nullptr);
+};
+
 bool WriteGridWorkbook(const GridSource &grid, const QString &path, const ExportProgress &progress)
 {
     if (g_exporting || path.isEmpty() || !QFileInfo(path).absoluteDir().exists()) return false;
@@ -299,19 +320,8 @@ bool WriteGridWorkbook(const GridSource &grid, const QString &path, const Export
     options.constant_memory = LXW_TRUE; // rows go to disk as they are written
     options.tmpdir = tmpdir.data();
     // The library writes numbers with the C library's formatting, which
-    // follows the numeric conventions the desktop's locale set: a decimal
-    // comma in the sheet's numbers makes the workbook unreadable. The write
-    // runs under the C conventions on this thread.
-    struct CNumbers {
-        locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-        locale_t before = c ? uselocale(c) : static_cast<locale_t>(nullptr);
-        ~CNumbers()
-        {
-            if (!c) return;
-            uselocale(before);
-            freelocale(c);
-        }
-    } cNumbers;
+    // follows the desktop's locale (see CNumericConventions).
+    const CNumericConventions cNumbers;
     lxw_workbook *workbook = xlsx().workbook_new_opt(fileName.constData(), &options);
     if (!workbook) return false;
     bool ok = true;
@@ -382,6 +392,7 @@ bool WriteGridWorkbook(const GridSource &grid, const QString &path, const Export
     std::thread closer;
     try {
         closer = std::thread([&] {
+            const CNumericConventions packingNumbers;
             closeResult = xlsx().workbook_close(workbook);
             closed = true;
             QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
