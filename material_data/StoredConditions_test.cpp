@@ -1,4 +1,5 @@
 #include "material_data/StoredConditions.h"
+#include "core/Numbers.h"
 
 #include "common/Globals.h"
 #include "material_data/QueryRows.h"
@@ -105,8 +106,8 @@ TEST_P(StoredConditions, ValuesOfAnIncomeGroupByGroup)
         for (int f = 0; f < 9; ++f) {
             // Numbers may come back with their decimals.
             if (f == 6 || f == 7 || f == 8) {
-                bool ok = false;
-                const double v = rows[i][f].toDouble(&ok);
+                bool ok = false; // a stored number's text, in the regional form
+                const double v = MivoCommon::NumericValue(rows[i][f], &ok);
                 if (ok) {
                     EXPECT_DOUBLE_EQ(v, QString(expected[i][f]).toDouble()) << i << " " << f;
                     continue;

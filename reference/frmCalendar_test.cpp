@@ -2,6 +2,7 @@
 // end and a leap day), past days shown only, future hours changed and
 // everything stored in one action, on both engines.
 
+#include "testing/LocalNumbers.h"
 #include "reference/CardFixture_test.h"
 #include "reference/frmCalendar.h"
 #include "reference/ReferenceKinds.h"
@@ -101,14 +102,14 @@ TEST_P(Calendar, GeneratesChangesAndStoresTheFutureDays)
     auto *hours = form->findChild<QLineEdit *>("txtWorkHours");
     after->SetRow(1);
     QApplication::processEvents();
-    EXPECT_EQ(hours->text().toDouble(), 6.0);
+    EXPECT_EQ(MivoCommon::NumericValue(hours->text()), 6.0);
     presenter->boxes.clear();
     hours->setText("abc");
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(hours, &out);
     EXPECT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(after->TextMatrix(1, 3), "False");
-    hours->setText("7.5");
+    hours->setText(Testing::Local("7.5"));
     QApplication::sendEvent(hours, &out);
     EXPECT_EQ(after->TextMatrix(1, 3), "True");
 
@@ -173,7 +174,7 @@ TEST_P(Calendar, TheHoursBoxRefusesAtOkAndEnterAndOkTakesWhatIsTyped)
         EXPECT_EQ(presenter->boxes[0].text, "Please enter a number.");
         EXPECT_NE(FormStack::PositionOf(form), 0);
         EXPECT_EQ(QApplication::focusWidget(), hours);
-        EXPECT_EQ(after->TextMatrix(1, 5).toDouble(), 6.0);
+        EXPECT_EQ(MivoCommon::NumericValue(after->TextMatrix(1, 5)), 6.0);
         EXPECT_EQ(after->TextMatrix(1, 3), "False");
         EXPECT_EQ(count(), stored);
         hours->clear(); // nothing left to refuse when the form closes
@@ -183,7 +184,7 @@ TEST_P(Calendar, TheHoursBoxRefusesAtOkAndEnterAndOkTakesWhatIsTyped)
     grid(form, "flexDateAfter")->SetRow(1);
     QApplication::processEvents();
     presenter->boxes.clear();
-    typeOver(form->findChild<QLineEdit *>("txtWorkHours"), "7.5");
+    typeOver(form->findChild<QLineEdit *>("txtWorkHours"), Testing::Local("7.5"));
     Testing::ClickOK(form);
     EXPECT_TRUE(presenter->boxes.empty());
     EXPECT_EQ(FormStack::PositionOf(form), 0);
