@@ -248,6 +248,10 @@ bool IncomeLotPages::PrepareLotPage()
         const int row = m_flexBarCode->Rows();
         m_flexBarCode->SetRows(row + 1);
         for (int c = 0; c < LotColumns; ++c) m_flexBarCode->SetTextMatrix(row, c, lot.value(c));
+        // The proposed quantity as the inspector reads and types it.
+        Currency quantity;
+        if (MivoCommon::ProgramCurrency(lot.value(LotQuantity), quantity))
+            m_flexBarCode->SetTextMatrix(row, LotQuantity, MivoCommon::ShownAmount(quantity));
     }
     CountBarCodeQuantities();
     return true;
@@ -260,16 +264,16 @@ bool IncomeLotPages::UpdateCheckCounts()
     if (!MivoIncoming::UpdateCheckCounts(context.quantity, context.blockType, context.resultTestType, counts.defective,
                                          counts.samples, m_figures))
         return false;
-    m_lblCheckCountNormal->setText(m_figures.keep.toString());
-    m_lblCheckCountStop->setText(m_figures.isolate.toString());
+    m_lblCheckCountNormal->setText(MivoCommon::ShownAmount(m_figures.keep));
+    m_lblCheckCountStop->setText(MivoCommon::ShownAmount(m_figures.isolate));
     return true;
 }
 
 bool IncomeLotPages::CountBarCodeQuantities()
 {
     m_sums = MivoIncoming::CountBarCodeQuantities(Lots());
-    m_lblBarCodeCountNormal->setText(m_sums.kept.toString());
-    m_lblBarCodeCountStop->setText(m_sums.isolated.toString());
+    m_lblBarCodeCountNormal->setText(MivoCommon::ShownAmount(m_sums.kept));
+    m_lblBarCodeCountStop->setText(MivoCommon::ShownAmount(m_sums.isolated));
     return true;
 }
 

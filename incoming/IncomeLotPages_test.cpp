@@ -16,6 +16,8 @@
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
 #include "shell/ShellRegistrations.h"
+#include "testing/LocalNumbers.h"
+#include "testing/ScopedLocale.h"
 #include "testing/TableFixture.h"
 #include "testing/WorkAreaFit.h"
 #include "testing/UserInput.h"
@@ -157,6 +159,49 @@ protected:
 };
 
 } // namespace
+
+// A German inspector's final inspection of 13 with 2,5 defective: the page
+// proposes lots of 10,5 to keep and 2,5 to isolate and shows them, their
+// figures and sums as the inspector reads them; the lots pass their check,
+// and a lot of 0,5 typed in the dialog adds to them. The lots the page hands
+// on to the save are worth what the same work gives under C.
+TEST_P(LotPages, PartQuantitiesAreProposedAndSummedAlikeInGermanAndInC)
+{
+    QList<MivoIncoming::LotSums> sums;
+    for (const QLocale &locale : {QLocale::c(), QLocale(QStringLiteral("de_DE"))}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const Testing::ScopedLocale scoped(locale);
+        LotHost *host = Show();
+        host->context.quantity = Testing::Local("13");
+        host->sampling = {Currency::fromDouble(2.5), Currency::fromInt(20)};
+        IncomeLotPages *pages = host->pages;
+        ASSERT_TRUE(pages->PrepareLotPage());
+        QWidget *page = pages->LotPage();
+        EXPECT_EQ(Text(page, "lblCheckCountNormal"), Testing::Local("10.5"));
+        EXPECT_EQ(Text(page, "lblCheckCountStop"), Testing::Local("2.5"));
+        EXPECT_EQ(Column(pages->LotGrid(), MivoIncoming::LotQuantity),
+                  (QStringList{Testing::Local("10.5"), Testing::Local("2.5")}));
+        EXPECT_EQ(Text(page, "lblBarCodeCountNormal"), Testing::Local("10.5"));
+        EXPECT_EQ(Text(page, "lblBarCodeCountStop"), Testing::Local("2.5"));
+        EXPECT_EQ(MivoIncoming::CheckLots(pages->Lots(), pages->LotExtraInfo(), false, 1), QStringList());
+
+        auto *dialog = NewLotOfFour(host);
+        ASSERT_NE(dialog, nullptr);
+        Retype(dialog->findChild<QLineEdit *>("txtQuantity"), Testing::Local("0.5"));
+        Testing::ClickOK(dialog);
+        ASSERT_EQ(Top(), host) << Boxes().join('|').toStdString();
+        EXPECT_EQ(Column(pages->LotGrid(), MivoIncoming::LotQuantity).value(2), Testing::Local("0.5"));
+        EXPECT_EQ(Text(page, "lblBarCodeCountNormal"), Testing::Local("11"));
+        EXPECT_EQ(MivoIncoming::CheckLots(pages->Lots(), pages->LotExtraInfo(), false, 1), QStringList());
+        sums << MivoIncoming::CountBarCodeQuantities(pages->Lots());
+        EXPECT_TRUE(Boxes().isEmpty());
+    }
+    ASSERT_EQ(sums.size(), 2);
+    EXPECT_EQ(sums[0].kept, Currency::fromInt(11));
+    EXPECT_EQ(sums[0].isolated, Currency::fromDouble(2.5));
+    EXPECT_EQ(sums[1].kept, sums[0].kept);
+    EXPECT_EQ(sums[1].isolated, sums[0].isolated);
+}
 
 TEST_P(LotPages, DefaultLotsCopiesDeleteAndView)
 {
@@ -426,7 +471,7 @@ TEST_P(LotPages, TheLotDialogsBoxesRefuseAtOkAndEnter)
             auto *dialog = NewLotOfFour(host);
             ASSERT_NE(dialog, nullptr);
             QLineEdit *box = dialog->findChild<QLineEdit *>(c.box);
-            Retype(box, QString::fromLatin1(c.typed));
+            Retype(box, Testing::Local(c.typed));
             Testing::OkOrEnter(dialog, box, way == MouseOnOk);
             EXPECT_EQ(Boxes(), QStringList{QString::fromUtf8(c.message)});
             ASSERT_EQ(Top(), dialog);

@@ -1,6 +1,7 @@
 #include "incoming/frmMaterialIncomeSave.h"
 
 #include "common/Messages.h"
+#include "core/Values.h"
 #include "platform/MessagePresenter.h"
 #include "ui/FlexGrid.h"
 #include "sampling_controls/MivoAcceptanceSampling.h"
@@ -71,7 +72,8 @@ void TellIncomeSaved(const IncomeSaveInput &in, const QString &incomeId)
     }
     const LotSums sums = CountBarCodeQuantities(in.lots);
     MivoCommon::ShowMessage(QStringLiteral("IncomeSaved"), Platform::vbInformation,
-                            {number, QString::number(in.lots.size()), sums.kept.toString(), sums.isolated.toString()});
+                            {number, QString::number(in.lots.size()), MivoCommon::ShownAmount(sums.kept),
+                             MivoCommon::ShownAmount(sums.isolated)});
 }
 
 } // namespace

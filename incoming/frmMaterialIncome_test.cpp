@@ -40,6 +40,7 @@
 #include "tests/TestKinds.h"
 #include "tests/TestTables.h"
 #include "tests/frmTest.h"
+#include "testing/LocalNumbers.h"
 #include "testing/TableFixture.h"
 #include "testing/WorkAreaFit.h"
 #include "testing/UserInput.h"
@@ -189,7 +190,7 @@ protected:
         QLineEdit *box = control->ValueBox();
         box->setFocus();
         box->selectAll();
-        QTest::keyClicks(box, QString::fromLatin1(text));
+        QTest::keyClicks(box, Testing::Local(text));
         QTest::keyClick(box, Qt::Key_Return);
         QApplication::processEvents();
     }
@@ -366,7 +367,7 @@ TEST_P(IncomeWizard, InvoiceMaterialSupplierQuantityAndBlock)
     EXPECT_EQ(context.testId, "7");
     EXPECT_EQ(context.testRow, 1);
     EXPECT_EQ(context.testCount, 2);
-    EXPECT_EQ(context.pricePerUnit, "2.5");
+    EXPECT_EQ(context.pricePerUnit, Testing::Local("2.5"));
     EXPECT_EQ(context.unitType, "3");
     EXPECT_EQ(context.testType, 6);
     EXPECT_EQ(context.historyPriorities.size(), 4);
@@ -457,7 +458,7 @@ TEST_P(IncomeWizard, InvoiceMaterialSupplierQuantityAndBlock)
     EXPECT_TRUE(data->isVisible());
     EXPECT_EQ(data->Grid(0)->Rows(), 4);
     for (const char *value : {"12", "14.5", "19"}) TypeSample(data, value);
-    EXPECT_EQ(data->Model().Cell(0, 2, 1), "14.5");
+    EXPECT_EQ(data->Model().Cell(0, 2, 1), Testing::Local("14.5"));
     EXPECT_TRUE(data->Finished());
     EXPECT_EQ(data->DefectiveCount(), 0);
     Click(w, "cmdNext");
@@ -1004,7 +1005,7 @@ TEST_P(IncomeWizard, SamplingStepsFromTheMenu)
     const auto typeInto = TypeSample;
     typeInto(preliminary, "12");
     typeInto(preliminary, "14.5");
-    EXPECT_EQ(preliminary->Model().Cell(0, 2, 1), "14.5");
+    EXPECT_EQ(preliminary->Model().Cell(0, 2, 1), Testing::Local("14.5"));
     EXPECT_EQ(preliminary->Model().Cell(0, 1, 2), "Yes") << "Enter on the last row moves on to the yes/no column";
     EXPECT_TRUE(preliminary->Finished());
     Picture(w, "type1-step6");
