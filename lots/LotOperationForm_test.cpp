@@ -12,6 +12,8 @@
 #include "ui/FlexGrid.h"
 
 #include "common/ReturnArray.h"
+#include "core/DayTexts.h"
+#include "testing/LocalNumbers.h"
 #include "testing/ScopedLocale.h"
 
 #include <QApplication>
@@ -198,9 +200,8 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
     ASSERT_EQ(materials->Rows(), 4);
     QStringList picked;
     for (int c = 1; c <= 15; ++c) picked << materials->TextMatrix(3, c);
-    EXPECT_EQ(picked.join('|'), "3|11|1|93|53|1|0|0|A-11|Bolt|"
-                                    + QLocale().toString(QDate(2020, 3, 1), QLocale::ShortFormat)
-                                    + "|SL-3|SB-3|Piece|1");
+    EXPECT_EQ(picked.join('|'),
+              "3|11|1|93|53|1|0|0|A-11|Bolt|" + MivoCommon::ShortDateText(QDate(2020, 3, 1)) + "|SL-3|SB-3|Piece|1");
     click(form, "cmdAddNewMaterial");
     EXPECT_EQ(boxTexts(), QStringList({"This article is already in the list."}));
     EXPECT_EQ(materials->Rows(), 4);
@@ -233,7 +234,7 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
                                     + current("ProductLotOperation"));
     ASSERT_EQ(passed.size(), 1);
     const QString key = passed[0].section(u'|', 0, 0);
-    EXPECT_EQ(passed[0].section(u'|', 1), "1|0|11|7|2.5|1");
+    EXPECT_EQ(passed[0].section(u'|', 1), Testing::Local("1|0|11|7|2.5|1"));
     EXPECT_EQ(rests(), QStringList({"2", "4", "0"}));
     EXPECT_EQ(rows("SELECT MaterialProductionID, Quantity" + current("ProductLotMaterial")
                    + " ORDER BY MaterialProductionID"),
@@ -562,6 +563,60 @@ TEST_P(LotOperationForm, StoreDatesShowInTheDesktopsFormat)
     EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatStoreDate),
               QStringList({"01.01.2020", "01.02.2020", "01.03.2020 09:30:00"}));
     EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatProduction), QStringList({"1", "2", "3"}));
+}
+
+// A worker on a desktop with a decimal comma (the operation's price "2,5"
+// and its need of "0,5" a piece are shown and handed on in that form)
+// processes a lot: the form books it, says nothing against it, and stores
+// and takes what the same lot processed under C stores and takes.
+TEST_P(LotOperationForm, ALotProcessedWithADecimalCommaStoresWhatItStoresUnderC)
+{
+    lot(2, "L-2", 40, 8, "4");
+    const struct {
+        const char *locale, *lot;
+    } runs[] = {{"C", "L-1"}, {"de_DE", "L-2"}};
+    QStringList stored[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(runs[i].locale);
+        clear({"ArticleProduction"});
+        stock(1, 40, "3", "2020-01-01 00:00:00");
+        stock(2, 40, "4", "2020-02-01 00:00:00");
+        again();
+        {
+            const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(runs[i].locale))};
+            frmLotOperation *form = prepared();
+            ASSERT_NE(form, nullptr);
+            auto *number = form->findChild<QLineEdit *>("txtNumber");
+            QTest::mouseClick(number, Qt::LeftButton);
+            QTest::keyClicks(number, runs[i].lot);
+            QTest::keyClick(number, Qt::Key_Tab);
+            auto *count = form->findChild<QLineEdit *>("txtCount");
+            QTest::mouseClick(count, Qt::LeftButton);
+            QTest::keyClicks(count, "4");
+            presenter->boxes.clear();
+            MivoForms::ClearSaveNotice();
+            QTest::mouseClick(form->findChild<QPushButton *>("cmdProcessLot"), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join('|').toStdString();
+            EXPECT_FALSE(MivoForms::LastSaveNotice().isEmpty());
+            // The stock shown again is the stock left, as this desktop writes it.
+            EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatQuantity), QStringList({"1", "4"}));
+            QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionClose");
+            QCoreApplication::processEvents();
+        }
+        // Read back as values: the same texts whatever the desktop was.
+        const Testing::ScopedLocale read{QLocale::c()};
+        const QStringList passed =
+            rows("SELECT ObjectID, TotalQuantity, OperationPrice" + current("ProductLotOperation")
+                 + " AND ProductLotID = " + QString::number(i + 1));
+        ASSERT_EQ(passed.size(), 1);
+        const QString key = passed[0].section(u'|', 0, 0);
+        stored[i] << passed[0].section(u'|', 1) << rests()
+                  << rows("SELECT MaterialProductionID, Quantity" + current("ProductLotMaterial")
+                          + " AND ProductLotOperationID = " + key + " ORDER BY MaterialProductionID");
+    }
+    EXPECT_EQ(stored[0], QStringList({"4|2.5", "1", "4", "1|2"}));
+    EXPECT_EQ(stored[1], stored[0]);
 }
 
 } // namespace
