@@ -531,8 +531,8 @@ bool frmStockIncomeOutRow::CalculateAll()
             && MivoCommon::NumericCurrency(line.quantity.trimmed(), quantity))
             blocked = blocked + (rest - quantity);
     }
-    m_txtBlockQuantity->setText(blocked.toString());
-    m_txtRestQuantity->setText((m_openingRest + m_openingBlock - blocked).toString());
+    m_txtBlockQuantity->setText(MivoCommon::ShownAmount(blocked));
+    m_txtRestQuantity->setText(MivoCommon::ShownAmount(m_openingRest + m_openingBlock - blocked));
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "shell/ShellRegistrations.h"
 #include "stock/StockForms.h"
 #include "stock/service/StockTestData_test.h"
+#include "testing/LocalNumbers.h"
 #include "testing/UserInput.h"
 #include "testing/ScopedLocale.h"
 
@@ -213,6 +214,70 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
     Caption(report, "CaptionClose");
     ASSERT_EQ(top(), list);
     EXPECT_TRUE(presenter->reports.empty());
+}
+
+// A German storekeeper issues 5 of 20 from a row priced 2,50 and blocks 2,5
+// of what is left: the row editor shows the blocked quantity and the rest
+// as the storekeeper reads them, and the issue and the block store what the
+// same work stores under C.
+TEST_P(StockListForm, AnIssueAndABlockOfAPricedRowAreStoredAlikeInGermanAndInC)
+{
+    masterRows();
+    insertRow("MivoUserPermissions", 900, From, Open, "MivoUserID, PermissionType, PermissionEnable", {900, 1, true});
+    stockRow(1, 1, 1, "L-C", "B-1", "20", "20");
+    stockRow(2, 1, 1, "L-D", "B-2", "20", "20");
+    const struct {
+        QLocale locale;
+        const char *lot;
+    } works[] = {{QLocale::c(), "L-C"}, {QLocale(QStringLiteral("de_DE")), "L-D"}};
+    for (const auto &work : works) {
+        SCOPED_TRACE(work.lot);
+        const Testing::ScopedLocale scoped(work.locale);
+        QWidget *list = OpenArticleStock();
+        ASSERT_NE(list, nullptr);
+        auto *grid = list->findChild<FlexGrid *>("flexStockIncome");
+        Click(list, "cmdResult");
+        int row = 0;
+        for (int r = 1; r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, 25) == QString::fromLatin1(work.lot)) row = r;
+        ASSERT_GT(row, 0);
+        grid->SetRow(row);
+        Click(list, "cmdOutgoing");
+        QWidget *editor = top();
+        ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
+        Type(editor, "txtQuantity", "5");
+        Type(editor, "txtEmployee", "E-1");
+        Type(editor, "txtWorkplace", "WP-1");
+        Caption(editor, "CaptionOK");
+        EXPECT_TRUE(Boxes().isEmpty());
+        ASSERT_EQ(top(), list);
+
+        grid->SetRow(row);
+        Click(list, "cmdBlock");
+        editor = top();
+        ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
+        Click(editor, "cmdAdd");
+        QWidget *dialog = top();
+        ASSERT_EQ(dialog->objectName(), "frmStockIncomeBlock");
+        Type(dialog, "txtQuantity", Testing::Local("2.5"));
+        Caption(dialog, "CaptionOK");
+        ASSERT_EQ(top(), editor) << Boxes().join('|').toStdString();
+        EXPECT_EQ(Text(editor, "txtBlockQuantity"), Testing::Local("2.5"));
+        EXPECT_EQ(Text(editor, "txtRestQuantity"), Testing::Local("12.5"));
+        Caption(editor, "CaptionOK");
+        EXPECT_TRUE(Boxes().isEmpty());
+        ASSERT_EQ(top(), list);
+        Caption(list, "CaptionClose");
+    }
+    const auto stored = [this](int id) {
+        const QString row = QString::number(id);
+        return rows("SELECT Quantity, PricePerUnit FROM ArticleProduction WHERE EndStoreID = " + row)
+               + rows("SELECT RestQuantity, BlockedQuantity FROM ArticleEndStore WHERE ObjectEndDate >= "
+                      "'9999-12-31 23:59:59' AND ObjectID = "
+                      + row);
+    };
+    EXPECT_EQ(stored(1), QStringList({"5|" + Testing::Local("2.5"), Testing::Local("12.5|2.5")}));
+    EXPECT_EQ(stored(2), stored(1));
 }
 
 // The list and its report are one form each, shown again at each opening:
