@@ -497,8 +497,7 @@ TEST_P(ProductControlForms, BookedLotControlledSavedAndShown)
     EXPECT_EQ(list->TextMatrix(1, 14), "OP-2");
     EXPECT_FALSE(list->TextMatrix(1, 18).isEmpty());
     // The control's day as the other lists show theirs: the desktop's format.
-    EXPECT_EQ(list->TextMatrix(1, 11),
-              QLocale().toString(Db::dbTextToDateTime(list->TextMatrix(1, 8)).date(), QLocale::ShortFormat));
+    EXPECT_EQ(list->TextMatrix(1, 11), MivoCommon::ShortDateText(Db::dbTextToDateTime(list->TextMatrix(1, 8)).date()));
     Testing::SaveScreenshot(report, "product_control_report");
     list->SetRow(1);
     QMetaObject::invokeMethod(list, "DblClick");

@@ -501,8 +501,8 @@ void frmProductControl::CountQuantities()
             m_txtRestQuantity->text(), m_blockType, MivoCommon::IsNumeric(kind) ? kind.toInt() : 1,
             Currency::fromInt(m_sampling->DefectiveCount()), Currency::fromInt(m_sampling->SampleCount()), counts))
         counts = {};
-    m_lblCountNormal->setText(counts.keep.toString());
-    m_lblCountStop->setText(counts.isolate.toString());
+    m_lblCountNormal->setText(MivoCommon::ShownAmount(counts.keep));
+    m_lblCountStop->setText(MivoCommon::ShownAmount(counts.isolate));
 }
 
 bool frmProductControl::FindEmployee()
