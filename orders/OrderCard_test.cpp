@@ -9,6 +9,8 @@
 #include "orders/frmOrder.h"
 #include "orders/frmOrderRow.h"
 #include "shell/SaveNotice.h"
+#include "core/DayTexts.h"
+#include "testing/LocalNumbers.h"
 #include "testing/ScopedLocale.h"
 #include "testing/UserInput.h"
 #include "ui/DateBox.h"
@@ -83,6 +85,7 @@ TEST_P(OrderCard, RowDialogRefusesWithoutProductOrPositiveQuantity)
         ASSERT_NE(dialog, nullptr);
         dialog->setProperty("Action", 1);
         OrderRowEntry row = pump(c.quantity, QDate(2026, 5, 6));
+        row.quantity = Testing::Local(c.quantity); // as the person of the running locale types it
         row.materialId = QString::fromLatin1(c.product);
         dialog->SetRow(row);
         ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
@@ -98,8 +101,8 @@ TEST_P(OrderCard, RowDialogRefusesWithoutProductOrPositiveQuantity)
             ASSERT_EQ(r.UBound(1), 10);
             QStringList row;
             for (int col = 1; col <= 10; ++col) row << r(col, 1);
-            EXPECT_EQ(row, QStringList({"40", "P-40", "0", "8", "1", "2026-05-06", "Pump", "2.5", "pcs",
-                                        QLocale().toString(QDate(2026, 5, 6), QLocale::ShortFormat)}));
+            EXPECT_EQ(row, QStringList({"40", "P-40", "0", "8", "1", "2026-05-06", "Pump", Testing::Local("2.5"), "pcs",
+                                        MivoCommon::ShortDateText(QDate(2026, 5, 6))}));
         } else {
             EXPECT_EQ(top(), dialog);
             closeForm(dialog);
@@ -299,6 +302,34 @@ TEST_P(OrderCard, RefusesWithoutNumberCustomerOrPositiveQuantities)
     ok(card);
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT Number, CustomerID") + current("CustomerOrder")), QStringList({" |2"}));
+}
+
+// A stored row of 2,5 shows in the card's grid and in its dialog as the
+// person of each locale reads it.
+TEST_P(OrderCard, AStoredQuantityOfAPartIsShownInTheLocalesForm)
+{
+    order(7, "O-7", 2, "2026-03-01 00:00:00", "SP");
+    orderRow(71, 7, 41, "2026-06-02 00:00:00", 1);
+    ASSERT_TRUE(direct->execute("UPDATE CustomerOrderRow SET Quantity = 2.5"));
+    for (const QLocale &locale : {QLocale::c(), QLocale(QStringLiteral("de_DE"))}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const Testing::ScopedLocale scoped(locale);
+        auto *card = MivoForms::NewForm(QStringLiteral("frmOrder"));
+        card->setProperty("ID", "7");
+        card->setProperty("Action", 4);
+        ASSERT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
+        auto *rowsGrid = grid(card, "flexOrder");
+        ASSERT_EQ(rowsGrid->Rows(), 2);
+        EXPECT_EQ(rowsGrid->TextMatrix(1, 7), Testing::Local("2.5"));
+        rowsGrid->SetRow(1);
+        emit rowsGrid->DblClick();
+        QApplication::processEvents();
+        QWidget *dialog = top();
+        ASSERT_EQ(dialog->objectName(), "frmOrderRow");
+        EXPECT_EQ(box(dialog, "txtQuantity")->text(), Testing::Local("2.5"));
+        closeForm(dialog);
+        closeForm(card);
+    }
 }
 
 // A stored order is shown locked and without OK, its rows by position with

@@ -7,6 +7,7 @@
 #include "common/RowChanges.h"
 #include "core/Currency.h"
 #include "core/DayTexts.h"
+#include "core/Values.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/Constants.h"
@@ -218,8 +219,8 @@ bool frmOrder::LoadRows()
             throw std::runtime_error("The order's rows could not be read");
         for (int r = 1; r < m_flexOrder->Rows(); ++r) {
             Currency quantity;
-            if (Currency::parse(m_flexOrder->TextMatrix(r, ColQuantity), quantity))
-                m_flexOrder->SetTextMatrix(r, ColQuantity, quantity.toString());
+            if (MivoCommon::ProgramCurrency(m_flexOrder->TextMatrix(r, ColQuantity), quantity))
+                m_flexOrder->SetTextMatrix(r, ColQuantity, MivoCommon::ShownAmount(quantity));
         }
         MivoDataBase::SetFlexColumnConstants(*m_flexOrder, QStringLiteral("Unit"), ColUnitType, ColUnit, true);
         MivoCommon::FormatFlexDateColumn(*m_flexOrder, ColDelivery, ColDeliveryShown, true, 0);

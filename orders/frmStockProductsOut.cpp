@@ -147,10 +147,11 @@ bool frmStockProductsOut::LoadStockProducts(const QList<QStringList> &rows)
     m_grid->SetRows(static_cast<int>(rows.size()) + 1);
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 1; c < rows[r].size() && c <= OutColumns; ++c) m_grid->SetTextMatrix(r + 1, c - 1, rows[r][c]);
-        // Kept as the stock change; shown as the quantity taken out.
+        // Kept as the stock change (as the program handed it); shown as the
+        // quantity taken out.
         Currency change;
-        if (MivoCommon::NumericCurrency(m_grid->TextMatrix(r + 1, OutTaken), change))
-            m_grid->SetTextMatrix(r + 1, OutTaken, (-change).toString());
+        if (MivoCommon::ProgramCurrency(m_grid->TextMatrix(r + 1, OutTaken), change))
+            m_grid->SetTextMatrix(r + 1, OutTaken, MivoCommon::ShownAmount(-change));
     }
     ShowTotal();
     return true;
@@ -195,7 +196,7 @@ void frmStockProductsOut::ShowTotal()
         Currency taken;
         if (MivoCommon::NumericCurrency(m_grid->TextMatrix(r, OutTaken), taken)) total += taken;
     }
-    if (m_txtTotal) m_txtTotal->setText(total.toString());
+    if (m_txtTotal) m_txtTotal->setText(MivoCommon::ShownAmount(total));
 }
 
 void frmStockProductsOut::SelectionChanged()
