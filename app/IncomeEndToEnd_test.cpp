@@ -22,6 +22,7 @@
 #include "shell/FormStack.h"
 #include "shell/MenuDispatcher.h"
 #include "stock/service/StockBooking.h"
+#include "testing/LocalNumbers.h"
 #include "testing/UserInput.h"
 
 #include <QApplication>
@@ -141,7 +142,9 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
 
     // Five pieces measured; two out of range is within the acceptance number.
     MivoSamplingControls::MivoAcceptanceSampling *data = sampling->SamplingData();
-    for (const char *length : {"12", "25", "14.5", "9", "16"}) Measure(data, length);
+    // Typed as the inspector of the running locale types them.
+    for (const char *length : {"12", "25", "14.5", "9", "16"})
+        Measure(data, Testing::Local(length).toLatin1().constData());
     EXPECT_EQ(data->DefectiveCount(), 2);
     EXPECT_TRUE(data->Finished());
     Picture(w, "income-7-sampling");
