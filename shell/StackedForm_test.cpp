@@ -223,6 +223,8 @@ TEST_F(KeptBoxes, ARefusalIsToldOnceTheFocusComesBackAndNothingIsHandedOn)
             EXPECT_TRUE(presenter.texts[0].startsWith(b.message)) << presenter.texts[0].toStdString();
             EXPECT_TRUE(presenter.tookFocus) << "the message window had the focus";
             EXPECT_EQ(FocusOf(dialog), box->objectName());
+            // The refused text is chosen whole: what is typed next replaces it.
+            if (auto *line = qobject_cast<QLineEdit *>(box)) { EXPECT_EQ(line->selectedText(), b.text); }
             EXPECT_TRUE(handedBack.empty());
             // OK once more: told again and not handed on; a date box gave
             // its last date back, which is handed on.
