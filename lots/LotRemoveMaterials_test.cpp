@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace LotTesting;
@@ -244,6 +245,27 @@ TEST_P(RemoveMaterials, TheLotStepTellsEachMissingEntryOnItsOwnLine)
         if (QByteArray(c.name) == "nothing entered") shoot(wizard, "lot_removal_step1_refused.png");
         caption(wizard, "CaptionClose");
     }
+}
+
+// The booked materials' step heads its two quantity columns apart: what is
+// booked to the lot, and what is to be given back of it.
+TEST_P(RemoveMaterials, TheMaterialStepHeadsTheBookedAndTheGivenBackQuantityApart)
+{
+    Wizard *wizard = open();
+    ASSERT_NE(wizard, nullptr);
+    goTo(wizard, "5");
+    if (HasFatalFailure()) return;
+    auto *materials = wizard->findChild<Platform::FlexGrid *>("flexMaterial");
+    EXPECT_EQ(materials->TextMatrix(0, Wizard::MatBooked), "Booked");
+    EXPECT_EQ(materials->TextMatrix(0, Wizard::MatGiveBack), "To give back");
+    EXPECT_EQ(column(materials, Wizard::MatBooked), QStringList({"5"}));
+    EXPECT_EQ(column(materials, Wizard::MatGiveBack), QStringList({"0"}));
+    shoot(wizard, "lot_removal_step5_headings.png");
+    // The list scrolled to its quantities, in a picture of its own.
+    QCoreApplication::processEvents();
+    materials->horizontalScrollBar()->setValue(materials->horizontalScrollBar()->maximum());
+    materials->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("lot_removal_step5_quantities.png"));
+    caption(wizard, "CaptionClose");
 }
 
 // The quantity typed and not left is given back by OK clicked with the

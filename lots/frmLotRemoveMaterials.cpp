@@ -368,7 +368,8 @@ QWidget *frmLotRemoveMaterials::MaterialPage()
     m_flexMaterial =
         Grid(frame, "flexMaterial", MaterialColumns,
              QStringLiteral("List 0###0 Type 0###8 Number 0###9 Name 0###10 LotNumber 0###11 Barcode 0###12 "
-                            "OperationNumber 0###13 OperationName 0###14 Units 0###15 Quantity 0###16 Quantity"),
+                            "OperationNumber 0###13 OperationName 0###14 Units 0###15 LotBookedQuantity 0###16 "
+                            "LotGiveBackQuantity"),
              {{0, 1000},
               {1, 0},
               {2, 0},
