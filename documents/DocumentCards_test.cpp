@@ -22,17 +22,21 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace DocumentTesting;
 
-// The open dialog answers the path it is given (empty: cancelled).
+// The open dialog answers the path it is given (empty: cancelled) and
+// keeps the filters it was asked with.
 struct ScriptedChooser : Platform::FileChooser {
     QString path;
-    Platform::FileDialogAnswer choose(const Platform::FileDialogRequest &) override
+    QStringList filters;
+    Platform::FileDialogAnswer choose(const Platform::FileDialogRequest &request) override
     {
+        filters << request.filter;
         Platform::FileDialogAnswer answer;
         answer.status = path.isEmpty() ? Platform::FileDialogAnswer::Cancelled : Platform::FileDialogAnswer::Chosen;
         answer.path = path;
@@ -170,6 +174,34 @@ TEST_P(DocumentCards, AFileKeptWithItsBytesByItsPathOrRefused)
     QString id;
     EXPECT_FALSE(MivoForms::RecordSave(46).Save(1, values, id));
     EXPECT_EQ(current("CommonFile", "Number"), before);
+}
+
+// The file chooser of a new file's card opens on its "All Files" filter,
+// and that filter lets every file show: of any kind, and without an
+// extension.
+TEST_P(DocumentCards, TheFileChooserShowsEveryFile)
+{
+    QWidget *card = openCard(46, 1, "");
+    chooser.path.clear();
+    click(card, "cmdChangeFile");
+    ASSERT_EQ(chooser.filters.size(), 1);
+    const QStringList shown = Platform::NameFiltersFromDialogFilter(chooser.filters[0]);
+    ASSERT_FALSE(shown.isEmpty());
+    const QString first = shown[0];
+    EXPECT_TRUE(first.startsWith("All Files")) << first.toStdString();
+    // The file dialog reads the patterns from the filter's last parentheses.
+    const qsizetype open = first.lastIndexOf('(');
+    ASSERT_GE(open, 0) << first.toStdString();
+    const QStringList patterns = first.mid(open + 1).chopped(1).split(' ', Qt::SkipEmptyParts);
+    for (const char *name : {"plan.pdf", "letter.doc", "notes.txt", "drawing.dwg", "photo.JPG", "sheet.xlsx",
+                             "archive.tar.gz", "README"}) {
+        const bool matched = std::any_of(patterns.begin(), patterns.end(), [name](const QString &pattern) {
+            return QRegularExpression::fromWildcard(pattern).match(QString::fromLatin1(name)).hasMatch();
+        });
+        EXPECT_TRUE(matched) << name << " under " << first.toStdString();
+    }
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtFileLocation")->text(), "") << "cancelled";
+    closeForm(card);
 }
 
 TEST_P(DocumentCards, ADocumentWithItsChoosersChecksAndOneLinkRow)

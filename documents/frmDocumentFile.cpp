@@ -78,7 +78,8 @@ QString frmDocumentFile::GetDocumentFileName()
         Platform::CommonDialog dialog;
         dialog.setDialogTitle(QStringLiteral("Open"));
         dialog.setCancelError(false);
-        dialog.setFilter(QStringLiteral("All Files  (*.doc;*.rtf;*.txt;*.pdf)|*.doc;*.rtf;*.txt;*.pdf"));
+        // Any file may be kept: every name shows, with or without an extension.
+        dialog.setFilter(QStringLiteral("All Files (*)|*"));
         dialog.setFileName(m_chosenPath);
         if (!dialog.ShowOpen()) return QString();
         if (!dialog.FileName().isEmpty()) m_chosenPath = dialog.FileName();

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace LotTesting;
@@ -88,7 +90,7 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     // Nothing entered: one box with every missing entry.
     click(wizard, "cmdNext");
     ASSERT_EQ(presenter->boxes.size(), 1u);
-    for (const char *text : {"lot number", "workplace", "operation", "greater"})
+    for (const char *text : {"lot number", "workplace", "operation"})
         EXPECT_TRUE(presenter->boxes[0].text.contains(QString::fromLatin1(text), Qt::CaseInsensitive)) << text;
     EXPECT_EQ(wizard->CurrentPageKey(), "1");
     presenter->boxes.clear();
@@ -194,6 +196,76 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     ASSERT_TRUE(MivoLots::ReadBookedMaterials("1", groups));
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].quantity, "3");
+}
+
+// Next refuses the first step with one box that tells each missing entry of
+// the step's own boxes (the lot, the workplace, the operation) on a line of
+// its own, and nothing of a quantity, which the step does not ask for.
+TEST_P(RemoveMaterials, TheLotStepTellsEachMissingEntryOnItsOwnLine)
+{
+    const QString lot = "Enter the lot number or the barcode.", workplace = "Choose the workplace.",
+                  operation = "Please choose an operation.";
+    const struct {
+        const char *name;
+        const char *typed; // into the lot box, Tab after it
+        bool chooseWorkplace;
+        QStringList lines;
+    } cases[] = {
+        {"nothing entered", nullptr, false, {lot, workplace, operation}},
+        {"only the lot", "L-1", false, {workplace}},
+        {"only the workplace", nullptr, true, {lot, operation}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter->boxes.clear();
+        Wizard *wizard = open();
+        ASSERT_NE(wizard, nullptr);
+        wizard->show();
+        QApplication::setActiveWindow(wizard->window());
+        QCoreApplication::processEvents();
+        if (c.typed) {
+            auto *box = wizard->findChild<QLineEdit *>("txtLot");
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            QTest::keyClick(box, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+        if (c.chooseWorkplace) {
+            click(wizard, "cmdChooseWorkplace");
+            choose("Assembly");
+            ASSERT_EQ(top(), wizard);
+        }
+        ASSERT_TRUE(presenter->boxes.empty()) << shown().join(" | ").toStdString();
+        click(wizard, "cmdNext");
+        ASSERT_EQ(presenter->boxes.size(), 1u) << shown().join(" | ").toStdString();
+        const QString text = presenter->boxes[0].text;
+        EXPECT_EQ(text.split(QRegularExpression("\\r?\\n")), c.lines) << text.toStdString();
+        EXPECT_FALSE(text.contains("quantity", Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_EQ(wizard->CurrentPageKey(), "1");
+        if (QByteArray(c.name) == "nothing entered") shoot(wizard, "lot_removal_step1_refused.png");
+        caption(wizard, "CaptionClose");
+    }
+}
+
+// The booked materials' step heads its two quantity columns apart: what is
+// booked to the lot, and what is to be given back of it.
+TEST_P(RemoveMaterials, TheMaterialStepHeadsTheBookedAndTheGivenBackQuantityApart)
+{
+    Wizard *wizard = open();
+    ASSERT_NE(wizard, nullptr);
+    goTo(wizard, "5");
+    if (HasFatalFailure()) return;
+    auto *materials = wizard->findChild<Platform::FlexGrid *>("flexMaterial");
+    EXPECT_EQ(materials->TextMatrix(0, Wizard::MatBooked), "Booked");
+    EXPECT_EQ(materials->TextMatrix(0, Wizard::MatGiveBack), "To give back");
+    EXPECT_EQ(column(materials, Wizard::MatBooked), QStringList({"5"}));
+    EXPECT_EQ(column(materials, Wizard::MatGiveBack), QStringList({"0"}));
+    shoot(wizard, "lot_removal_step5_headings.png");
+    // The list scrolled to its quantities, in a picture of its own.
+    QCoreApplication::processEvents();
+    materials->horizontalScrollBar()->setValue(materials->horizontalScrollBar()->maximum());
+    materials->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("lot_removal_step5_quantities.png"));
+    caption(wizard, "CaptionClose");
 }
 
 // The quantity typed and not left is given back by OK clicked with the

@@ -131,13 +131,6 @@ QString Caption(const QString &group, const QString &code)
 
 bool Empty(const QString &key) { return key.trimmed().isEmpty() || key.trimmed() == QStringLiteral("0"); }
 
-void ShowKeys(const QStringList &keys)
-{
-    MivoCommon::TextArray array(1, static_cast<int>(keys.size()));
-    for (int i = 0; i < keys.size(); ++i) array(1, i + 1) = keys[i];
-    MivoCommon::ShowMessages(array, Platform::vbExclamation);
-}
-
 } // namespace
 
 frmLotRemoveMaterials::frmLotRemoveMaterials(QWidget *parent)
@@ -375,7 +368,8 @@ QWidget *frmLotRemoveMaterials::MaterialPage()
     m_flexMaterial =
         Grid(frame, "flexMaterial", MaterialColumns,
              QStringLiteral("List 0###0 Type 0###8 Number 0###9 Name 0###10 LotNumber 0###11 Barcode 0###12 "
-                            "OperationNumber 0###13 OperationName 0###14 Units 0###15 Quantity 0###16 Quantity"),
+                            "OperationNumber 0###13 OperationName 0###14 Units 0###15 LotBookedQuantity 0###16 "
+                            "LotGiveBackQuantity"),
              {{0, 1000},
               {1, 0},
               {2, 0},
@@ -553,16 +547,7 @@ QStringList frmLotRemoveMaterials::CheckLotStep()
     if (m_flexOperation->Rows() < 2 || Empty(ChosenOperation())) keys << QStringLiteral("ChooseOperation");
     if (MivoCommon::GetComboID(m_cboBarcodeType, -1) == BarcodeOfLot && Empty(m_lot.barcodeId))
         keys << QStringLiteral("EnterBarcode");
-    const QString rest = m_txtRestQuantity->text();
-    if (!MivoCommon::IsNumeric(rest))
-        keys << QStringLiteral("EnterDigitCount");
-    else if (!(MivoCommon::TextToCurrency(rest) > Currency()))
-        keys << QStringLiteral("QuantityGreaterThanZero");
-    // One box with every key; the flow shows none of its own.
-    if (!keys.isEmpty()) {
-        ShowKeys(keys);
-        return {QString()};
-    }
+    // The wizard shows them in one box, each on its own line.
     return keys;
 }
 

@@ -762,6 +762,40 @@ TEST_P(ProductionForms, ThePeriodBoxRefusesAtOkAndAtEnter)
         }
 }
 
+// The focus comes back to a refused period with its text chosen whole,
+// however the person went on from the box (OK clicked with the mouse, Enter,
+// Tab), so that what they type next replaces it: "-1" refused, "3" typed
+// reads "3", not "-13".
+TEST_P(ProductionForms, ARefusedPeriodIsChosenWholeSoTypingReplacesIt)
+{
+    enum Way { MouseOnOk, Enter, Tab };
+    for (const Way way : {MouseOnOk, Enter, Tab}) {
+        SCOPED_TRACE(way);
+        frmToolCalibrate *dialog = openPeriodDialog(2);
+        ASSERT_NE(dialog, nullptr);
+        MivoCommon::ClearReturnArray();
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        auto *period = dialog->findChild<QLineEdit *>("txtPeriod");
+        typeOver(period, "-1");
+        if (way == MouseOnOk) Testing::ClickOK(dialog);
+        if (way == Enter) QTest::keyClick(period, Qt::Key_Return);
+        if (way == Tab) QTest::keyClick(period, Qt::Key_Tab);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_EQ(boxes().size(), 1u);
+        ASSERT_EQ(top(), dialog);
+        ASSERT_EQ(QApplication::focusWidget(), period);
+        EXPECT_EQ(period->selectedText(), "-1");
+        QTest::keyClicks(period, "3");
+        EXPECT_EQ(period->text(), "3");
+        if (way == Tab) picture(dialog, QStringLiteral("period-dialog-refused-retyped"));
+        Testing::ClickOK(dialog);
+        EXPECT_TRUE(boxes().isEmpty());
+        EXPECT_NE(top(), dialog);
+        expectAnswer(9, {{4, "2024-04-30"}, {7, "3"}});
+    }
+}
+
 PELVARINE_BOTH_ENGINES(ProductionForms);
 
 } // namespace

@@ -190,10 +190,13 @@ void StackedForm::Refused(QWidget *box, bool focusLater)
     // The next user action is another try: its refusal is told again.
     QTimer::singleShot(0, this, [this] { m_refusedBox = nullptr; });
     // The focus coming back to the refused box takes it from another box:
-    // that box is not left in the person's sense, and is not checked.
+    // that box is not left in the person's sense, and is not checked. The
+    // refused text is selected, so that what the person types replaces it.
     auto refocus = [this](QWidget *refused) {
         m_showingRefusal = true;
         refused->setFocus();
+        if (auto *line = qobject_cast<QLineEdit *>(refused)) line->selectAll();
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(refused)) spin->selectAll();
         m_showingRefusal = false;
     };
     // Leaving, the focus is on its way to another widget: it comes back

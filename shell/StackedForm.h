@@ -109,10 +109,11 @@ private:
     // What the box does with its accepted text; false when that refused it
     // (the box then counts as typed into still).
     bool TakeKeptBox(const KeptBox &kept, bool focusLater);
-    // The refused box gets the focus back, now or once the focus that is
-    // leaving it got where it goes; the same text refused again before the
-    // events are next handled (OK right after the leaving, or the leaving
-    // right after Enter) is refused without a second message.
+    // The refused box gets the focus back with its text selected, now or
+    // once the focus that is leaving it got where it goes; the same text
+    // refused again before the events are next handled (OK right after the
+    // leaving, or the leaving right after Enter) is refused without a second
+    // message.
     void Refused(QWidget *box, bool focusLater);
     bool RefusedJustNow(QWidget *box) const;
 

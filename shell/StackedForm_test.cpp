@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -222,6 +223,8 @@ TEST_F(KeptBoxes, ARefusalIsToldOnceTheFocusComesBackAndNothingIsHandedOn)
             EXPECT_TRUE(presenter.texts[0].startsWith(b.message)) << presenter.texts[0].toStdString();
             EXPECT_TRUE(presenter.tookFocus) << "the message window had the focus";
             EXPECT_EQ(FocusOf(dialog), box->objectName());
+            // The refused text is chosen whole: what is typed next replaces it.
+            if (auto *line = qobject_cast<QLineEdit *>(box)) { EXPECT_EQ(line->selectedText(), b.text); }
             EXPECT_TRUE(handedBack.empty());
             // OK once more: told again and not handed on; a date box gave
             // its last date back, which is handed on.
@@ -272,10 +275,13 @@ TEST_F(KeptBoxes, WhatIsTypedWhileTheRefusalShowsGoesIntoTheBoxClicked)
 
 // OK of the caption bar checks each box once, takes what was typed into a
 // box and not left (the date typed) and does not take again what a box took
-// when it was left (the code looked up).
+// when it was left (the code looked up). The dialog is kept past its closing
+// so that its counts are read from it, then deleted.
 TEST_F(KeptBoxes, OkChecksEachBoxOnceAndTakesWhatWasTypedAndNotLeft)
 {
     EntryRow *dialog = open();
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    const std::unique_ptr<EntryRow> kept(dialog);
     Retype(dialog->findChild<QWidget *>("txtCode"), "known");
     Retype(dialog->findChild<QWidget *>("txtPercent"), "40");
     Retype(dialog->findChild<QWidget *>("dtpDay"), "2027-03-04");
@@ -288,6 +294,7 @@ TEST_F(KeptBoxes, OkChecksEachBoxOnceAndTakesWhatWasTypedAndNotLeft)
     EXPECT_EQ(handedBack[0].percent, "40");
     EXPECT_EQ(handedBack[0].code, "known");
     EXPECT_EQ(handedBack[0].day, QDate(2027, 3, 4));
+    EXPECT_FALSE(dialog->isVisible()) << "closed once handed back";
     EXPECT_EQ(dialog->conditionRuns - runs, 1) << "the percent's condition at OK";
     EXPECT_EQ(dialog->lookups - lookups, 0) << "the code was looked up as it was left";
 }

@@ -651,9 +651,9 @@ TEST_P(SchemeCard, AWeightTypedAndNotLeftGoesWithOk)
     const struct {
         const char *typed, *message;
     } cases[] = {
-        {"150", "The weight must be a number from 0 to 100."},
-        {"-1", "The weight must be a number from 0 to 100."},
-        {"x", "The weight must be a number from 0 to 100."},
+        {"150", "The percent must be a number from 0 to 100."},
+        {"-1", "The percent must be a number from 0 to 100."},
+        {"x", "The percent must be a number from 0 to 100."},
     };
     for (const auto &c : cases)
         for (const Way way : {MouseOnOk, Enter}) {
@@ -727,7 +727,7 @@ TEST_P(SchemeCard, TheSaveRefusesAWeightTheBoxRefuses)
                                                        "SupplierEvaluation WHERE Number = 'W-%1') ORDER BY OrderRow")
                                             .arg(n));
         if (c.refused) {
-            EXPECT_EQ(lastBox(), "The weight must be a number from 0 to 100.");
+            EXPECT_EQ(lastBox(), "The percent must be a number from 0 to 100.");
             EXPECT_EQ(top(), card);
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SupplierEvaluation WHERE Number = 'W-%1'").arg(n)), 0);
             EXPECT_TRUE(stored.isEmpty());

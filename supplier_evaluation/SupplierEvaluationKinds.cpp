@@ -33,14 +33,12 @@ void RegisterSupplierEvaluationForms()
     criterion.cardTitleKey = QStringLiteral("SupplierCriterion");
     criterion.columnConditions = {
         MivoForms::PercentCondition(QStringLiteral("SupplierCriteriaRow"), QStringLiteral("CriteriaPercent"))};
-    // A criterion's weight in a scheme and a rate's threshold are numbers
+    // A criterion's weight in a scheme and a rate's threshold are percents
     // from 0 to 100, or left empty.
-    using MivoCommon::ValueCondition;
-    ValueCondition weight =
-        ValueCondition::AmountBetween(Currency(), Currency::fromInt(100), QStringLiteral("WeightRefused"));
-    weight.emptyAllowed = true;
-    scheme.columnConditions = {{QStringLiteral("SupplierEvaluationPercent"), weight, QStringLiteral("txtPercent"),
-                                QStringLiteral("SupplierEvaluationRow")}};
+    MivoForms::ColumnCondition weight = MivoForms::PercentCondition(QStringLiteral("SupplierEvaluationRow"),
+                                                                    QStringLiteral("SupplierEvaluationPercent"));
+    weight.condition.emptyAllowed = true;
+    scheme.columnConditions = {weight};
     MivoForms::ColumnCondition threshold = MivoForms::PercentCondition(QStringLiteral("SupplierEvaluationRateRow"),
                                                                        QStringLiteral("SupplierEvaluationRatePercent"));
     threshold.condition.emptyAllowed = true;
