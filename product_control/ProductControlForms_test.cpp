@@ -401,6 +401,79 @@ TEST_P(ProductControlForms, PreliminaryStepOnlyForTheTestThatHasOne)
     EXPECT_EQ(wizard->CurrentPageKey(), "2");
 }
 
+// An inspector on a desktop with a decimal comma controls a booked lot (the
+// control operation's price read as "4,5"): the wizard saves it, says
+// nothing against it, and stores what the same control stores under C.
+TEST_P(ProductControlForms, ALotControlledWithADecimalCommaStoresWhatItStoresUnderC)
+{
+    lot(8, "L-8", 40, 8, "10");
+    const struct {
+        const char *locale, *lot;
+    } runs[] = {{"C", "L-5"}, {"de_DE", "L-8"}};
+    QStringList stored[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(runs[i].locale);
+        {
+            const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(runs[i].locale))};
+            MivoLots::LotBooking booking;
+            booking.number = runs[i].lot;
+            booking.count = "10";
+            booking.productId = "40";
+            booking.operationId = "1";
+            booking.planRowId = "11";
+            booking.workplaceId = "7";
+            ASSERT_TRUE(MivoLots::BookLotOperation(booking).booked) << boxTexts().join('|').toStdString();
+            again();
+            frmProductControl *wizard = openWizard();
+            ASSERT_NE(wizard, nullptr);
+            child<QPushButton>(wizard, "cmdChooseWorkplace")->click();
+            choose("Bench 7");
+            typeLot(wizard, runs[i].lot);
+            ASSERT_TRUE(wizard->GoNext()) << boxTexts().join('|').toStdString();
+            ASSERT_TRUE(wizard->GoNext());
+            ASSERT_EQ(wizard->CurrentPageKey(), "4");
+            MivoSamplingControls::MivoAcceptanceSampling *data = wizard->Sampling()->SamplingData();
+            enter(data, "15");
+            enter(data, "16");
+            ASSERT_TRUE(data->Finished());
+            ASSERT_TRUE(wizard->GoNext()) << boxTexts().join('|').toStdString();
+            ASSERT_TRUE(wizard->GoNext());
+            child<QRadioButton>(wizard, "optBlocked2")->click();
+            child<QLineEdit>(wizard, "txtBlocked")->setText("Scratches");
+            ASSERT_TRUE(wizard->GoNext());
+            ASSERT_EQ(wizard->CurrentPageKey(), "7");
+            EXPECT_EQ(child<QLabel>(wizard, "lblCountNormal")->text(), "0");
+            EXPECT_EQ(child<QLabel>(wizard, "lblCountStop")->text(), "10");
+            ASSERT_TRUE(wizard->GoNext());
+            child<QLineEdit>(wizard, "txtEmployee")->setText("E-5");
+            ASSERT_TRUE(wizard->FindEmployee());
+            ASSERT_TRUE(wizard->AddEmployee());
+            presenter->boxes.clear();
+            MivoForms::ClearSaveNotice();
+            ok(wizard);
+            EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+            EXPECT_EQ(MivoForms::LastSaveNotice(),
+                      MivoForms::SaveNoticeText("LotControlSaved", {runs[i].lot, "0", "10"}));
+        }
+        // Read back as values: the same texts whatever the desktop was.
+        const Testing::ScopedLocale read{QLocale::c()};
+        const QString lot = i == 0 ? "5" : "8";
+        const QStringList control = rows("SELECT ProductLotOperationID, Quantity, BlockType, AcceptanceNumber, "
+                                         "RejectionNumber, LotStatus"
+                                         + current("ProductLotControl")
+                                         + " AND MaterialID = 40 AND "
+                                           "ProductLotOperationID IN (SELECT ObjectID FROM ProductLotOperation "
+                                           "WHERE ProductLotID = "
+                                         + lot + ")");
+        ASSERT_EQ(control.size(), 1);
+        stored[i] << control[0].section('|', 1)
+                  << rows("SELECT OperationType, TotalQuantity, OperationPrice" + current("ProductLotOperation")
+                          + " AND ObjectID = " + control[0].section('|', 0, 0));
+    }
+    EXPECT_EQ(stored[1], stored[0]);
+    EXPECT_EQ(stored[0].value(1), "2|10|4.5");
+}
+
 // A lot booked through its production operation, found by the control,
 // sampled, stopped by the inspector, saved; listed by the report and shown
 // by the view.
