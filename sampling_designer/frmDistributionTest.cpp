@@ -74,15 +74,6 @@ double NumberOf(const QString &text, bool whole)
     return MivoCommon::NumericValue(MivoCommon::NormalizeNumber(text, whole, QStringLiteral("0")));
 }
 
-// A number with a fixed count of decimals in the regional form.
-QString Decimals(double value, int decimals)
-{
-    QString text = QString::number(value, 'f', decimals);
-    if (MivoCommon::DecimalSeparator() != QLatin1Char('.'))
-        text.replace(QLatin1Char('.'), MivoCommon::DecimalSeparator());
-    return text;
-}
-
 } // namespace
 
 frmDistributionTest::frmDistributionTest(QWidget *parent) : RecordForm(parent)
@@ -391,7 +382,8 @@ void frmDistributionTest::LoadForm()
     m_txtLotSize->setText(QStringLiteral("1000"));
     m_txtMaxProbability->setText(QStringLiteral("10"));
     m_txtStepProbability->setText(QStringLiteral("1"));
-    m_txtInspectionCost->setText(QStringLiteral("0.03"));
+    // The cost a person sees and the box's own check reads: in the regional form.
+    m_txtInspectionCost->setText(MivoCommon::ShownNumber(0.03, 2));
     m_txtExternalFailureCost->setText(QStringLiteral("1"));
     if (m_optDistribution[0]->isChecked())
         OnModelClicked();
@@ -596,10 +588,10 @@ void frmDistributionTest::ShowDesignedPlan(const ChartTables *ready)
     const int base = model == ModelHypergeometric ? 13 : model == ModelPoisson ? 20 : 6;
     m_results[0]->setText(QString::number(std::llround(m_design[base])));
     m_results[1]->setText(QString::number(std::llround(m_design[base + 1])));
-    m_results[2]->setText(Decimals(m_design[base + 3], 3));
-    m_results[3]->setText(Decimals(m_design[base + 4], 3));
-    m_results[4]->setText(Decimals(m_design[base + 5] * 100, 5));
-    m_results[5]->setText(Decimals(m_design[base + 6] * 100, 5));
+    m_results[2]->setText(MivoCommon::ShownNumber(m_design[base + 3], 3));
+    m_results[3]->setText(MivoCommon::ShownNumber(m_design[base + 4], 3));
+    m_results[4]->setText(MivoCommon::ShownNumber(m_design[base + 5] * 100, 5));
+    m_results[5]->setText(MivoCommon::ShownNumber(m_design[base + 6] * 100, 5));
     const ChartTables charts = ready ? ChartTables() : DesignedPlanCharts(m_costs, model);
     for (int c = 0; c < ChartCount; ++c) m_charts[c]->SetTable(ready ? (*ready)[c] : charts[c]);
     m_caption->UpdateStatusInPercent(100);

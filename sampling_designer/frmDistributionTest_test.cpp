@@ -18,6 +18,8 @@
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
 #include "shell/RecordFormParts.h"
+#include "testing/LocalNumbers.h"
+#include "testing/ScopedLocale.h"
 #include "testing/TestEnvironment.h"
 #include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
@@ -114,8 +116,9 @@ protected:
         MivoCommon::ClearReturnArray();
         form->setProperty("Action", action);
         form->setProperty("TestType", testType);
+        // The test editor hands over its boxes' texts, in the person's form.
         const char *names[] = {"AQL", "ProducersRisk", "LTPD", "ConsumersRisk"};
-        for (int i = 0; i < inputs.size(); ++i) form->setProperty(names[i], inputs[i]);
+        for (int i = 0; i < inputs.size(); ++i) form->setProperty(names[i], Testing::Local(inputs[i]));
         EXPECT_TRUE(MivoForms::ShowMivoForm(form, nullptr, true));
         QApplication::processEvents();
         return form;
@@ -152,10 +155,10 @@ protected:
     {
         return {QString::number(d[base]),
                 QString::number(d[base + 1]),
-                QString::number(d[base + 3], 'f', 3),
-                QString::number(d[base + 4], 'f', 3),
-                QString::number(d[base + 5] * 100, 'f', 5),
-                QString::number(d[base + 6] * 100, 'f', 5)};
+                Testing::Local(QString::number(d[base + 3], 'f', 3)),
+                Testing::Local(QString::number(d[base + 4], 'f', 3)),
+                Testing::Local(QString::number(d[base + 5] * 100, 'f', 5)),
+                Testing::Local(QString::number(d[base + 6] * 100, 'f', 5))};
     }
     std::vector<QString> messages() const
     {
@@ -220,7 +223,7 @@ TEST_F(Designer, WorkedExampleShowsThePlanOfEachModel)
     EXPECT_TRUE(form->grab().save(QDir::current().filePath("designer_oc_chart.png")));
 
     // OK hands the five texts back.
-    box(form, "txtAQL")->setText("0.02");
+    box(form, "txtAQL")->setText(Testing::Local("0.02"));
     form->SetDistribution(4);
     caption(form, "CaptionOK");
     EXPECT_EQ(FormStack::PositionOf(form), 0);
@@ -228,7 +231,67 @@ TEST_F(Designer, WorkedExampleShowsThePlanOfEachModel)
     ASSERT_EQ(answer.UBound(1), 5);
     ASSERT_EQ(answer.UBound(2), 1);
     EXPECT_EQ(QStringList({answer(1, 1), answer(2, 1), answer(3, 1), answer(4, 1), answer(5, 1)}),
-              QStringList({"0.02", "0.05", "0.1", "0.1", "4"}));
+              QStringList(
+                  {Testing::Local("0.02"), Testing::Local("0.05"), Testing::Local("0.1"), Testing::Local("0.1"), "4"}));
+}
+
+// A person on a desktop with a decimal comma opens the designer, types the
+// risks as such a person types them and designs at once with the costs the
+// designer offers: the plan, its shown figures and its cost charts are those
+// of the same work under C, the offered inspection cost read, not refused.
+TEST_F(Designer, ADecimalCommaDesktopDesignsWithTheOfferedCosts)
+{
+    struct Outcome {
+        bool designed = false;
+        QString offeredCost;
+        QStringList results;
+        QList<QPointF> inspectionCosts;
+    };
+    const auto designUnder = [this](const QLocale &locale) {
+        const Testing::ScopedLocale scoped{locale};
+        Outcome outcome;
+        frmDistributionTest *form = open(2, 5);
+        form->activateWindow();
+        QApplication::processEvents();
+        outcome.offeredCost = box(form, "txtInspectionCost")->text();
+        const std::pair<const char *, const char *> typed[] = {
+            {"txtAQL", "0.01"}, {"txtProducersRisk", "0.05"}, {"txtLTPD", "0.1"}, {"txtConsumersRisk", "0.1"}};
+        for (const auto &[name, text] : typed) {
+            QLineEdit *edit = box(form, name);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, Testing::Local(text));
+            QTest::keyClick(edit, Qt::Key_Tab);
+        }
+        outcome.designed = design(form);
+        outcome.results = results(form);
+        const ChartTable &costs = form->ChartData(ChartInspectionCost);
+        if (!costs.series.empty()) outcome.inspectionCosts = costs.series[0].points;
+        MivoForms::CloseFormWithoutReturn(form);
+        QApplication::processEvents();
+        return outcome;
+    };
+    const Outcome c = designUnder(QLocale::c());
+    const Outcome german = designUnder(QLocale(QStringLiteral("de_DE")));
+    ASSERT_TRUE(c.designed);
+    ASSERT_TRUE(german.designed) << "the offered cost kept the design from running";
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(c.offeredCost, "0.03");
+    EXPECT_EQ(german.offeredCost, "0,03");
+    QStringList shownInGerman = c.results;
+    for (QString &text : shownInGerman) text.replace(u'.', u',');
+    EXPECT_EQ(german.results, shownInGerman);
+    MivoDataBase::PlanDesignArray expected{};
+    expected[1] = 1000;
+    expected[2] = 0.01;
+    expected[3] = 0.05;
+    expected[4] = 0.1;
+    expected[5] = 0.1;
+    MivoDataBase::DesignSamplingPlan(expected);
+    EXPECT_EQ(c.results.mid(0, 2), QStringList({QString::number(expected[6]), QString::number(expected[7])}));
+    ASSERT_FALSE(german.inspectionCosts.empty());
+    EXPECT_EQ(german.inspectionCosts, c.inspectionCosts);
+    EXPECT_GT(german.inspectionCosts.back().y(), 0) << "the inspection cost was read as 0";
 }
 
 TEST_F(Designer, TwoStepUserPlanDrawsOneSeriesPerStep)
@@ -316,7 +379,7 @@ TEST_F(Designer, BoxesRefuseValuesWhenLeft)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.box) + " " + c.text);
         presenter->boxes.clear();
-        box(form, c.box)->setText(c.text);
+        box(form, c.box)->setText(Testing::Local(c.text));
         QFocusEvent out(QEvent::FocusOut);
         QApplication::sendEvent(box(form, c.box), &out);
         if (c.message)
@@ -335,8 +398,8 @@ TEST_F(Designer, BoxesRefuseValuesWhenLeft)
     presenter->boxes.clear();
     box(form, "txtAQL")->setText("a");
     box(form, "txtLOTSize")->setText("");
-    box(form, "txtConsumersRisk")->setText("0.1");
-    box(form, "txtInspectionCost")->setText("0.03");
+    box(form, "txtConsumersRisk")->setText(Testing::Local("0.1"));
+    box(form, "txtInspectionCost")->setText(Testing::Local("0.03"));
     caption(form, "CaptionOK");
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(presenter->boxes[0].text, "PleaseEnterValue(AQL)\r\nPleaseEnterValue(LotSize)");
@@ -381,7 +444,7 @@ TEST_F(Designer, AValueItsBoxRefusesIsNeverHandedBack)
             QTest::mouseClick(edit, Qt::LeftButton);
             QTest::keyClick(edit, Qt::Key_End);
             while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
-            QTest::keyClicks(edit, c.text);
+            QTest::keyClicks(edit, Testing::Local(c.text));
             if (way == MouseOnOk) Testing::ClickOK(form);
             if (way == Enter) QTest::keyClick(edit, Qt::Key_Return);
             QApplication::processEvents();
