@@ -3,9 +3,11 @@
 
 #include "sampling/lot/PlanFixture_test.h"
 
+#include "core/Numbers.h"
 #include "database/Connections.h"
 #include "platform/SessionCounts.h"
 #include "sampling/PlanDesign.h"
+#include "testing/ScopedLocale.h"
 
 using namespace PlanTesting;
 
@@ -94,9 +96,10 @@ TEST_P(PlanOfLotTest, EveryTestType)
                 {"VariableUpperAQL", "2.5"}});
     const auto both = plan(id, "1000");
     ASSERT_EQ(both.steps.UBound(2), 1);
-    EXPECT_EQ(both.steps.value(9, 1), "1.89");  // K at 1.0
-    EXPECT_EQ(both.steps.value(10, 1), "1.57"); // K at 2.5
-    EXPECT_EQ(both.steps.value(8, 1), "1");     // no range constant in the s method
+    // K as the standard's table stores it (a value, in the stored text's form).
+    EXPECT_EQ(MivoCommon::ProgramNumberValue(both.steps.value(9, 1)), 1.89);  // K at 1.0
+    EXPECT_EQ(MivoCommon::ProgramNumberValue(both.steps.value(10, 1)), 1.57); // K at 2.5
+    EXPECT_EQ(both.steps.value(8, 1), "1");                                   // no range constant in the s method
     EXPECT_EQ(both.steps.value(4, 1), "1");
     EXPECT_EQ(both.steps.value(5, 1), "35");
     EXPECT_EQ(both.info.value(9), "2.5");
@@ -160,12 +163,66 @@ TEST_P(PlanOfLotTest, DesignedSamplingUsesTheTestsModel)
         EXPECT_EQ(steps(p.steps), QStringList{QString("%1/%1/%2/%3").arg(d[b]).arg(d[b + 1]).arg(d[b + 2])}) << model;
         EXPECT_EQ(p.checkQuantity.toString(), "1000.5");
         EXPECT_EQ(p.info.value(25), QString::number(model));
-        EXPECT_NEAR(p.info.value(23).toDouble(), d[b + 5], 1e-12);
+        bool number = false;
+        EXPECT_NEAR(MivoCommon::ProgramNumberValue(p.info.value(23), &number), d[b + 5], 1e-12);
+        EXPECT_TRUE(number);
     }
     test(9, {{"TestType", 5}, {"DesignedSamplingDistribution", 7}});
     const auto unknown = plan(9, "100");
     EXPECT_EQ(steps(unknown.steps), QStringList{"0/0/0/1"});
     EXPECT_EQ(unknown.info.value(20), "");
+}
+
+// An inspector on a desktop with a decimal comma takes in a lot of a test
+// with a designed plan and one of a test with a variables plan: each lot gets
+// the plan the same lot gets under C (the designed n = 133, c = 3, not the
+// whole lot with c = 0; k 1.89 and 1.57, not 0), whatever the model.
+TEST_P(PlanOfLotTest, ADecimalCommaDesktopPlansAsCDoes)
+{
+    const std::map<QString, QVariant> designed{{"TestType", 5},
+                                               {"DesignedSamplingAQL", 0.01},
+                                               {"DesignedSamplingProducersRisk", 0.05},
+                                               {"DesignedSamplingLTPD", 0.05},
+                                               {"DesignedSamplingConsumersRisk", 0.1}};
+    for (int model : {2, 3, 4}) {
+        auto columns = designed;
+        columns["DesignedSamplingDistribution"] = model;
+        test(model, columns);
+    }
+    test(5, {{"TestType", 4},
+             {"VariableInspectionLevel", "IV"},
+             {"VariableInspection", 1},
+             {"VariableSamplingPlan", 1},
+             {"VariableMethod", 1},
+             {"VariableSpecificationLimitType", 1},
+             {"VariableLowerAQL", "1.0"},
+             {"VariableUpperAQL", "2.5"}});
+    struct Planned {
+        QStringList steps;
+        std::vector<double> figures; // the design's risks and AOQL, k of both limits
+    };
+    const auto planUnder = [this](const QLocale &locale, int testId) {
+        const Testing::ScopedLocale scoped{locale};
+        const auto p = plan(testId, "1000");
+        Planned planned{steps(p.steps), {}};
+        for (const QString &text :
+             {p.info.value(19), p.info.value(20), p.info.value(21), p.info.value(22), p.info.value(23),
+              p.info.value(24), p.info.value(26), p.info.value(27), p.steps.value(9, 1), p.steps.value(10, 1)})
+            planned.figures.push_back(MivoCommon::ProgramNumberValue(text));
+        return planned;
+    };
+    for (int testId : {2, 3, 4, 5}) {
+        SCOPED_TRACE(testId);
+        const Planned c = planUnder(QLocale::c(), testId);
+        const Planned german = planUnder(QLocale(QStringLiteral("de_DE")), testId);
+        EXPECT_EQ(german.steps, c.steps);
+        EXPECT_EQ(german.figures, c.figures);
+    }
+    EXPECT_EQ(planUnder(QLocale(QStringLiteral("de_DE")), 2).steps, QStringList{"133/133/3/4"});
+    const Planned variables = planUnder(QLocale(QStringLiteral("de_DE")), 5);
+    EXPECT_EQ(variables.steps, QStringList{"35/35/0/1"});
+    EXPECT_EQ(variables.figures[8], 1.89);
+    EXPECT_EQ(variables.figures[9], 1.57);
 }
 
 // Keys and factors reach SQL only as whole numbers and quoted texts.
@@ -209,7 +266,7 @@ TEST_P(PlanOfLotTest, TestSettingsRecord)
     EXPECT_EQ(s[5], ""); // a text column left empty
     EXPECT_EQ(s[10], "0");
     EXPECT_EQ(s[21], "True");
-    EXPECT_EQ(s[34].toDouble(), 0.015);
+    EXPECT_EQ(MivoCommon::ProgramNumberValue(s[34]), 0.015);
     EXPECT_EQ(s[43], ""); // the history source is the plan's to write
     EXPECT_EQ(s[45], "1.0");
     const auto none = MivoDataBase::GetTestInfo("2");
