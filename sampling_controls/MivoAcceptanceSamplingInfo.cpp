@@ -81,7 +81,8 @@ QString Formatted(const QString &text, double factor, int decimals)
 {
     bool ok = false;
     const double v = MivoCommon::NumericValue(MivoCommon::NormalizeNumber(text, false, QStringLiteral("0")), &ok);
-    return QString::number(ok ? v * factor : 0.0, 'f', decimals);
+    // Shown beside the plan's other figures, in the regional form as they are.
+    return MivoCommon::ShownNumber(ok ? v * factor : 0.0, decimals);
 }
 
 } // namespace

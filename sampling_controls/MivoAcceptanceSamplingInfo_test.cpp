@@ -2,10 +2,13 @@
 
 #include "common/MaterialType.h"
 #include "database/Connections.h"
+#include "database/FieldText.h"
 #include "database/Transactions.h"
 #include "ui/FlexGrid.h"
 #include "sampling_controls/SamplingStore.h"
 #include "testing/EngineTest.h"
+#include "testing/LocalNumbers.h"
+#include "testing/ScopedLocale.h"
 #include "testing/UserInput.h"
 #include "common/Messages.h"
 #include "shell/Caption.h"
@@ -105,6 +108,33 @@ TEST_P(SetupPanel, LiveSetUpByTestType)
     EXPECT_EQ(panel->ShownPanel(), -1);
     EXPECT_TRUE(panel->GraphButton()->isHidden());
     EXPECT_EQ(panel->StepGrid()->Rows(), 3);
+}
+
+// An inspector on a desktop with a decimal comma looks at a designed plan:
+// every figure of it is shown in the one form the desktop reads, as the same
+// plan's figures are shown with points under C (the plan's own texts are
+// those of the desktop, the risks and the AOQL formatted by the panel).
+TEST_P(SetupPanel, ADesignedPlansFiguresAreShownInTheDesktopsForm)
+{
+    for (const QLocale &locale : {QLocale::c(), QLocale(QStringLiteral("de_DE"))}) {
+        const Testing::ScopedLocale scoped{locale};
+        SCOPED_TRACE(locale.name().toStdString());
+        TextList designed(InfoLastSlot);
+        designed[12] = QStringLiteral("5");
+        designed[19] = MivoDataBase::NumberText(0.01);
+        designed[20] = MivoDataBase::NumberText(0.0452772);
+        designed[21] = MivoDataBase::NumberText(0.05);
+        designed[22] = MivoDataBase::NumberText(0.096096);
+        designed[23] = MivoDataBase::NumberText(0.0127864);
+        designed[24] = MivoDataBase::NumberText(0.0223);
+        ASSERT_TRUE(panel->LoadInfo(designed, PlanSteps(1), TextArray(StepLastColumn, 0)));
+        EXPECT_EQ(Info("lblDesignedAQLInfo"), Testing::Local("0.01"));
+        EXPECT_EQ(Info("lblDesignedLTPDInfo"), Testing::Local("0.05"));
+        EXPECT_EQ(Info("lblDesignedProducersRiskInfo"), Testing::Local("0.045"));
+        EXPECT_EQ(Info("lblDesignedConsumersRiskInfo"), Testing::Local("0.096"));
+        EXPECT_EQ(Info("lblDesignedAOQLInfo"), Testing::Local("1.27864"));
+        EXPECT_EQ(Info("lblDesignedAOQLProbabilityInfo"), Testing::Local("2.23000"));
+    }
 }
 
 // The panel on a form with a caption bar, as a wizard page holds it.

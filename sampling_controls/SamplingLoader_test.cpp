@@ -1,5 +1,6 @@
 #include "sampling_controls/SamplingLoader.h"
 
+#include "core/Numbers.h"
 #include "database/Connections.h"
 #include "sampling_controls/SamplingModel.h"
 #include "testing/TableFixture.h"
@@ -71,7 +72,7 @@ TEST_P(CriteriaLoad, CriteriaInTestOrderWithTheirTools)
     EXPECT_EQ(criteria(CritObjectID, 2), QStringLiteral("21"));
     EXPECT_EQ(criteria(CritBlockType, 1), QStringLiteral("3"));
     EXPECT_EQ(criteria(CritDefault, 1), QStringLiteral("False"));
-    EXPECT_EQ(criteria(CritDefault, 2), QStringLiteral("1.5"));
+    EXPECT_EQ(MivoCommon::ProgramNumberValue(criteria(CritDefault, 2)), 1.5); // as stored, in the stored text's form
     EXPECT_EQ(criteria(CritDrawingID, 1), QStringLiteral("7"));
     ASSERT_TRUE(LoadToolStates(criteria, QDate::currentDate()));
 
