@@ -8,6 +8,7 @@
 #include "reference/ReferenceKinds.h"
 
 #include "common/ReturnArray.h"
+#include "core/Numbers.h"
 #include "ui/FlexGrid.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -15,6 +16,7 @@
 #include "shell/records/RecordSave.h"
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
+#include "testing/LocalNumbers.h"
 #include "testing/TableFixture.h"
 #include "testing/UserInput.h"
 
@@ -136,8 +138,8 @@ TEST_P(ConditionCard, KeepsListValuesWithOneDefault)
     click(card, "optType1");
     EXPECT_TRUE(card->findChild<QGroupBox *>("fraValue")->isEnabled());
     EXPECT_FALSE(grid(card)->isEnabled());
-    type(card, "txtValueFrom", "1.5");
-    type(card, "txtValueTo", "1.5");
+    type(card, "txtValueFrom", Testing::Local("1.5"));
+    type(card, "txtValueTo", Testing::Local("1.5"));
     type(card, "txtValueDefault", "7");
     ok(card);
     ASSERT_NE(top(), card);
@@ -147,7 +149,7 @@ TEST_P(ConditionCard, KeepsListValuesWithOneDefault)
 
     // Viewing: locked, the list enabled for reading, its buttons not.
     card = open(4, id);
-    EXPECT_EQ(card->findChild<QLineEdit *>("txtValueFrom")->text().toDouble(), 1.5);
+    EXPECT_EQ(MivoCommon::NumericValue(card->findChild<QLineEdit *>("txtValueFrom")->text()), 1.5);
     EXPECT_TRUE(card->findChild<QRadioButton *>("optType1")->isChecked());
     EXPECT_FALSE(card->findChild<QRadioButton *>("optType0")->isEnabled());
     EXPECT_TRUE(grid(card)->isEnabled());
@@ -206,7 +208,7 @@ TEST_P(ConditionCard, ChecksTheCardAndTheValueDialog)
     auto *percent = dialog->findChild<QLineEdit *>("txtPercent");
     for (const auto &p : percents) {
         presenter->boxes.clear();
-        typeOver(percent, QString::fromLatin1(p.percent));
+        typeOver(percent, Testing::Local(p.percent));
         QTest::keyClick(percent, Qt::Key_Tab);
         QApplication::processEvents();
         if (p.accepted) {
@@ -307,7 +309,8 @@ TEST_P(ConditionCard, TheSaveRefusesAnAmountBeyondTheLimitNamingTheField)
     MivoForms::RecordValues largest;
     for (const char *column : {"Name", "Number"}) largest.Set(column, "Largest");
     largest.Set("ConditionType", "2");
-    for (const char *column : {"ValueFrom", "ValueTo", "DefaultValue"}) largest.Set(column, "99999999999.9999");
+    for (const char *column : {"ValueFrom", "ValueTo", "DefaultValue"})
+        largest.Set(column, Testing::Local("99999999999.9999"));
     largest.Set("DefaultText", "");
     QString id;
     EXPECT_TRUE(MivoForms::RecordSave(MivoReference::ConditionFormType).Save(1, largest, id));
@@ -327,7 +330,7 @@ TEST_P(ConditionCard, TheSaveRefusesAPercentTheBoxRefuses)
         QWidget *card = open(1, QString());
         type(card, "txtNumber", QStringLiteral("P-%1").arg(++n));
         type(card, "txtName", "Gloss");
-        Testing::PutOnlyRow(grid(card), {"1", "", "True", "Matt", QString::fromLatin1(percent)});
+        Testing::PutOnlyRow(grid(card), {"1", "", "True", "Matt", Testing::Local(percent)});
         presenter->boxes.clear();
         ok(card);
         if (refused) {
@@ -375,7 +378,7 @@ TEST_P(ConditionCard, TheHeaderRowIsNoValue)
         ASSERT_NE(dialog, nullptr) << action;
         EXPECT_EQ(dialog->GetRow().name, "Matt");
         EXPECT_EQ(dialog->GetRow().number, "V1");
-        EXPECT_EQ(dialog->GetRow().percent.toDouble(), 40);
+        EXPECT_EQ(MivoCommon::NumericValue(dialog->GetRow().percent), 40);
         EXPECT_TRUE(dialog->GetRow().isDefault);
         EXPECT_TRUE(dialog->findChild<QLineEdit *>("txtName")->isReadOnly());
         EXPECT_FALSE(dialog->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());

@@ -5,6 +5,7 @@
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
 #include "core/Numbers.h"
+#include "core/Values.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
@@ -54,6 +55,15 @@ QLineEdit *GreyBox(QLineEdit *box)
     box->setBackgroundRole(QPalette::Midlight);
     box->setAutoFillBackground(true);
     return box;
+}
+
+// A number the opener hands the dialog (its own canonical text or a cell as
+// the user reads it) as the user reads it, so that the box's own check reads
+// it back; any other text as it stands.
+QString ShownHanded(const QString &text)
+{
+    ::Currency value;
+    return MivoCommon::ProgramCurrency(text, value) ? MivoCommon::ShownAmount(value) : text;
 }
 
 } // namespace
@@ -152,19 +162,19 @@ void frmExtraInfoRow::SetConditionName(const QString &text)
 void frmExtraInfoRow::SetValueFrom(const QString &text)
 {
     EnsureLoaded();
-    m_txtValueFrom->setText(text);
+    m_txtValueFrom->setText(ShownHanded(text));
 }
 
 void frmExtraInfoRow::SetValueTo(const QString &text)
 {
     EnsureLoaded();
-    m_txtValueTo->setText(text);
+    m_txtValueTo->setText(ShownHanded(text));
 }
 
 void frmExtraInfoRow::SetValueDefault(const QString &text)
 {
     EnsureLoaded();
-    m_txtValueDefault->setText(text);
+    m_txtValueDefault->setText(ShownHanded(text));
 }
 
 void frmExtraInfoRow::SetTextValue(const QString &text)
@@ -264,7 +274,9 @@ void frmExtraInfoRow::SelectConditionRow()
     for (int r = 1; r < m_flexValue->Rows(); ++r) {
         if (m_flexValue->TextMatrix(r, ColKey) != m_conditionRowId) continue;
         // The percent recorded with the value, not the list value's present one.
-        if (MivoCommon::IsNumeric(m_percent)) m_flexValue->SetTextMatrix(r, ColPercent, m_percent);
+        ::Currency percent;
+        if (MivoCommon::ProgramCurrency(m_percent, percent))
+            m_flexValue->SetTextMatrix(r, ColPercent, MivoCommon::ShownAmount(percent));
         SelectWholeRow(r);
         return;
     }

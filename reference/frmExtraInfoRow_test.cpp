@@ -6,11 +6,14 @@
 #include "reference/frmExtraInfoRow.h"
 
 #include "common/ReturnArray.h"
+#include "core/Numbers.h"
 #include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/StackedForm.h"
+#include "testing/LocalNumbers.h"
+#include "testing/ScopedLocale.h"
 #include "testing/UserInput.h"
 
 #include <QApplication>
@@ -117,7 +120,8 @@ protected:
         for (int c = 1; c <= 9; ++c) out << host.answer.value(c, 1);
         return out;
     }
-    static double number(const QString &text) { return text.toDouble(); }
+    // A number as the dialog shows it, read as the user reads it.
+    static double number(const QString &text) { return MivoCommon::NumericValue(text); }
 
     ValueHost host;
 };
@@ -294,13 +298,61 @@ TEST_P(ExtraInfoValue, TheValueBoxRefusesAtOkAndAtEnter)
             EXPECT_EQ(top(), dialog);
             EXPECT_EQ(QApplication::focusWidget(), value);
             EXPECT_EQ(host.returns, 0);
-            typeOver(value, "12.5");
+            typeOver(value, Testing::Local("12.5"));
             Testing::ClickOK(dialog);
             EXPECT_EQ(presenter->boxes.size(), 1u);
             EXPECT_EQ(host.returns, 1);
             ASSERT_EQ(answer().size(), 9);
-            EXPECT_EQ(answer()[8], "12.5");
+            EXPECT_EQ(answer()[8], Testing::Local("12.5"));
         }
+}
+
+// On a desktop with a decimal comma the numbers a host hands the dialog,
+// in the program's own form ("12.5") or as its grid shows them ("12,5"),
+// show with the comma: the bounds, the default the user may keep, and the
+// percent recorded with a list value. OK with nothing typed hands the value
+// back without a message.
+TEST_P(ExtraInfoValue, HandedNumbersShowAsAGermanUserReadsThemAndPassTheirBox)
+{
+    const Testing::ScopedLocale german{QLocale(QStringLiteral("de_DE"))};
+    const struct {
+        const char *from, *to, *value;
+    } values[] = {{"10.5", "20.25", "12.5"}, {"10,5", "20,25", "12,5"}};
+    for (const auto &v : values) {
+        SCOPED_TRACE(v.value);
+        Recorded r;
+        r.condition = "2";
+        r.type = 2;
+        r.from = v.from;
+        r.to = v.to;
+        r.value = v.value;
+        QWidget *dialog = openFor(r);
+        EXPECT_EQ(dialog->findChild<QLineEdit *>("txtValueFrom")->text(), "10,5");
+        EXPECT_EQ(dialog->findChild<QLineEdit *>("txtValueTo")->text(), "20,25");
+        EXPECT_EQ(dialog->findChild<QLineEdit *>("txtValueDefault")->text(), "12,5");
+        host.returns = 0;
+        presenter->boxes.clear();
+        Testing::ClickOK(dialog);
+        EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.front().text.toStdString();
+        EXPECT_EQ(host.returns, 1);
+        ASSERT_EQ(answer().size(), 9);
+        EXPECT_EQ(answer().mid(6), (QStringList{"10,5", "20,25", "12,5"}));
+    }
+    for (const char *percent : {"12.5", "12,5"}) {
+        SCOPED_TRACE(percent);
+        Recorded r;
+        r.condition = "1";
+        r.type = 1;
+        r.percent = percent;
+        r.row = "12";
+        QWidget *dialog = openFor(r);
+        EXPECT_EQ(grid(dialog)->Row(), 2);
+        EXPECT_EQ(grid(dialog)->TextMatrix(2, 3), "12,5");
+        ok(dialog);
+        ASSERT_EQ(top(), &host);
+        ASSERT_EQ(answer().size(), 9);
+        EXPECT_EQ(answer().mid(6), (QStringList{"12", "12,5", "Rough"}));
+    }
 }
 
 PELVARINE_BOTH_ENGINES(ExtraInfoValue);
