@@ -5,11 +5,13 @@
 #include "tests/TestFormFixture_test.h"
 
 #include "common/ReturnArray.h"
+#include "core/Numbers.h"
 #include "database/FieldText.h"
 #include "shell/StackedForm.h"
 #include "tests/CriteriaRecord.h"
 #include "tests/frmCriteria.h"
 #include "tests/frmDrawingView.h"
+#include "testing/LocalNumbers.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -83,9 +85,10 @@ protected:
                     " FROM Criteria WHERE ObjectEndDate = '"
                     + QString(Open) + "' AND ObjectID = " + id);
     }
-    static QString number(Db::Recordset &row, const char *column)
+    // A stored number as a value.
+    static double number(Db::Recordset &row, const char *column)
     {
-        return MivoDataBase::GetFieldValue(row.field(column), QString());
+        return MivoCommon::ProgramNumberValue(MivoDataBase::GetFieldValue(row.field(column), QString()));
     }
     static QString boxText(QWidget *form, const char *name) { return form->findChild<QLineEdit *>(name)->text(); }
 };
@@ -133,7 +136,8 @@ TEST_P(CriteriaTest, ChecksOfLimitsAndTools)
         MivoForms::RecordValues values;
         for (const char *column : {"Name", "Number"}) values.Set(column, "C");
         for (const char *column : {"ValueFrom", "ValueTo", "DefaultValue", "ToolID"}) values.Set(column, "0");
-        for (const auto &[column, value] : c.set) values.Set(column, value);
+        // The boxes' texts as a person of the desktop types them.
+        for (const auto &[column, value] : c.set) values.Set(column, Testing::Local(value));
         EXPECT_EQ(MivoTests::CriteriaChecks(c.action, values, c.stored), c.keys) << c.what;
     }
     EXPECT_EQ(MivoTests::CriteriaTypeOf("1"), "1");
@@ -159,8 +163,8 @@ TEST_P(CriteriaTest, ACriterionWithToolAndDrawing)
 
     type(card, "txtNumber", "C-1");
     type(card, "txtName", "Diameter");
-    type(card, "txtValueFrom", "9.95");
-    type(card, "txtValueTo", "10.05");
+    type(card, "txtValueFrom", Testing::Local("9.95"));
+    type(card, "txtValueTo", Testing::Local("10.05"));
     type(card, "txtValueDefault", "10");
 
     // A tool without rest, then one in production.
@@ -208,9 +212,9 @@ TEST_P(CriteriaTest, ACriterionWithToolAndDrawing)
     const QString id = row.value(0).toString();
     row = criterion(id);
     EXPECT_EQ(row.value("Name").toString(), "Diameter");
-    EXPECT_EQ(number(row, "ValueFrom"), "9.95");
-    EXPECT_EQ(number(row, "ValueTo"), "10.05");
-    EXPECT_EQ(number(row, "DefaultValue"), "10");
+    EXPECT_EQ(number(row, "ValueFrom"), 9.95);
+    EXPECT_EQ(number(row, "ValueTo"), 10.05);
+    EXPECT_EQ(number(row, "DefaultValue"), 10);
     EXPECT_TRUE(row.value("DefaultYesNoValue").toBool());
     EXPECT_EQ(row.value("CriteriaType").toInt(), 1);
     EXPECT_EQ(row.value("ToolID").toInt(), 1);
@@ -230,7 +234,7 @@ TEST_P(CriteriaTest, ACriterionWithToolAndDrawing)
     direct->execute("UPDATE ToolProduction SET ObjectEndDate = '2021-01-01 00:00:00' WHERE ObjectID = 1");
     card = qobject_cast<MivoTests::frmCriteria *>(openCard(18, 2, id));
     EXPECT_EQ(card->ToolKey(), "1");
-    type(card, "txtValueDefault", "10.01");
+    type(card, "txtValueDefault", Testing::Local("10.01"));
     ok(card);
     EXPECT_EQ(criterion(id).value("ToolID").toInt(), 1);
 
@@ -270,7 +274,7 @@ TEST_P(CriteriaTest, YesNoCriteriaAndLockedCards)
     EXPECT_EQ(row.value("CriteriaType").toInt(), 2);
     EXPECT_TRUE(row.value("DefaultYesNoValue").toBool());
     EXPECT_EQ(row.value("ToolID").toInt(), 2);
-    EXPECT_EQ(number(row, "DefaultValue"), "1.5");
+    EXPECT_EQ(number(row, "DefaultValue"), 1.5);
 
     // Viewing and deleting lock everything; deleting runs no check.
     for (int action : {4, 3}) {

@@ -21,6 +21,12 @@ class MivoCaption;
 
 namespace MivoTests {
 
+// The AQL factors of a test type (3 attributes, 4 variables, 9 zero
+// acceptance; inspectionType 0 for all) in the order of their values, the
+// first chosen: the factors are stored with a point, so they are sorted as
+// the program's numbers, whatever the desktop's decimal separator.
+bool LoadAQLFactorCombo(QComboBox *combo, int testType, int inspectionType);
+
 // What the two dialogs share: the caption bar, the record pane, boxes of
 // whole numbers tested when they are left.
 class PlanStepDialog : public MivoForms::RecordForm {

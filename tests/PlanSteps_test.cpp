@@ -6,6 +6,7 @@
 #include "common/ReturnArray.h"
 #include "tests/PlanStepChecks.h"
 #include "tests/PlanStepDialogs.h"
+#include "testing/LocalNumbers.h"
 #include "testing/UserInput.h"
 
 #include <QComboBox>
@@ -164,7 +165,7 @@ TEST_P(PlanStepDialogs, ABoxKeepsTheFocusWhileItsValueIsRefused)
                                      {"txtRejectionNumber", "1.5", true}, {"txtRejectionNumber", "x", true}};
     for (const Case &c : cases) {
         auto *box = dialog->findChild<QLineEdit *>(c.box);
-        box->setText(c.text);
+        box->setText(Testing::Local(c.text));
         presenter->boxes.clear();
         emit box->editingFinished();
         EXPECT_EQ(presenter->boxes.size(), c.refused ? 1u : 0u) << c.box << " " << c.text;
@@ -274,7 +275,7 @@ TEST_P(PlanStepDialogs, AValueItsBoxRefusesIsNeverHandedBack)
             QTest::mouseClick(edit, Qt::LeftButton);
             QTest::keyClick(edit, Qt::Key_End);
             while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
-            QTest::keyClicks(edit, c.text);
+            QTest::keyClicks(edit, Testing::Local(c.text));
             if (way == MouseOnOk) Testing::ClickOK(dialog);
             if (way == Enter) QTest::keyClick(edit, Qt::Key_Return);
             QApplication::processEvents();

@@ -30,6 +30,7 @@
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
 #include "shell/SaveNotice.h"
+#include "tests/PlanStepDialogs.h"
 #include "ui/TextLimit.h"
 
 #include <QCheckBox>
@@ -537,7 +538,7 @@ void frmTest::LoadForm()
         if (column.contains(QStringLiteral("InspectionLevel")))
             MivoDataBase::LoadInspectionLevelCombo(combo, column.startsWith(QStringLiteral("Attribute")) ? 3 : 4);
         else
-            MivoDataBase::LoadFactorCombo(combo, column.startsWith(QStringLiteral("Attribute")) ? 3 : 4, 0, 0);
+            LoadAQLFactorCombo(combo, column.startsWith(QStringLiteral("Attribute")) ? 3 : 4, 0);
     }
     m_caption->setCaption(QStringLiteral("Test"));
     SetFormLanguage();

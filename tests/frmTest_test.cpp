@@ -17,9 +17,12 @@
 #include "shell/records/RecordKinds.h"
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
+#include "testing/ScopedLocale.h"
 #include "testing/TableFixture.h"
+#include "testing/LocalNumbers.h"
 #include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
+#include "tests/PlanStepDialogs.h"
 #include "tests/TestKinds.h"
 #include "tests/TestTables.h"
 
@@ -35,6 +38,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 // Texts shown as texts in failure messages.
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
@@ -232,8 +236,8 @@ TEST_P(TestEditor, EveryTestTypeIsSavedAndReadBackWhole)
             card->findChild<QAbstractButton *>("chkVariableAutomaticCalculation")->setChecked(false);
             break;
         case 5:
-            type(card, "txtDesignedSamplingAQL", "0.01");
-            type(card, "txtDesignedSamplingLTPD", "0.1");
+            type(card, "txtDesignedSamplingAQL", Testing::Local("0.01"));
+            type(card, "txtDesignedSamplingLTPD", Testing::Local("0.1"));
             card->findChild<QRadioButton *>("optDesignedSamplingDistribution2")->setChecked(true);
             break;
         case 6:
@@ -303,6 +307,50 @@ TEST_P(TestEditor, EveryTestTypeIsSavedAndReadBackWhole)
             MivoForms::CloseFormWithoutReturn(again);
         }
         QApplication::processEvents();
+    }
+}
+
+// An engineer on a desktop with a decimal comma opens a new test: the AQL
+// lists run from the smallest factor to the largest, as they do under C
+// (never "0.010 ... 6.5" after 1000: the factors are stored with a point).
+// The zero-acceptance step's list goes the same way.
+TEST_P(TestEditor, AQLListsGoByValueOnADecimalCommaDesktop)
+{
+    int key = 900000;
+    for (const char *factor : {"6.5", "0.010", "1000", "0.65", "25", "1.0"})
+        insertRow("AcceptanceSampling", ++key, Start, Open, "TestType, InspectionType, Factor", {9, 1, factor});
+    const auto listsUnder = [this](const QLocale &locale) {
+        const Testing::ScopedLocale scoped{locale};
+        std::map<std::string, QStringList> lists;
+        frmTest *card = open(1);
+        for (const char *name : {"cboAttributeAQLFactor", "cboVariableLowerAQL", "cboVariableUpperAQL"}) {
+            auto *list = card->findChild<QComboBox *>(name);
+            for (int i = 0; i < list->count(); ++i) lists[name] << list->itemText(i);
+            lists[name] << list->currentText();
+        }
+        MivoForms::CloseFormWithoutReturn(card);
+        QApplication::processEvents();
+        auto *step = new MivoTests::frmZeroSamplingPlanStep;
+        step->setProperty("Action", 1);
+        step->setProperty("LotSizeType", 1);
+        EXPECT_TRUE(MivoForms::ShowMivoForm(step, nullptr, true));
+        auto *factors = step->findChild<QComboBox *>("cboAQLFactor");
+        for (int i = 0; i < factors->count(); ++i) lists["zero"] << factors->itemText(i);
+        MivoForms::CloseFormWithoutReturn(step);
+        QApplication::processEvents();
+        return lists;
+    };
+    const auto c = listsUnder(QLocale::c());
+    const auto german = listsUnder(QLocale(QStringLiteral("de_DE")));
+    EXPECT_EQ(german, c);
+    EXPECT_EQ(german.at("zero"), QStringList({"0.010", "0.65", "1.0", "6.5", "25", "1000"}));
+    for (const auto &[name, texts] : german) {
+        if (name == "zero") continue;
+        ASSERT_GT(texts.size(), 10) << name;
+        EXPECT_EQ(texts.back(), texts.front()) << name << ": the smallest factor is chosen";
+        EXPECT_TRUE(texts.front().startsWith("0.")) << name << ": " << texts.join(' ').toStdString();
+        for (int i = 1; i + 1 < texts.size(); ++i)
+            EXPECT_LT(texts[i - 1].toDouble(), texts[i].toDouble()) << name << ": " << texts.join(' ').toStdString();
     }
 }
 
@@ -459,11 +507,11 @@ TEST_P(TestEditor, DesignerAndVariableCriterionHandOver)
 {
     frmTest *card = open(1);
     choose(card, "cboTestType", 5);
-    type(card, "txtDesignedSamplingAQL", "0.01");
+    type(card, "txtDesignedSamplingAQL", Testing::Local("0.01"));
     click(card, "cmdDesignedSamplingDesign");
     auto *designer = qobject_cast<MivoDesigner::frmDistributionTest *>(top());
     ASSERT_NE(designer, nullptr);
-    EXPECT_EQ(designer->AQL(), "0.01");
+    EXPECT_EQ(designer->AQL(), Testing::Local("0.01"));
     EXPECT_EQ(card->PendingReturn(), frmTest::PendingDesigner);
     // Closed without OK, nothing changes.
     MivoForms::CloseFormWithoutReturn(designer);
@@ -471,14 +519,15 @@ TEST_P(TestEditor, DesignerAndVariableCriterionHandOver)
     EXPECT_EQ(card->findChild<QLineEdit *>("txtDesignedSamplingLTPD")->text(), "0");
     click(card, "cmdDesignedSamplingDesign");
     designer = qobject_cast<MivoDesigner::frmDistributionTest *>(top());
-    designer->SetLTPD("0.1");
-    designer->SetProducersRisk("0.05");
-    designer->SetConsumersRisk("0.1");
+    // The designer's boxes as the person typed them.
+    designer->SetLTPD(Testing::Local("0.1"));
+    designer->SetProducersRisk(Testing::Local("0.05"));
+    designer->SetConsumersRisk(Testing::Local("0.1"));
     designer->SetDistribution(3);
     QMetaObject::invokeMethod(designer->findChild<QObject *>("tcCaption"), "CaptionOK");
     QApplication::processEvents();
     EXPECT_EQ(top(), card);
-    EXPECT_EQ(card->findChild<QLineEdit *>("txtDesignedSamplingLTPD")->text(), "0.1");
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtDesignedSamplingLTPD")->text(), Testing::Local("0.1"));
     EXPECT_TRUE(card->findChild<QRadioButton *>("optDesignedSamplingDistribution1")->isChecked());
     EXPECT_EQ(card->PendingReturn(), frmTest::PendingNone);
 
@@ -618,7 +667,7 @@ TEST_P(TestEditor, ASettingItsBoxRefusesIsNeverSaved)
             QTest::mouseClick(edit, Qt::LeftButton);
             QTest::keyClick(edit, Qt::Key_End);
             while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
-            QTest::keyClicks(edit, c.text);
+            QTest::keyClicks(edit, Testing::Local(c.text));
             if (way == MouseOnOk) Testing::ClickOK(card);
             if (way == Enter) QTest::keyClick(edit, Qt::Key_Return);
             QApplication::processEvents();
