@@ -3,12 +3,14 @@
 // stock list and among the stock row's block lines, the plan found in the
 // list of plans and viewed with what it blocked.
 
+#include "core/DayTexts.h"
 #include "production/PlanFormFixture_test.h"
 
 #include "orders/frmOrderRow.h"
 #include "production/frmPlaningView.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
+#include "testing/LocalNumbers.h"
 #include <QLocale>
 
 namespace {
@@ -53,7 +55,7 @@ TEST_P(PlanRoad, AnOrderIsPlannedBlockedListedAndViewed)
     Platform::FlexGrid *orders = grid(wizard, "flexOrderRow");
     ASSERT_EQ(gridRows(orders, {0, 9, 14}), QStringList({"P-42|O-90|6"}));
     // The row's delivery and order dates in the desktop's format.
-    const auto shownDay = [](const QDate &day) { return QLocale().toString(day, QLocale::ShortFormat); };
+    const auto shownDay = [](const QDate &day) { return MivoCommon::ShortDateText(day); };
     const QStringList orderDates({shownDay(today.addDays(5)) + "|" + shownDay(today)});
     EXPECT_EQ(gridRows(orders, {11, 12}), orderDates);
     orders->SetRow(1);
@@ -66,7 +68,8 @@ TEST_P(PlanRoad, AnOrderIsPlannedBlockedListedAndViewed)
     click(wizard, "cmdNext");
     click(wizard, "cmdNext");
     ok(wizard);
-    EXPECT_TRUE(shown().isEmpty());
+    const QStringList told = shown();
+    EXPECT_TRUE(told.isEmpty()) << told.join(' ').toStdString();
     ASSERT_EQ(FormStack::Count(), 0);
     EXPECT_EQ(fixedRows("SELECT RestQuantity FROM OrderPlanning WHERE ObjectEndDate = '" + QString(Open)
                         + "' AND RestQuantity > 0"),
@@ -107,9 +110,8 @@ TEST_P(PlanRoad, AnOrderIsPlannedBlockedListedAndViewed)
     QWidget *plans = openFromMenu("ViewProductionPlan");
     ASSERT_NE(plans, nullptr);
     Platform::FlexGrid *planList = grid(plans, "flexCommon");
-    ASSERT_EQ(gridRows(planList, {0, 2, 3}),
-              QStringList({"PL-90|" + QLocale().toString(today, QLocale::ShortFormat) + "|"
-                           + QLocale().toString(today.addDays(7), QLocale::ShortFormat)}));
+    ASSERT_EQ(gridRows(planList, {0, 2, 3}), QStringList({"PL-90|" + MivoCommon::ShortDateText(today) + "|"
+                                                          + MivoCommon::ShortDateText(today.addDays(7))}));
     screenshot(plans, "plan_list");
     planList->SetRow(1);
     click(plans, "cmdView");
@@ -124,9 +126,10 @@ TEST_P(PlanRoad, AnOrderIsPlannedBlockedListedAndViewed)
     EXPECT_EQ(gridRows(grid(view, "flexMaterials"), {0, 5, 7, 8, 11, 12}), QStringList({"A-1|Bolt|6|20|5|5"}));
     screenshot(view, "plan_view_2_materials");
     click(view, "cmdNext");
-    EXPECT_EQ(gridRows(grid(view, "flexMachines"), {0, 5, 7}), QStringList({"M-1|Press|6.2"}));
+    EXPECT_EQ(gridRows(grid(view, "flexMachines"), {0, 5, 7}), QStringList({Testing::Local("M-1|Press|6.2")}));
     click(view, "cmdNext");
-    EXPECT_EQ(gridRows(grid(view, "flexTime"), {0, 4, 5, 6}), QStringList({"O-4|Turn|0.6|0", "O-5|Drill|0|0"}));
+    EXPECT_EQ(gridRows(grid(view, "flexTime"), {0, 4, 5, 6}),
+              QStringList({Testing::Local("O-4|Turn|0.6|0"), "O-5|Drill|0|0"}));
     screenshot(view, "plan_view_4_times");
     ok(view);
     ASSERT_EQ(top(), plans);

@@ -14,6 +14,8 @@
 //   production. The calendar: 8 hours a day from 2 to 6 March 2026.
 
 #include "common/Messages.h"
+#include "core/Numbers.h"
+#include "core/Values.h"
 #include "database/CurrentUser.h"
 #include "invoices/InvoiceForms.h"
 #include "materials/MaterialKinds.h"
@@ -153,14 +155,17 @@ protected:
         return fixedRows("SELECT " + columns + " FROM " + table + " WHERE ObjectEndDate = '" + Open + "'"
                          + (where.isEmpty() ? QString() : " AND " + where) + " ORDER BY ObjectID");
     }
-    // The cells of a grid row, joined by '|', quantities as fixed point.
+    // The cells of a grid row, joined by '|', quantities without trailing
+    // zeros in the locale's form (as the grid shows them).
     static QString gridRow(const Platform::FlexGrid *grid, int row, std::initializer_list<int> columns)
     {
         QStringList cells;
+        const QChar separator = MivoCommon::DecimalSeparator();
         for (int c : columns) {
             QString text = grid->TextMatrix(row, c);
             Currency value;
-            if (text.contains(u'.') && Currency::parse(text, value)) text = value.toString();
+            if (text.contains(separator) && MivoCommon::NumericCurrency(text, value))
+                text = MivoCommon::ShownAmount(value);
             cells << text;
         }
         return cells.join(u'|');

@@ -297,8 +297,9 @@ std::vector<QStringList> MaterialRows(const std::vector<MivoDataBase::PlanNeed> 
         const Currency inStock = stock.value(type).value(id);
         const Currency inProduction = production.value(type).value(id);
         rows.push_back({need.cell(11), need.cell(4), material, need.cell(6), need.cell(7), QString(), need.cell(12),
-                        QString(), quantity.toString(), inStock.toString(), inProduction.toString(),
-                        QStringLiteral("0"), MissingQuantity(quantity, inStock, inProduction, Currency()).toString()});
+                        QString(), MivoCommon::ShownAmount(quantity), MivoCommon::ShownAmount(inStock),
+                        MivoCommon::ShownAmount(inProduction), QStringLiteral("0"),
+                        MivoCommon::ShownAmount(MissingQuantity(quantity, inStock, inProduction, Currency()))});
     }
     return rows;
 }
@@ -309,7 +310,7 @@ std::vector<QStringList> MachineRows(const std::vector<MivoDataBase::PlanNeed> &
     rows.reserve(needs.size());
     for (const MivoDataBase::PlanNeed &need : needs)
         rows.push_back({need.cell(11), need.cell(4), need.cell(5), need.cell(6), need.cell(7), QString(), need.cell(12),
-                        QString(), AmountOf(need, 1).toString()});
+                        QString(), MivoCommon::ShownAmount(AmountOf(need, 1))});
     return rows;
 }
 
@@ -319,7 +320,7 @@ std::vector<QStringList> TimeRows(const std::vector<MivoDataBase::PlanNeed> &nee
     rows.reserve(needs.size());
     for (const MivoDataBase::PlanNeed &need : needs)
         rows.push_back({need.cell(15), need.cell(2), need.cell(3), need.cell(10), need.cell(9), need.cell(16),
-                        AmountOf(need, 1).toString(), QStringLiteral("0.000"), QString()});
+                        MivoCommon::ShownAmount(AmountOf(need, 1)), MivoCommon::ShownNumber(0, 3), QString()});
     return rows;
 }
 
@@ -350,7 +351,7 @@ QString EmployeesOfHours::operator()(const QString &hours) const
 {
     Currency h;
     if (!m_counts || !MivoDataBase::NeedAmount(hours.trimmed(), h, m_pointSeparator)) return QStringLiteral("0");
-    return QString::number(h.toDouble() / m_perEmployee, 'f', 3);
+    return MivoCommon::ShownNumber(h.toDouble() / m_perEmployee, 3);
 }
 
 } // namespace MivoProduction

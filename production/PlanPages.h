@@ -94,11 +94,13 @@ bool StockByMaterial(int materialType, bool production, QHash<QString, Currency>
 
 // The rows of the material grid (13 cells) for the merged material needs:
 // each with its stock and production quantity (types 1, 3 and 4 read once
-// each), outgoing 0 and the quantity still missing.
+// each), outgoing 0 and the quantity still missing. The amounts are shown
+// as the user reads them (the regional decimal separator), as in the other
+// grids.
 std::vector<QStringList> MaterialRows(const std::vector<NeedRow> &needs);
 std::vector<QStringList> MaterialRows(const std::vector<MivoDataBase::PlanNeed> &needs);
 // The rows of the machine grid (9 cells) and of the time grid (9 cells;
-// overtime "0.000", employees left empty).
+// overtime 0 with three decimals, employees left empty).
 std::vector<QStringList> MachineRows(const std::vector<NeedRow> &needs);
 std::vector<QStringList> MachineRows(const std::vector<MivoDataBase::PlanNeed> &needs);
 std::vector<QStringList> TimeRows(const std::vector<NeedRow> &needs);
@@ -107,8 +109,9 @@ std::vector<QStringList> TimeRows(const std::vector<MivoDataBase::PlanNeed> &nee
 // What stock, production and outgoing leave of the need (never below 0).
 Currency MissingQuantity(Currency need, Currency stock, Currency production, Currency outgoing);
 // The employees an operation of `hours` takes when one works `workTime`
-// plus `overTime` hours: "0.000" form, "0" when the texts are not numbers
-// or the hours of one employee are not above 0.
+// plus `overTime` hours, shown with three decimals ("0,125" on a desktop
+// with a decimal comma); "0" when the texts are not numbers or the hours of
+// one employee are not above 0. The texts may be shown or the program's own.
 QString EmployeesNeeded(const QString &hours, const QString &overTime, const QString &workTime);
 
 // EmployeesNeeded for the rows of one overtime and work time, those two

@@ -9,6 +9,8 @@
 #include "core/Numbers.h"
 #include "material_data/PlanNeeds.h"
 #include "production/PlanPages.h"
+#include "testing/LocalNumbers.h"
+#include "testing/ScopedLocale.h"
 
 namespace {
 
@@ -36,11 +38,12 @@ TEST(PlanPageSums, MissingQuantityAndEmployees)
         {"x", "0", "40", "0"},     {"4", "", "40", "0"},      {"4", "0", "x", "0"},  {"1", "-40", "40", "0"},
     };
     for (const auto &c : employees)
-        EXPECT_EQ(EmployeesNeeded(c.hours, c.overTime, c.workTime), c.employees) << c.hours << " " << c.overTime;
+        EXPECT_EQ(EmployeesNeeded(c.hours, c.overTime, c.workTime), Testing::Local(c.employees))
+            << c.hours << " " << c.overTime;
     // One reading of the overtime and work time serves rows of any hours.
     const EmployeesOfHours perRow(QStringLiteral("2"), QStringLiteral("38"));
     for (const auto &[hours, count] : {std::pair{"4", "0.100"}, {"x", "0"}, {"80", "2.000"}, {" 10 ", "0.250"}})
-        EXPECT_EQ(perRow(hours), count) << hours;
+        EXPECT_EQ(perRow(hours), Testing::Local(count)) << hours;
 }
 
 TEST_P(PlanNeeds, ScaledNeedsEqualTheNeedsReadForTheQuantity)
@@ -109,8 +112,8 @@ TEST_P(PlanNeeds, OrderRowsOfOneProductMergedAndReadOnce)
     const qint64 twoRows = MivoDataBase::PlanNeedsQueryCount() - before;
     ASSERT_EQ(times.size(), 2u);
     const std::vector<QStringList> rows = TimeRows(times);
-    EXPECT_EQ(rows[0].mid(5, 3), QStringList({"Turn", "4", "0.000"}));
-    EXPECT_EQ(EmployeesNeeded(rows[0][6], rows[0][7], "40"), "0.100");
+    EXPECT_EQ(rows[0].mid(5, 3), QStringList({"Turn", "4", Testing::Local("0.000")}));
+    EXPECT_EQ(EmployeesNeeded(rows[0][6], rows[0][7], "40"), Testing::Local("0.100"));
 
     // The same product again, in any number of rows, reads nothing more.
     const qint64 again = MivoDataBase::PlanNeedsQueryCount();
@@ -128,7 +131,7 @@ TEST_P(PlanNeeds, OrderRowsOfOneProductMergedAndReadOnce)
     ASSERT_TRUE(cache.Load(NeedKind::MachinesTools, {{"42", Currency::fromInt(3)}}, machines));
     const std::vector<QStringList> machineRows = MachineRows(machines);
     ASSERT_EQ(machineRows.size(), 1u);
-    EXPECT_EQ(machineRows[0][0] + "|" + machineRows[0][8], "M-1|3.1");
+    EXPECT_EQ(machineRows[0][0] + "|" + machineRows[0][8], Testing::Local("M-1|3.1"));
 }
 
 TEST_P(PlanNeeds, MaterialsAgainstStockAndProduction)

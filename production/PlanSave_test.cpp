@@ -10,11 +10,14 @@
 #include "common/MaterialType.h"
 #include "testing/ChangedElsewhere.h"
 #include "testing/EngineTest.h"
+#include "testing/LocalNumbers.h"
 #include "testing/RefusingRule.h"
+#include "testing/ScopedLocale.h"
 #include "testing/TableFixture.h"
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -70,9 +73,10 @@ TEST_P(PlanSave, WritesPlanRowsBlocksAndLowersRests)
     EXPECT_EQ(current("OrderPlanning", "RestQuantity, Quantity"), QStringList({"6|4", "0|6", "4|0"}));
     EXPECT_EQ(current("PlanningMaterials", "MaterialID, MaterialType, UnitType, MissingQuantity, BlockQuantity", where),
               QStringList({"1|1|1|25|25"}));
-    EXPECT_EQ(current("PlanningMachineTools", "MaterialID, MaterialType, Quantity", where), QStringList({"4|5|12.5"}));
+    EXPECT_EQ(current("PlanningMachineTools", "MaterialID, MaterialType, Quantity", where),
+              QStringList({Testing::Local("4|5|12.5")}));
     EXPECT_EQ(current("PlanningTimes", "OperationID, WorkTime, OverTime, EmployeeCount", where),
-              QStringList({"11|7.5|2|1.25"}));
+              QStringList({Testing::Local("11|7.5|2|1.25")}));
     // Newest stock first, each row giving at most its rest.
     EXPECT_EQ(current("ArticleEndStore", "RestQuantity, BlockedQuantity"), QStringList({"5|5", "0|10", "0|10"}));
     EXPECT_EQ(current("ArticleBlockStore", "EndStoreID, Quantity, RestQuantity, BlockQuantityType, PlanningID, "
@@ -116,6 +120,7 @@ struct BlockCase {
     const char *name;
     QString text;
     const char *key;
+    bool inC = false; // hostile only where the decimal separator is a point: judged under C
 };
 
 std::vector<BlockCase> HostileBlockQuantities()
@@ -128,7 +133,7 @@ std::vector<BlockCase> HostileBlockQuantities()
         {"1e20", "1e20", "QuantityTooLarge"},
         {"1e308", "1e308", "QuantityTooLarge"},
         {"abc", "abc", "EnterDigitQuantity"},
-        {"1,5 in the C locale", "1,5", "EnterDigitQuantity"},
+        {"1,5 in the C locale", "1,5", "EnterDigitQuantity", true},
         {"5,000 nines", QString(5000, u'9'), "EnterDigitQuantity"},
         {"1 OR 1=1", "1 OR 1=1", "EnterDigitQuantity"},
         {"a NUL", QStringLiteral("5") + QChar(0), "EnterDigitQuantity"},
@@ -138,8 +143,11 @@ std::vector<BlockCase> HostileBlockQuantities()
 
 TEST(PlanQuantity, BlockQuantityRefusal)
 {
-    for (const BlockCase &c : HostileBlockQuantities())
+    for (const BlockCase &c : HostileBlockQuantities()) {
+        std::optional<Testing::ScopedLocale> locale;
+        if (c.inC) locale.emplace(QLocale::c());
         EXPECT_EQ(BlockQuantityRefusal(c.text), QString::fromLatin1(c.key)) << c.name;
+    }
     for (const char *passes : {"0", "4", " 2.5 "}) EXPECT_EQ(BlockQuantityRefusal(passes), QString()) << passes;
 }
 
@@ -147,6 +155,8 @@ TEST_P(PlanSave, BlockQuantitiesTheFormRefusesKeepTheWholePlanOut)
 {
     stock("ArticleEndStore", 1, 1, "10", 1, "2025-01-01 00:00:00");
     for (const BlockCase &c : HostileBlockQuantities()) {
+        std::optional<Testing::ScopedLocale> locale;
+        if (c.inC) locale.emplace(QLocale::c());
         PlanData plan = Plan();
         plan.materials = {Material("1", "1", "1", "4"), Material("1", "1", "1", "0")};
         plan.materials[1].blockQuantity = c.text;
@@ -224,7 +234,7 @@ TEST_P(PlanSave, HoursTheFormNeverGivesKeepTheWholePlanOut)
     ASSERT_TRUE(result.saved) << boxes().join(' ').toStdString();
     EXPECT_EQ(current("Planning", "WorkTime, OverTime"), QStringList({"0|0"}));
     EXPECT_EQ(current("PlanningTimes", "OperationID, WorkTime, OverTime, EmployeeCount"),
-              QStringList({"11|7.5|2|1.25", "12|3|-5|0"}));
+              QStringList({Testing::Local("11|7.5|2|1.25"), "12|3|-5|0"}));
 }
 
 // The hours and employees hold the one limit of an amount: within it a
@@ -250,7 +260,7 @@ TEST_P(PlanSave, HoursHoldTheOneAmountLimit)
             }
             ASSERT_TRUE(result.saved) << boxes().join(' ').toStdString();
             EXPECT_EQ(current(f.table, f.column, f.where ? QString::fromLatin1(f.where) : QString()),
-                      QStringList({QString::fromLatin1(a.stored)}));
+                      QStringList({Testing::Local(a.stored)}));
             // The next case starts from the seeded rows again.
             for (const char *table : {"Planning", "PlanningOrder", "PlanningTimes", "OrderPlanning"})
                 ASSERT_TRUE(direct->execute(QStringLiteral("DELETE FROM ") + table));

@@ -3,12 +3,14 @@
 // every entry, the editing boxes, Eliminate, and a whole plan walked and
 // saved with its blocks, with pictures of the four pages.
 
+#include "core/DayTexts.h"
 #include "production/PlanFormFixture_test.h"
 
 #include "production/frmPlaning.h"
 #include "production/frmPlaningView.h"
 #include "shell/FormStack.h"
 #include "shell/SaveNotice.h"
+#include "testing/LocalNumbers.h"
 #include "testing/ScopedLocale.h"
 #include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
@@ -106,7 +108,7 @@ TEST_P(PlanWizard, EditingBoxesAndEliminate)
     EXPECT_NE(wizard->MachineGrid()->contextMenuPolicy(), Qt::CustomContextMenu);
     // Only the trackers with a rest, by product number; nothing planned yet;
     // the delivery and order dates in the desktop's format.
-    const auto day = [](int y, int m, int d) { return QLocale().toString(QDate(y, m, d), QLocale::ShortFormat); };
+    const auto day = [](int y, int m, int d) { return MivoCommon::ShortDateText(QDate(y, m, d)); };
     EXPECT_EQ(gridRows(orders, {0, 3, 8, 9, 11, 12, 13, 14, 15}),
               QStringList({"P-40|81|Pump|O-70|" + day(2026, 3, 5) + "|" + day(2026, 2, 20) + "|10|10|0",
                            "P-41|82|Valve|O-70|" + day(2026, 3, 6) + "|" + day(2026, 2, 20) + "|5|5|0"}));
@@ -190,7 +192,8 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
     // Page 3, and back: page 2 is computed afresh, the typed block gone.
     click(wizard, "cmdNext");
     ASSERT_EQ(page(wizard), "3");
-    EXPECT_EQ(gridRows(wizard->MachineGrid(), {0, 3, 6, 8}), QStringList({"M-1|5|Press|6.1333", "T-1|11|Wrench|4"}));
+    EXPECT_EQ(gridRows(wizard->MachineGrid(), {0, 3, 6, 8}),
+              QStringList({Testing::Local("M-1|5|Press|6.1333"), "T-1|11|Wrench|4"}));
     click(wizard, "cmdBack");
     ASSERT_EQ(page(wizard), "2");
     EXPECT_EQ(materials->TextMatrix(findRow(materials, {{0, "A-1"}, {4, "2"}}), 12), "0");
@@ -211,15 +214,16 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
                                  times->TextMatrix(r, 8)})
                         .join(u'|');
     timeRows.sort();
-    EXPECT_EQ(timeRows, QStringList({"O-1|0.4|0.000|0.010", "O-2|6|0.000|0.150", "O-3|0.0667|0.000|0.002"}));
+    EXPECT_EQ(timeRows, QStringList({Testing::Local("O-1|0.4|0.000|0.010"), Testing::Local("O-2|6|0.000|0.150"),
+                                     Testing::Local("O-3|0.0667|0.000|0.002")}));
     const int weld = findRow(times, {{0, "O-2"}});
     times->SetRow(weld);
     enter(wizard, "txtOverTime", "20");
-    EXPECT_EQ(times->TextMatrix(weld, 8), "0.100");
+    EXPECT_EQ(times->TextMatrix(weld, 8), Testing::Local("0.100"));
     box(wizard, "txtOverTime")->setText("8");
     click(wizard, "cmdOverTimeToAll");
     for (int r = 1; r < times->Rows(); ++r) EXPECT_EQ(times->TextMatrix(r, 7), "8");
-    EXPECT_EQ(times->TextMatrix(weld, 8), "0.125");
+    EXPECT_EQ(times->TextMatrix(weld, 8), Testing::Local("0.125"));
     screenshot(wizard, "plan_wizard_4_times");
 
     // OK: saved with its blocks, the oil's 2 left unblocked and said so; the
@@ -228,7 +232,8 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
     denied.insert("CreateProductionPlan");
     MivoForms::ClearSaveNotice();
     ok(wizard);
-    EXPECT_EQ(shown().size(), 1);
+    const QStringList refused = shown();
+    EXPECT_EQ(refused.size(), 1) << refused.join(' ').toStdString();
     EXPECT_EQ(MivoForms::LastSaveNotice(), "");
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Planning WHERE Number = 'PL-1'"), QStringList({"0"}));
     denied.clear();
@@ -249,7 +254,8 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
     EXPECT_EQ(currentRows("RestQuantity, BlockedQuantity", "ArticleEndStore"), QStringList({"7|3", "0|6", "1|3"}));
     QStringList hours = currentRows("OperationID, WorkTime, OverTime, EmployeeCount", "PlanningTimes");
     hours.sort();
-    EXPECT_EQ(hours, QStringList({"11|0.4|8|0.008", "12|6|8|0.125", "13|0.0667|8|0.001"}));
+    EXPECT_EQ(hours, QStringList({Testing::Local("11|0.4|8|0.008"), Testing::Local("12|6|8|0.125"),
+                                  Testing::Local("13|0.0667|8|0.001")}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM PlanningMachineTools").value(0), "2");
 }
 
@@ -291,7 +297,7 @@ TEST_P(PlanWizard, ACellTypedAndNotLeftGoesWithOk)
         EXPECT_EQ(page(wizard), "4");
         EXPECT_EQ(QApplication::focusWidget(), overTime);
         EXPECT_EQ(times->Row(), weld);
-        EXPECT_EQ(times->TextMatrix(weld, 7), "0.000");
+        EXPECT_EQ(times->TextMatrix(weld, 7), Testing::Local("0.000"));
         EXPECT_EQ(rows("SELECT COUNT(*) FROM Planning WHERE Number = 'PL-1'"), QStringList({"0"}));
     }
     retype("20");

@@ -5,6 +5,8 @@
 
 #include "common/Messages.h"
 #include "core/Currency.h"
+#include "core/Numbers.h"
+#include "core/Values.h"
 #include "database/CurrentUser.h"
 #include "production/PlanSave.h"
 #include "production/ProductionTables.h"
@@ -96,12 +98,15 @@ protected:
     {
         QStringList out = rows("SELECT " + columns + " FROM " + table + " WHERE ObjectEndDate = '" + Open + "'"
                                + (where.isEmpty() ? QString() : " AND " + where) + " ORDER BY ObjectID");
-        // Quantities as numbers, whatever the engine's decimals.
+        // Quantities as numbers, whatever the engine's decimals, in the
+        // locale's form (as the rows are read).
+        const QChar separator = MivoCommon::DecimalSeparator();
         for (QString &line : out) {
             QStringList cells = line.split(u'|');
             for (QString &cell : cells) {
                 Currency value;
-                if (cell.contains(u'.') && Currency::parse(cell, value)) cell = value.toString();
+                if (cell.contains(separator) && MivoCommon::NumericCurrency(cell, value))
+                    cell = MivoCommon::ShownAmount(value);
             }
             line = cells.join(u'|');
         }

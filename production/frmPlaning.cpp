@@ -271,7 +271,7 @@ bool frmPlaning::LoadTimes()
 {
     const Currency hours =
         MivoDataBase::GetWorkHours(m_dtpFromDate->date().startOfDay(), m_dtpToDate->date().startOfDay());
-    m_txtWorkTime->setText(hours.toString());
+    m_txtWorkTime->setText(MivoCommon::ShownAmount(hours));
     std::vector<MivoDataBase::PlanNeed> needs;
     const bool read = m_needs.Load(NeedKind::Times, PlannedProducts(), needs, false);
     std::vector<QStringList> rows = TimeRows(needs);
