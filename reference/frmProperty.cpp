@@ -468,8 +468,11 @@ void frmProperty::ShowValue(Setting &s, const QString &value)
     auto fail = [&s] { throw std::runtime_error(("The setting " + s.name + " cannot be shown").toStdString()); };
     switch (s.kind) {
     case Text:
-    case Tax:
     case Whole: qobject_cast<QLineEdit *>(s.control)->setText(value); break;
+    // A tax or ratio is kept as it was typed, perhaps on a desktop of the
+    // other decimal separator: shown as this user reads it, so that the box's
+    // check reads it back (a tax that is no number stands as stored).
+    case Tax: qobject_cast<QLineEdit *>(s.control)->setText(MivoCommon::NormalizeNumber(value, false, value)); break;
     case Ratio:
         qobject_cast<QLineEdit *>(s.control)->setText(MivoCommon::NormalizeNumber(value, false, QStringLiteral("0")));
         break;

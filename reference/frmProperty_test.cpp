@@ -6,6 +6,7 @@
 #include "reference/frmProperty.h"
 #include "reference/ReferenceKinds.h"
 
+#include "core/Numbers.h"
 #include "core/Values.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
@@ -17,6 +18,7 @@
 #include "shell/SaveNotice.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/ScopedDesktopLocale.h"
+#include "testing/LocalNumbers.h"
 #include "testing/ScopedLocale.h"
 #include "testing/TableFixture.h"
 #include "testing/UserInput.h"
@@ -141,7 +143,7 @@ TEST_P(PropertyForm, ShowsEachKindAndWritesEverySettingBack)
     EXPECT_EQ(form->findChild<QComboBox *>("cboCurrency")->currentText(), "USD");
     EXPECT_FALSE(form->findChild<QCheckBox *>("chkVariableAutomaticCalculation")->isChecked());
     EXPECT_TRUE(form->findChild<QRadioButton *>("optDesignedSamplingDistribution1")->isChecked());
-    EXPECT_EQ(form->findChild<QLineEdit *>("txtDesignedSamplingLTPD")->text(), "0.25");
+    EXPECT_EQ(form->findChild<QLineEdit *>("txtDesignedSamplingLTPD")->text(), Testing::Local("0.25"));
     EXPECT_EQ(form->findChild<QLineEdit *>("txtDesignedSamplingAQL")->text(), "0");
     EXPECT_EQ(form->findChild<QComboBox *>("cboAttributeInspectionUp")->currentIndex(), 0); // 9: no such item
     EXPECT_FALSE(form->findChild<QComboBox *>("cboVariableSamplingPlan")->isEnabled());
@@ -298,8 +300,11 @@ TEST_P(PropertyForm, ChecksWholeNumbersAndRatios)
                  {"1e300", frmProperty::Ratio, "CheckValueBetween"},
                  {"x", frmProperty::Ratio, "EnterDigit"},
                  {"19", frmProperty::Tax, ""},
+                 {"19.5", frmProperty::Tax, ""},
                  {"1x", frmProperty::Tax, "EnterDigitTax"}};
-    for (const auto &c : cases) EXPECT_EQ(frmProperty::SettingRefusal(c.kind, c.text).key, c.key) << c.text;
+    // Typed as a person of the running locale types them.
+    for (const auto &c : cases)
+        EXPECT_EQ(frmProperty::SettingRefusal(c.kind, Testing::Local(c.text)).key, c.key) << c.text;
 }
 
 // A count or ratio its box refuses is never stored, however the person
@@ -337,7 +342,7 @@ TEST_P(PropertyForm, ACountOrRatioBoxRefusesItsValueAtOkAndAtEnter)
             const QString before = stored(name);
             const int versionsBefore = versions(name);
             presenter->boxes.clear();
-            typeOver(box, QString::fromLatin1(c.typed));
+            typeOver(box, Testing::Local(c.typed));
             if (mouseOnOk)
                 Testing::ClickOK(form);
             else
@@ -349,12 +354,46 @@ TEST_P(PropertyForm, ACountOrRatioBoxRefusesItsValueAtOkAndAtEnter)
             EXPECT_EQ(QApplication::focusWidget(), box);
             EXPECT_EQ(stored(name), before);
             EXPECT_EQ(versions(name), versionsBefore);
-            typeOver(box, QString::fromLatin1(c.mended));
+            typeOver(box, Testing::Local(c.mended));
             Testing::ClickOK(form);
             EXPECT_EQ(presenter->boxes.size(), 1u);
             EXPECT_EQ(FormStack::PositionOf(form), 0);
-            EXPECT_EQ(stored(name), c.mended);
+            EXPECT_EQ(MivoCommon::ProgramNumberValue(stored(name)), QString::fromLatin1(c.mended).toDouble());
         }
+}
+
+// A tax and a ratio kept as typed on a desktop of the other decimal
+// separator show as this user reads them, and OK without a change saves the
+// settings with no message and the same values.
+TEST_P(PropertyForm, ATaxAndARatioTypedWithTheOtherSeparatorShowAsThisUserReadsThem)
+{
+    const struct {
+        const char *locale, *tax, *ratio, *shownTax, *shownRatio;
+    } cases[] = {
+        {"de_DE", "19.5", "0.25", "19,5", "0,25"},
+        {"de_DE", "19,5", "0,25", "19,5", "0,25"},
+        {"C", "19,5", "0,25", "19.5", "0.25"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.tax);
+        const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(c.locale))};
+        ASSERT_TRUE(direct->execute("DELETE FROM MivoProperty WHERE Name <> 'LastDateChange'"));
+        seed({{"Tax", c.tax}, {"DesignedSamplingLTPD", c.ratio}});
+        frmProperty *form = open();
+        auto *tax = form->findChild<QLineEdit *>("txtTax");
+        auto *ratio = form->findChild<QLineEdit *>("txtDesignedSamplingLTPD");
+        EXPECT_EQ(tax->text(), c.shownTax);
+        EXPECT_EQ(ratio->text(), c.shownRatio);
+        presenter->boxes.clear();
+        Testing::ClickOK(form);
+        QApplication::processEvents();
+        EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.front().text.toStdString();
+        EXPECT_EQ(FormStack::PositionOf(form), 0) << "closed after saving";
+        EXPECT_EQ(MivoCommon::ProgramNumberValue(stored("Tax")), 19.5);
+        EXPECT_EQ(MivoCommon::ProgramNumberValue(stored("DesignedSamplingLTPD")), 0.25);
+        if (FormStack::PositionOf(form) != 0) form->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_P(PropertyForm, TheSaveChecksEveryValueAgain)
@@ -366,7 +405,7 @@ TEST_P(PropertyForm, TheSaveChecksEveryValueAgain)
     for (const auto &s : form->Settings())
         if (s.kind == frmProperty::Whole && !whole) whole = qobject_cast<QLineEdit *>(s.control);
     ASSERT_NE(whole, nullptr);
-    whole->setText("4.5");
+    whole->setText(Testing::Local("4.5"));
     form->findChild<QLineEdit *>("txtTax")->setText("20");
     presenter->boxes.clear();
     ok(form);
