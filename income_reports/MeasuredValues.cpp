@@ -43,7 +43,7 @@ bool Yes(const QString &text)
     const QString t = text.trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
     bool number = false;
-    const double value = t.toDouble(&number);
+    const double value = MivoCommon::ProgramNumberValue(t, &number);
     return number && value != 0;
 }
 

@@ -8,6 +8,7 @@
 #include "income_reports/IncomeReportsFixture_test.h"
 #include "income_reports/MeasuredValues.h"
 #include "income_reports/frmMaterialChart.h"
+#include "testing/LocalNumbers.h"
 #include "ui/ComboRoutines.h"
 
 #include "charts/Charts.h"
@@ -70,10 +71,13 @@ protected:
         }
         insertRow("ArticleIncomeData", id, From, Open, columns, values);
     }
+    // The figures as shown (minimum, maximum, average) and the values
+    // (points, limits) written as the desktop shows numbers, to compare with
+    // one text.
     static QString Figures(const CriterionValues &c)
     {
         QStringList points;
-        for (const Currency &p : c.points) points << p.toString();
+        for (const Currency &p : c.points) points << Testing::Local(p.toString());
         return QStringList{c.Display(),
                            QString::number(c.measured),
                            QString::number(c.good),
@@ -82,8 +86,8 @@ protected:
                            c.MaximumText(),
                            c.AverageText(),
                            points.join(u' '),
-                           c.lower.toString(),
-                           c.upper.toString()}
+                           Testing::Local(c.lower.toString()),
+                           Testing::Local(c.upper.toString())}
             .join(u'|');
     }
     static QString Boxes(QWidget *form)
@@ -101,12 +105,13 @@ TEST_P(MeasuredValues, FiguresPerCriterion)
     std::vector<CriterionValues> criteria;
     ASSERT_TRUE(LoadMeasuredValues(1, "1", QDate(2024, 3, 5), QDate(2024, 3, 6), criteria));
     ASSERT_EQ(criteria.size(), 2u);
-    EXPECT_EQ(Figures(criteria[0]), "L-1   Length|3|2|1|10.11|10.15|10.1266666666667|10.12 10.11 10.15|10|10.2")
+    EXPECT_EQ(Figures(criteria[0]),
+              Testing::Local("L-1   Length|3|2|1|10.11|10.15|10.1266666666667|10.12 10.11 10.15|10|10.2"))
         << "position 1 of every sample first; the To day to its last second";
-    EXPECT_EQ(Figures(criteria[1]), "V-1   Burr free|3|2|1|0|100|66.6666666666667|0 100 100|0|100");
+    EXPECT_EQ(Figures(criteria[1]), Testing::Local("V-1   Burr free|3|2|1|0|100|66.6666666666667|0 100 100|0|100"));
     ASSERT_TRUE(LoadMeasuredValues(1, "1", QDate(2025, 1, 1), QDate(2025, 1, 1), criteria));
     ASSERT_EQ(criteria.size(), 2u) << "criteria of every stored inspection";
-    EXPECT_EQ(Figures(criteria[0]), "L-1   Length|0|0|0|0|0|0||10|10.2");
+    EXPECT_EQ(Figures(criteria[0]), Testing::Local("L-1   Length|0|0|0|0|0|0||10|10.2"));
     ASSERT_TRUE(LoadMeasuredValues(1, "2", QDate(2024, 3, 5), QDate(2024, 3, 6), criteria));
     EXPECT_TRUE(criteria.empty());
 }
@@ -129,14 +134,14 @@ TEST_P(MeasuredValues, FormStepsThroughTheCriteria)
     auto *name = form->findChild<QLineEdit *>("txtName");
     name->setProperty("Key", "1");
     click(form, "cmdChart");
-    EXPECT_EQ(Boxes(form), "L-1   Length|3|2|1|10.11|10.15|10.1266666666667");
+    EXPECT_EQ(Boxes(form), Testing::Local("L-1   Length|3|2|1|10.11|10.15|10.1266666666667"));
     auto *next = form->findChild<QPushButton *>("cmdNext");
     EXPECT_TRUE(next->isVisible());
     EXPECT_TRUE(next->isEnabled());
     EXPECT_FALSE(form->findChild<QPushButton *>("cmdBack")->isEnabled());
     click(form, "cmdNext");
     EXPECT_EQ(chart->CurrentCriterion(), 2);
-    EXPECT_EQ(Boxes(form), "V-1   Burr free|3|2|1|0|100|66.6666666666667");
+    EXPECT_EQ(Boxes(form), Testing::Local("V-1   Burr free|3|2|1|0|100|66.6666666666667"));
     EXPECT_FALSE(next->isEnabled());
     EXPECT_TRUE(chart->Chart(1)->isVisible());
     EXPECT_FALSE(chart->Chart(0)->isVisible());
@@ -147,7 +152,7 @@ TEST_P(MeasuredValues, FormStepsThroughTheCriteria)
     // A material without inspections: nothing of the last one stays.
     name->setProperty("Key", "2");
     click(form, "cmdChart");
-    EXPECT_EQ(Boxes(form), "||||||");
+    EXPECT_EQ(Boxes(form), Testing::Local("||||||"));
     EXPECT_FALSE(next->isVisible());
     EXPECT_EQ(chart->Chart(0), nullptr);
     // Another type forgets the material.
@@ -177,7 +182,7 @@ TEST_P(MeasuredValues, ThePlotAgreesWithTheFiguresAndNumbersItsSamples)
     QTest::mouseClick(form->findChild<QPushButton *>("cmdNext"), Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_EQ(chart->CurrentCriterion(), 2);
-    EXPECT_EQ(Boxes(form), "V-1   Burr free|3|2|1|0|100|66.6666666666667");
+    EXPECT_EQ(Boxes(form), Testing::Local("V-1   Burr free|3|2|1|0|100|66.6666666666667"));
     auto *view = qobject_cast<QChartView *>(chart->Chart(1));
     ASSERT_NE(view, nullptr);
     const QList<QAbstractSeries *> series = view->chart()->series();

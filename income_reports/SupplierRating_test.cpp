@@ -9,6 +9,7 @@
 #include "income_reports/IncomeReportsFixture_test.h"
 #include "income_reports/SupplierRating.h"
 #include "income_reports/frmMaterialSupplierIncome.h"
+#include "testing/LocalNumbers.h"
 #include "ui/FlexGrid.h"
 
 #include <QDateEdit>
@@ -215,7 +216,7 @@ TEST_P(SupplierRating, ReportShowsTheResultAndOpensTheRowsBehind)
     report->findChild<QLineEdit *>("txtSupplier")->setProperty("Key", "1");
     click(report, "cmdResult");
     EXPECT_EQ(report->findChild<QLineEdit *>("txtDeliveries")->text(), "2");
-    EXPECT_EQ(report->findChild<QLineEdit *>("txtResult")->text(), "75.00");
+    EXPECT_EQ(report->findChild<QLineEdit *>("txtResult")->text(), Testing::Local("75.00"));
     EXPECT_EQ(report->findChild<QLineEdit *>("txtSupplierType")->text(), "B");
     EXPECT_EQ(report->GridCount(), 3);
     EXPECT_EQ(report->CurrentPage(), 1);
@@ -247,7 +248,7 @@ TEST_P(SupplierRating, ReportShowsTheResultAndOpensTheRowsBehind)
     report->findChild<QDateEdit *>("dtpFromDate")->setDate(QDate(2024, 4, 1));
     click(report, "cmdResult");
     EXPECT_EQ(boxTexts(), QStringList{"The first day must not be later than the last day."});
-    EXPECT_EQ(report->findChild<QLineEdit *>("txtResult")->text(), "75.00");
+    EXPECT_EQ(report->findChild<QLineEdit *>("txtResult")->text(), Testing::Local("75.00"));
 }
 
 PELVARINE_BOTH_ENGINES(SupplierRating);

@@ -238,9 +238,7 @@ bool frmMaterialSupplierIncome::PrepareFlexResult()
     m_txtDeliveries->setText(QString::number(m_result.deliveries));
     m_txtPPM->setText(m_result.ppm);
     if (m_result.hasResult) {
-        QString text = QString::number(m_result.result.toDouble(), 'f', 2);
-        if (MivoCommon::DecimalSeparator() != u'.') text.replace(u'.', MivoCommon::DecimalSeparator());
-        m_txtResult->setText(text);
+        m_txtResult->setText(MivoCommon::ShownNumber(m_result.result.toDouble(), 2));
         m_txtSupplierType->setText(m_result.ratingName);
     }
     m_caption->UpdateStatusInPercent(0);

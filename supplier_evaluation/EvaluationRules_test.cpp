@@ -1,5 +1,7 @@
 #include "supplier_evaluation/EvaluationRules.h"
 
+#include "testing/LocalNumbers.h"
+
 #include <gtest/gtest.h>
 
 using namespace MivoSupplierEvaluation;
@@ -24,7 +26,12 @@ TEST(EvaluationRules, WeightsOfAScheme)
         {"eleven criteria", QStringList(10, "10") << "0", {"TooManyCriteria"}},
         {"eleven criteria not adding up", QStringList(11, "10"), {"TooManyCriteria", "PercentSumEqualTo100"}},
     };
-    for (const Case &c : cases) EXPECT_EQ(CheckSchemeWeights(c.weights), c.keys) << c.name;
+    // The weights as the scheme's grid holds them: in the desktop's form.
+    for (const Case &c : cases) {
+        QStringList shown;
+        for (const QString &w : c.weights) shown << Testing::Local(w);
+        EXPECT_EQ(CheckSchemeWeights(shown), c.keys) << c.name;
+    }
 }
 
 TEST(EvaluationRules, DefaultOfACriterion)

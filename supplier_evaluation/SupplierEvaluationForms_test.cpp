@@ -21,6 +21,7 @@
 #include "shell/records/RecordSave.h"
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
+#include "testing/LocalNumbers.h"
 #include "testing/TableFixture.h"
 #include "testing/UserInput.h"
 
@@ -235,7 +236,7 @@ TEST_P(EvaluationCards, PercentsOfTheValueAndRateDialogs)
             QWidget *dialog = top();
             ASSERT_NE(dialog, card);
             type(dialog, "txtName", "V");
-            type(dialog, "txtPercent", c.percent);
+            type(dialog, "txtPercent", Testing::Local(c.percent));
             presenter->boxes.clear();
             ok(dialog);
             if (QString(message).isEmpty()) {
@@ -317,7 +318,8 @@ TEST_P(EvaluationCards, TheCriterionSaveRefusesAPercentTheBoxRefuses)
         QWidget *card = open(61, 1, QString());
         type(card, "txtNumber", QStringLiteral("P-%1").arg(++n));
         type(card, "txtName", "Packaging");
-        Testing::PutOnlyRow(grid(card), {"1", "", "1", "True", "Intact", QString::fromLatin1(percent)});
+        // The row as the criterion's dialog hands it back: its box's text.
+        Testing::PutOnlyRow(grid(card), {"1", "", "1", "True", "Intact", Testing::Local(percent)});
         presenter->boxes.clear();
         ok(card);
         if (refused) {
@@ -472,7 +474,7 @@ protected:
     {
         grid(card)->SetRow(row);
         auto *box = card->findChild<QLineEdit *>("txtPercent");
-        box->setText(percent);
+        box->setText(Testing::Local(percent)); // as a person of the desktop types it
         emit box->editingFinished();
     }
 };
