@@ -259,6 +259,94 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM PlanningMachineTools").value(0), "2");
 }
 
+// A planner on a desktop with a decimal comma plans 4 pumps and 2 valves,
+// blocks 2,5 bolts of the second unit, gives every operation 12,5 hours of
+// overtime and the weld 7,5: the pages show the needs and count the
+// employees from the hours without a hint, the plan is saved, and what the
+// pages show and the plan stores are what the same plan gives under C.
+TEST_P(PlanWizard, APlanTypedWithADecimalCommaStoresWhatItStoresUnderC)
+{
+    // The numbers of the cells, as values: a cell the desktop's reader does
+    // not take is told as such.
+    const auto values = [](const Platform::FlexGrid *g, std::initializer_list<int> columns) {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r) {
+            QStringList cells{g->TextMatrix(r, 0)};
+            for (int c : columns) {
+                Currency value;
+                const QString text = g->TextMatrix(r, c);
+                cells << (MivoCommon::NumericCurrency(text, value) ? value.toString() : "no number: " + text);
+            }
+            out << cells.join(u'|');
+        }
+        out.sort();
+        return out;
+    };
+    const char *locales[] = {"C", "de_DE"};
+    QStringList seen[2], stored[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(locales[i]);
+        {
+            const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(locales[i]))};
+            frmPlaning *wizard = open();
+            ASSERT_NE(wizard, nullptr);
+            plan(wizard, "P-40", "4");
+            plan(wizard, "P-41", "2");
+            click(wizard, "cmdNext");
+            ASSERT_EQ(page(wizard), "2") << shown().join(' ').toStdString();
+            Platform::FlexGrid *materials = wizard->MaterialGrid();
+            materials->SetRow(findRow(materials, {{0, "A-1"}, {4, "2"}}));
+            enter(wizard, "txtBlockQuantity", Testing::Local("2.5"));
+            seen[i] << values(materials, {8, 9, 10, 12});
+            click(wizard, "cmdNext");
+            ASSERT_EQ(page(wizard), "3") << shown().join(' ').toStdString();
+            seen[i] << values(wizard->MachineGrid(), {8});
+            click(wizard, "cmdNext");
+            ASSERT_EQ(page(wizard), "4") << shown().join(' ').toStdString();
+            seen[i] << box(wizard, "txtWorkTime")->text();
+            Testing::Type(wizard, "txtOverTime", Testing::Local("12.5"), false);
+            click(wizard, "cmdOverTimeToAll");
+            Platform::FlexGrid *times = wizard->TimeGrid();
+            times->SetRow(findRow(times, {{0, "O-2"}}));
+            enter(wizard, "txtOverTime", Testing::Local("7.5"));
+            seen[i] << values(times, {6, 7, 8});
+            EXPECT_FALSE(wizard->findChild<QLabel *>("lblNoWorkTime")->isVisible());
+            EXPECT_FALSE(wizard->findChild<QLabel *>("lblNoOperationTime")->isVisible());
+            shown();
+            ok(wizard);
+            const QStringList told = shown();
+            ASSERT_EQ(FormStack::Count(), 0) << told.join(' ').toStdString();
+            // Only the oil, of which there is no stock, is left unblocked.
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told[0].startsWith("PlanningNotBlocked")) << told[0].toStdString();
+        }
+        // Read back as values: the same texts whatever the desktop was.
+        const Testing::ScopedLocale read{QLocale::c()};
+        stored[i] << currentRows("Number, WorkTime, OverTime", "Planning")
+                  << currentRows("MaterialType, UnitType, Quantity, MissingQuantity, BlockQuantity",
+                                 "PlanningMaterials")
+                  << currentRows("OperationID, WorkTime, OverTime, EmployeeCount", "PlanningTimes")
+                  << currentRows("MaterialID, Quantity", "PlanningMachineTools")
+                  << currentRows("RestQuantity, Quantity", "OrderPlanning")
+                  << currentRows("RestQuantity, BlockedQuantity", "ArticleEndStore");
+        // The next plan starts from the rows as seeded.
+        for (const char *table : {"Planning", "PlanningOrder", "PlanningMaterials", "PlanningMachineTools",
+                                  "PlanningTimes", "ArticleBlockStore", "ArticleEndStore", "OrderPlanning"})
+            ASSERT_TRUE(direct->execute(QStringLiteral("DELETE FROM ") + table)) << table;
+        stock(1, "10", 1, "2025-01-01 00:00:00");
+        stock(2, "6", 1, "2026-01-01 00:00:00");
+        stock(3, "4", 2, "2026-01-01 00:00:00");
+        tracker(81, 71, "10", "10");
+        tracker(82, 72, "5", "5");
+    }
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(stored[1], stored[0]);
+    // The hours and employees as the C desktop gave them: 6 hours of weld
+    // over 40 + 7.5 hours of one employee.
+    EXPECT_TRUE(stored[0].contains("12|6|7.5|0.126")) << stored[0].join(' ').toStdString();
+    EXPECT_TRUE(stored[0].contains("1|2|6|2.5|2.5")) << stored[0].join(' ').toStdString();
+}
+
 // A cell typed into its box and not left goes with OK, clicked with the
 // mouse at once; a text the box refuses is refused at OK and at Enter alike
 // with the box's message, once, the focus kept in the box, nothing saved.
