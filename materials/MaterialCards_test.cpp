@@ -10,6 +10,7 @@
 #include "materials/frmMaterialSupplierStep.h"
 
 #include "common/ReturnArray.h"
+#include "core/Numbers.h"
 #include "ui/FlexGrid.h"
 #include "reference/CardFixture_test.h"
 #include "reference/ReferenceTables.h"
@@ -21,6 +22,7 @@
 #include "tests/TestKinds.h"
 #include "tests/TestTables.h"
 #include "shell/records/RecordSave.h"
+#include "testing/LocalNumbers.h"
 #include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
 
@@ -216,13 +218,13 @@ TEST_P(MaterialCards, EveryKindAddedChangedReadBackSeenInHistoryAndDeletedWithIt
         // A price that is no number is refused on every card.
         type(card, "txtPrice", "abc");
         if (kind->packDimensions)
-            for (const char *b : {"txtLength", "txtWidth", "txtHeight"}) type(card, b, "2.5");
+            for (const char *b : {"txtLength", "txtWidth", "txtHeight"}) type(card, b, Testing::Local("2.5"));
         if (kind->operationPlan) setKey(card, "txtOperationPlan", "1");
         presenter->boxes.clear();
         ok(card);
         ASSERT_EQ(top(), card);
         EXPECT_EQ(messages(), QStringList{c.priceMessage});
-        type(card, "txtPrice", "12.5");
+        type(card, "txtPrice", Testing::Local("12.5"));
         card->findChild<QComboBox *>("cboUnits")->setCurrentIndex(2);
         if (kind->description) card->findChild<QPlainTextEdit *>("txtDescription")->setPlainText("Described");
         type(card, "txtLink", "https://example.com/m");
@@ -279,7 +281,7 @@ TEST_P(MaterialCards, EveryKindAddedChangedReadBackSeenInHistoryAndDeletedWithIt
         card = openCard(c.code, 2, id);
         EXPECT_EQ(box(card, "txtNumber")->text(), number);
         EXPECT_EQ(box(card, "txtName")->text(), "First name");
-        EXPECT_DOUBLE_EQ(box(card, "txtPrice")->text().toDouble(), 12.5);
+        EXPECT_DOUBLE_EQ(MivoCommon::NumericValue(box(card, "txtPrice")->text()), 12.5);
         EXPECT_EQ(card->findChild<QComboBox *>("cboUnits")->currentIndex(), 2);
         EXPECT_EQ(box(card, "txtLink")->text(), "https://example.com/m");
         if (kind->operationPlan) { EXPECT_EQ(box(card, "txtOperationPlan")->text(), "OP-1   Pump routing"); }
@@ -685,7 +687,7 @@ TEST_P(MaterialCards, AValueItsBoxRefusesIsNeverStored)
             QTest::mouseClick(edit, Qt::LeftButton);
             QTest::keyClick(edit, Qt::Key_End);
             while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
-            QTest::keyClicks(edit, c.text);
+            QTest::keyClicks(edit, Testing::Local(c.text));
             if (way == MouseOnOk) Testing::ClickOK(card);
             if (way == Enter) QTest::keyClick(edit, Qt::Key_Return);
             QApplication::processEvents();
@@ -724,7 +726,7 @@ TEST_P(MaterialCards, TheSaveRefusesALengthOrPeriodAnyCallerSends)
         values.Set("Number", number);
         values.Set("Name", "Sent");
         values.Set("Price", "1");
-        values.Set(c.column, c.text);
+        values.Set(c.column, Testing::Local(c.text));
         presenter->boxes.clear();
         QString id;
         const bool saved = MivoForms::RecordSave(c.code).Save(1, values, id);

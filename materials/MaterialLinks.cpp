@@ -33,15 +33,18 @@ MivoCommon::TextArray Fields(const QStringList &names, const QStringList &values
 QString FlagText(const QString &cell)
 {
     const QString t = cell.trimmed();
-    const bool on =
-        t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || (MivoCommon::IsNumeric(t) && t.toDouble() != 0);
+    bool number = false;
+    const double value = MivoCommon::ProgramNumberValue(t, &number);
+    const bool on = t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || (number && value != 0);
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 // A lock code that is no number is "unlocked".
 QString LockText(const QString &cell)
 {
-    return MivoCommon::IsNumeric(cell.trimmed()) ? QString::number(cell.trimmed().toDouble()) : QStringLiteral("2");
+    bool number = false;
+    const double value = MivoCommon::ProgramNumberValue(cell.trimmed(), &number);
+    return number ? QString::number(value) : QStringLiteral("2");
 }
 
 // A key that is no whole number above 0 is no key ("0").
