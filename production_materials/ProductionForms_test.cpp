@@ -19,6 +19,7 @@
 #include "tests/TestKinds.h"
 #include "tests/frmCriteria.h"
 #include "core/DayTexts.h"
+#include "testing/LocalNumbers.h"
 #include "testing/ScopedLocale.h"
 #include "shell/SaveNotice.h"
 #include "shell/StackedForm.h"
@@ -88,6 +89,48 @@ protected:
     }
 };
 
+// A storekeeper on a desktop with a decimal comma returns the rest of 5
+// bolts priced 2,50 from production: the editor shows the rest as that
+// desktop writes it, takes the return, and the warehouse row stored is the
+// one the same return stores under C.
+TEST_P(ProductionForms, AReturnOnADecimalCommaDesktopStoresWhatItStoresUnderC)
+{
+    articleRow(1, "5.5", "5");
+    articleRow(2, "5.5", "5");
+    const struct {
+        const char *locale, *key;
+    } runs[] = {{"C", "1"}, {"de_DE", "2"}};
+    QStringList stored[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(runs[i].locale);
+        {
+            const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(runs[i].locale))};
+            QWidget *list = Testing::OpenFromMenu("ProductionArticles");
+            ASSERT_NE(list, nullptr);
+            click(list, "cmdResult");
+            ASSERT_TRUE(selectKey(list, runs[i].key));
+            click(list, "cmdReturn");
+            auto *editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(text(editor, "txtRestQuantity"), "5");
+            EXPECT_EQ(text(editor, "txtTotalQuantity"), Testing::Local("5.5"));
+            editor->findChild<QPlainTextEdit *>("txtReason")->setPlainText("worn out");
+            ok(editor);
+            ASSERT_EQ(top(), list) << boxes().join(' ').toStdString();
+            EXPECT_TRUE(boxes().isEmpty());
+            closeForm(list);
+        }
+        // Read back as values: the same texts whatever the desktop was.
+        const Testing::ScopedLocale read{QLocale::c()};
+        EXPECT_EQ(current("ArticleProduction", QString::fromLatin1(runs[i].key).toInt(), "RestQuantity"), "0");
+        stored[i] = rows("SELECT Quantity, TotalQuantity, RestQuantity, PricePerUnit, MovementType FROM "
+                         "ArticleEndStore WHERE ArticleStoreID = "
+                         + QString::fromLatin1(runs[i].key));
+    }
+    EXPECT_EQ(stored[0], QStringList({"5|5|5|2.5|3"}));
+    EXPECT_EQ(stored[1], stored[0]);
+}
+
 TEST_P(ProductionForms, ListReturnAndReportFromTheMenu)
 {
     articleRow(1, "5", "5");
@@ -106,7 +149,7 @@ TEST_P(ProductionForms, ListReturnAndReportFromTheMenu)
     EXPECT_EQ(cell(list, 1, 1), "1");
     EXPECT_EQ(cell(list, 1, 22), "Bolt");
     EXPECT_EQ(cell(list, 1, 25), "WP-1");
-    EXPECT_EQ(cell(list, 1, 29), QLocale().toString(QDate(2021, 3, 4), QLocale::ShortFormat));
+    EXPECT_EQ(cell(list, 1, 29), MivoCommon::ShortDateText(QDate(2021, 3, 4)));
     EXPECT_EQ(cell(list, 2, 1), "2");
     EXPECT_EQ(cell(list, 2, 25), "") << "listed without a workplace";
     EXPECT_EQ(amount(text(list, "txtTotal")), "8");
@@ -216,9 +259,8 @@ TEST_P(ProductionForms, AToolCalibratedTwiceWithItsSubstitute)
     ASSERT_EQ(history->History()->FlexRows(), 2);
     EXPECT_EQ(history->PendingRow(), 1);
     // The pending row shows its days in the desktop's format.
-    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 0), QLocale().toString(today, QLocale::ShortFormat));
-    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 8),
-              QLocale().toString(today.addMonths(1), QLocale::ShortFormat));
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 0), MivoCommon::ShortDateText(today));
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 8), MivoCommon::ShortDateText(today.addMonths(1)));
     // Calibrate again: the pending row's values, and the same row overwritten.
     click(history, "cmdCalibrate");
     dialog = qobject_cast<frmToolCalibrate *>(top());
@@ -486,7 +528,7 @@ TEST_P(ProductionForms, TheChooserTakesOnePieceOfAToolAndHandsItsColumnsBack)
                       {23, "Gauge"},
                       {32, "TB-2"}});
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-    EXPECT_EQ(answer(30, 1), QLocale().toString(QDate(2021, 3, 4), QLocale::ShortFormat));
+    EXPECT_EQ(answer(30, 1), MivoCommon::ShortDateText(QDate(2021, 3, 4)));
     EXPECT_EQ(amount(answer(34, 1)), "1");
 }
 
@@ -636,10 +678,8 @@ TEST_P(ProductionForms, TheStockRowsCalibrationShowsTheBookedFirstPeriod)
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 2), "2010-01-15");
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 3), "2010-07-15");
     // The days shown in the desktop's format.
-    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 0),
-              QLocale().toString(QDate(2010, 1, 15), QLocale::ShortFormat));
-    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 8),
-              QLocale().toString(QDate(2010, 7, 15), QLocale::ShortFormat));
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 0), MivoCommon::ShortDateText(QDate(2010, 1, 15)));
+    EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 8), MivoCommon::ShortDateText(QDate(2010, 7, 15)));
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 6), "6");
     EXPECT_FALSE(button(history, "cmdCalibrate")->isEnabled()) << "viewed only";
     closeForm(history);

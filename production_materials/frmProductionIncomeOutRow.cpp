@@ -261,9 +261,11 @@ void frmProductionIncomeOutRow::ShowRow(const ProductionRowView &view)
     m_txtLotNumber->setText(row.lotNumber);
     m_txtBarCode->setText(row.barCode);
     Currency c;
-    m_txtTotalQuantity->setText(MivoCommon::NumericCurrency(view.totalQuantity.trimmed(), c) ? c.toString()
-                                                                                             : QString());
-    m_txtRestQuantity->setText(MivoCommon::NumericCurrency(row.restQuantity.trimmed(), c) ? c.toString() : QString());
+    // Shown as the user reads amounts (the texts may be the grid's or the program's own).
+    m_txtTotalQuantity->setText(
+        MivoCommon::ProgramCurrency(view.totalQuantity.trimmed(), c) ? MivoCommon::ShownAmount(c) : QString());
+    m_txtRestQuantity->setText(MivoCommon::ProgramCurrency(row.restQuantity.trimmed(), c) ? MivoCommon::ShownAmount(c)
+                                                                                          : QString());
     m_txtDate->setText(DayOf(view.storeDate));
     m_txtReason->setPlainText(view.reason);
     m_calibrationId = row.toolCalibrationId;
