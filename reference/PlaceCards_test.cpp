@@ -21,6 +21,8 @@
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "shell/StackedForm.h"
+#include "testing/LocalNumbers.h"
+#include "testing/ScopedLocale.h"
 #include "testing/TableFixture.h"
 #include "testing/OpenFromMenu.h"
 #include "testing/UserInput.h"
@@ -491,7 +493,7 @@ TEST_P(PlaceCards, SubModuleWithUnitFlagsBarcodesAndUniqueNumberOnAdd)
 
     type(card, "txtNumber", "SM-1");
     type(card, "txtName", "Rotor");
-    type(card, "txtPrice", "12.5");
+    type(card, "txtPrice", Testing::Local("12.5"));
     type(card, "txtBarcodeLength", "8");
     units->setCurrentIndex(1);
     card->findChild<QCheckBox *>("chkExactQuantity")->setChecked(true);
@@ -551,6 +553,50 @@ TEST_P(PlaceCards, SubModuleWithUnitFlagsBarcodesAndUniqueNumberOnAdd)
     EXPECT_FALSE(card->findChild<QCheckBox *>("chkPilotRun")->isEnabled());
     EXPECT_FALSE(card->findChild<QPushButton *>("cmdChooseDocument")->isEnabled());
     EXPECT_FALSE(card->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
+}
+
+// On a desktop with a decimal comma the sub-module's price is read as its
+// user types it: "12,5" is stored as 12.5; "1.000" (a thousand, grouped) and
+// a text that is no number are refused with the price's message, nothing
+// stored.
+TEST_P(PlaceCards, ASubModulePriceIsReadAsAGermanUserTypesIt)
+{
+    const Testing::ScopedLocale german{QLocale(QStringLiteral("de_DE"))};
+    QWidget *list = openFromMenu("AdministrationSubModules");
+    ASSERT_NE(list, nullptr);
+    const struct {
+        const char *typed;
+        bool stored;
+    } cases[] = {{"1.000", false}, {"12.5", false}, {"abc", false}, {"12,5", true}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        click(list, "cmdAddNew");
+        QWidget *card = top();
+        ASSERT_EQ(card->objectName(), "frmSubModule");
+        const QString number = QStringLiteral("SM-%1").arg(++n);
+        type(card, "txtNumber", number);
+        type(card, "txtName", "Rotor");
+        type(card, "txtPrice", QString::fromLatin1(c.typed));
+        presenter->boxes.clear();
+        ok(card);
+        auto stored = read("SELECT Price FROM SubModule WHERE Number = '" + number + "'");
+        if (!c.stored) {
+            EXPECT_EQ(top(), card);
+            ASSERT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_EQ(presenter->boxes[0].text, "Please enter the price.");
+            EXPECT_EQ(stored.recordCount(), 0);
+            closeForm(card);
+            continue;
+        }
+        EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.front().text.toStdString();
+        ASSERT_EQ(top(), list);
+        ASSERT_EQ(stored.recordCount(), 1);
+        const QVariant price = stored.value(0);
+        EXPECT_EQ(price.metaType() == QMetaType::fromType<Currency>() ? price.value<Currency>().toDouble()
+                                                                      : price.toDouble(),
+                  12.5);
+    }
 }
 
 PELVARINE_BOTH_ENGINES(PlaceCards);

@@ -7,6 +7,7 @@
 #include "common/Openers.h"
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
+#include "core/Numbers.h"
 #include "database/FieldText.h"
 #include "database/Schema.h"
 #include "database/StoredFiles.h"
@@ -167,7 +168,9 @@ void frmSubModule::AddChecks(RecordSave &save) const
         const QString number = values.Value(QStringLiteral("Number"));
         if (values.Value(QStringLiteral("Name")).isEmpty()) keys << QStringLiteral("EnterName");
         if (number.isEmpty()) keys << QStringLiteral("EnterNumber");
-        if (values.Value(QStringLiteral("Price")).isEmpty()) keys << QStringLiteral("EnterPrice");
+        // The price is a number as the user types it: on a desktop with a
+        // decimal comma "1.000" is no price (it is never stored as 1).
+        if (!MivoCommon::IsNumeric(values.Value(QStringLiteral("Price")))) keys << QStringLiteral("EnterPrice");
         if (action == 1 && !number.isEmpty() && CountExistingNumber(table, number, QString()) != 0)
             keys << QStringLiteral("ExistingNumber");
         return keys;
