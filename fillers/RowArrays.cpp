@@ -46,7 +46,7 @@ void SortComboByValue(QComboBox *combo)
     std::vector<Entry> entries;
     for (int i = 0; i < combo->count(); ++i) {
         bool ok = false;
-        const double value = MivoCommon::NumericValue(combo->itemText(i), &ok);
+        const double value = MivoCommon::ProgramNumberValue(combo->itemText(i), &ok);
         entries.push_back({combo->itemText(i), combo->itemData(i), ok, value});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {

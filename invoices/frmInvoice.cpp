@@ -211,12 +211,15 @@ void frmInvoice::InitAction()
     if (m_cboDocumentType->count() > 0) m_cboDocumentType->setCurrentIndex(0);
     m_status = 0;
     switch (m_action) {
-    case 1:
+    case 1: {
         LockForm(false);
-        m_txtTax->setText(MivoDataBase::GetPropertyValue(QStringLiteral("Tax")));
+        // The stored setting as this user reads it, whichever separator it was typed with.
+        const QString tax = MivoDataBase::GetPropertyValue(QStringLiteral("Tax"));
+        m_txtTax->setText(MivoCommon::NormalizeNumber(tax, false, tax));
         m_caption->setOKvisible(true);
         m_cmdCancel->setVisible(false);
         break;
+    }
     case 3:
     case 4:
         LoadRecordset();

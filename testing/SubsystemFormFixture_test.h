@@ -5,6 +5,8 @@
 // helpers its tests read the tables and forms with. The rows each fixture
 // writes stay in its own fixture.
 
+#include "core/Numbers.h"
+#include "core/Values.h"
 #include "core/Currency.h"
 #include "reference/CardFixture_test.h"
 #include "shell/MenuDispatcher.h"
@@ -33,9 +35,14 @@ protected:
         QStringList out;
         for (const QString &line : rows(sql)) {
             QStringList cells = line.split(u'|');
+            // An amount as the user of the running locale reads it, however
+            // the engine handed it ("0.4000" from the server, "0,4" as a
+            // stored double's regional text).
+            const QChar sep = MivoCommon::DecimalSeparator();
             for (QString &cell : cells) {
                 Currency c;
-                if (cell.contains(u'.') && Currency::parse(cell, c)) cell = c.toString();
+                if ((cell.contains(u'.') || cell.contains(sep)) && Currency::parse(cell, c))
+                    cell = MivoCommon::ShownAmount(c);
             }
             out << cells.join(u'|');
         }
