@@ -4,6 +4,7 @@
 #include "app/Subsystems.h"
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
+#include "common/Messages.h"
 #include "common/Settings.h"
 #include "database/Connections.h"
 #include "database/Schema.h"
@@ -53,6 +54,27 @@ bool Fail(QString *error, const QString &text)
 {
     if (error) *error = text;
     return false;
+}
+
+// A message of the program's own dictionary texts with its "###" places
+// filled: the set-up says it before any dictionary file is there.
+QString BuiltInMessage(const QString &key, const QStringList &parameters)
+{
+    for (const QStringList &r : Dictionary::Rows(QStringLiteral("messages"))) {
+        if (r.value(0) == key)
+            return MivoCommon::FillParameters(r.value(1).replace(QStringLiteral("#%#"), QStringLiteral("\n")),
+                                              MivoCommon::TextList::fromItems(parameters));
+    }
+    return key;
+}
+
+// The server's character sets in which it makes no collation of ICU, the
+// text columns' collation (they compare without case): a database in one
+// cannot hold the program's tables.
+bool CharacterSetWithoutCollation(const QString &encoding)
+{
+    return encoding == QLatin1String("SQL_ASCII") || encoding == QLatin1String("MULE_INTERNAL")
+           || encoding == QLatin1String("EUC_JIS_2004");
 }
 
 bool InsertRows(Db::Connection &conn, const QString &table, const QStringList &columns,
@@ -299,10 +321,21 @@ bool PrepareServerDatabase(const Options &options, QString *error)
     if (!problem.isEmpty()) return Fail(error, problem);
     auto conn = Db::Connection::create(ServerConnectionSpec(options, QStringLiteral("postgres")));
     if (!conn->open()) return Fail(error, conn->lastError());
+    // The database's character set: its own when it exists, else the one
+    // CREATE DATABASE gives it, template1's. One the program cannot use is
+    // refused before anything is made.
     Db::Recordset rs;
-    if (!conn->query(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), rs, {options.catalog}))
+    if (!conn->query(QStringLiteral("SELECT datname, pg_encoding_to_char(encoding) FROM pg_database "
+                                    "WHERE datname IN (?, 'template1') ORDER BY datname = 'template1'"),
+                     rs, {options.catalog}))
         return Fail(error, conn->lastError());
-    if (rs.eof()) {
+    const bool exists = !rs.eof() && rs.value(0).toString() == options.catalog;
+    const QString encoding = rs.eof() ? QString() : rs.value(1).toString();
+    if (CharacterSetWithoutCollation(encoding))
+        return Fail(error, BuiltInMessage(QStringLiteral("ServerCharacterSetUnusable"),
+                                          {encoding, options.catalog,
+                                           options.host + (options.port.isEmpty() ? QString() : u':' + options.port)}));
+    if (!exists) {
         if (!conn->execute(QStringLiteral("CREATE DATABASE ") + Db::CatalogSql(options.catalog)))
             return Fail(error, conn->lastError());
     }
@@ -357,6 +390,53 @@ QString ExistingInstallation(const Options &options)
     return QString();
 }
 
+namespace {
+
+// What a set-up makes in its folder, taken back unless it is kept: the
+// installation's files (and the embedded engine's files beside them) that
+// were not there before, then the folders it made, each when it is empty
+// by then. What was there before stays as it was.
+class MadeInFolder {
+public:
+    explicit MadeInFolder(const QString &folder) : m_folder(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+    {
+        for (const QString &name :
+             {QStringLiteral("pelvarine.ini"), QStringLiteral("dictionary.sqlite"), QStringLiteral("main.sqlite")})
+            for (const QString &suffix :
+                 {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+                const QString path = m_folder + u'/' + name + suffix;
+                if (!QFileInfo::exists(path)) m_files << path;
+            }
+    }
+    MadeInFolder(const MadeInFolder &) = delete;
+    MadeInFolder &operator=(const MadeInFolder &) = delete;
+    ~MadeInFolder()
+    {
+        if (m_kept) return;
+        for (const QString &path : std::as_const(m_files)) QFile::remove(path);
+        for (const QString &folder : std::as_const(m_folders)) QDir().rmdir(folder);
+    }
+    // Makes the folder, with the ones above it that are missing.
+    bool makeFolder()
+    {
+        for (QString folder = m_folder; !QFileInfo::exists(folder);) {
+            m_folders << folder;
+            const QString above = QFileInfo(folder).absolutePath();
+            if (above == folder) break;
+            folder = above;
+        }
+        return QDir().mkpath(m_folder);
+    }
+    void keep() { m_kept = true; }
+
+private:
+    QString m_folder;
+    QStringList m_files, m_folders; // the folders from the deepest up
+    bool m_kept = false;
+};
+
+} // namespace
+
 bool Install(Options &options, QString *settingsPath, QString *error)
 {
     // A name the program could not open again, and an existing
@@ -371,10 +451,11 @@ bool Install(Options &options, QString *settingsPath, QString *error)
     const QString existing = ExistingInstallation(options);
     if (!existing.isEmpty()) return Fail(error, existing);
     if (options.adminName.trimmed().isEmpty()) return Fail(error, QStringLiteral("The administrator needs a name."));
+    // A set-up that fails from here on takes back what it made in the folder.
+    MadeInFolder made(options.folder);
     // Only a folder made here gets owner-only permissions; an existing one keeps its own.
     if (!QFileInfo::exists(options.folder)) {
-        if (!QDir().mkpath(options.folder))
-            return Fail(error, QStringLiteral("Cannot create the folder ") + options.folder);
+        if (!made.makeFolder()) return Fail(error, QStringLiteral("Cannot create the folder ") + options.folder);
         QFile::setPermissions(options.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     options.folder = QFileInfo(options.folder).absoluteFilePath();
@@ -397,6 +478,7 @@ bool Install(Options &options, QString *settingsPath, QString *error)
     MivoDataBase::RefreshStatistics(*conn);
     const QString ini = options.folder + QStringLiteral("/pelvarine.ini");
     if (!WriteSettingsFile(ini, options)) return Fail(error, QStringLiteral("Cannot write ") + ini);
+    made.keep();
     if (settingsPath) *settingsPath = ini;
     return true;
 }

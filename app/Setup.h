@@ -96,7 +96,9 @@ inline Db::ConnectionSpec ServerConnectionSpec(const Options &options, const QSt
     return spec;
 }
 // For the server kind: makes the database (and citext) when missing; a name
-// Db::CatalogNameProblem refuses is refused, made beforehand or not.
+// Db::CatalogNameProblem refuses is refused, made beforehand or not, and so
+// is a database (or, to be made, the server's template1) in a character set
+// the server makes no case-blind collation in (SQL_ASCII, …), naming it.
 bool PrepareServerDatabase(const Options &options, QString *error);
 bool WriteSettingsFile(const QString &path, const Options &options);
 
@@ -105,7 +107,9 @@ bool WriteSettingsFile(const QString &path, const Options &options);
 // program's tables); empty when they do not.
 QString ExistingInstallation(const Options &options);
 // Everything: databases, dictionary and settings file. Answers the settings
-// file's path. An existing installation is refused before anything changes.
+// file's path. An existing installation is refused before anything changes;
+// a set-up that fails takes back the files and folders it made in the
+// folder (what was there before stays), so that it can run again.
 bool Install(Options &options, QString *settingsPath, QString *error);
 
 QString GeneratePassword();

@@ -10,11 +10,13 @@
 #include "shell/Startup.h"
 
 #include "platform/ServerCatalog.h"
+#include "testing/OwnServer.h"
 #include "testing/TestEnvironment.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1160,6 +1163,178 @@ TEST(SetupTool, RefusesAnEmptyPasswordOnStandardInput)
     EXPECT_NE(tool.exitCode(), 0);
     EXPECT_TRUE(tool.readAllStandardError().contains("empty password"));
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+namespace {
+
+// What a folder holds, to compare before and after: its permissions, then
+// each entry by name with its bytes (a folder's as what it holds); "none"
+// when there is no folder.
+QString FolderState(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists()) return QStringLiteral("none");
+    QStringList state{QString::number(int(info.permissions()), 16)};
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        QFile file(entry.filePath());
+        const QString bytes = entry.isDir()                    ? u'[' + FolderState(entry.filePath()) + u']'
+                              : file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex())
+                                                               : QStringLiteral("unread");
+        state << entry.fileName() + u'=' + bytes;
+    }
+    return state.join(u' ');
+}
+
+struct ToolAnswer {
+    int code = -1;
+    QString told; // standard error
+};
+
+// pelvarine-setup run with the arguments, the server's password in PGPASSWORD
+// (none when empty).
+ToolAnswer RunSetupTool(const QStringList &arguments, const QString &password)
+{
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("PGPASSWORD");
+    if (!password.isEmpty()) environment.insert("PGPASSWORD", password);
+    tool.setProcessEnvironment(environment);
+    tool.start(QCoreApplication::applicationDirPath() + "/pelvarine-setup", arguments);
+    if (!tool.waitForFinished(180000)) return {-1, "did not end"};
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+} // namespace
+
+// A set-up that fails takes back what it made in the folder, and only that:
+// a folder it made goes, with the ones above it that it made; one that was
+// there keeps what it held, and its permissions. The same command then runs
+// into that folder, with the server put right or for the embedded engine. A
+// server whose databases take a character set the program cannot use
+// (SQL_ASCII) is refused naming it, before a database is made there.
+TEST(SetupTool, AFailedSetUpLeavesTheFolderAsItWasAndTheCommandRunsAgainIntoIt)
+{
+    Testing::OwnServer::Kind withPassword, inAscii;
+    withPassword.password = "right-password";
+    inAscii.encoding = "SQL_ASCII";
+    Testing::OwnServer guarded(withPassword), ascii(inAscii);
+    ASSERT_TRUE(guarded.ok() && ascii.ok())
+        << "no PostgreSQL server could be started: run the tests through scripts/test.sh";
+    const auto on = [](quint16 port, const QString &catalog) {
+        return QStringList{"--server", QStringLiteral("127.0.0.1:%1").arg(port), "--catalog", catalog, "--user",
+                           "postgres"};
+    };
+    const QStringList embedded;
+    struct Case {
+        const char *what;
+        quint16 port;
+        QString password;      // of the failing run
+        const char *told;      // in its message
+        bool againOnTheServer; // else embedded
+        QString againPassword;
+    };
+    const int closed = FreePort();
+    ASSERT_GT(closed, 0);
+    for (const Case &c :
+         {Case{"a closed port", quint16(closed), {}, "Connection refused", false, {}},
+          Case{"a wrong password", guarded.port(), "wrong-password", "password authentication failed", true,
+               "right-password"},
+          Case{"an SQL_ASCII server", ascii.port(), {}, "the character set SQL_ASCII of the database", false, {}}}) {
+        for (const bool madeBefore : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (madeBefore ? ", a folder made before" : ", a new folder"));
+            QTemporaryDir dir;
+            const QString folder = dir.path() + (madeBefore ? "/install" : "/new/install");
+            const QString catalog = madeBefore ? "pelvarine_before" : "pelvarine_new";
+            if (madeBefore) {
+                ASSERT_TRUE(QDir().mkpath(folder + "/letters"));
+                QFile own(folder + "/notes.txt");
+                ASSERT_TRUE(own.open(QIODevice::WriteOnly) && own.write("my notes") == 8);
+                own.close();
+                ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                              | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                              | QFileDevice::ExeGroup));
+            }
+            const QString before = FolderState(dir.path());
+
+            const ToolAnswer failed = RunSetupTool(QStringList{"--folder", folder} + on(c.port, catalog), c.password);
+            EXPECT_EQ(failed.code, 1) << failed.told.toStdString();
+            EXPECT_TRUE(failed.told.contains(c.told)) << failed.told.toStdString();
+            EXPECT_FALSE(failed.told.contains("provider")) << "the server's own collation error";
+            EXPECT_EQ(FolderState(dir.path()).toStdString(), before.toStdString());
+            if (c.port == ascii.port()) {
+                Setup::Options server;
+                server.host = "127.0.0.1";
+                server.port = QString::number(ascii.port());
+                server.user = "postgres";
+                auto admin = Db::Connection::create(Setup::ServerConnectionSpec(server, "postgres"));
+                ASSERT_TRUE(admin->open()) << admin->lastError().toStdString();
+                Db::Recordset rs;
+                ASSERT_TRUE(admin->query("SELECT COUNT(*) FROM pg_database WHERE datname = ?", rs, {catalog}));
+                EXPECT_EQ(rs.value(0).toInt(), 0) << "a database made on the server";
+            }
+
+            const ToolAnswer again =
+                RunSetupTool(QStringList{"--folder", folder} + (c.againOnTheServer ? on(c.port, catalog) : embedded),
+                             c.againPassword);
+            EXPECT_EQ(again.code, 0) << again.told.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(folder + "/pelvarine.ini"));
+            if (madeBefore) {
+                QFile own(folder + "/notes.txt");
+                EXPECT_TRUE(own.open(QIODevice::ReadOnly) && own.readAll() == "my notes");
+            }
+        }
+    }
+}
+
+// A database made beforehand in a character set the program cannot use (the
+// server makes no case-blind collation in it) is refused naming that set,
+// before anything is made in it or in the folder; one it can use (LATIN1)
+// is installed into.
+TEST(SetupCatalog, ADatabaseInACharacterSetTheProgramCannotUseIsRefusedUntouched)
+{
+    if (Testing::PostgresConninfo().isEmpty()) GTEST_SKIP() << "no test server";
+    Testing::Installation shared(Db::Engine::Postgres);
+    ASSERT_TRUE(shared.ok()) << shared.error().toStdString();
+    auto admin = Db::Connection::create(Setup::ServerConnectionSpec(shared.options(), "postgres"));
+    ASSERT_TRUE(admin->open()) << admin->lastError().toStdString();
+    const QString unique = QString::number(QCoreApplication::applicationPid());
+    struct Case {
+        QString encoding;
+        bool usable;
+        bool opens; // to a client in UTF8 (the server converts none to MULE_INTERNAL)
+    };
+    for (const auto &[encoding, usable, opens] : {Case{"SQL_ASCII", false, true}, Case{"MULE_INTERNAL", false, false},
+                                                  Case{"EUC_JIS_2004", false, true}, Case{"LATIN1", true, true}}) {
+        SCOPED_TRACE(encoding.toStdString());
+        const QString catalog = "pelvarine_set_" + unique + "_" + encoding.toLower();
+        ASSERT_TRUE(admin->execute("CREATE DATABASE " + Db::CatalogSql(catalog) + " WITH ENCODING '" + encoding
+                                   + "' TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C'"))
+            << admin->lastError().toStdString();
+        QTemporaryDir dir;
+        Setup::Options options = shared.options();
+        options.folder = dir.path() + "/new";
+        options.catalog = catalog;
+        QString path, error;
+        EXPECT_EQ(Setup::Install(options, &path, &error), usable) << error.toStdString();
+        if (!usable) {
+            EXPECT_TRUE(error.contains("the character set " + encoding + " of the database " + catalog))
+                << error.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(dir.path() + "/new"));
+        }
+        if (!usable && opens) {
+            auto made = Db::Connection::create(Setup::ServerConnectionSpec(options, catalog));
+            ASSERT_TRUE(made->open()) << made->lastError().toStdString();
+            EXPECT_TRUE(made->tableNames().isEmpty());
+            Db::Recordset rs;
+            ASSERT_TRUE(made->query("SELECT (SELECT COUNT(*) FROM pg_extension WHERE extname = 'citext') + "
+                                    "(SELECT COUNT(*) FROM pg_collation WHERE collname = 'pelvarine_ci')",
+                                    rs));
+            EXPECT_EQ(rs.value(0).toInt(), 0) << "made in the database";
+        }
+        EXPECT_TRUE(admin->execute("DROP DATABASE IF EXISTS " + Db::CatalogSql(catalog) + " WITH (FORCE)"));
+    }
 }
 
 TEST(HelpPage, LiesBesideTheProgramUnderTheLanguagesName)

@@ -1,5 +1,6 @@
 #include "testing/OwnServer.h"
 
+#include <QFile>
 #include <QProcess>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -29,7 +30,9 @@ quint16 FreePort()
 
 } // namespace
 
-OwnServer::OwnServer()
+OwnServer::OwnServer() : OwnServer(Kind{}) {}
+
+OwnServer::OwnServer(const Kind &kind)
 {
     m_bin = qEnvironmentVariable("PELVARINE_TEST_PGBIN");
     m_runAs = qEnvironmentVariable("PELVARINE_TEST_PG_RUNAS");
@@ -37,11 +40,26 @@ OwnServer::OwnServer()
     m_port = FreePort();
     if (m_port == 0) return;
     if (!m_runAs.isEmpty() && !run(QStringLiteral("chown"), {m_runAs, m_dir.path()}, false)) return;
-    m_ok =
-        run(m_bin + QStringLiteral("/initdb"),
-            {QStringLiteral("-D"), data(), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-A"),
-             QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8")})
-        && start();
+    QStringList args{QStringLiteral("-D"),
+                     data(),
+                     QStringLiteral("-U"),
+                     QStringLiteral("postgres"),
+                     QStringLiteral("-E"),
+                     kind.encoding,
+                     kind.encoding == QLatin1String("SQL_ASCII") ? QStringLiteral("--locale=C")
+                                                                 : QStringLiteral("--locale=C.UTF-8")};
+    // The password, for initdb to read as the server's user, is kept no longer.
+    const QString passwordFile = m_dir.path() + QStringLiteral("/password");
+    if (kind.password.isEmpty()) {
+        args << QStringLiteral("-A") << QStringLiteral("trust");
+    } else {
+        QFile out(passwordFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write(kind.password.toUtf8() + '\n') <= 0) return;
+        out.close();
+        args << QStringLiteral("-A") << QStringLiteral("scram-sha-256") << QStringLiteral("--pwfile=") + passwordFile;
+    }
+    m_ok = run(m_bin + QStringLiteral("/initdb"), args) && start();
+    QFile::remove(passwordFile);
 }
 
 OwnServer::~OwnServer()

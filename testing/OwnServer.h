@@ -15,12 +15,18 @@ namespace Testing {
 
 class OwnServer {
 public:
+    struct Kind {
+        QString encoding = QStringLiteral("UTF8"); // of the server's databases (SQL_ASCII: under the C locale)
+        QString password;                          // when set, the server asks for it (else it trusts every login)
+    };
     OwnServer();
+    explicit OwnServer(const Kind &kind);
     ~OwnServer();
     OwnServer(const OwnServer &) = delete;
     OwnServer &operator=(const OwnServer &) = delete;
     bool ok() const { return m_ok; }
     QString conninfo() const;
+    quint16 port() const { return m_port; }
     bool start();
     bool stop();
     // A fresh installation on this server (the shared server's setting is
