@@ -4,6 +4,7 @@
 // happens, and quantities typed with a decimal comma.
 
 #include "nonconforming/NonconformingFixture_test.h"
+#include "core/Numbers.h"
 #include "nonconforming/NonconformingMoves.h"
 #include "testing/RefusingRule.h"
 
@@ -183,19 +184,19 @@ std::vector<HostileQuantity> HostileQuantities()
     const char *digit = "Please enter the quantity as a number.";
     const char *negative = "The quantity must be greater than zero.";
     const char *large = "The quantity is too large to be stored.";
-    return {
-        {"-5", QStringLiteral("-5"), negative},
-        {"-0.001", QStringLiteral("-0.001"), negative},
-        {"NaN", QStringLiteral("NaN"), digit},
-        {"inf", QStringLiteral("inf"), digit},
-        {"1e20", QStringLiteral("1e20"), large},
-        {"1e308", QStringLiteral("1e308"), large},
-        {"abc", QStringLiteral("abc"), digit},
-        {"1,5 in the C locale", QStringLiteral("1,5"), digit},
-        {"5,000 nines", QString(5000, u'9'), digit},
-        {"1 OR 1=1", QStringLiteral("1 OR 1=1"), digit},
-        {"a NUL", QStringLiteral("5") + QChar(0), digit},
+    std::vector<HostileQuantity> quantities = {
+        {"-5", QStringLiteral("-5"), negative},          {"-0.001", QStringLiteral("-0.001"), negative},
+        {"NaN", QStringLiteral("NaN"), digit},           {"inf", QStringLiteral("inf"), digit},
+        {"1e20", QStringLiteral("1e20"), large},         {"1e308", QStringLiteral("1e308"), large},
+        {"abc", QStringLiteral("abc"), digit},           {"5,000 nines", QString(5000, u'9'), digit},
+        {"1 OR 1=1", QStringLiteral("1 OR 1=1"), digit}, {"a NUL", QStringLiteral("5") + QChar(0), digit},
     };
+    // A comma where the locale takes a point is no number. (Where the locale
+    // takes a comma, a point is the program's own canonical form, which a
+    // save takes as well.)
+    if (MivoCommon::DecimalSeparator() == u'.')
+        quantities.push_back({"1,5 in the C locale", QStringLiteral("1,5"), digit});
+    return quantities;
 }
 
 // The three saves of the subsystem, each of one row of the quantity beside

@@ -3,6 +3,7 @@
 // records what it was given), the chooser of an outgoing invoice row, and
 // the road of a lot from the booking to the invoice that ships part of it.
 
+#include "testing/LocalNumbers.h"
 #include "orders/FinishedStockFixture_test.h"
 
 #include "common/ReturnArray.h"
@@ -521,7 +522,7 @@ TEST_P(FinishedForms, AnExportInvoiceRowGivesItsQuantityToTheCustomersOrders)
     QTest::keyClicks(price, "100");
     QTest::keyClick(price, Qt::Key_Tab);
     EXPECT_EQ(price->text(), "100");
-    EXPECT_EQ(box(row, "txtPrice")->text(), "1000.00");
+    EXPECT_EQ(box(row, "txtPrice")->text(), Testing::Local("1000.00")); // as the user reads it
 
     // The older order row gets 4 typed with Enter, the next the rest of the row's 10 by a double click.
     Platform::FlexGrid *orders = grid(row, "flexOrders");
@@ -555,8 +556,9 @@ TEST_P(FinishedForms, AnExportInvoiceRowGivesItsQuantityToTheCustomersOrders)
     const QString currency = rows("SELECT c.Abbreviation FROM OutgoingInvoice i JOIN CurrencyType c"
                                   " ON c.ObjectID = i.CurrencyType")
                                  .value(0);
-    EXPECT_EQ(MivoForms::LastSaveNotice().toStdString(),
-              ("The outgoing invoice OUT-5 was saved with 1 row(s), total 1000.00 " + currency + ".").toStdString());
+    EXPECT_EQ(MivoForms::LastSaveNotice().toStdString(), ("The outgoing invoice OUT-5 was saved with 1 row(s), total "
+                                                          + Testing::Local("1000.00") + " " + currency + ".")
+                                                             .toStdString());
 
     EXPECT_EQ(fixedRows("SELECT ObjectID, RestQuantity" + current("OrderInvoice") + " ORDER BY ObjectID"),
               QStringList({"700|0", "701|4"}));

@@ -1,6 +1,7 @@
 // The order and order-row lists (searches, chooser answers, the order card
 // they open) and the export shipments (list and card: add, change, view).
 
+#include "core/DayTexts.h"
 #include "orders/OrdersFixture_test.h"
 
 #include "common/Globals.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-QString Shown(const QDate &day) { return QLocale().toString(day, QLocale::ShortFormat); }
+QString Shown(const QDate &day) { return MivoCommon::ShortDateText(day); } // the regional short date, its year in full
 
 using namespace OrderTesting;
 

@@ -5,6 +5,7 @@
 //   Customer 1 C-1 Acme, Customer 2 C-2 Brill; Product 40 P-40 Pump (unit 1),
 //   Product 41 P-41 Valve (no unit).
 
+#include "core/Numbers.h"
 #include "common/Messages.h"
 #include "core/Currency.h"
 #include "database/CurrentUser.h"
@@ -102,9 +103,14 @@ protected:
         QStringList out;
         for (const QString &line : rows(sql)) {
             QStringList parts = line.split(u'|');
+            // A stored amount in the canonical form, however the engine handed
+            // it (a stored double's text is regional on a desktop with a
+            // decimal comma).
+            const QChar sep = MivoCommon::DecimalSeparator();
             for (QString &cell : parts) {
                 Currency c;
-                if (cell.contains(u'.') && !cell.contains(u'-') && Currency::parse(cell, c)) cell = c.toString();
+                if ((cell.contains(u'.') || cell.contains(sep)) && !cell.contains(u'-') && Currency::parse(cell, c))
+                    cell = c.toString();
             }
             out << parts.join(u'|');
         }

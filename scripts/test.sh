@@ -44,10 +44,11 @@ if ! QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout
   QT_QPA_PLATFORM=offscreen ctest --rerun-failed --output-on-failure --timeout 600 || true
   exit 1
 fi
-# PELVARINE_TEST_LOCALE=de_DE.UTF-8 runs the embedded engine's tests once
-# more under that locale, as a person with a decimal comma runs the program.
+# PELVARINE_TEST_LOCALE=de_DE.UTF-8 runs the tests once more under that
+# locale, as a person with a decimal comma runs the program: the embedded
+# engine's half of the tests of both engines, and the others whole.
 if [ -n "${PELVARINE_TEST_LOCALE:-}" ]; then
   echo "=== the embedded engine's tests under $PELVARINE_TEST_LOCALE ==="
-  env -u PELVARINE_TEST_PG LC_ALL="$PELVARINE_TEST_LOCALE" QT_QPA_PLATFORM=offscreen \
-    ctest --output-on-failure -j "$(nproc)" --timeout 600 -E 'PostgreSQL|Server|Reconnect|SetupCatalog|OtherCharacterSets'
+  LC_ALL="$PELVARINE_TEST_LOCALE" QT_QPA_PLATFORM=offscreen \
+    ctest --output-on-failure -j "$(nproc)" --timeout 600 -E '/PostgreSQL'
 fi

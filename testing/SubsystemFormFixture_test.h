@@ -6,7 +6,6 @@
 // writes stay in its own fixture.
 
 #include "core/Numbers.h"
-#include "core/Values.h"
 #include "core/Currency.h"
 #include "reference/CardFixture_test.h"
 #include "shell/MenuDispatcher.h"
@@ -35,14 +34,13 @@ protected:
         QStringList out;
         for (const QString &line : rows(sql)) {
             QStringList cells = line.split(u'|');
-            // An amount as the user of the running locale reads it, however
-            // the engine handed it ("0.4000" from the server, "0,4" as a
-            // stored double's regional text).
+            // A stored amount in the canonical form, however the engine
+            // handed it ("0.4000" from the server, "0,4" as a stored double's
+            // regional text on a desktop with a decimal comma).
             const QChar sep = MivoCommon::DecimalSeparator();
             for (QString &cell : cells) {
                 Currency c;
-                if ((cell.contains(u'.') || cell.contains(sep)) && Currency::parse(cell, c))
-                    cell = MivoCommon::ShownAmount(c);
+                if ((cell.contains(u'.') || cell.contains(sep)) && Currency::parse(cell, c)) cell = c.toString();
             }
             out << cells.join(u'|');
         }
