@@ -1231,14 +1231,16 @@ TEST(SetupTool, AFailedSetUpLeavesTheFolderAsItWasAndTheCommandRunsAgainIntoIt)
         const char *what;
         quint16 port;
         QString password;      // of the failing run
-        const char *told;      // in its message
+        QString told;          // in its message
         bool againOnTheServer; // else embedded
         QString againPassword;
     };
     const int closed = FreePort();
     ASSERT_GT(closed, 0);
     for (const Case &c :
-         {Case{"a closed port", quint16(closed), {}, "Connection refused", false, {}},
+         // The client library words a refused connection in the desktop's
+         // language: the port it names is the same in every one.
+         {Case{"a closed port", quint16(closed), {}, QString::number(closed), false, {}},
           Case{"a wrong password", guarded.port(), "wrong-password", "password authentication failed", true,
                "right-password"},
           Case{"an SQL_ASCII server", ascii.port(), {}, "the character set SQL_ASCII of the database", false, {}}}) {

@@ -254,8 +254,7 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
     EXPECT_EQ(currentRows("RestQuantity, BlockedQuantity", "ArticleEndStore"), QStringList({"7|3", "0|6", "1|3"}));
     QStringList hours = currentRows("OperationID, WorkTime, OverTime, EmployeeCount", "PlanningTimes");
     hours.sort();
-    EXPECT_EQ(hours, QStringList({Testing::Local("11|0.4|8|0.008"), Testing::Local("12|6|8|0.125"),
-                                  Testing::Local("13|0.0667|8|0.001")}));
+    EXPECT_EQ(hours, QStringList({"11|0.4|8|0.008", "12|6|8|0.125", "13|0.0667|8|0.001"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM PlanningMachineTools").value(0), "2");
 }
 

@@ -24,33 +24,7 @@ namespace MivoTests {
 
 bool LoadAQLFactorCombo(QComboBox *combo, int testType, int inspectionType)
 {
-    if (!MivoDataBase::LoadFactorCombo(combo, testType, 0, inspectionType)) return false;
-    struct Factor {
-        QString text;
-        QVariant data;
-        bool number;
-        double value;
-    };
-    std::vector<Factor> factors;
-    factors.reserve(static_cast<size_t>(combo->count()));
-    for (int i = 0; i < combo->count(); ++i) {
-        bool number = false;
-        const double value = MivoCommon::ProgramNumberValue(combo->itemText(i), &number);
-        factors.push_back({combo->itemText(i), combo->itemData(i), number, value});
-    }
-    // Numbers first, by value; other texts after them as they came.
-    std::stable_sort(factors.begin(), factors.end(), [](const Factor &a, const Factor &b) {
-        if (a.number != b.number) return a.number;
-        return a.number && a.value < b.value;
-    });
-    {
-        const QSignalBlocker quiet(combo);
-        combo->clear();
-        for (const Factor &f : factors) combo->addItem(f.text, f.data);
-        combo->setCurrentIndex(-1);
-    }
-    if (combo->count() > 0) combo->setCurrentIndex(0);
-    return true;
+    return MivoDataBase::LoadFactorCombo(combo, testType, 0, inspectionType);
 }
 
 using namespace MivoForms;
