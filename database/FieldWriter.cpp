@@ -10,6 +10,7 @@
 #include "database/CurrentUser.h"
 #include "database/FieldText.h"
 #include "database/FirstFailure.h"
+#include "database/HeldColumns.h"
 #include "database/Schema.h"
 #include "database/StoredFiles.h"
 #include "database/TextRules.h"
@@ -493,6 +494,9 @@ bool ReportMissingField(const QString &table, const QString &field, const QStrin
 bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &table, const QString &field,
                   const QString &value, const QDateTime &date)
 {
+    // The condition the column is held to, whoever writes it.
+    if (const MivoCommon::ValueRefusal refusal = HeldColumnRefusal(table, row.name(i), value); !refusal.key.isEmpty())
+        return RecordConditionRefusal(table, field, refusal.key, refusal.parameters);
     // The commonest values, a text and a plain whole number in range, go
     // straight into the row.
     if (how.kind == ColumnWrite::Text) {
@@ -618,6 +622,11 @@ bool WriteTypedValueAt(EditRow &row, int i, const ColumnWrite &how, const QStrin
 {
     // A null of any kind is the empty text.
     if (Db::isNullValue(value)) return WriteValueAt(row, i, how, table, field, QString(), date);
+    // A held column's condition judges the value's text.
+    if (TableHasHeldColumns(table))
+        if (const MivoCommon::ValueRefusal refusal = HeldColumnRefusal(table, row.name(i), TypedValueText(value));
+            !refusal.key.isEmpty())
+            return RecordConditionRefusal(table, field, refusal.key, refusal.parameters);
     const QMetaType type = value.metaType();
     // A text is read where it lies.
     if (type == QMetaType::fromType<QString>())

@@ -109,7 +109,10 @@ private:
 // an existing file stores the file, the path of a missing file leaves the
 // column as it is. Booleans: True/False (any case), -1, 1, 0. Texts: within
 // the column's declared length and without a zero byte, else refused with
-// the failure code of TextRules.h, which names the field.
+// the failure code of TextRules.h, which names the field. A value the
+// condition its column is held to refuses (HeldColumns.h) is refused first,
+// with FailureColumnCondition and the condition's message, whichever write
+// stores it (a typed value as its text).
 // A value that its column cannot take, or a field the table lacks, records
 // failure 12, is logged and answers false. An empty field name does nothing.
 bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &field, const QString &value,

@@ -20,6 +20,9 @@ namespace {
 struct Refused {
     QString field, table;
     int length = 0;
+    // A condition's refusal: its message key and parameters.
+    QString conditionKey;
+    QStringList conditionParameters;
 };
 // The limit of an amount as the messages name it: the amounts up to it
 // pass, in the regional format ("99,999,999,999.9999").
@@ -201,6 +204,8 @@ void NameRefusedField(int code, const QString &table, const QString &column, con
     refused.field = declared ? declared->name : column;
     refused.table = table;
     refused.length = declared ? declared->length : 0;
+    refused.conditionKey.clear();
+    refused.conditionParameters.clear();
     MivoCommon::ReportError(QStringLiteral("UpdateCurrentDBFields"), QString::number(code), reportText,
                             table + QStringLiteral(", ") + refused.field, false);
 }
@@ -214,6 +219,19 @@ bool RecordTextRefusal(int code, const QString &table, const QString &column)
     // An earlier failure of the action keeps its code, its report and the
     // field its message names.
     if (RecordFirstFailure(code, text)) NameRefusedField(code, table, column, declared, text);
+    return false;
+}
+
+bool RecordConditionRefusal(const QString &table, const QString &column, const QString &messageKey,
+                            const QStringList &parameters)
+{
+    const QString text = QStringLiteral("The value is refused by the condition of the field (%1).").arg(messageKey);
+    if (RecordFirstFailure(FailureColumnCondition, text)) {
+        NameRefusedField(FailureColumnCondition, table, column, nullptr, text);
+        Refused &refused = LastRefusal();
+        refused.conditionKey = messageKey;
+        refused.conditionParameters = parameters;
+    }
     return false;
 }
 
@@ -243,12 +261,14 @@ QString TextRefusalMessageKey(int code)
     if (code == FailureTextZeroByte) return QStringLiteral("TextWithZeroByte");
     if (code == FailureTextNotHeld) return QStringLiteral("TextNotHeldByDatabase");
     if (code == FailureAmountTooLarge) return QStringLiteral("AmountTooLargeForField");
+    if (code == FailureColumnCondition) return LastRefusal().conditionKey;
     return QString();
 }
 
 QStringList TextRefusalParameters(int code)
 {
     const Refused &refused = LastRefusal();
+    if (code == FailureColumnCondition) return refused.conditionParameters;
     if (code == FailureAmountTooLarge) return {refused.field, refused.table, AmountLimitText()};
     if (code != FailureTextTooLong) return {refused.field, refused.table};
     return {refused.field, refused.table, QString::number(refused.length)};

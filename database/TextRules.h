@@ -19,12 +19,17 @@ inline constexpr int FailureTextNotHeld = 18;
 // An amount or quantity beyond Currency::Limit, refused as a text is: by
 // the field writer, its message naming the field.
 inline constexpr int FailureAmountTooLarge = 19;
-// Whether the code refuses a field's value (a text, or an amount past the
-// limit): the message names the field.
+// A value the condition its column is held to refuses (see HeldColumns.h),
+// refused as a text is: by the field writer, with the condition's message,
+// which names the field.
+inline constexpr int FailureColumnCondition = 20;
+// Whether the code refuses a field's value (a text, an amount past the
+// limit, a value its column's condition refuses): the message names the
+// field.
 inline bool IsTextRefusal(int code)
 {
     return code == FailureTextTooLong || code == FailureTextZeroByte || code == FailureTextNotHeld
-           || code == FailureAmountTooLarge;
+           || code == FailureAmountTooLarge || code == FailureColumnCondition;
 }
 
 // Whether the database in use (the connection open now; true without one)
@@ -63,6 +68,11 @@ int TextRefusal(const QString &text, int length, bool *unasked = nullptr);
 // Records a refused text as the action's failure, with the field for the
 // message; the answer is false.
 bool RecordTextRefusal(int code, const QString &table, const QString &column);
+// Records a value its column's condition refuses as the action's failure
+// (FailureColumnCondition), with the condition's message key and
+// parameters; the answer is false.
+bool RecordConditionRefusal(const QString &table, const QString &column, const QString &messageKey,
+                            const QStringList &parameters);
 // A text written to the column that the server could not be asked about:
 // should the server refuse a text of the running action for its character
 // set, the first column noted since the action began (ForgetTextsLeftToServer)
@@ -75,7 +85,8 @@ bool TextLeftToServerNoted();
 bool NameTextLeftToServer();
 // The message key of a text refusal and its parameters: the field and its
 // table, for a text too long the length the field holds, for an amount the
-// limit it stays within.
+// limit it stays within; for a condition's refusal its own key and
+// parameters.
 QString TextRefusalMessageKey(int code);
 QStringList TextRefusalParameters(int code);
 

@@ -865,7 +865,8 @@ QString FailureMessageKey(int code)
     case FailureTextTooLong:
     case FailureTextZeroByte:
     case FailureTextNotHeld:
-    case FailureAmountTooLarge: return TextRefusalMessageKey(code);
+    case FailureAmountTooLarge:
+    case FailureColumnCondition: return TextRefusalMessageKey(code);
     default: return QStringLiteral("CannotSaveData");
     }
 }

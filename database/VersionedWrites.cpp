@@ -574,46 +574,6 @@ bool HasSystemFieldsInRows(const MivoCommon::TextArray &records)
     return false;
 }
 
-namespace {
-
-ValueCheck &Gate()
-{
-    static ValueCheck gate;
-    return gate;
-}
-
-// Whether the gate refuses one record's fields (then the action fails
-// silently and `answer` is set).
-bool GateRefuses(const QString &table, const MivoCommon::TextArray &fields, qint32 &answer)
-{
-    // A doomed action's writes do nothing anyway: it runs again.
-    if (!Gate() || IsDBActionDoomed() || Gate()(table, fields).isEmpty()) return false;
-    SetDBActionFailureCode(FailureSilent);
-    answer = FailureSilent;
-    return true;
-}
-
-// The same for each record of a FieldValueTable.
-bool GateRefusesRows(const QString &table, const MivoCommon::TextArray &records, qint32 &answer)
-{
-    if (!Gate()) return false;
-    for (int r = 1; r <= records.UBound(2); ++r) {
-        MivoCommon::TextArray fields(2, records.UBound(1));
-        for (int f = 1; f <= records.UBound(1); ++f) {
-            fields(1, f) = records(f, 0);
-            fields(2, f) = records(f, r);
-        }
-        if (GateRefuses(table, fields, answer)) return true;
-    }
-    return false;
-}
-
-} // namespace
-
-ValueGate::ValueGate(ValueCheck check) : m_outer(std::exchange(Gate(), std::move(check))) {}
-
-ValueGate::~ValueGate() { Gate() = std::move(m_outer); }
-
 qint32 InsertDBObject(MivoCommon::TextArray &fields, const QString &table, const QDateTime &date, QString &newKey,
                       const QString &templateField, const QString &templateValue)
 {
@@ -629,7 +589,6 @@ qint32 InsertDBObject(MivoCommon::TextArray &fields, const QString &table, const
 qint32 InsertDBSubObject(MivoCommon::TextArray &fields, const QString &table, const QDateTime &date, QString &newKey,
                          const QString &templateField, const QString &templateValue)
 {
-    if (qint32 refused = 0; GateRefuses(table, fields, refused)) return refused;
     return Guarded(QStringLiteral("InsertDBSubObject"), table, [&]() -> qint32 {
         const QString procedure = QStringLiteral("InsertDBSubObject");
         Db::Connection *conn = nullptr;
@@ -784,7 +743,6 @@ qint32 InsertRecordRows(const QString &table, const QDateTime &date, int count,
 qint32 InsertRecords(const MivoCommon::TextArray &records, const QString &table, const QDateTime &date,
                      MivoCommon::TextArray *keys, int fixedField = 0, const QString &fixedValue = QString())
 {
-    if (qint32 refused = 0; GateRefusesRows(table, records, refused)) return refused;
     std::vector<int> columns;
     int fixedColumn = -1;
     QVariant fixed;
@@ -1786,7 +1744,6 @@ qint32 WriteRecordVersions(const std::vector<TypedFields> &fields, const QString
 qint32 UpdateDBSubObject(const MivoCommon::TextArray &fields, const QString &table, const QString &objectId,
                          const QDateTime &date, const MivoCommon::TextArray &conditions, bool useClock)
 {
-    if (qint32 refused = 0; GateRefuses(table, fields, refused)) return refused;
     return Guarded(QStringLiteral("UpdateDBSubObject"), table, [&]() -> qint32 {
         const QString procedure = QStringLiteral("UpdateDBSubObject");
         ViewDateAside aside;
@@ -1813,7 +1770,6 @@ qint32 UpdateDBObject(const MivoCommon::TextArray &fields, const QString &table,
 
 qint32 UpdateDBObjects(const MivoCommon::TextArray &fields, const QString &table, const QStringList &objectIds)
 {
-    if (qint32 refused = 0; !objectIds.isEmpty() && GateRefuses(table, fields, refused)) return refused;
     if (HasSystemFields(fields)) {
         SetDBActionFailureCode(FailureSystemColumn);
         return FailureSystemColumn;
@@ -1947,8 +1903,6 @@ namespace {
 qint32 UpdateEach(const std::vector<MivoCommon::TextArray> &fields, const QString &table, const QStringList &objectIds,
                   const QString &fieldName, const QStringList &expected, const OwnerCheck *owner)
 {
-    for (const MivoCommon::TextArray &one : fields)
-        if (qint32 refused = 0; GateRefuses(table, one, refused)) return refused;
     const bool checked = !fieldName.isEmpty();
     const auto count = static_cast<size_t>(objectIds.size());
     // The owner on its own, ahead of everything else.

@@ -5,6 +5,11 @@
 // raise: a failure is recorded as the action's failure code, which turns the
 // commit into a roll back.
 //
+// Every value a write stores, in a new record or a changed one, is held to
+// the condition its column is registered with (HeldColumns.h): the field
+// writer refuses a value the condition refuses, with the condition's
+// message naming the field, and nothing of the action is written.
+//
 // FieldValueArray: TextArray (0..3, 0..n): (1, i) field name, (2, i) value
 // as text, (3, i) the operator of a condition. FieldValueTable: TextArray
 // (0..m, 0..n): (f, 0) field names, (f, i) the values of record i, and (0, i)
@@ -40,25 +45,6 @@
 #include <vector>
 
 namespace MivoDataBase {
-
-// A check of the values a save stores: given a table and the (name, value)
-// fields one write stores in it, the message key that refuses them ("" when
-// they pass). While a ValueGate lives, the inserts and updates of fields as
-// texts (FieldValueArray or FieldValueTable) ask it before they write
-// anything: a refused write writes nothing and fails the action silently,
-// so the writes after it do nothing; the save that set the gate tells the
-// user why, with the key its check answered.
-using ValueCheck = std::function<QString(const QString &table, const MivoCommon::TextArray &fields)>;
-class ValueGate {
-public:
-    explicit ValueGate(ValueCheck check);
-    ~ValueGate();
-    ValueGate(const ValueGate &) = delete;
-    ValueGate &operator=(const ValueGate &) = delete;
-
-private:
-    ValueCheck m_outer;
-};
 
 qint32 InsertDBObject(MivoCommon::TextArray &fields, const QString &table, const QDateTime &date, QString &newKey,
                       const QString &templateField, const QString &templateValue);

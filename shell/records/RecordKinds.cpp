@@ -1,6 +1,7 @@
 #include "shell/records/RecordKinds.h"
 
 #include "core/Registration.h"
+#include "database/HeldColumns.h"
 #include "database/Schema.h"
 
 #include <map>
@@ -37,6 +38,9 @@ std::map<int, Registration::Origin> &Origins()
     return origins;
 }
 
+// The kind as the holder of its rows' columns.
+QString Holder(int formType) { return QStringLiteral("record kind %1").arg(formType); }
+
 void Register(const RecordKind &kind, const Registration::Origin &origin)
 {
     const auto it = Origins().find(kind.formType);
@@ -46,6 +50,11 @@ void Register(const RecordKind &kind, const Registration::Origin &origin)
         return;
     Kinds()[kind.formType] = kind;
     Origins()[kind.formType] = origin;
+    // The conditions of its rows' columns, held by every write of the rows.
+    std::vector<MivoDataBase::HeldColumn> held;
+    for (const ColumnCondition &c : kind.columnConditions)
+        if (!c.rowTable.isEmpty()) held.push_back({c.rowTable, c.column, c.condition});
+    MivoDataBase::HoldColumns(Holder(kind.formType), held);
 }
 } // namespace
 
@@ -103,6 +112,7 @@ const RecordKind *FindMaterialKind(int materialType)
 
 void ClearRecordKinds()
 {
+    for (const auto &entry : Kinds()) MivoDataBase::HoldColumns(Holder(entry.first), {});
     Kinds().clear();
     Origins().clear();
 }

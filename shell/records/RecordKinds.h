@@ -32,7 +32,9 @@ struct HistoryLink {
 // form or caller asks for the save, with the message that names the field
 // when the value is refused; the card's box that holds the column keeps the
 // same condition when left and at OK. A column of the kind's rows names
-// their table: the save of the rows holds it, not the record's.
+// their table: every write of a row of that table holds it, whoever writes
+// the row (the kind's registration holds the column, HeldColumns.h), not
+// the record's save.
 struct ColumnCondition {
     QString column;
     MivoCommon::ValueCondition condition;

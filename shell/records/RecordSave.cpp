@@ -88,25 +88,6 @@ QStringList RecordSave::Checks(qint32 action, const RecordValues &values) const
     return keys;
 }
 
-namespace {
-
-// The message key of the kind's first condition of a column of its rows'
-// table that the written fields refuse; "" when none does.
-QString RowRefusal(const RecordKind &kind, const QString &table, const MivoCommon::TextArray &fields)
-{
-    for (const ColumnCondition &c : kind.columnConditions) {
-        if (c.rowTable.compare(table, Qt::CaseInsensitive) != 0) continue;
-        for (int i = 1; i <= fields.UBound(2); ++i)
-            if (fields(1, i).compare(c.column, Qt::CaseInsensitive) == 0) {
-                const QString key = c.condition.Refusal(fields(2, i)).key;
-                if (!key.isEmpty()) return key;
-            }
-    }
-    return QString();
-}
-
-} // namespace
-
 bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) const
 {
     using namespace MivoDataBase;
@@ -162,18 +143,10 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
     // inside the action, whatever form or caller asked for the save.
     const SaveEnd end = RunSave({kind->commands}, [&]() -> QStringList {
         id = keptId;
-        // The kind's conditions of its rows' columns, asked by every write of
-        // a row, whichever writer writes it: a refused row is not written,
-        // the writes after it do nothing, and the save is refused with the
-        // message naming the field.
-        QStringList rowsRefused;
-        const ValueGate gate([&](const QString &table, const MivoCommon::TextArray &written) {
-            const QString key = RowRefusal(*kind, table, written);
-            if (!key.isEmpty() && !rowsRefused.contains(key)) rowsRefused << key;
-            return key;
-        });
-        const QStringList refused = body();
-        return rowsRefused.isEmpty() ? refused : rowsRefused;
+        // The conditions of the rows' columns are held by the writes of the
+        // rows themselves (see RegisterRecordKind): a refused row fails the
+        // action, its message naming the field.
+        return body();
     });
     if (end != SaveEnd::Saved) id = keptId;
     return end == SaveEnd::Saved;

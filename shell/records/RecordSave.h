@@ -62,10 +62,11 @@ public:
     // Writes in one database action: 1 inserts (the new key into id),
     // 2 updates, 3 deletes, 4 writes nothing. Without the right of the
     // kind's command nothing is written ("NoRight"). Every row a writer
-    // inserts or updates in a table of the kind's rows is held to the kind's
-    // conditions of that table's columns it writes: a value they refuse is
-    // not written and the save is refused with the condition's message. False
-    // when refused or a write failed (rolled back, with its message).
+    // inserts or updates in a table of a kind's rows is held, by the write
+    // itself, to the conditions of that table's columns (HeldColumns.h): a
+    // value they refuse is not written and the save fails with the
+    // condition's message, naming the field. False when refused or a write
+    // failed (rolled back, with its message).
     bool Save(qint32 action, const RecordValues &values, QString &id) const;
 
     // The checks of name and number: both given, and for a new record the
