@@ -1,5 +1,7 @@
 #include "database/HeldColumns.h"
 
+#include "core/Numbers.h"
+
 #include <QHash>
 #include <atomic>
 #include <memory>
@@ -67,9 +69,16 @@ void HoldColumns(const QString &holder, const std::vector<HeldColumn> &columns)
 
 MivoCommon::ValueRefusal HeldColumnRefusal(const QString &table, const QString &column, const QString &value)
 {
+    // The writer takes a number in the program's canonical form as well as
+    // in the regional one; the condition, which judges what a box holds, is
+    // shown the regional form of it.
+    QString judged = value;
+    const QChar sep = MivoCommon::DecimalSeparator();
+    if (sep != u'.' && !MivoCommon::IsNumeric(value, sep) && MivoCommon::IsNumeric(value, u'.'))
+        judged.replace(u'.', sep);
     for (const HeldColumn *held : HeldOf(table)) {
         if (held->column.compare(column, Qt::CaseInsensitive) != 0) continue;
-        MivoCommon::ValueRefusal refusal = held->condition.Refusal(value);
+        MivoCommon::ValueRefusal refusal = held->condition.Refusal(judged);
         if (!refusal.key.isEmpty()) return refusal;
     }
     return {};

@@ -4,6 +4,7 @@
 // not stored; one it takes is stored.
 
 #include "database/HeldColumns.h"
+#include "testing/ScopedLocale.h"
 
 #include "database/TextRules.h"
 #include "database/VersionedWrites.h"
@@ -150,6 +151,26 @@ TEST_P(HeldColumns, EveryWriteOfANewOrChangedRecordHoldsTheColumn)
             ASSERT_NO_FATAL_FAILURE(begin());
             EXPECT_EQ(UpdateDBObject(Fields({{"Price", "40"}}), item, id, none, false), 0);
             EXPECT_TRUE(commit());
+        }
+    }
+    // On a desktop with a decimal comma the program's canonical text and
+    // the regional text a person types are held alike.
+    {
+        const Testing::ScopedLocale german{QLocale(QStringLiteral("de_DE"))};
+        for (const char *price : {"99.5", "99,5"}) {
+            SCOPED_TRACE(price);
+            ASSERT_NO_FATAL_FAILURE(begin());
+            EXPECT_EQ(UpdateDBObject(Fields({{"Price", price}}), item, id, none, false), 0);
+            EXPECT_TRUE(commit());
+            EXPECT_EQ(current("ObjectID = 1 AND Price = 99.5"), 1);
+        }
+        for (const char *price : {"100.01", "100,01"}) {
+            SCOPED_TRACE(price);
+            ASSERT_NO_FATAL_FAILURE(begin());
+            EXPECT_NE(UpdateDBObject(Fields({{"Price", price}}), item, id, none, false), 0);
+            EXPECT_EQ(DBActionFailureCode(), FailureColumnCondition);
+            EXPECT_FALSE(commit());
+            EXPECT_EQ(current("ObjectID = 1 AND Price = 99.5"), 1);
         }
     }
     // Let go of, the column takes any amount.
