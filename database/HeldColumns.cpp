@@ -69,6 +69,8 @@ void HoldColumns(const QString &holder, const std::vector<HeldColumn> &columns)
 
 MivoCommon::ValueRefusal HeldColumnRefusal(const QString &table, const QString &column, const QString &value)
 {
+    const std::vector<const HeldColumn *> &held = HeldOf(table);
+    if (held.empty()) return {}; // most tables: nothing more to ask
     // The writer takes a number in the program's canonical form as well as
     // in the regional one; the condition, which judges what a box holds, is
     // shown the regional form of it.
@@ -76,9 +78,9 @@ MivoCommon::ValueRefusal HeldColumnRefusal(const QString &table, const QString &
     const QChar sep = MivoCommon::DecimalSeparator();
     if (sep != u'.' && !MivoCommon::IsNumeric(value, sep) && MivoCommon::IsNumeric(value, u'.'))
         judged.replace(u'.', sep);
-    for (const HeldColumn *held : HeldOf(table)) {
-        if (held->column.compare(column, Qt::CaseInsensitive) != 0) continue;
-        MivoCommon::ValueRefusal refusal = held->condition.Refusal(judged);
+    for (const HeldColumn *one : held) {
+        if (one->column.compare(column, Qt::CaseInsensitive) != 0) continue;
+        MivoCommon::ValueRefusal refusal = one->condition.Refusal(judged);
         if (!refusal.key.isEmpty()) return refusal;
     }
     return {};
