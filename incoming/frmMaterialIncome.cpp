@@ -515,6 +515,7 @@ bool frmMaterialIncome::SecondryFormReturn()
 QStringList frmMaterialIncome::CheckSupplierStep()
 {
     QStringList keys;
+    int toMend = 0; // the first party whose scheme cannot be judged
     for (int kind : {SupplierKind, ManufacturerKind}) {
         const Party &party = kind == ManufacturerKind ? m_manufacturer : m_supplier;
         const QString table = kind == ManufacturerKind ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
@@ -530,11 +531,11 @@ QStringList frmMaterialIncome::CheckSupplierStep()
                                         {table}, MivoCommon::EmptyDate(), MivoDataBase::ViewAtDate)
             == 0)
             keys << QStringLiteral("NotFound") + table;
-        FlexGrid *before = EvaluationGrid(kind, 1), *after = EvaluationGrid(kind, 2);
-        if (before->Rows() < 2)
-            keys << QStringLiteral("Missing%1Evaluation").arg(table);
-        else if (MivoCommon::SumFlexColumns(*before, *after, ColWeight) != Currency::fromInt(100))
-            keys << QStringLiteral("%1EvaluationWeight").arg(table);
+        const SchemeFault scheme = EvaluationSchemeFault(kind, true);
+        if (scheme != SchemeFault::None) {
+            keys << SchemeFaultKey(scheme, table);
+            if (!toMend) toMend = kind;
+        }
         if (!party.rowId.isEmpty()) {
             const QString link = QStringLiteral("Material") + table;
             const QString locked = MivoDataBase::GetOneValueBySQL(
@@ -547,13 +548,10 @@ QStringList frmMaterialIncome::CheckSupplierStep()
     }
     // A scheme that cannot be judged is offered to be mended above the
     // wizard, which stays on this step with everything entered.
-    for (int kind : {SupplierKind, ManufacturerKind}) {
-        const QString table = kind == ManufacturerKind ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
-        if (!keys.contains(QStringLiteral("Missing%1Evaluation").arg(table))
-            && !keys.contains(QStringLiteral("%1EvaluationWeight").arg(table)))
-            continue;
+    if (toMend) {
+        const QString table = toMend == ManufacturerKind ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
         return OfferToMend(keys, QStringLiteral("Open%1EvaluationQuestion").arg(table),
-                           [this, kind] { return OpenPartyEvaluation(kind); });
+                           [this, toMend] { return OpenPartyEvaluation(toMend); });
     }
     if (!keys.isEmpty()) return keys;
     // A manufacturer answered as not the right one blocks the delivery: said
@@ -600,6 +598,24 @@ bool frmMaterialIncome::OpenPartyEvaluation(int kind)
     return true;
 }
 
+frmMaterialIncome::SchemeFault frmMaterialIncome::EvaluationSchemeFault(int kind, bool beforeOnly) const
+{
+    const FlexGrid *before = EvaluationGrid(kind, 1), *after = EvaluationGrid(kind, 2);
+    if (before->Rows() < 2 && (beforeOnly || after->Rows() < 2)) return SchemeFault::NothingToJudge;
+    if (MivoCommon::SumFlexColumns(*before, *after, ColWeight) != Currency::fromInt(100)) return SchemeFault::Weights;
+    return SchemeFault::None;
+}
+
+QString frmMaterialIncome::SchemeFaultKey(SchemeFault fault, const QString &table)
+{
+    switch (fault) {
+    case SchemeFault::None: break;
+    case SchemeFault::NothingToJudge: return QStringLiteral("Missing%1Evaluation").arg(table);
+    case SchemeFault::Weights: return QStringLiteral("%1EvaluationWeight").arg(table);
+    }
+    return {};
+}
+
 QStringList frmMaterialIncome::CheckEvaluationBeforeStep()
 {
     QStringList keys;
@@ -607,11 +623,8 @@ QStringList frmMaterialIncome::CheckEvaluationBeforeStep()
         const Party &party = kind == ManufacturerKind ? m_manufacturer : m_supplier;
         const QString table = kind == ManufacturerKind ? QStringLiteral("Manufacturer") : QStringLiteral("Supplier");
         if (party.id.isEmpty()) continue;
-        FlexGrid *before = EvaluationGrid(kind, 1), *after = EvaluationGrid(kind, 2);
-        if (before->Rows() < 2 && after->Rows() < 2)
-            keys << QStringLiteral("Missing%1Evaluation").arg(table);
-        else if (MivoCommon::SumFlexColumns(*before, *after, ColWeight) != Currency::fromInt(100))
-            keys << QStringLiteral("%1EvaluationWeight").arg(table);
+        const SchemeFault scheme = EvaluationSchemeFault(kind, false);
+        if (scheme != SchemeFault::None) keys << SchemeFaultKey(scheme, table);
     }
     return keys;
 }

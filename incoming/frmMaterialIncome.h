@@ -138,6 +138,12 @@ private:
     void ResetIncomeSteps(bool supplier, bool manufacturer);
     void ClearParty(Party &party, int kind);
     QStringList CheckSupplierStep();
+    // What keeps a party's evaluation scheme from being judged: nothing to
+    // judge (before the delivery only, or at all), or weights that do not
+    // add up to 100.
+    enum class SchemeFault { None, NothingToJudge, Weights };
+    SchemeFault EvaluationSchemeFault(int kind, bool beforeOnly) const;
+    static QString SchemeFaultKey(SchemeFault fault, const QString &table);
     // What keeps a step and can be mended above the wizard: the keys and the
     // question in one box, and on Yes open() runs. The step stays either way
     // (the answer keeps the user without a second message).

@@ -459,13 +459,13 @@ bool frmProductControl::LoadLotTests(const QStringList &operations)
 QStringList frmProductControl::CheckLotStep()
 {
     const int kind = MivoCommon::GetComboID(m_cboBarcodeType, -1);
-    QStringList keys =
+    ControlEntryFaults faults =
         ControlEntryFindings(m_lot.lotId, m_workplaceId, kind, m_lot.barcodeId, m_testId, m_txtRestQuantity->text());
     if (!m_testId.isEmpty()) {
         // The test must have something to measure.
         const QString type = TestCell(TestKind);
         const QString criterion = TestCell(TestCriterion).trimmed();
-        const bool none =
+        faults.nothingToMeasure =
             (MivoCommon::IsNumeric(type) ? type.toInt() : 1) == 4
                 ? criterion.isEmpty() || criterion == QStringLiteral("0")
                 : MivoDataBase::GetCountBySQL(
@@ -477,16 +477,10 @@ QStringList frmProductControl::CheckLotStep()
                       {QStringLiteral("Criteria"), QStringLiteral("TestCriteria")}, MivoCommon::EmptyDate(),
                       MivoDataBase::ViewAtDate)
                       < 1;
-        if (none) {
-            QString key = MivoCommon::MaterialTypeOf(ControlKind).noCriteriaKey;
-            if (key.isEmpty()) key = QStringLiteral("NoProductCriteries");
-            int at = 0;
-            while (at < keys.size()
-                   && (keys[at].startsWith(QStringLiteral("Enter")) && keys[at] != QStringLiteral("EnterDigitCount")))
-                ++at;
-            keys.insert(at, key);
-        }
     }
+    QString noCriteria = MivoCommon::MaterialTypeOf(ControlKind).noCriteriaKey;
+    if (noCriteria.isEmpty()) noCriteria = QStringLiteral("NoProductCriteries");
+    QStringList keys = faults.Keys(noCriteria);
     if (m_lot.Found()) keys << ClosedLotFindings(m_lot, kind, m_barcodeStatus);
     return keys;
 }

@@ -380,23 +380,44 @@ QStringList PlanTimeChecks(const PlanData &plan)
     return keys;
 }
 
-QStringList PlanChecks(const PlanData &plan)
+void PlanFindings::TakeNumberCount(qint32 count)
+{
+    if (number == Number::Missing || count == 0) return;
+    number = count < 0 ? Number::CheckFailed : Number::Taken;
+}
+
+QStringList PlanFindings::Keys() const
 {
     QStringList keys;
-    if (!plan.from.isValid() || !plan.to.isValid() || plan.from >= plan.to) keys << QStringLiteral("CheckFromToDate");
-    if (plan.number.isEmpty()) keys << QStringLiteral("EnterNumber");
+    if (datesWrong) keys << QStringLiteral("CheckFromToDate");
+    switch (number) {
+    case Number::Typed: break;
+    case Number::Missing: keys << QStringLiteral("EnterNumber"); break;
+    case Number::Taken: keys << QStringLiteral("ExistingNumber"); break;
+    case Number::CheckFailed: keys << QStringLiteral("NumberCheckFailed"); break;
+    }
+    keys << quantityRefusals;
+    if (nothingPlanned) keys << QStringLiteral("PlanningNoOrders");
+    return keys;
+}
+
+PlanFindings PlanChecks(const PlanData &plan)
+{
+    PlanFindings found;
+    found.datesWrong = !plan.from.isValid() || !plan.to.isValid() || plan.from >= plan.to;
+    if (plan.number.isEmpty()) found.number = PlanFindings::Number::Missing;
     bool planned = false;
     for (const PlanOrderRow &row : plan.orders) {
         const QString key = PlanQuantityRefusal(row.quantity, row.restQuantity);
         Currency q;
         if (!key.isEmpty()) {
-            if (!keys.contains(key)) keys << key;
+            if (!found.quantityRefusals.contains(key)) found.quantityRefusals << key;
         } else if (Amount(row.quantity, q) && q > Currency()) {
             planned = true;
         }
     }
-    if (!planned) keys << QStringLiteral("PlanningNoOrders");
-    return keys;
+    found.nothingPlanned = !planned;
+    return found;
 }
 
 PlanSaveResult SavePlan(const PlanData &plan)
@@ -407,7 +428,7 @@ PlanSaveResult SavePlan(const PlanData &plan)
     const MivoForms::SaveEnd end = MivoForms::RunSave({{QStringLiteral("CreateProductionPlan")}}, [&]() -> QStringList {
         result.planId.clear();
         result.unblocked.clear();
-        refused = PlanChecks(plan);
+        refused = PlanChecks(plan).Keys();
         for (const QString &key : PlanMaterialChecks(plan) + PlanTimeChecks(plan))
             if (!refused.contains(key)) refused << key;
         if (!refused.isEmpty()) return refused;
@@ -419,9 +440,10 @@ PlanSaveResult SavePlan(const PlanData &plan)
                 RecordStatementFailure(conn, FailureRunTime);
                 return {};
             }
-            const qint32 count = MivoForms::CountExistingNumber(QStringLiteral("Planning"), plan.number, QString());
-            if (count != 0) {
-                refused = {count < 0 ? QStringLiteral("NumberCheckFailed") : QStringLiteral("ExistingNumber")};
+            PlanFindings stored;
+            stored.TakeNumberCount(MivoForms::CountExistingNumber(QStringLiteral("Planning"), plan.number, QString()));
+            if (stored.number != PlanFindings::Number::Typed) {
+                refused = stored.Keys();
                 return refused;
             }
             if (!StepAllowed(QStringLiteral("Planning"))) return {};

@@ -62,11 +62,26 @@ struct PlanData {
 // whole rest pass.
 QString PlanQuantityRefusal(const QString &quantity, const QString &rest);
 
-// The checks of the plan's first page without the number's uniqueness, in
-// the order they are shown: "CheckFromToDate", "EnterNumber", the quantity
-// refusals of the rows (each key once), "PlanningNoOrders" when no row is
-// planned above 0.
-QStringList PlanChecks(const PlanData &plan);
+// What the checks of the plan's first page found.
+struct PlanFindings {
+    // The plan's number: typed (its uniqueness not asked), left empty, held
+    // by a stored plan, or its uniqueness could not be read.
+    enum class Number { Typed, Missing, Taken, CheckFailed };
+    bool datesWrong = false; // no period, or one that does not end after it starts
+    Number number = Number::Typed;
+    QStringList quantityRefusals; // of the rows, each key once
+    bool nothingPlanned = false;  // no row planned above 0
+    // The number's standing from the count of stored plans that hold it
+    // (below 0 when it could not be counted); a missing number stays so.
+    void TakeNumberCount(qint32 count);
+    // The message keys in the order shown: "CheckFromToDate", the number's
+    // ("EnterNumber", "ExistingNumber", "NumberCheckFailed"), the quantity
+    // refusals, "PlanningNoOrders".
+    QStringList Keys() const;
+};
+
+// The checks of the plan's first page without the number's uniqueness.
+PlanFindings PlanChecks(const PlanData &plan);
 
 // The message key that refuses a quantity to block ("" when it passes), as
 // the planned quantity is refused: no number "EnterDigitQuantity", beyond

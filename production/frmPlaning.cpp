@@ -375,14 +375,10 @@ PlanData frmPlaning::Plan() const
 QStringList frmPlaning::CheckOrderStep() const
 {
     const PlanData plan = Plan();
-    QStringList keys = PlanChecks(plan);
-    if (!plan.number.isEmpty()) {
-        const qint32 count = CountExistingNumber(QStringLiteral("Planning"), plan.number, QString());
-        if (count != 0)
-            keys.insert(keys.contains(QStringLiteral("CheckFromToDate")) ? 1 : 0,
-                        count < 0 ? QStringLiteral("NumberCheckFailed") : QStringLiteral("ExistingNumber"));
-    }
-    return keys;
+    PlanFindings found = PlanChecks(plan);
+    if (found.number == PlanFindings::Number::Typed)
+        found.TakeNumberCount(CountExistingNumber(QStringLiteral("Planning"), plan.number, QString()));
+    return found.Keys();
 }
 
 QStringList frmPlaning::CheckMaterialStep() const

@@ -55,7 +55,7 @@ QStringList CheckControl(const ProductControlInput &in, MivoQuality::LotInfo &lo
 {
     const bool byLot = in.barcodeType != BarcodeOfLot;
     QStringList keys =
-        ControlEntryFindings(in.lotId, in.workplaceId, in.barcodeType, in.barcodeId, in.testId, in.quantity);
+        ControlEntryFindings(in.lotId, in.workplaceId, in.barcodeType, in.barcodeId, in.testId, in.quantity).Keys();
     if (!keys.isEmpty()) return keys;
     // The lot and barcode the wizard read are locked before they are read
     // again: a lot another workstation is closing is read once it
@@ -160,18 +160,29 @@ QStringList ClosedLotFindings(const MivoQuality::LotInfo &lot, int barcodeType, 
     return {};
 }
 
-QStringList ControlEntryFindings(const QString &lotId, const QString &workplaceId, int barcodeType,
-                                 const QString &barcodeId, const QString &testId, const QString &quantity)
+QStringList ControlEntryFaults::Keys(const QString &nothingToMeasureKey) const
 {
     QStringList keys;
-    if (!Filled(lotId)) keys << QStringLiteral("EnterLotNumber");
-    if (!Filled(workplaceId)) keys << QStringLiteral("EnterWorkplace");
-    if (barcodeType == BarcodeOfLot && !Filled(barcodeId)) keys << QStringLiteral("EnterBarcode");
-    if (testId.trimmed().isEmpty()) keys << QStringLiteral("ChooseTest");
-    Currency value;
-    const QString refusal = MivoCommon::ProgramQuantityRefusal(quantity, QStringLiteral("EnterDigitCount"), value);
-    if (!refusal.isEmpty()) keys << refusal;
+    if (noLot) keys << QStringLiteral("EnterLotNumber");
+    if (noWorkplace) keys << QStringLiteral("EnterWorkplace");
+    if (noBarcode) keys << QStringLiteral("EnterBarcode");
+    if (nothingToMeasure && !nothingToMeasureKey.isEmpty()) keys << nothingToMeasureKey;
+    if (noTest) keys << QStringLiteral("ChooseTest");
+    if (!quantityRefusal.isEmpty()) keys << quantityRefusal;
     return keys;
+}
+
+ControlEntryFaults ControlEntryFindings(const QString &lotId, const QString &workplaceId, int barcodeType,
+                                        const QString &barcodeId, const QString &testId, const QString &quantity)
+{
+    ControlEntryFaults faults;
+    faults.noLot = !Filled(lotId);
+    faults.noWorkplace = !Filled(workplaceId);
+    faults.noBarcode = barcodeType == BarcodeOfLot && !Filled(barcodeId);
+    faults.noTest = testId.trimmed().isEmpty();
+    Currency value;
+    faults.quantityRefusal = MivoCommon::ProgramQuantityRefusal(quantity, QStringLiteral("EnterDigitCount"), value);
+    return faults;
 }
 
 ProductControlResult ProductControlDoAction(const ProductControlInput &in, bool quiet)

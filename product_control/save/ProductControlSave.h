@@ -62,12 +62,23 @@ int ControlLotStatus(int blockType);
 // barcode that is closed. Empty when it may be controlled.
 QStringList ClosedLotFindings(const MivoQuality::LotInfo &lot, int barcodeType, const QString &barcodeStatus);
 
+// What the first step's entries lack: the boxes left empty, the quantity's
+// refusal, and (the wizard's own finding, from the chosen test's criteria)
+// a test that has nothing to measure.
+struct ControlEntryFaults {
+    bool noLot = false, noWorkplace = false, noBarcode = false, noTest = false;
+    bool nothingToMeasure = false;
+    QString quantityRefusal; // "EnterDigitCount", "QuantityGreaterThanZero", "QuantityTooLarge"; "" passes
+    // The message keys in the order shown: "EnterLotNumber", "EnterWorkplace",
+    // "EnterBarcode", the test's lack of criteria (nothingToMeasureKey),
+    // "ChooseTest", the quantity's refusal.
+    QStringList Keys(const QString &nothingToMeasureKey = QString()) const;
+};
+
 // The checks of the first step that do not need the database: the lot, the
-// workplace, the barcode, the test and the quantity, as message keys in
-// order ("EnterLotNumber", "EnterWorkplace", "EnterBarcode", "ChooseTest",
-// "EnterDigitCount" / "QuantityGreaterThanZero" / "QuantityTooLarge").
-QStringList ControlEntryFindings(const QString &lotId, const QString &workplaceId, int barcodeType,
-                                 const QString &barcodeId, const QString &testId, const QString &quantity);
+// workplace, the barcode, the test and the quantity.
+ControlEntryFaults ControlEntryFindings(const QString &lotId, const QString &workplaceId, int barcodeType,
+                                        const QString &barcodeId, const QString &testId, const QString &quantity);
 
 // Stores the control, or refuses it, telling why (unless quiet).
 ProductControlResult ProductControlDoAction(const ProductControlInput &input, bool quiet = false);
