@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -216,6 +218,39 @@ TEST_P(FormsReused, AListUsedAsAChooserOpensFromTheMenuAsTheMenuGivesIt)
     EXPECT_TRUE(orders->findChild<QPushButton *>("cmdAddNew")->isEnabled());
     EXPECT_TRUE(orders->findChild<QPushButton *>("cmdUpdate")->isEnabled());
     EXPECT_TRUE(Boxes().isEmpty());
+}
+
+// No closed form lives on: a list, a wizard and the cards a list opens,
+// each closed after its use and opened again, the instance of the last use
+// is deleted once the next use began (a card made for one use at once). A
+// list's card is the shared one (customers) or one of its own (articles).
+TEST_P(FormsReused, AClosedFormIsDeletedByTheTimeItsNextUseBegins)
+{
+    for (const char *command : {"Customers", "AdministrationArticles", "CreateProductionPlan", "Lots"}) {
+        SCOPED_TRACE(command);
+        QPointer<QWidget> lastForm, lastCard;
+        for (int use = 1; use <= 2; ++use) {
+            QWidget *form = Testing::OpenFromMenu(command);
+            ASSERT_NE(form, nullptr);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(lastForm.isNull()) << "the form of the last use lives on";
+            lastForm = form;
+            if (auto *add = form->findChild<QPushButton *>("cmdAddNew"); add && add->isEnabled()) {
+                Click(form, "cmdAddNew");
+                QWidget *card = Top();
+                ASSERT_NE(card, form);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_TRUE(lastCard.isNull()) << "the card of the last use lives on";
+                lastCard = card;
+                Testing::Caption(card, "CaptionClose");
+                ASSERT_EQ(Top(), form);
+            }
+            Testing::Caption(form, "CaptionClose");
+            ASSERT_EQ(FormStack::Count(), 0);
+        }
+    }
+    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join('|').toStdString();
 }
 
 PELVARINE_BOTH_ENGINES(FormsReused);

@@ -53,6 +53,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -673,6 +674,7 @@ protected:
             if ((*it)->childCount() == 0 && !(*it)->isDisabled()) leaves.push_back(*it);
         int serial = 0;
         std::map<QString, std::map<QString, QString>> firstOpening;
+        std::map<QString, QPointer<QWidget>> firstInstance;
         for (int pass = 1; pass <= 2; ++pass)
             for (QTreeWidgetItem *node : leaves) {
                 const QString command = MivoForms::MenuNodeCommand(node);
@@ -693,7 +695,12 @@ protected:
                 ExpectNoPreviousText(form, where);
                 if (pass == 1) {
                     firstOpening[command] = FormState(form);
+                    firstInstance[command] = form;
                 } else {
+                    // The first opening's instance, closed, is gone once the next use began.
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    EXPECT_TRUE(firstInstance[command].isNull())
+                        << where.toStdString() << ": the form closed after the first opening lives on";
                     const QStringList changes = StateChanges(firstOpening[command], FormState(form));
                     EXPECT_TRUE(changes.isEmpty()) << where.toStdString() << " is not as its first opening:\n"
                                                    << changes.join('\n').toStdString();
@@ -889,11 +896,12 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     QApplication::processEvents();
 }
 
-// The menu's forms are the program's shared instances, kept from one use to
-// the next: over a new installation every command is opened twice in one
+// The menu's forms are the program's shared instances, a new one for each
+// use: over a new installation every command is opened twice in one
 // program run, texts typed into its search boxes, and a record added from
-// every list whose card saves a number and a name. Keys are counted per
-// table, so the records added through one shared card get the same key.
+// every list whose card saves a number and a name; the instance of the first
+// opening is deleted by the time of the second. Keys are counted per table,
+// so the records added through one shared card get the same key.
 TEST_P(Smoke, EveryCommandTwiceStartsAfreshAndShowsWhatItAdded)
 {
     UseShotFolder(GetParam() == Db::Engine::Postgres ? "postgresql-twice" : "sqlite-twice");

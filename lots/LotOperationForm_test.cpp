@@ -9,6 +9,7 @@
 #include "lots/frmLotOperationWorkplace.h"
 #include "routing/RoutingKinds.h"
 #include "testing/OpenFromMenu.h"
+#include "testing/UserInput.h"
 #include "ui/FlexGrid.h"
 
 #include "common/ReturnArray.h"
@@ -472,6 +473,30 @@ TEST_P(LotOperationForm, BarcodesOneByOneWithAutoAndAMissedPick)
     emit kind->activated(0);
     EXPECT_EQ(count->text(), "");
     EXPECT_FALSE(count->isReadOnly());
+}
+
+// With Auto ticked an employee typed and left is listed at once; the box
+// then emptied by hand and left with Tab lets the focus go on without a
+// word and lists nothing more.
+TEST_P(LotOperationForm, AnEmptiedEmployeeBoxWithAutoLetsTheFocusGo)
+{
+    insertRow("Employee", 6, Start, Open, "Number, Name", {"E-6", "Ben"});
+    frmLotOperation *form = prepared();
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(form->window());
+    auto *autoBox = form->findChild<QCheckBox *>("chkEmployeeAuto");
+    QTest::mouseClick(autoBox, Qt::LeftButton, {}, QPoint(autoBox->height() / 2, autoBox->height() / 2));
+    ASSERT_TRUE(autoBox->isChecked());
+    auto *box = form->findChild<QLineEdit *>("txtEmployee");
+    Testing::TypeInto(box, "E-6");
+    EXPECT_EQ(column(form, "flexEmployee", 3), QStringList({"Anna", "Ben"}));
+    EXPECT_NE(QApplication::focusWidget(), box);
+    Testing::EmptyAndTab(box);
+    if (HasFatalFailure()) return;
+    EXPECT_NE(QApplication::focusWidget(), box) << "the emptied box kept the focus";
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(column(form, "flexEmployee", 3), QStringList({"Anna", "Ben"}));
 }
 
 // Enter in the number looks it up: one that may pass moves on to the count

@@ -9,6 +9,7 @@
 #include "testing/UserInput.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
@@ -196,6 +197,33 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     ASSERT_TRUE(MivoLots::ReadBookedMaterials("1", groups));
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].quantity, "3");
+}
+
+// With Auto ticked an employee typed and left is listed at once; the box
+// then emptied by hand and left with Tab lets the focus go on without a
+// word and lists nothing more.
+TEST_P(RemoveMaterials, AnEmptiedEmployeeBoxWithAutoLetsTheFocusGo)
+{
+    Wizard *wizard = open();
+    ASSERT_NE(wizard, nullptr);
+    goTo(wizard, "3");
+    if (HasFatalFailure()) return;
+    QApplication::setActiveWindow(wizard->window());
+    auto *autoBox = wizard->findChild<QCheckBox *>("chkEmployeeAuto");
+    ASSERT_NE(autoBox, nullptr);
+    QTest::mouseClick(autoBox, Qt::LeftButton, {}, QPoint(autoBox->height() / 2, autoBox->height() / 2));
+    ASSERT_TRUE(autoBox->isChecked());
+    auto *box = wizard->findChild<QLineEdit *>("txtEmployee");
+    auto *employees = wizard->findChild<Platform::FlexGrid *>("flexEmployee");
+    Testing::TypeInto(box, "E-5");
+    EXPECT_EQ(column(employees, 3), QStringList({"Ann"}));
+    EXPECT_NE(QApplication::focusWidget(), box);
+    Testing::EmptyAndTab(box);
+    if (HasFatalFailure()) return;
+    EXPECT_NE(QApplication::focusWidget(), box) << "the emptied box kept the focus";
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(presenter->boxes.empty()) << shown().join(" | ").toStdString();
+    EXPECT_EQ(column(employees, 3), QStringList({"Ann"}));
 }
 
 // Next refuses the first step with one box that tells each missing entry of

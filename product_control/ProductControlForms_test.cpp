@@ -34,6 +34,7 @@
 #include "shell/SaveNotice.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,13 @@ protected:
 // the keys that keep the inspector there.
 TEST_P(ProductControlForms, FirstStepFindsTheLotAndItsTests)
 {
+    // Lot L-12 of product 45, whose plan 5 controls with test 12; the
+    // test's one criterion is not stored: it has nothing to measure.
+    test(12, 999);
+    control(12, 12);
+    planRow(51, 5, 12, 1, false);
+    product(45, 5);
+    lot(12, "L-12", 45, 8, "5");
     frmProductControl *wizard = openWizard();
     ASSERT_NE(wizard, nullptr);
     EXPECT_EQ(wizard->CurrentPageKey(), "1");
@@ -227,6 +235,12 @@ TEST_P(ProductControlForms, FirstStepFindsTheLotAndItsTests)
          {"EnterLotNumber", "EnterWorkplace", "EnterBarcode", "ChooseTest", "QuantityGreaterThanZero"}},
         {"letters as quantity", "L-5", MivoLots::WholeLot, "ten", {"EnterWorkplace", "EnterDigitCount"}},
         {"closed lot", "L-9", MivoLots::WholeLot, "3", {"EnterWorkplace", "ClosedLotControl"}},
+        // The test's lack of criteria stands after the entries and before the quantity.
+        {"test without criteria",
+         "L-12",
+         MivoLots::WholeLot,
+         "ten",
+         {"EnterWorkplace", "NoProductCriteries", "EnterDigitCount"}},
     };
     for (const auto &r : refusals) {
         SCOPED_TRACE(r.name);
@@ -539,6 +553,19 @@ TEST_P(ProductControlForms, BookedLotControlledSavedAndShown)
     presenter->boxes.clear();
     EXPECT_FALSE(wizard->AddEmployee());
     EXPECT_EQ(boxTexts(), QStringList({"This employee is already in the list."}));
+    // With Auto ticked the box emptied by hand and left with Tab lets the
+    // focus go on without a word and lists nothing more.
+    presenter->boxes.clear();
+    QApplication::setActiveWindow(wizard->window());
+    auto *autoBox = child<QCheckBox>(wizard, "chkEmployeeAuto");
+    QTest::mouseClick(autoBox, Qt::LeftButton, {}, QPoint(autoBox->height() / 2, autoBox->height() / 2));
+    ASSERT_TRUE(autoBox->isChecked());
+    Testing::EmptyAndTab(employee);
+    if (HasFatalFailure()) return;
+    EXPECT_NE(QApplication::focusWidget(), employee) << "the emptied box kept the focus";
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(column(child<Platform::FlexGrid>(wizard, "flexEmployee"), 0), QStringList({"E-5"}));
     Testing::SaveScreenshot(wizard, "product_control_step8");
     presenter->boxes.clear();
     ok(wizard);

@@ -89,6 +89,21 @@ inline void ClickAndType(QWidget *w, const char *box, const QString &text)
     QApplication::processEvents();
 }
 
+// A box emptied by hand and left with Tab, as a person does: its window
+// made the active one, the box clicked into, its text selected and deleted,
+// Tab pressed. The box was left when the focus went elsewhere.
+inline void EmptyAndTab(QLineEdit *edit)
+{
+    QApplication::setActiveWindow(edit->window());
+    QApplication::processEvents();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), edit) << "the box took no focus";
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
 // A form gone on from a box as a person does: OK clicked with the mouse
 // (the click leaves the focus in the box) or Enter pressed in the box.
 inline void OkOrEnter(QWidget *form, QWidget *box, bool mouseOnOk)
