@@ -22,17 +22,23 @@ using MivoSamplingControls::MivoAcceptanceSamplingInfo;
 
 namespace {
 
-// The page of step `step` holding one control that fills it.
-QWidget *SamplingPage(QWidget *host, int step, QWidget *control, const char *name)
+// The page of step `step`, which one control fills.
+QWidget *SamplingPage(QWidget *host, int step)
 {
     auto *page = new QWidget(host);
     page->setObjectName(QStringLiteral("picStep%1").arg(step - 1));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
+    return page;
+}
+
+// The control put on its page.
+void Place(QWidget *page, QWidget *control, const char *name)
+{
     control->setParent(page);
     control->setObjectName(QString::fromLatin1(name));
-    layout->addWidget(control);
-    return page;
+    page->layout()->addWidget(control);
+    control->show();
 }
 
 // The quantity typed on the quantity step; 0 when it is no number.
@@ -64,17 +70,36 @@ bool Failed(const char *procedure, const std::exception &e)
 
 IncomeSampling::IncomeSampling(QWidget *host, ContextProvider context) : QObject(host), m_context(std::move(context))
 {
-    m_info = new MivoAcceptanceSamplingInfo(host);
+    for (int step = 5; step <= 8; ++step) m_pages[step - 5] = SamplingPage(host, step);
     m_preliminary = new MivoAcceptanceSampling(host);
     m_data = new MivoAcceptanceSampling(host);
-    m_graph = new MivoAcceptanceSamplingGraph(host);
-    m_pages[0] = SamplingPage(host, 5, m_info, "tasiSamplingInfo");
-    m_pages[1] = SamplingPage(host, 6, m_preliminary, "tasPreliminarySamplingData");
-    m_pages[2] = SamplingPage(host, 7, m_data, "tasAcceptanceSamplingData");
-    m_pages[3] = SamplingPage(host, 8, m_graph, "tasgAcceptanceSamplingGraph");
-    m_info->SetParentForm(host);
+    Place(m_pages[1], m_preliminary, "tasPreliminarySamplingData");
+    Place(m_pages[2], m_data, "tasAcceptanceSamplingData");
     m_data->SetParentForm(host);
     m_preliminary->SetParentForm(host);
+}
+
+// The set-up page and the charts are made as the walk first needs them: many
+// inspections end before the sampling, and a wizard is built at each opening.
+MivoAcceptanceSamplingInfo *IncomeSampling::SamplingInfo() const
+{
+    if (!m_info) {
+        m_info = new MivoAcceptanceSamplingInfo(m_pages[0]);
+        Place(m_pages[0], m_info, "tasiSamplingInfo");
+        m_info->SetParentForm(qobject_cast<QWidget *>(parent()));
+        m_info->SetLanguage();
+    }
+    return m_info;
+}
+
+MivoAcceptanceSamplingGraph *IncomeSampling::SamplingGraph() const
+{
+    if (!m_graph) {
+        m_graph = new MivoAcceptanceSamplingGraph(m_pages[3]);
+        Place(m_pages[3], m_graph, "tasgAcceptanceSamplingGraph");
+        m_graph->SetLanguage();
+    }
+    return m_graph;
 }
 
 QWidget *IncomeSampling::Page(int step) const { return IsSamplingStep(step) ? m_pages[step - 5] : nullptr; }
@@ -83,8 +108,8 @@ bool IncomeSampling::Prepare()
 {
     // The preliminary sampling keeps the texts it was built with.
     m_data->SetLanguage();
-    m_info->SetLanguage();
-    m_graph->SetLanguage();
+    if (m_info) m_info->SetLanguage();
+    if (m_graph) m_graph->SetLanguage();
     m_hasPreliminary = false;
     return ResetSampling();
 }
@@ -116,8 +141,8 @@ bool IncomeSampling::LoadSamplingInfo()
         // No standard plan for the test: the user is told that the whole lot is inspected.
         if (!m_data->MessageKey().isEmpty()) MivoCommon::ShowMessage(m_data->MessageKey(), Platform::vbInformation);
         const MivoCommon::TextArray preliminarySteps = m_data->GetPreliminaryStepsArray();
-        m_info->LoadInfo(m_data->GetInfoArray(), m_data->GetStepsArray(), preliminarySteps);
-        m_info->SetLotSize(WholeLotSize(quantity));
+        SamplingInfo()->LoadInfo(m_data->GetInfoArray(), m_data->GetStepsArray(), preliminarySteps);
+        SamplingInfo()->SetLotSize(WholeLotSize(quantity));
         m_hasPreliminary = MivoCommon::GetArrayBound(preliminarySteps, 2, true) > 0;
         if (!m_hasPreliminary) {
             // A preliminary sampling of an earlier pass must not be stored with this one.
@@ -153,7 +178,7 @@ bool IncomeSampling::LoadDataSampling()
 bool IncomeSampling::SetSamplingSigma()
 {
     try {
-        m_data->SetVariableSigma(m_info->VariableSigma());
+        m_data->SetVariableSigma(SamplingInfo()->VariableSigma());
         return true;
     } catch (const std::exception &e) {
         return Failed("SetSamplingSigma", e);
@@ -172,7 +197,7 @@ bool IncomeSampling::LoadSamplingGraph()
             limits(1, c) = criteria.value(MivoSamplingControls::CritValueFrom, c);
             limits(2, c) = criteria.value(MivoSamplingControls::CritValueTo, c);
         }
-        return m_graph->LoadGraphInfo(criteriaData, data, steps, limits);
+        return SamplingGraph()->LoadGraphInfo(criteriaData, data, steps, limits);
     } catch (const std::exception &e) {
         return Failed("LoadSamplingGraph", e);
     }

@@ -73,8 +73,9 @@ public:
     // For the save and the lot step.
     MivoSamplingControls::MivoAcceptanceSampling *SamplingData() const { return m_data; }
     MivoSamplingControls::MivoAcceptanceSampling *PreliminarySamplingData() const { return m_preliminary; }
-    MivoSamplingControls::MivoAcceptanceSamplingInfo *SamplingInfo() const { return m_info; }
-    MivoSamplingControls::MivoAcceptanceSamplingGraph *SamplingGraph() const { return m_graph; }
+    // Steps 5 and 8: made on their pages the first time they are asked for.
+    MivoSamplingControls::MivoAcceptanceSamplingInfo *SamplingInfo() const;
+    MivoSamplingControls::MivoAcceptanceSamplingGraph *SamplingGraph() const;
     qint32 DefectiveCount() const;
     qint32 SampleCount() const;
 
@@ -83,9 +84,9 @@ private:
 
     ContextProvider m_context;
     QWidget *m_pages[4] = {};
-    MivoSamplingControls::MivoAcceptanceSamplingInfo *m_info;
+    mutable MivoSamplingControls::MivoAcceptanceSamplingInfo *m_info = nullptr;
     MivoSamplingControls::MivoAcceptanceSampling *m_preliminary, *m_data;
-    MivoSamplingControls::MivoAcceptanceSamplingGraph *m_graph;
+    mutable MivoSamplingControls::MivoAcceptanceSamplingGraph *m_graph = nullptr;
     bool m_hasPreliminary = false;
 };
 

@@ -1,3 +1,6 @@
+// The pixmap cache's size is a test hook of Qt's, declared with this.
+#define Q_TEST_QPIXMAPCACHE
+
 #include "shell/FormStack.h"
 
 #include "shell/FormStackFixture_test.h"
@@ -7,8 +10,11 @@
 #include "shell/StackedForm.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
+#include <set>
+#include <QPixmapCache>
 
 using namespace MivoForms;
 
@@ -143,4 +149,33 @@ TEST_F(FormStackTest, ReturnArrayEmptyMeansNothingChosen)
     EXPECT_EQ(ReturnArray().UBound(1), 0);
     EXPECT_EQ(ReturnArray().UBound(2), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A form opened again is built afresh, caption bar and all, but its pictures
+// are the ones drawn for the first: painting it adds nothing more to Qt's
+// pixmap cache (which keeps the scaled copies of an icon's pixmap, one set per
+// icon), however often it is opened. Qt's hook answers the cache's size in
+// whole MiB, rounded up: 700 openings would add some 2 MiB with pictures drawn
+// at each.
+TEST_F(FormStackTest, FormsOpenedAgainAddNothingToThePixmapCache)
+{
+    host.area.resize(800, 600);
+    host.area.show();
+    std::set<qint64> icons;
+    int usedAfterSecond = -1;
+    constexpr int Openings = 700;
+    for (int i = 1; i <= Openings; ++i) {
+        Probe *form = open("Form", nullptr, true);
+        form->resize(800, 600);
+        form->grab(); // painted, its icons drawn at their size
+        for (const char *name : {"cmdOK", "cmdOKdb", "cmdClose"})
+            icons.insert(form->findChild<QPushButton *>(name)->icon().cacheKey());
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(FormStack::Count(), 0);
+        if (i == 2) usedAfterSecond = QPixmapCache::totalUsed();
+    }
+    EXPECT_EQ(icons.size(), 3u) << "the caption's three pictures, the same at every opening";
+    EXPECT_EQ(QPixmapCache::totalUsed(), usedAfterSecond)
+        << "MiB in the pixmap cache after the second opening and after " << Openings;
 }

@@ -1,5 +1,7 @@
 #include "shell/Icons.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -182,7 +184,9 @@ const QStringList &MenuImageKeys()
     return keys;
 }
 
-QIcon ShellIcon(const QString &key, int size)
+namespace {
+
+QIcon DrawIcon(const QString &key, int size)
 {
     if (key == QStringLiteral("MenuClose")) return QIcon(Folder(size, false));
     if (key == QStringLiteral("MenuOpen")) return QIcon(Folder(size, true));
@@ -213,6 +217,33 @@ QIcon ShellIcon(const QString &key, int size)
     for (const Own &o : own)
         if (key == QLatin1String(o.key)) return QIcon(Badge(size, o.colour, QLatin1String(o.text)));
     return QIcon();
+}
+
+// The pictures drawn so far, by key and size. A form gets the very icon the
+// last one got, so the scaled copies Qt keeps of an icon's pixmap serve every
+// opening; they go with the application object.
+QHash<QPair<QString, int>, QIcon> &Drawn()
+{
+    static QHash<QPair<QString, int>, QIcon> drawn;
+    static const bool cleared = [] {
+        qAddPostRoutine([] { Drawn().clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    return drawn;
+}
+
+} // namespace
+
+QIcon ShellIcon(const QString &key, int size)
+{
+    QHash<QPair<QString, int>, QIcon> &drawn = Drawn();
+    const QPair<QString, int> at(key, size);
+    auto it = drawn.constFind(at);
+    if (it != drawn.cend()) return *it;
+    const QIcon icon = DrawIcon(key, size);
+    if (!icon.isNull()) drawn.insert(at, icon);
+    return icon;
 }
 
 void FillMenuImageList(MivoCommon::ImageList &images)
