@@ -379,7 +379,8 @@ TEST_P(TextRules, TheCharactersOfATextAreAskedInOneRoundTrip)
 }
 
 // A text the server took but cannot give back (stored by another client:
-// "丄" goes into EUC_TW and is refused on the way out) reads as saying so
+// "丄" goes into EUC_TW and is refused on the way out, as the byte 0x81 of
+// WIN1252) reads as saying so
 // inside an action as outside. A save of the record's other fields keeps
 // its stored bytes, whether the save leaves the field out or writes back
 // what it read; a save that replaces it stores the new text; written
@@ -388,86 +389,107 @@ TEST_P(TextRules, TheCharactersOfATextAreAskedInOneRoundTrip)
 TEST_P(TextRules, AStoredTextTheServerCannotGiveBackIsKeptBySavesOfOtherFields)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine gives back every text";
-    const QString gap = QStringLiteral("Gap-") + QChar(0x4E04), middle(QChar(0x4E2D)); // 丄 is taken in, not given back
-    OnCopyIn("EUC_TW", [&] {
-        MivoCommon::SetMessageLookup([](const QString &key) {
-            if (key == QLatin1String("UnreadableText")) return QString(QChar(0xFFFD)) + QStringLiteral("unreadable");
-            return key + QStringLiteral(": ### / ###");
-        });
-        const QString unreadable = Db::unreadableText();
-        ASSERT_TRUE(unreadable.startsWith(QChar(0xFFFD)));
-        row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
-        row(Probe, 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
-        const auto storedGap = [&](qlonglong id) {
-            Db::Recordset rs;
-            EXPECT_TRUE(direct->query("SELECT COUNT(*) FROM TextProbe WHERE ObjectID = ? AND ObjectEndDate = "
-                                      "'9999-12-31 23:59:59' AND Wide = ?",
-                                      rs, {id, gap}));
-            return rs.value(0).toInt() == 1;
-        };
-        const auto readWide = [](const QString &key) {
-            Db::Recordset rs;
-            EXPECT_TRUE(GetDBObject(Probe, key, MivoCommon::EmptyDate(), 1, MainIndex, rs));
-            return rs.isOpen() && !rs.eof() ? rs.value("Wide").toString() : QStringLiteral("(no record)");
-        };
-        const struct {
-            const char *what;
-            std::function<qint32(const QString &key)> save;
-        } keeping[] = {
-            {"an update of another field",
-             [](const QString &key) {
-                 return UpdateDBObject(Fields({{"Code", "new-" + key}}), Probe, key, MivoCommon::EmptyDate(), false);
-             }},
-            {"an update writing back what it read",
-             [&](const QString &key) {
-                 return UpdateDBObject(Fields({{"Code", "new-" + key}, {"Wide", readWide(key)}}), Probe, key,
-                                       MivoCommon::EmptyDate(), false);
-             }},
-            {"an update of many",
-             [&](const QString &key) {
-                 return UpdateDBObjectsEach(
-                     {Fields({{"Code", "new-" + key}, {"Wide", unreadable}}), Fields({{"Code", "other"}})}, Probe,
-                     {key, "1"});
-             }},
-        };
-        qlonglong id = 10;
-        for (const auto &c : keeping) {
-            SCOPED_TRACE(c.what);
-            const QString key = QString::number(++id);
-            row(Probe, id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide", {"old", gap});
-            EXPECT_EQ(readWide(key), unreadable) << "read outside an action";
+    // The stored text as another client wrote it (an expression of the
+    // server's), and a text the set holds.
+    const struct {
+        const char *encoding;
+        QString stored, held;
+    } sets[] = {
+        {"EUC_TW", QStringLiteral("U&'Gap-\\4E04'"), QString("a") + QChar(0x4E2D)}, // 丄; 中
+        {"WIN1252", QStringLiteral("convert_from(decode('4761702d81', 'hex'), 'WIN1252')"),
+         QString("a") + QChar(0x00FC)}, // "Gap-" and the byte 0x81; ü
+    };
+    for (const auto &set : sets)
+        OnCopyIn(set.encoding, [&] {
+            MivoCommon::SetMessageLookup([](const QString &key) {
+                if (key == QLatin1String("UnreadableText"))
+                    return QString(QChar(0xFFFD)) + QStringLiteral("unreadable");
+                return key + QStringLiteral(": ### / ###");
+            });
+            const QString unreadable = Db::unreadableText();
+            ASSERT_TRUE(unreadable.startsWith(QChar(0xFFFD)));
+            row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+            row(Probe, 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+            const auto storedGap = [&](qlonglong id) {
+                Db::Recordset rs;
+                // Byte for byte, in the database's set.
+                const QString bytes = QStringLiteral("CAST(%1 AS bytea)");
+                EXPECT_TRUE(direct->query("SELECT COUNT(*) FROM TextProbe WHERE ObjectID = ? AND ObjectEndDate = "
+                                          "'9999-12-31 23:59:59' AND "
+                                              + bytes.arg("Wide") + " = " + bytes.arg(set.stored),
+                                          rs, {id}))
+                    << direct->lastError().toStdString();
+                return rs.value(0).toInt() == 1;
+            };
+            const auto storeGap = [&](qlonglong id) {
+                row(Probe, id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide", {"old", "x"});
+                ASSERT_TRUE(direct->execute("UPDATE TextProbe SET Wide = " + set.stored + " WHERE ObjectID = ?", {id}));
+                ASSERT_TRUE(storedGap(id));
+            };
+            const auto readWide = [](const QString &key) {
+                Db::Recordset rs;
+                EXPECT_TRUE(GetDBObject(Probe, key, MivoCommon::EmptyDate(), 1, MainIndex, rs));
+                return rs.isOpen() && !rs.eof() ? rs.value("Wide").toString() : QStringLiteral("(no record)");
+            };
+            const struct {
+                const char *what;
+                std::function<qint32(const QString &key)> save;
+            } keeping[] = {
+                {"an update of another field",
+                 [](const QString &key) {
+                     return UpdateDBObject(Fields({{"Code", "new-" + key}}), Probe, key, MivoCommon::EmptyDate(),
+                                           false);
+                 }},
+                {"an update writing back what it read",
+                 [&](const QString &key) {
+                     return UpdateDBObject(Fields({{"Code", "new-" + key}, {"Wide", readWide(key)}}), Probe, key,
+                                           MivoCommon::EmptyDate(), false);
+                 }},
+                {"an update of many",
+                 [&](const QString &key) {
+                     return UpdateDBObjectsEach(
+                         {Fields({{"Code", "new-" + key}, {"Wide", unreadable}}), Fields({{"Code", "other"}})}, Probe,
+                         {key, "1"});
+                 }},
+            };
+            qlonglong id = 10;
+            for (const auto &c : keeping) {
+                SCOPED_TRACE(c.what);
+                const QString key = QString::number(++id);
+                ASSERT_NO_FATAL_FAILURE(storeGap(id));
+                EXPECT_EQ(readWide(key), unreadable) << "read outside an action";
+                begin();
+                EXPECT_EQ(readWide(key), unreadable) << "read inside an action";
+                EXPECT_EQ(c.save(key), 0);
+                EXPECT_TRUE(commit());
+                EXPECT_TRUE(shown().isEmpty());
+                EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TextProbe WHERE ObjectID = %1 AND ObjectEndDate = "
+                                               "'9999-12-31 23:59:59' AND Code = 'new-%1'")
+                                    .arg(id)),
+                          1);
+                EXPECT_TRUE(storedGap(id)) << "the stored bytes kept";
+            }
+            // Replaced, the new text is stored.
+            ASSERT_NO_FATAL_FAILURE(storeGap(20));
             begin();
-            EXPECT_EQ(readWide(key), unreadable) << "read inside an action";
-            EXPECT_EQ(c.save(key), 0);
+            EXPECT_EQ(UpdateDBObject(Fields({{"Code", "renamed"}, {"Wide", set.held}}), Probe, "20",
+                                     MivoCommon::EmptyDate(), false),
+                      0);
             EXPECT_TRUE(commit());
             EXPECT_TRUE(shown().isEmpty());
-            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TextProbe WHERE ObjectID = %1 AND ObjectEndDate = "
-                                           "'9999-12-31 23:59:59' AND Code = 'new-%1'")
-                                .arg(id)),
-                      1);
-            EXPECT_TRUE(storedGap(id)) << "the stored bytes kept";
-        }
-        // Replaced, the new text is stored.
-        row(Probe, 20, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide", {"old", gap});
-        begin();
-        EXPECT_EQ(UpdateDBObject(Fields({{"Code", "renamed"}, {"Wide", "a" + middle}}), Probe, "20",
-                                 MivoCommon::EmptyDate(), false),
-                  0);
-        EXPECT_TRUE(commit());
-        EXPECT_TRUE(shown().isEmpty());
-        EXPECT_EQ(readWide("20"), "a" + middle);
-        // Written into another record, or into a new one, it is refused
-        // naming the field; nothing is written.
-        for (const Write &write : ProbeWrites()) {
-            SCOPED_TRACE(write.name);
-            const int before = rowsOf(Probe);
-            begin();
-            EXPECT_NE(write.run("Note", unreadable), 0);
-            EXPECT_FALSE(commit());
-            EXPECT_EQ(shown(), QStringList{"TextNotGivenBackForField: Note / TextProbe"});
-            EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
-        }
-    });
+            EXPECT_EQ(readWide("20"), set.held);
+            // Written into another record, or into a new one, it is refused
+            // naming the field; nothing is written.
+            for (const Write &write : ProbeWrites()) {
+                SCOPED_TRACE(write.name);
+                const int before = rowsOf(Probe);
+                begin();
+                EXPECT_NE(write.run("Note", unreadable), 0);
+                EXPECT_FALSE(commit());
+                EXPECT_EQ(shown(), QStringList{"TextNotGivenBackForField: Note / TextProbe"});
+                EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
+            }
+        });
 }
 
 // A question's session that cannot be opened (every connection taken, the
