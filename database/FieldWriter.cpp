@@ -494,6 +494,13 @@ bool ReportMissingField(const QString &table, const QString &field, const QStrin
 bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &table, const QString &field,
                   const QString &value, const QDateTime &date)
 {
+    // A stored text the server cannot give back, written back where it was
+    // read from, is no change: the field keeps what is stored (see
+    // KeptUnreadableColumns). Anywhere else the text writer refuses it.
+    if (how.kind == ColumnWrite::Text && IsUnreadableText(value)
+        && row.value(i).metaType() == QMetaType::fromType<QString>()
+        && IsUnreadableText(*static_cast<const QString *>(row.value(i).constData())))
+        return true;
     // The condition the column is held to, whoever writes it.
     if (const MivoCommon::ValueRefusal refusal = HeldColumnRefusal(table, row.name(i), value); !refusal.key.isEmpty())
         return RecordConditionRefusal(table, field, refusal.key, refusal.parameters);
@@ -501,10 +508,7 @@ bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &ta
     // straight into the row.
     if (how.kind == ColumnWrite::Text) {
         // A text fits its declared length and holds no zero byte.
-        bool unasked = false;
-        if (const int refused = TextRefusal(value, how.length, &unasked))
-            return RecordTextRefusal(refused, table, row.name(i));
-        if (unasked) NoteTextLeftToServer(table, row.name(i));
+        if (const int refused = TextRefusal(value, how.length)) return RecordTextRefusal(refused, table, row.name(i));
         row.setValueOf(i, value);
         return true;
     }

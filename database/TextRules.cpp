@@ -164,9 +164,8 @@ int TextRefusal(const QString &table, const QString &column, const QString &text
     return TextRefusal(text, declared ? declared->length : 0);
 }
 
-int TextRefusal(const QString &text, int length, bool *unasked)
+int TextRefusal(const QString &text, int length)
 {
-    if (unasked) *unasked = false;
     // A zero byte, and whether the characters are all ASCII (which every
     // character set holds).
     const MivoCommon::CharacterLook look = MivoCommon::LookAtCharacters(text);
@@ -175,8 +174,16 @@ int TextRefusal(const QString &text, int length, bool *unasked)
     // Never fewer characters than UTF-16 units: only a text with more units
     // than the length is counted.
     if (length > 0 && text.size() > length && MivoCommon::CharacterCount(text) > length) return FailureTextTooLong;
-    if (!ascii && !DatabaseHoldsText(text, unasked)) return FailureTextNotHeld;
-    return 0;
+    if (ascii) return 0;
+    bool unasked = false;
+    if (!DatabaseHoldsText(text, &unasked))
+        return IsUnreadableText(text) ? FailureTextNotGivenBack : FailureTextNotHeld;
+    return unasked ? FailureTextUnasked : 0;
+}
+
+bool IsUnreadableText(const QString &text)
+{
+    return !text.isEmpty() && text.front() == QChar(0xFFFD) && text == Db::unreadableText();
 }
 
 namespace {
@@ -191,6 +198,13 @@ QString RefusalReportText(int code, int length)
             .arg(AmountLimitText());
     if (code == FailureTextNotHeld)
         return QStringLiteral("The text holds characters the database's character set (%1) does not have.")
+            .arg(WrittenConnection() ? WrittenConnection()->textEncoding() : QString());
+    if (code == FailureTextNotGivenBack)
+        return QStringLiteral("The text is one the database holds but cannot give back; it stays only where it is "
+                              "stored.");
+    if (code == FailureTextUnasked)
+        return QStringLiteral("The server could not be asked whether the database's character set (%1) holds the "
+                              "text.")
             .arg(WrittenConnection() ? WrittenConnection()->textEncoding() : QString());
     return QStringLiteral("The text holds a zero byte.");
 }
@@ -260,6 +274,8 @@ QString TextRefusalMessageKey(int code)
     if (code == FailureTextTooLong) return QStringLiteral("TextTooLongForField");
     if (code == FailureTextZeroByte) return QStringLiteral("TextWithZeroByte");
     if (code == FailureTextNotHeld) return QStringLiteral("TextNotHeldByDatabase");
+    if (code == FailureTextNotGivenBack) return QStringLiteral("TextNotGivenBackForField");
+    if (code == FailureTextUnasked) return QStringLiteral("TextNotAskedForField");
     if (code == FailureAmountTooLarge) return QStringLiteral("AmountTooLargeForField");
     if (code == FailureColumnCondition) return LastRefusal().conditionKey;
     return QString();

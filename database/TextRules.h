@@ -23,21 +23,34 @@ inline constexpr int FailureAmountTooLarge = 19;
 // refused as a text is: by the field writer, with the condition's message,
 // which names the field.
 inline constexpr int FailureColumnCondition = 20;
+// A stored text the server cannot give back (read as Db::unreadableText())
+// written anywhere but back into the field it was read from, where it
+// keeps what is stored.
+inline constexpr int FailureTextNotGivenBack = 21;
+// A text with characters the server could not be asked about (whether its
+// character set holds them): never stored unasked.
+inline constexpr int FailureTextUnasked = 22;
 // Whether the code refuses a field's value (a text, an amount past the
 // limit, a value its column's condition refuses): the message names the
 // field.
 inline bool IsTextRefusal(int code)
 {
     return code == FailureTextTooLong || code == FailureTextZeroByte || code == FailureTextNotHeld
-           || code == FailureAmountTooLarge || code == FailureColumnCondition;
+           || code == FailureAmountTooLarge || code == FailureColumnCondition || code == FailureTextNotGivenBack
+           || code == FailureTextUnasked;
 }
+
+// Whether the text is the reading of a stored text the server cannot give
+// back (Db::unreadableText()).
+bool IsUnreadableText(const QString &text);
 
 // Whether the database in use (the connection open now; true without one)
 // can hold every character of the text in its character set. A text it
 // cannot hold no stored text equals: a lookup of it finds nothing. A text
-// the server could not be asked about passes, `unasked` telling so: the
-// server's own refusal then decides. No database holds a text with half a
-// character (a surrogate without its pair).
+// the server could not be asked about (not even on the connection in use)
+// passes, `unasked` telling so: a lookup's failure then decides; a write
+// refuses it. No database holds a text with half a character (a surrogate
+// without its pair).
 bool DatabaseHoldsText(const QString &text, bool *unasked = nullptr);
 // A lookup of a text in the column that failed after the text could not
 // be asked about (DatabaseHoldsText's `unasked`): true when the server
@@ -61,9 +74,9 @@ const DeclaredText *DeclaredTextColumn(const QString &table, const QString &colu
 
 // The failure code that refuses the text for the column (0 when it fits).
 int TextRefusal(const QString &table, const QString &column, const QString &text);
-// The same for a column of the declared length (0: any length), `unasked`
-// as DatabaseHoldsText tells it.
-int TextRefusal(const QString &text, int length, bool *unasked = nullptr);
+// The same for a column of the declared length (0: any length). A text the
+// server could not be asked about is refused (FailureTextUnasked).
+int TextRefusal(const QString &text, int length);
 
 // Records a refused text as the action's failure, with the field for the
 // message; the answer is false.

@@ -16,6 +16,8 @@
 #include "platform/TextHolding.h"
 #include "testing/EngineTest.h"
 
+#include <QThread>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -288,43 +290,58 @@ TEST_P(TextRules, TextsTheCharacterSetLacksAreRefusedByEveryWriteNamingTheField)
     }
 }
 
-// A text the server could not be asked about before it went (no session
-// for the question would open) and then refused is still its field's
-// problem: every write names the field and writes nothing, and a text the
-// set holds is stored.
-TEST_P(TextRules, ATextTheServerRefusesUnaskedIsStillItsFieldsProblem)
+// While no session for the question opens (every connection taken, the
+// login refused), the characters of a text are asked on the connection in
+// use, inside the action as before it: a text the server would take in and
+// not give back ("丄" on EUC_TW, "¦" on EUC_JP, which comes back as "￤")
+// is never stored unasked but refused by every write naming the field, as
+// one it refuses on the way in (Ж); nothing is written, and the action's
+// transaction is none the worse for the question. A text the set holds is
+// stored.
+TEST_P(TextRules, WithoutTheQuestionsSessionTextsAreAskedOnTheConnectionInUse)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine holds every character";
     row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
     row(Probe, 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
-    const QString zhe(QChar(0x0416)), middle(QChar(0x4E2D)); // Ж is not on EUC_TW, 中 is
-    OnCopyIn("EUC_TW", [&] {
-        MivoCommon::SetMessageLookup([](const QString &key) { return key + QStringLiteral(": ### / ###"); });
-        // The layer's session is open; none opens on the copy after it, and
-        // the question's session opened with it ends.
-        begin();
-        EXPECT_TRUE(DatabaseHoldsText(middle));
-        EXPECT_TRUE(commit());
-        ASSERT_NO_FATAL_FAILURE(NoTextQuestions());
-        for (const Write &write : ProbeWrites()) {
-            SCOPED_TRACE(write.name);
-            const int before = rowsOf(Probe);
+    const struct {
+        const char *encoding;
+        QStringList lacked;
+        QString held;
+    } sets[] = {
+        {"EUC_TW", {QString("a") + QChar(0x4E04), QString("a") + QChar(0x0416)}, QString(QChar(0x4E2D))}, // 丄, Ж; 中
+        {"EUC_JP", {QString("a") + QChar(0x00A6)}, QString(QChar(0x65E5))},                               // ¦; 日
+    };
+    for (const auto &set : sets) {
+        OnCopyIn(set.encoding, [&] {
+            MivoCommon::SetMessageLookup([](const QString &key) { return key + QStringLiteral(": ### / ###"); });
+            // The layer's session is open; none opens on the copy after it,
+            // and the question's session opened with it ends.
             begin();
-            // A write held for the commit hears the server's answer there.
-            write.run("Wide", "a" + zhe);
-            EXPECT_FALSE(commit());
-            EXPECT_EQ(shown(), QStringList{"TextNotHeldByDatabase: Wide / TextProbe"});
-            EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
-            EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE Wide = 'old'"), 2);
-        }
-        begin();
-        EXPECT_EQ(UpdateDBObject(Fields({{"Wide", middle}}), Probe, "1", MivoCommon::EmptyDate(), false), 0);
-        EXPECT_TRUE(commit());
-        EXPECT_TRUE(shown().isEmpty());
-        EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE ObjectEndDate = '9999-12-31 23:59:59' AND Wide <> 'old'"),
-                  1);
-        NoTextQuestions(false);
-    });
+            EXPECT_TRUE(DatabaseHoldsText("a"));
+            EXPECT_TRUE(commit());
+            ASSERT_NO_FATAL_FAILURE(NoTextQuestions());
+            for (const Write &write : ProbeWritesWithTypedInsert()) {
+                for (const QString &text : set.lacked) {
+                    SCOPED_TRACE(std::string(write.name) + ": " + text.toStdString());
+                    expectNotHeld([&] { return write.run("Wide", text); });
+                }
+            }
+            begin();
+            EXPECT_EQ(UpdateDBObject(Fields({{"Wide", set.held}}), Probe, "1", MivoCommon::EmptyDate(), false), 0);
+            EXPECT_TRUE(commit());
+            EXPECT_TRUE(shown().isEmpty());
+            EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE ObjectEndDate = '9999-12-31 23:59:59' AND Wide <> "
+                            "'old'"),
+                      1);
+            Db::Recordset same;
+            ASSERT_TRUE(direct->query("SELECT COUNT(*) FROM TextProbe WHERE ObjectEndDate = '9999-12-31 23:59:59' "
+                                      "AND Wide = ?",
+                                      same, {set.held}));
+            EXPECT_EQ(same.value(0).toInt(), 1) << "stored as written";
+            NoTextQuestions(false);
+        });
+        if (HasFatalFailure()) return;
+    }
 }
 
 // The characters of a text not asked before are asked together: a text of
@@ -361,27 +378,167 @@ TEST_P(TextRules, TheCharactersOfATextAreAskedInOneRoundTrip)
     });
 }
 
-// Without a session to ask on (every connection taken, the login refused),
-// a text is left to the server, and the session is not tried again at
-// every question: only after a while, or when the connection opens anew.
-TEST_P(TextRules, ASessionThatCannotBeOpenedIsNotTriedAtEveryQuestion)
+// A text the server took but cannot give back (stored by another client:
+// "丄" goes into EUC_TW and is refused on the way out, as the byte 0x81 of
+// WIN1252) reads as saying so
+// inside an action as outside. A save of the record's other fields keeps
+// its stored bytes, whether the save leaves the field out or writes back
+// what it read; a save that replaces it stores the new text; written
+// anywhere else (a new record, another record's field) it is refused
+// naming the field, as a text the database cannot give back.
+TEST_P(TextRules, AStoredTextTheServerCannotGiveBackIsKeptBySavesOfOtherFields)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine gives back every text";
+    // The stored text as another client wrote it (an expression of the
+    // server's), and a text the set holds.
+    const struct {
+        const char *encoding;
+        QString stored, held;
+    } sets[] = {
+        {"EUC_TW", QStringLiteral("U&'Gap-\\4E04'"), QString("a") + QChar(0x4E2D)}, // 丄; 中
+        {"WIN1252", QStringLiteral("convert_from(decode('4761702d81', 'hex'), 'WIN1252')"),
+         QString("a") + QChar(0x00FC)}, // "Gap-" and the byte 0x81; ü
+    };
+    for (const auto &set : sets)
+        OnCopyIn(set.encoding, [&] {
+            MivoCommon::SetMessageLookup([](const QString &key) {
+                if (key == QLatin1String("UnreadableText"))
+                    return QString(QChar(0xFFFD)) + QStringLiteral("unreadable");
+                return key + QStringLiteral(": ### / ###");
+            });
+            const QString unreadable = Db::unreadableText();
+            ASSERT_TRUE(unreadable.startsWith(QChar(0xFFFD)));
+            row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+            row(Probe, 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+            const auto storedGap = [&](qlonglong id) {
+                Db::Recordset rs;
+                // Byte for byte, in the database's set.
+                const QString bytes = QStringLiteral("CAST(%1 AS bytea)");
+                EXPECT_TRUE(direct->query("SELECT COUNT(*) FROM TextProbe WHERE ObjectID = ? AND ObjectEndDate = "
+                                          "'9999-12-31 23:59:59' AND "
+                                              + bytes.arg("Wide") + " = " + bytes.arg(set.stored),
+                                          rs, {id}))
+                    << direct->lastError().toStdString();
+                return rs.value(0).toInt() == 1;
+            };
+            const auto storeGap = [&](qlonglong id) {
+                row(Probe, id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide", {"old", "x"});
+                ASSERT_TRUE(direct->execute("UPDATE TextProbe SET Wide = " + set.stored + " WHERE ObjectID = ?", {id}));
+                ASSERT_TRUE(storedGap(id));
+            };
+            const auto readWide = [](const QString &key) {
+                Db::Recordset rs;
+                EXPECT_TRUE(GetDBObject(Probe, key, MivoCommon::EmptyDate(), 1, MainIndex, rs));
+                return rs.isOpen() && !rs.eof() ? rs.value("Wide").toString() : QStringLiteral("(no record)");
+            };
+            const struct {
+                const char *what;
+                std::function<qint32(const QString &key)> save;
+            } keeping[] = {
+                {"an update of another field",
+                 [](const QString &key) {
+                     return UpdateDBObject(Fields({{"Code", "new-" + key}}), Probe, key, MivoCommon::EmptyDate(),
+                                           false);
+                 }},
+                {"an update writing back what it read",
+                 [&](const QString &key) {
+                     return UpdateDBObject(Fields({{"Code", "new-" + key}, {"Wide", readWide(key)}}), Probe, key,
+                                           MivoCommon::EmptyDate(), false);
+                 }},
+                {"an update of many",
+                 [&](const QString &key) {
+                     return UpdateDBObjectsEach(
+                         {Fields({{"Code", "new-" + key}, {"Wide", unreadable}}), Fields({{"Code", "other"}})}, Probe,
+                         {key, "1"});
+                 }},
+            };
+            qlonglong id = 10;
+            for (const auto &c : keeping) {
+                SCOPED_TRACE(c.what);
+                const QString key = QString::number(++id);
+                ASSERT_NO_FATAL_FAILURE(storeGap(id));
+                EXPECT_EQ(readWide(key), unreadable) << "read outside an action";
+                begin();
+                EXPECT_EQ(readWide(key), unreadable) << "read inside an action";
+                EXPECT_EQ(c.save(key), 0);
+                EXPECT_TRUE(commit());
+                EXPECT_TRUE(shown().isEmpty());
+                EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TextProbe WHERE ObjectID = %1 AND ObjectEndDate = "
+                                               "'9999-12-31 23:59:59' AND Code = 'new-%1'")
+                                    .arg(id)),
+                          1);
+                EXPECT_TRUE(storedGap(id)) << "the stored bytes kept";
+            }
+            // Replaced, the new text is stored.
+            ASSERT_NO_FATAL_FAILURE(storeGap(20));
+            begin();
+            EXPECT_EQ(UpdateDBObject(Fields({{"Code", "renamed"}, {"Wide", set.held}}), Probe, "20",
+                                     MivoCommon::EmptyDate(), false),
+                      0);
+            EXPECT_TRUE(commit());
+            EXPECT_TRUE(shown().isEmpty());
+            EXPECT_EQ(readWide("20"), set.held);
+            // Written into another record, or into a new one, it is refused
+            // naming the field; nothing is written.
+            for (const Write &write : ProbeWrites()) {
+                SCOPED_TRACE(write.name);
+                const int before = rowsOf(Probe);
+                begin();
+                EXPECT_NE(write.run("Note", unreadable), 0);
+                EXPECT_FALSE(commit());
+                EXPECT_EQ(shown(), QStringList{"TextNotGivenBackForField: Note / TextProbe"});
+                EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
+            }
+        });
+}
+
+// A question's session that cannot be opened (every connection taken, the
+// login refused) is not tried again at every question, but after its wait,
+// or when the connection opens anew; meanwhile the connection in use is
+// asked.
+TEST_P(TextRules, ASessionThatCannotBeOpenedIsTriedAgainAfterItsWait)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine holds every character";
+    constexpr std::chrono::milliseconds wait(1500);
+    const std::chrono::milliseconds before = Db::textQuestionRetry();
+    Db::setTextQuestionRetry(wait);
     OnCopyIn("EUC_TW", [&] {
         Db::TextHolding *holding = Db::TextHoldingOf(*direct);
         ASSERT_NE(holding, nullptr);
         const auto one = [](char32_t c) { return QString::fromUcs4(&c, 1); };
+        // The sessions of the question open on the copy.
+        const auto sessionsOnCopy = [&] {
+            Db::Recordset name;
+            EXPECT_TRUE(direct->query("SELECT current_database()", name));
+            const auto admin = install->connectMain();
+            Db::Recordset rs;
+            EXPECT_TRUE(admin->query("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ? AND application_name = "
+                                     "'pelvarine text question'",
+                                     rs, {name.value(0)}));
+            return rs.value(0).toInt();
+        };
         EXPECT_EQ(holding->textHeld(one(0x4E2D)), Db::TextHeld::Yes);
         ASSERT_NO_FATAL_FAILURE(NoTextQuestions());
-        EXPECT_EQ(holding->textHeld(one(0x4E01)), Db::TextHeld::Unasked) << "its session ended";
-        EXPECT_EQ(holding->textHeld(one(0x4E03)), Db::TextHeld::Unasked) << "none opens";
+        EXPECT_EQ(holding->textHeld(one(0x4E01)), Db::TextHeld::Yes) << "its session ended: asked on the connection";
+        const auto failedAt = std::chrono::steady_clock::now();
+        EXPECT_EQ(holding->textHeld(one(0x4E04)), Db::TextHeld::No) << "none opens: asked on the connection";
         NoTextQuestions(false);
-        EXPECT_EQ(holding->textHeld(one(0x4E07)), Db::TextHeld::Unasked) << "not tried again at once";
+        EXPECT_EQ(holding->textHeld(one(0x4E07)), Db::TextHeld::Yes);
+        if (std::chrono::steady_clock::now() - failedAt < wait / 2) {
+            EXPECT_EQ(sessionsOnCopy(), 0) << "not tried again at once";
+        }
+        QThread::msleep(static_cast<unsigned long>(wait.count()) + 200);
+        EXPECT_EQ(holding->textHeld(one(0x4E08)), Db::TextHeld::Yes);
+        EXPECT_EQ(sessionsOnCopy(), 1) << "tried again after its wait";
+        ASSERT_NO_FATAL_FAILURE(NoTextQuestions());
+        EXPECT_EQ(holding->textHeld(one(0x4E09)), Db::TextHeld::Yes);
+        NoTextQuestions(false);
         direct->close();
         ASSERT_TRUE(direct->open());
-        EXPECT_EQ(holding->textHeld(one(0x4E07)), Db::TextHeld::Yes);
-        EXPECT_EQ(holding->textHeld(one(0x4E04)), Db::TextHeld::No);
+        EXPECT_EQ(holding->textHeld(one(0x4E0A)), Db::TextHeld::Yes);
+        EXPECT_GE(sessionsOnCopy(), 1) << "opened anew with its connection";
     });
+    Db::setTextQuestionRetry(before);
 }
 
 // A text refused after the first, and a write that fails after it, do not

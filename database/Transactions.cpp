@@ -865,6 +865,8 @@ QString FailureMessageKey(int code)
     case FailureTextTooLong:
     case FailureTextZeroByte:
     case FailureTextNotHeld:
+    case FailureTextNotGivenBack:
+    case FailureTextUnasked:
     case FailureAmountTooLarge:
     case FailureColumnCondition: return TextRefusalMessageKey(code);
     default: return QStringLiteral("CannotSaveData");

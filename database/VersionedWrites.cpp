@@ -1060,6 +1060,58 @@ QString LatestVersionSql(const QString &table, const QString &forUpdate)
 
 } // namespace
 
+namespace {
+
+// The columns of a new version that keep a stored text the server cannot
+// give back (the write left the text as it read it, see WriteValueAt): they
+// go in empty, and CopyKeptTexts copies them from the superseded version on
+// the server, so that the stored bytes stay as they are. None on a
+// database that gives back every text.
+std::vector<int> TakeKeptTexts(EditRow &row)
+{
+    std::vector<int> kept;
+    if (DatabaseHoldsEveryText()) return kept;
+    for (int c = 0; c < row.fieldCount(); ++c) {
+        const QVariant &value = row.value(c);
+        if (value.metaType() == QMetaType::fromType<QString>()
+            && IsUnreadableText(*static_cast<const QString *>(value.constData()))) {
+            kept.push_back(c);
+            row.setValue(c, QVariant());
+        }
+    }
+    return kept;
+}
+
+// A new version's columns of TakeKeptTexts, and the version it supersedes.
+struct KeptTexts {
+    qlonglong superseded = 0; // its MainID
+    QDateTime versionDate;    // the new version's start
+    QStringList columns;
+};
+
+// The kept columns of the new version of the superseded one (its record's
+// version from the date on, inserted after it) copied from that one; false
+// when the statement failed.
+bool CopyKeptTexts(Db::Connection *conn, const QString &table, const KeptTexts &kept)
+{
+    QStringList sets;
+    for (const QString &column : kept.columns) sets << Quoted(column) + QStringLiteral(" = o.") + Quoted(column);
+    return conn->execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" AS n SET ")
+                             + sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table
+                             + QStringLiteral(" AS o WHERE o.MainID = ? AND n.ObjectID = o.ObjectID AND n.ObjectDate = "
+                                              "? AND n.MainID > o.MainID"),
+                         {kept.superseded, kept.versionDate});
+}
+
+KeptTexts KeptTextsOf(EditRow &row, qlonglong superseded, const QDateTime &versionDate)
+{
+    KeptTexts kept{superseded, versionDate, {}};
+    for (const int c : TakeKeptTexts(row)) kept.columns << row.name(c);
+    return kept;
+}
+
+} // namespace
+
 qint32 LocateVersionOn(Db::Connection *conn, const QString &table, qlonglong key, bool versioned,
                        const VersionRule &rule, RecordVersion &version)
 {
@@ -1131,13 +1183,19 @@ qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields,
         // On the server the version is closed and its successor inserted
         // by one statement, in one round trip.
         const bool together = IsServer(conn);
+        KeptTexts kept;
         if (together) {
             ok = WriteFieldValues(row, fields, table, versionDate, true);
             if (!ok && IsTextRefusal(DBActionFailureCode())) return DBActionFailureCode();
+            kept = KeptTextsOf(row, mainId.toLongLong(), versionDate);
             std::vector<EditRow> rows;
             rows.push_back(std::move(row));
             qint32 answer = FailureNone;
-            if (ok && CloseAndInsert(conn, table, {{versionDate, {mainId.toLongLong()}}}, rows, answer)) return answer;
+            if (ok && CloseAndInsert(conn, table, {{versionDate, {mainId.toLongLong()}}}, rows, answer)) {
+                if (answer == FailureNone && !kept.columns.isEmpty() && !CopyKeptTexts(conn, table, kept))
+                    return StatementFailed;
+                return answer;
+            }
             row = std::move(rows.front());
         } else {
             ok = WriteFieldValues(row, fields, table, versionDate, true);
@@ -1151,6 +1209,7 @@ qint32 WriteVersionOn(Db::Connection *conn, const MivoCommon::TextArray &fields,
             return StatementFailed;
         if (closed != 1) return FailureNotFound;
         if (!InsertRows(conn, table, {row})) return StatementFailed;
+        if (!kept.columns.isEmpty() && !CopyKeptTexts(conn, table, kept)) return StatementFailed;
     } else {
         ok = WriteFieldValues(row, fields, table, versionDate, version.versioned);
         if (!ok && IsTextRefusal(DBActionFailureCode())) return DBActionFailureCode();
@@ -1603,6 +1662,7 @@ qint32 WriteVersions(size_t count, const FieldsWrite &writeFields, const QString
         std::shared_ptr<TableFacts> facts;
         if (!IsServer(conn) && !(facts = FactsOf(conn, table))) return ConnectionFailure(conn, procedure, table);
         std::vector<QVariant> sources;     // the MainIDs copied, by row
+        std::vector<KeptTexts> kept;       // the texts the new versions keep (see TakeKeptTexts)
         int readWidth = -1, readMain = -1; // the MainID's column in versions of that width
         for (size_t i = 0; i < versions.size() && i < count; ++i) {
             if (refusal)
@@ -1652,18 +1712,30 @@ qint32 WriteVersions(size_t count, const FieldsWrite &writeFields, const QString
             }
             // The field writer records its failure; nothing of a failed action is written.
             if (!writeFields(row, i, version.versionDate, true)) return FailureFieldValue;
+            if (!copier)
+                if (KeptTexts texts = KeptTextsOf(row, main, version.versionDate); !texts.columns.isEmpty())
+                    kept.push_back(std::move(texts));
             rows.push_back(std::move(row));
         }
+        // The texts kept are copied once their rows are in, so that those
+        // go now rather than with the commit.
+        const auto copyKept = [&] {
+            for (const KeptTexts &texts : kept)
+                if (!CopyKeptTexts(conn, table, texts)) return false;
+            return true;
+        };
         if (IsServer(conn) && !rows.empty()) {
             qint32 answer = FailureNone;
             // The action's last writes: with the commit when nothing else follows.
             if (CloseAndInsert(conn, table, superseded, rows, answer,
-                               inPlace.empty() && LastWritesGoWithCommit() ? procedure : QString())) {
+                               inPlace.empty() && kept.empty() && LastWritesGoWithCommit() ? procedure : QString())) {
                 if (answer != FailureNone) {
                     if (answer == StatementFailed) return ConnectionFailure(conn, procedure, table);
                     SetDBActionFailureCode(answer);
                     return answer;
                 }
+                if (!copyKept()) return ConnectionFailure(conn, procedure, table);
+                kept.clear();
                 superseded.clear();
                 rows.clear();
             }
@@ -1712,8 +1784,10 @@ qint32 WriteVersions(size_t count, const FieldsWrite &writeFields, const QString
                 }
             }
         }
-        if (!successorsFirst && !InsertRows(conn, table, rows, nullptr, HeldInsertBy(procedure)))
+        if (!successorsFirst
+            && !InsertRows(conn, table, rows, nullptr, kept.empty() ? HeldInsertBy(procedure) : QString()))
             return ConnectionFailure(conn, procedure, table);
+        if (!copyKept()) return ConnectionFailure(conn, procedure, table);
         for (const auto &[row, mainId] : inPlace)
             if (!UpdateRowInPlace(conn, table, row, mainId)) return ConnectionFailure(conn, procedure, table);
         for (const RecordVersion &version : versions)

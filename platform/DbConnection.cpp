@@ -44,6 +44,17 @@ UnreadableTextName &UnreadableName()
 
 void setUnreadableTextName(UnreadableTextName name) { UnreadableName() = std::move(name); }
 
+namespace {
+std::atomic<std::chrono::milliseconds::rep> &QuestionRetry()
+{
+    static std::atomic<std::chrono::milliseconds::rep> wait{30000};
+    return wait;
+}
+} // namespace
+
+void setTextQuestionRetry(std::chrono::milliseconds wait) { QuestionRetry() = wait.count(); }
+std::chrono::milliseconds textQuestionRetry() { return std::chrono::milliseconds(QuestionRetry().load()); }
+
 QString unreadableText()
 {
     // The name's own read may meet such a text: it is not asked again.

@@ -352,10 +352,11 @@ public:
     // server itself, each character once per session (most texts repeat the
     // characters of others), all those of a text not asked before in one
     // round trip, on a session of its own, where a refusal leaves this
-    // session's transaction as it is. Plain ASCII, which every set holds,
-    // is never asked about, nor any character of a set that holds them all
-    // or is known here. When the server cannot be asked, the text is
-    // Unasked: the server's own refusal then decides.
+    // session's transaction as it is; while that session cannot be opened,
+    // on this one, each character under a savepoint (see serverHolds).
+    // Plain ASCII, which every set holds, is never asked about, nor any
+    // character of a set that holds them all or is known here. When the
+    // server cannot be asked on either, the text is Unasked.
     TextHeld textHeld(const QString &text) override
     {
         if (!m_conn) return TextHeld::Unasked;
@@ -420,14 +421,18 @@ public:
     }
 
     // A read the server could not send because a stored text has no UTF-8
-    // for it: the whole read fails at that row. Outside a transaction it
-    // runs again with the texts sent as the database keeps them (the client
-    // set made the database's own, so the server converts nothing), and each
-    // text beyond ASCII is then converted into UTF-8 by the server one by
-    // one, in one round trip: the one that cannot be reads as
-    // unreadableText(), the others as ever. The statement's own text and
-    // its texts beyond ASCII are converted into the database's set for it
-    // first. False (the first failure's error kept) when that fails too.
+    // for it: the whole read fails at that row (inside an action's
+    // transaction under a savepoint of its own, see runOnce, so that the
+    // transaction goes on). It runs again with the texts sent as the
+    // database keeps them (the client set made the database's own, so the
+    // server converts nothing), and each text beyond ASCII is then converted
+    // into UTF-8 by the server one by one, in one round trip: the one that
+    // cannot be reads as unreadableText(), the others as ever. The
+    // statement's own text and its texts beyond ASCII are converted into the
+    // database's set for it first. Inside a transaction all of it runs under
+    // a savepoint, taken back when it fails, so that the transaction is as
+    // before the read. False (the first failure's error kept) when that
+    // fails too.
     bool readUnconverted(const QString &sql, const QVariantList &params, Recordset &out)
     {
         const QString err = lastError();
@@ -436,12 +441,27 @@ public:
             return false;
         };
         const QByteArray encoding = textEncoding().toLatin1();
-        if (!m_conn || m_inTransaction || m_transactionLost || m_unawaited || !m_unsent.empty()
+        if (!m_conn || m_transactionLost || m_failed || m_unawaited || !m_unsent.empty() || m_beginPending
             || !AsksForCharacters(textEncoding()))
             return fail();
         const QByteArray statement = serverStatement(sql).text;
         if (!IsRead(statement)) return fail();
         const LibPq &api = pq();
+        const bool inTransaction = m_inTransaction;
+        const auto run = [&](const char *text) {
+            ++m_roundTrips;
+            PGresult *r = api.PQexec(m_conn, text);
+            const bool ok = r && api.PQresultStatus(r) == PGRES_COMMAND_OK;
+            api.PQclear(r);
+            return ok;
+        };
+        if (inTransaction && !run("SAVEPOINT pelvarine_unconverted")) return fail();
+        // Taken back: the transaction as it was before (the client set with it).
+        const auto takeBack = [&] {
+            if (inTransaction)
+                run("ROLLBACK TO SAVEPOINT pelvarine_unconverted; RELEASE SAVEPOINT pelvarine_unconverted");
+            return fail();
+        };
         const int n = static_cast<int>(params.size());
         BoundValues bound(static_cast<size_t>(n));
         std::vector<const char *> pointers(static_cast<size_t>(n));
@@ -479,23 +499,33 @@ public:
                 texts[t] = QByteArray(api.PQgetvalue(res, 0, static_cast<int>(t)),
                                       api.PQgetlength(res, 0, static_cast<int>(t)));
             api.PQclear(res);
-            if (!ok) return fail();
+            if (!ok) return takeBack();
             for (size_t t = 1; t < texts.size(); ++t) {
                 pointers[textAt[t]] = texts[t].constData();
                 lengths[textAt[t]] = static_cast<int>(texts[t].size());
             }
         }
         m_roundTrips += 2;
-        if (api.PQsetClientEncoding(m_conn, encoding.constData()) != 0) return fail();
+        if (api.PQsetClientEncoding(m_conn, encoding.constData()) != 0) return takeBack();
         PGresult *res = api.PQexecParams(m_conn, texts[0].constData(), n, nullptr, pointers.data(), lengths.data(),
                                          formats.data(), 0);
+        const bool read = res && api.PQresultStatus(res) == PGRES_TUPLES_OK;
+        // Inside a transaction a failed read leaves it failed until taken
+        // back, which sets the client set back as well.
+        if (!read && inTransaction) {
+            api.PQclear(res);
+            takeBack();
+            res = nullptr;
+        }
         const bool back = api.PQsetClientEncoding(m_conn, "UTF8") == 0;
-        if (!res || api.PQresultStatus(res) != PGRES_TUPLES_OK || !back) {
+        if (!read || !back) {
             api.PQclear(res);
             if (!back) {
                 // A session left in another set is of no further use.
                 setError(1, QString::fromUtf8(api.PQerrorMessage(m_conn)).trimmed(), ErrorKind::ConnectionLost);
+                m_transactionLost = inTransaction;
                 reopen();
+                return false;
             }
             return fail();
         }
@@ -503,8 +533,13 @@ public:
             api.PQclear(res);
             const QString lost = QString::fromUtf8(api.PQerrorMessage(m_conn)).trimmed();
             setError(1, lost, ErrorKind::ConnectionLost);
+            m_transactionLost = inTransaction;
             reopen();
             return false;
+        }
+        if (inTransaction && !run("RELEASE SAVEPOINT pelvarine_unconverted")) {
+            api.PQclear(res);
+            return takeBack();
         }
         fill(res, out);
         clearError();
@@ -519,13 +554,12 @@ public:
     }
 
     // The values of the answer beyond ASCII, in the database's set, made
-    // UTF-8 by the server: each distinct one as a statement of its own,
-    // followed by a sync, so that one the server cannot convert leaves the
-    // others converted, in runs of a bounded size; one that cannot be
-    // converted becomes unreadableText(). False when the connection broke.
+    // UTF-8 by the server: each distinct one as a statement of its own (see
+    // eachApart), so that one the server cannot convert leaves the others
+    // converted; one that cannot be converted becomes unreadableText().
+    // False when the connection broke.
     bool convertTexts(PGresult *res, const QByteArray &encoding)
     {
-        constexpr size_t Run = 500;
         const LibPq &api = pq();
         struct Cell {
             int row, column;
@@ -546,29 +580,12 @@ public:
         const QByteArray convert = "SELECT convert($1::bytea, '" + encoding + "', 'UTF8')";
         std::vector<QByteArray> converted(distinct.size());
         std::vector<bool> done(distinct.size(), false);
-        bool broken = api.PQenterPipelineMode(m_conn) != 1;
-        const int binary[] = {1};
-        for (size_t at = 0; !broken && at < distinct.size(); at += Run) {
-            const size_t end = std::min(distinct.size(), at + Run);
-            size_t sent = 0;
-            for (size_t i = at; i < end && !broken; ++i, ++sent) {
-                const char *values[] = {distinct[i].constData()};
-                const int lengths[] = {static_cast<int>(distinct[i].size())};
-                broken = api.PQsendQueryParams(m_conn, convert.constData(), 1, nullptr, values, lengths, binary, 1) != 1
-                         || api.PQpipelineSync(m_conn) != 1;
-            }
-            ++m_roundTrips;
-            for (size_t i = at; i < at + sent && !broken; ++i) {
-                PGresult *one = api.PQgetResult(m_conn);
-                if (one && api.PQresultStatus(one) == PGRES_TUPLES_OK && api.PQntuples(one) == 1) {
-                    converted[i] = QByteArray(api.PQgetvalue(one, 0, 0), api.PQgetlength(one, 0, 0));
-                    done[i] = true;
-                }
-                api.PQclear(one);
-                broken = !EndOfPipelined(m_conn);
-            }
-        }
-        if (broken || api.PQexitPipelineMode(m_conn) != 1) return false;
+        const auto answer = [&](size_t i, const PGresult *one) {
+            if (!one || api.PQresultStatus(one) != PGRES_TUPLES_OK || api.PQntuples(one) != 1) return;
+            converted[i] = QByteArray(api.PQgetvalue(one, 0, 0), api.PQgetlength(one, 0, 0));
+            done[i] = true;
+        };
+        if (!eachApart(m_conn, m_inTransaction, convert.constData(), distinct, 1, 1, answer)) return false;
         QByteArray unreadable = unreadableText().toUtf8();
         for (size_t i = 0; i < distinct.size(); ++i) {
             QByteArray &text = done[i] ? converted[i] : unreadable;
@@ -616,9 +633,13 @@ public:
         // transaction, where the reads take nothing back: when any of them
         // fails there, they all run again each on its own, and answer as
         // apart.
+        // Inside a transaction on a database that may hold a text the server
+        // cannot give back, each read goes under its own savepoint (see
+        // runOnce).
         const bool outside = !m_inTransaction;
         if (reads.size() < 2 || !m_conn || m_transactionLost
-            || (outside ? !m_released.empty() || !m_unsent.empty() : !m_allOrNothing || m_failed))
+            || (outside ? !m_released.empty() || !m_unsent.empty()
+                        : !m_allOrNothing || m_failed || AsksForCharacters(textEncoding())))
             return apart();
         for (const ReadTogether &read : reads)
             if (!nulRefusal(read.sql, read.params).isEmpty()) return apart();
@@ -1381,7 +1402,7 @@ private:
     // name before the run. The statement's answer, or the first failure of
     // its part.
     PGresult *runPipelined(const QByteArray &text, const QByteArray &keptAs, bool prepareNow, int n,
-                           const BoundValues &bound)
+                           const BoundValues &bound, bool guardRead = false)
     {
         const LibPq &api = pq();
         if (enterPipeline() != 1) return nullptr;
@@ -1399,6 +1420,10 @@ private:
             m_released.clear();
         }
         const int ahead = sendAhead(sent);
+        const auto send = [&](const char *statement) {
+            return api.PQsendQueryParams(m_conn, statement, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        };
+        if (guardRead) sent = sent && send("SAVEPOINT pelvarine_read");
         if (prepareNow) sent = sent && api.PQsendPrepare(m_conn, keptAs.constData(), text.constData(), n, nullptr) == 1;
         if (keptAs.isEmpty())
             sent = sent
@@ -1410,8 +1435,10 @@ private:
                    && api.PQsendQueryPrepared(m_conn, keptAs.constData(), n, bound.pointers(), bound.lengths(),
                                               bound.formats(), 0)
                           == 1;
+        if (guardRead) sent = sent && send("RELEASE SAVEPOINT pelvarine_read");
         sent = sent && api.PQpipelineSync(m_conn) == 1;
         PGresult *answer = nullptr;
+        bool ownFailure = false; // the answer is the statement's own failure
         if (sent) {
             // The releases' answers and their sync.
             if (releases > 0) {
@@ -1428,6 +1455,14 @@ private:
             // The answers of what went ahead, the preparation's, then the
             // run's: the first failure of them answers for the statement.
             answer = readAhead(ahead);
+            if (guardRead) {
+                PGresult *res = api.PQgetResult(m_conn);
+                while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
+                if (!answer && (!res || api.PQresultStatus(res) != PGRES_COMMAND_OK))
+                    answer = res;
+                else
+                    api.PQclear(res);
+            }
             for (int part = prepareNow ? 0 : 1; part < 2; ++part) {
                 PGresult *res = api.PQgetResult(m_conn);
                 while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
@@ -1446,8 +1481,15 @@ private:
                     api.PQclear(res);
                 } else if (answer) {
                     api.PQclear(res);
-                } else
+                } else {
                     answer = res;
+                    ownFailure = status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+                }
+            }
+            if (guardRead) {
+                // The release's answer (skipped when the read failed).
+                api.PQclear(api.PQgetResult(m_conn));
+                while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
             }
             for (PGresult *res = api.PQgetResult(m_conn); res; res = api.PQgetResult(m_conn)) {
                 const bool sync = api.PQresultStatus(res) == PGRES_PIPELINE_SYNC;
@@ -1459,6 +1501,16 @@ private:
             // Answers left unread: the connection is in no state to go on.
             api.PQclear(answer);
             return nullptr;
+        }
+        // A guarded read that failed for a text the server cannot give back
+        // is taken back to its savepoint: the transaction goes on.
+        if (guardRead && ownFailure && answer
+            && kindOf(api.PQresultErrorField(answer, PG_DIAG_SQLSTATE)) == ErrorKind::TextNotHeld) {
+            ++m_roundTrips;
+            PGresult *back =
+                api.PQexec(m_conn, "ROLLBACK TO SAVEPOINT pelvarine_read; RELEASE SAVEPOINT pelvarine_read");
+            m_readTakenBack = back && api.PQresultStatus(back) == PGRES_COMMAND_OK;
+            api.PQclear(back);
         }
         return answer;
     }
@@ -1955,8 +2007,16 @@ private:
         bool prepareNow = false;
         const QByteArray name = kept ? nameToRun(text, prepareNow) : QByteArray();
         PGresult *res = nullptr;
-        if (prepareNow || m_beginPending || !m_unsent.empty() || (!m_inTransaction && !m_released.empty()))
-            res = runPipelined(text, name, prepareNow, n, bound);
+        // A read inside an all-or-nothing transaction on a database that may
+        // hold a text the server cannot give back goes under a savepoint of
+        // its own, in the same round trip: failing for such a text it is
+        // taken back, and read again as query() reads it, the transaction
+        // going on.
+        const bool guardRead =
+            m_inTransaction && m_allOrNothing && StartsWithWord(text, "SELECT") && AsksForCharacters(textEncoding());
+        m_readTakenBack = false;
+        if (guardRead || prepareNow || m_beginPending || !m_unsent.empty() || (!m_inTransaction && !m_released.empty()))
+            res = runPipelined(text, name, prepareNow, n, bound, guardRead);
         else {
             settle();
             ++m_roundTrips;
@@ -1989,7 +2049,7 @@ private:
             const QString err = lastError();
             const ErrorKind kind = lastErrorKind();
             if (guarded && kind != ErrorKind::ConnectionLost) plain("ROLLBACK TO SAVEPOINT pelvarine_statement");
-            if (m_inTransaction && m_allOrNothing) {
+            if (m_inTransaction && m_allOrNothing && !m_readTakenBack) {
                 m_failed = true;
                 m_failedText = err;
                 m_failedKind = kind;
@@ -2003,67 +2063,122 @@ private:
     }
 
     // What the server gives back of each character: each goes as a text of
-    // its own, followed by a sync, so that a refused one leaves the others
-    // answered, all in one round trip (runs of a bounded size, each read
-    // before the next is sent). Yes: it came back as it went; No: the server
-    // refused it on the way in (22P05, 22021) or out, or gave back another
-    // text; Unknown: it could not be asked.
+    // its own (see eachApart), so that a refused one leaves the others
+    // answered, all in one round trip (runs of a bounded size). Asked on the
+    // question's session; while that cannot be opened, on this one, where
+    // each goes under a savepoint inside a transaction. Yes: it came back as
+    // it went; No: the server refused it on the way in (22P05, 22021) or
+    // out, or gave back another text; Unknown: it could not be asked.
     enum class Held { Yes, No, Unknown };
     std::vector<Held> serverHolds(const std::vector<char32_t> &characters)
     {
-        constexpr size_t Run = 500;
         std::vector<Held> held(characters.size(), Held::Unknown);
-        PGconn *probe = textProbe();
-        if (!probe) return held;
+        std::vector<QByteArray> sent;
+        sent.reserve(characters.size());
+        for (const char32_t c : characters) sent.push_back(Utf8Of(c));
         const LibPq &api = pq();
-        bool broken = api.PQenterPipelineMode(probe) != 1;
-        for (size_t at = 0; !broken && at < characters.size(); at += Run) {
-            const size_t end = std::min(characters.size(), at + Run);
-            std::vector<QByteArray> sent;
-            sent.reserve(end - at);
-            for (size_t i = at; i < end && !broken; ++i) {
-                sent.push_back(Utf8Of(characters[i]));
-                const char *values[] = {sent.back().constData()};
-                const int lengths[] = {static_cast<int>(sent.back().size())};
-                broken = api.PQsendQueryParams(probe, "SELECT $1::text", 1, nullptr, values, lengths, nullptr, 0) != 1
-                         || api.PQpipelineSync(probe) != 1;
+        const auto answer = [&](size_t i, const PGresult *res) {
+            const ExecStatusType status = res ? api.PQresultStatus(res) : PGRES_FATAL_ERROR;
+            if (status == PGRES_TUPLES_OK) {
+                const bool same =
+                    api.PQntuples(res) == 1 && !api.PQgetisnull(res, 0, 0)
+                    && QByteArray::fromRawData(api.PQgetvalue(res, 0, 0), api.PQgetlength(res, 0, 0)) == sent[i];
+                held[i] = same ? Held::Yes : Held::No;
+            } else if (res && kindOf(api.PQresultErrorField(res, PG_DIAG_SQLSTATE)) == ErrorKind::TextNotHeld) {
+                held[i] = Held::No;
             }
-            ++m_roundTrips;
-            for (size_t i = 0; i < sent.size() && !broken; ++i) {
-                PGresult *res = api.PQgetResult(probe);
-                const ExecStatusType status = res ? api.PQresultStatus(res) : PGRES_FATAL_ERROR;
-                if (status == PGRES_TUPLES_OK) {
-                    const bool same =
-                        api.PQntuples(res) == 1 && !api.PQgetisnull(res, 0, 0)
-                        && QByteArray::fromRawData(api.PQgetvalue(res, 0, 0), api.PQgetlength(res, 0, 0)) == sent[i];
-                    held[at + i] = same ? Held::Yes : Held::No;
-                } else if (res && kindOf(api.PQresultErrorField(res, PG_DIAG_SQLSTATE)) == ErrorKind::TextNotHeld) {
-                    held[at + i] = Held::No;
-                }
-                api.PQclear(res);
-                broken = !EndOfPipelined(probe);
-            }
-        }
-        if (!broken) broken = api.PQexitPipelineMode(probe) != 1;
-        // A session that broke is opened again when next asked.
-        if (broken || api.PQstatus(probe) != CONNECTION_OK) {
+        };
+        if (PGconn *probe = textProbe()) {
+            const bool broken = !eachApart(probe, false, "SELECT $1::text", sent, 0, 0, answer);
+            if (!broken && api.PQstatus(probe) == CONNECTION_OK) return held;
+            // A session that broke is opened again when next asked; the
+            // characters are asked on this one now.
             api.PQfinish(probe);
             m_textProbe = nullptr;
+            held.assign(characters.size(), Held::Unknown);
+        }
+        // On this session: not inside a transaction that failed or was lost
+        // (its action fails anyway), nor while it owes an answer elsewhere.
+        if (!m_conn || m_transactionLost || m_failed || api.PQstatus(m_conn) != CONNECTION_OK) return held;
+        // The statements held back go first: a question comes between them
+        // and the next statement.
+        if (!m_unsent.empty() && !sendUnsent()) return held;
+        settle();
+        // A transaction whose BEGIN has not gone yet has run nothing: the
+        // questions go ahead of it.
+        const bool inTransaction = m_inTransaction && !m_beginPending;
+        if (!eachApart(m_conn, inTransaction, "SELECT $1::text", sent, 0, 0, answer)) {
+            failed(nullptr);
+            if (m_inTransaction && m_allOrNothing) {
+                m_failed = true;
+                m_failedText = lastError();
+                m_failedKind = lastErrorKind();
+            }
+            held.assign(characters.size(), Held::Unknown);
         }
         return held;
     }
 
-    // Takes the rest of a pipelined statement's answers (after its first)
-    // up to its end, then the answer of the sync sent after it; false when
-    // the connection broke.
-    static bool EndOfPipelined(PGconn *conn)
+    // Runs the statement (one value, sent in `format`, the answer in
+    // `resultFormat`) once for each of the values, each on its own, so that
+    // one the server refuses leaves the others answered: each followed by a
+    // sync and, inside a transaction (`inTransaction`), under a savepoint
+    // rolled back to after it, so that no refusal fails the transaction.
+    // In runs of a bounded size, one round trip each. answer(i, result)
+    // takes value i's result (null when it did not run). False when the
+    // connection broke (the answers not taken are not given).
+    bool eachApart(PGconn *conn, bool inTransaction, const char *sql, const std::vector<QByteArray> &values, int format,
+                   int resultFormat, const std::function<void(size_t, const PGresult *)> &answer)
     {
+        constexpr size_t Run = 500;
         const LibPq &api = pq();
-        while (PGresult *more = api.PQgetResult(conn)) api.PQclear(more);
-        PGresult *sync = api.PQgetResult(conn);
-        const bool synced = sync && api.PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-        api.PQclear(sync);
-        return synced && api.PQstatus(conn) == CONNECTION_OK;
+        const auto send = [&](const char *statement) {
+            return api.PQsendQueryParams(conn, statement, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        };
+        // The first result of a statement, the rest of its answer dropped.
+        const auto take = [&] {
+            PGresult *res = api.PQgetResult(conn);
+            while (PGresult *more = api.PQgetResult(conn)) api.PQclear(more);
+            return res;
+        };
+        const auto synced = [&] {
+            PGresult *sync = api.PQgetResult(conn);
+            const bool ok = sync && api.PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+            api.PQclear(sync);
+            return ok;
+        };
+        bool broken = api.PQenterPipelineMode(conn) != 1;
+        for (size_t at = 0; !broken && at < values.size(); at += Run) {
+            const size_t end = std::min(values.size(), at + Run);
+            for (size_t i = at; i < end && !broken; ++i) {
+                const char *value[] = {values[i].constData()};
+                const int length[] = {static_cast<int>(values[i].size())};
+                const int formats[] = {format};
+                if (inTransaction) broken = !send("SAVEPOINT pelvarine_each");
+                broken = broken
+                         || api.PQsendQueryParams(conn, sql, 1, nullptr, value, length, formats, resultFormat) != 1
+                         || api.PQpipelineSync(conn) != 1;
+                if (inTransaction)
+                    broken = broken || !send("ROLLBACK TO SAVEPOINT pelvarine_each")
+                             || !send("RELEASE SAVEPOINT pelvarine_each");
+            }
+            if (inTransaction) broken = broken || api.PQpipelineSync(conn) != 1;
+            ++m_roundTrips;
+            for (size_t i = at; i < end && !broken; ++i) {
+                if (inTransaction) api.PQclear(take());
+                PGresult *res = take();
+                answer(i, res);
+                api.PQclear(res);
+                broken = !synced();
+                if (inTransaction && !broken) {
+                    api.PQclear(take());
+                    api.PQclear(take());
+                }
+            }
+            if (inTransaction && !broken) broken = !synced();
+            broken = broken || api.PQstatus(conn) != CONNECTION_OK;
+        }
+        return api.PQexitPipelineMode(conn) == 1 && !broken;
     }
 
     // The UTF-8 bytes of one character, written out by hand: the general
@@ -2089,15 +2204,13 @@ private:
     // The session the characters are asked on, opened ahead when this one
     // opens (see openTextProbeAhead) or now; nullptr when it cannot be
     // opened. One that could not be opened is not tried again for a while
-    // (every save would wait for its failure, and a refused login fills the
-    // server's log), unless this session opens anew.
-    static constexpr std::chrono::seconds ProbeRetry{30};
+    // (textQuestionRetry), unless this session opens anew.
     PGconn *textProbe()
     {
         if (m_probeAhead.valid()) m_textProbe = m_probeAhead.get();
         if (!m_textProbe) {
             const auto now = std::chrono::steady_clock::now();
-            if (m_probeFailed && now - m_probeFailedAt < ProbeRetry) return nullptr;
+            if (m_probeFailed && now - m_probeFailedAt < textQuestionRetry()) return nullptr;
             m_textProbe = openTextProbe();
         }
         m_probeFailed = !m_textProbe;
@@ -2142,6 +2255,7 @@ private:
     std::chrono::steady_clock::time_point m_probeFailedAt;
     std::unordered_map<char32_t, bool> m_heldCharacters; // what it answered, by character
     bool m_unawaited = false;                            // the answer of a statement sent unawaited is still owed
+    bool m_readTakenBack = false; // the last statement was a read that failed and was taken back (see runOnce)
     bool m_inTransaction = false;
     bool m_beginPending = false; // begun, but no statement of it sent yet
     // Statements of the transaction that go with its next one.

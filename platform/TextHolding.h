@@ -5,6 +5,7 @@
 #include "platform/DbConnection.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 
 namespace Db {
@@ -34,5 +35,13 @@ inline TextHolding *TextHoldingOf(Connection &conn) { return dynamic_cast<TextHo
 using UnreadableTextName = std::function<QString()>;
 void setUnreadableTextName(UnreadableTextName name);
 QString unreadableText();
+
+// A connection asks which characters its database holds on a session of
+// its own; while that session cannot be opened it asks on itself. One that
+// could not be opened is tried again only after this wait (30 seconds;
+// every save would wait for its failure, and a refused login fills the
+// server's log), or when its connection opens anew.
+void setTextQuestionRetry(std::chrono::milliseconds wait);
+std::chrono::milliseconds textQuestionRetry();
 
 } // namespace Db

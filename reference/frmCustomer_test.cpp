@@ -5,6 +5,7 @@
 #include "reference/CardFixture_test.h"
 #include "reference/ReferenceTables.h"
 
+#include "platform/TextHolding.h"
 #include "testing/EngineTest.h"
 
 #include "ui/FlexGrid.h"
@@ -156,9 +157,11 @@ protected:
     }
     // The card's name replaced as a person does: a click into it, the old
     // name deleted from its end, the new one typed, then OK.
-    void rename(QWidget *card, const QString &name)
+    void rename(QWidget *card, const QString &name) { retype(card, "txtName", name); }
+    // The same for the box of the name given.
+    void retype(QWidget *card, const char *box, const QString &name)
     {
-        auto *edit = card->findChild<QLineEdit *>("txtName");
+        auto *edit = card->findChild<QLineEdit *>(box);
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClick(edit, Qt::Key_End);
         for (qsizetype i = edit->text().size(); i > 0; --i) QTest::keyClick(edit, Qt::Key_Backspace);
@@ -228,6 +231,52 @@ TEST_P(SupplierCard, ANameTheCharacterSetLacksIsRefusedNamingTheField)
         });
         if (HasFatalFailure()) return;
     }
+}
+
+// A supplier whose name the server took but cannot give back (stored by
+// another client: "丄" goes into EUC_TW and is refused on the way out): its
+// card shows the name as such, a save of its number keeps the name's stored
+// bytes, and a save that replaces the name stores the new one.
+TEST_P(SupplierCard, ANameTheServerCannotGiveBackIsKeptBySavesOfTheCard)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine gives back every text";
+    const QString gap = QString("Gap-") + QChar(0x4E04), held = QString("Acme ") + QChar(0x4E2D); // 丄; 中
+    OnCopyIn("EUC_TW", [&] {
+        insertRow("Organization", 1, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name", {"ORG-1", "Acme"});
+        insertRow("Supplier", 5, "2000-01-01 00:00:00", "9999-12-31 23:59:59", "Number, Name, OrganizationID",
+                  {"S-5", gap, 1});
+        const auto current = [&](const QString &condition, const QVariantList &params = {}) {
+            Db::Recordset rs;
+            EXPECT_TRUE(direct->query("SELECT COUNT(*) FROM Supplier WHERE ObjectID = 5 AND ObjectEndDate = "
+                                      "'9999-12-31 23:59:59' AND "
+                                          + condition,
+                                      rs, params))
+                << direct->lastError().toStdString();
+            return rs.value(0).toInt();
+        };
+        const auto shown = [&] {
+            QStringList texts;
+            for (const auto &b : presenter->boxes) texts << b.text;
+            for (const auto &r : presenter->reports) texts << r.text;
+            presenter->boxes.clear();
+            presenter->reports.clear();
+            return texts;
+        };
+        QWidget *card = supplierCard(2, "5");
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->findChild<QLineEdit *>("txtName")->text(), Db::unreadableText());
+        retype(card, "txtNumber", "S-6");
+        EXPECT_EQ(shown(), QStringList());
+        EXPECT_EQ(current("Number = 'S-6' AND Name = ?", {gap}), 1) << "the name's stored bytes kept";
+        while (FormStack::Count() > 0) closeForm(top());
+
+        card = supplierCard(2, "5");
+        ASSERT_NE(card, nullptr);
+        rename(card, held);
+        EXPECT_EQ(shown(), QStringList());
+        EXPECT_EQ(current("Number = 'S-6' AND Name = ?", {held}), 1) << "the new name stored";
+        while (FormStack::Count() > 0) closeForm(top());
+    });
 }
 
 PELVARINE_BOTH_ENGINES(SupplierCard);

@@ -4,6 +4,7 @@
 #include "stock/service/StockBooking.h"
 
 #include "database/FieldText.h"
+#include "platform/TextHolding.h"
 #include "shell/records/Rights.h"
 #include "testing/LocalNumbers.h"
 #include "testing/ChangedElsewhere.h"
@@ -351,6 +352,36 @@ TEST_P(Booking, WriteFailuresShowTheirMessage)
     again();
     EXPECT_TRUE(BookLines(1, {listed(1, "10", "B-1")}).saved);
     EXPECT_EQ(rows("SELECT RestQuantity" + current("ArticleStore")), QStringList({"0"}));
+}
+
+// A lot whose number the server took but cannot give back (stored by
+// another client: "丄" goes into EUC_TW and is refused on the way out) is
+// listed with its number read as such: its booking cannot copy the number
+// into the warehouse and is refused naming the field and why, with nothing
+// written and the lot's number as stored.
+TEST_P(Booking, ALotNumberTheServerCannotGiveBackIsRefusedNamingTheField)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine gives back every text";
+    const QString gap = QStringLiteral("Gap-") + QChar(0x4E04);
+    OnCopyIn("EUC_TW", [&] {
+        articleLot(1, "10", "");
+        ASSERT_TRUE(direct->execute("UPDATE ArticleStore SET LotNumber = ? WHERE ObjectID = 1", {gap}));
+        presenter->boxes.clear();
+        BookingLine line = listed(1, "4", "B-1");
+        line[ColLotNumber] = Db::unreadableText(); // as the list of lots reads it
+        const BookingResult result = BookLines(1, {line});
+        EXPECT_FALSE(result.saved);
+        QStringList shown;
+        for (const auto &b : presenter->boxes) shown << b.text;
+        ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+        EXPECT_TRUE(shown[0].contains("LotNumber", Qt::CaseInsensitive) && shown[0].contains("cannot give back"))
+            << shown[0].toStdString();
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM ArticleEndStore"), QStringList({"0"}));
+        EXPECT_EQ(rows("SELECT RestQuantity" + current("ArticleStore")), QStringList({"10"}));
+        Db::Recordset same;
+        ASSERT_TRUE(direct->query("SELECT COUNT(*) FROM ArticleStore WHERE LotNumber = ?", same, {gap}));
+        EXPECT_EQ(same.value(0).toInt(), 1) << "the lot's number as stored";
+    });
 }
 
 // Booking by hand or from lots is the right of the kind's booking command,
