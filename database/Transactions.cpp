@@ -302,6 +302,8 @@ bool TakeFailure(int code, FailureSource source, const QString &reportText = QSt
     ActionState &a = A();
     if (!a.actionActive) {
         a.failureCode = code;
+        // A held write found failed by the commit, the action's end.
+        if (source == FailureSource::Held) a.heldFailed = true;
         return true;
     }
     if (source == FailureSource::Stamp) {
