@@ -79,7 +79,8 @@ double OpenAndClose(const char *command)
     }
     if (qEnvironmentVariableIsSet("OPENING_BENCH_SHOW")) {
         auto *bar = form->findChild<QWidget *>(QStringLiteral("tcCaption"));
-        std::fprintf(stderr, "%s: caption \"%s\"\n", command, bar ? qPrintable(bar->property("CaptionText").toString()) : "");
+        std::fprintf(stderr, "%s: caption \"%s\"\n", command,
+                     bar ? qPrintable(bar->property("CaptionText").toString()) : "");
     }
     form->close();
     Settle();
@@ -131,9 +132,10 @@ bool Run(Db::Engine, const Testing::Installation &, const std::string &name)
                 opened.push_back(ms);
         }
         for (int i = 0; i < Openings; ++i) built.push_back(BuildAlone(f.form));
-        std::printf("%s: %-34s first opening %7.1f ms, next openings median %7.1f ms (min %.1f), built alone %6.1f ms\n",
-                    name.c_str(), f.what, first, Median(opened),
-                    opened.empty() ? 0.0 : *std::min_element(opened.begin(), opened.end()), Median(built));
+        std::printf(
+            "%s: %-34s first opening %7.1f ms, next openings median %7.1f ms (min %.1f), built alone %6.1f ms\n",
+            name.c_str(), f.what, first, Median(opened),
+            opened.empty() ? 0.0 : *std::min_element(opened.begin(), opened.end()), Median(built));
         std::fflush(stdout);
     }
     return ok;

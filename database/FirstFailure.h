@@ -5,9 +5,11 @@
 // refused (see TextRules.h), a save's silent cancel, the stamp that refused
 // the action. A failure met after it changes neither the action's code nor
 // its report (within RunDBAction no report of it is written), unless it is a
-// lock conflict or a lost connection, after which the action runs again. The
-// rule lives here alone; the writes, the text rules, the saves and the
-// action's own ends ask it.
+// lock conflict or a lost connection, after which the action runs again.
+// The stamp read goes ahead of every write: its refusal stands over all of
+// them, also a held write found failed after it. The rule lives here alone,
+// and every failure code of an action is set through it; the writes, the
+// text rules, the saves and the action's own ends ask it.
 
 #include <QString>
 

@@ -88,12 +88,16 @@ struct ActionState {
     // written.
     struct HeldWrite {
         QString table, procedure, refusal;
+        // The code its failure ends the action with: FailureSilent where
+        // the save answers it with its refusal, else FailureRunTime.
+        int failsWith = FailureRunTime;
         // Held after a failure that stands (see FirstFailureStands): its own
         // failure is not the action's.
         bool afterFailure = false;
     };
     std::vector<HeldWrite> held;
-    QString rowsRefusal; // the refusal of the writes held from now on
+    QString rowsRefusal; // the refusal of the writes held from now on (with rowsFailWith)
+    int rowsFailWith = FailureRunTime;
     bool heldFailed = false;
     QString heldRefusal;
     bool reportingHeld = false;
@@ -114,10 +118,41 @@ ActionState &A()
 
 bool IsRetryable(int code) { return code == FailureBusy || code == FailureConnectionLost; }
 
+// The message a failure code is told with: its key, and whether it is told
+// as a failed save (the report message) rather than in a box of its own.
+struct FailureMessage {
+    QString key;
+    bool failedSave = false;
+};
+FailureMessage MessageOf(int code)
+{
+    switch (code) {
+    case FailureWrongQuantity: return {QStringLiteral("WrongSystemQuantity")};
+    case FailureNotEnoughQuantity: return {QStringLiteral("NotEnoughSystemQuantity")};
+    case FailureMissingIdentifier: return {QStringLiteral("MissingTableIdentifier")};
+    case FailureZeroQuantity: return {QStringLiteral("ZeroQuantity")};
+    case FailureNoQuantityForCancel: return {QStringLiteral("NoQuantityForCancel")};
+    case FailureTotalAndRest: return {QStringLiteral("DifferentTotalAndRestQuantity")};
+    case FailureCannotDelete: return {QStringLiteral("CannotDeleteData")};
+    case FailureBusy: return {QStringLiteral("DatabaseBusy")};
+    case FailureConnectionLost: return {QStringLiteral("DatabaseConnectionLost")};
+    case FailureSilent: return {};
+    case FailureTextTooLong:
+    case FailureTextZeroByte:
+    case FailureTextNotHeld:
+    case FailureTextNotGivenBack:
+    case FailureTextUnasked:
+    case FailureAmountTooLarge:
+    case FailureColumnCondition: return {TextRefusalMessageKey(code)};
+    default: return {QStringLiteral("CannotSaveData"), true};
+    }
+}
+
 void ShowFailure(int code)
 {
     if (code == FailureSilent) return;
-    const QString key = FailureMessageKey(code);
+    const FailureMessage message = MessageOf(code);
+    const QString &key = message.key;
     if (IsTextRefusal(code)) {
         MivoCommon::ShowMessage(key, Platform::vbExclamation, TextRefusalParameters(code));
         return;
@@ -127,7 +162,7 @@ void ShowFailure(int code)
         MivoCommon::ShowMessageWithParameter(key, A().lostCause, Platform::vbCritical);
         return;
     }
-    if (key == QStringLiteral("CannotSaveData"))
+    if (message.failedSave)
         MivoCommon::ShowReportMessage(key);
     else
         MivoCommon::ShowMessage(key, Platform::vbCritical);
@@ -201,8 +236,11 @@ bool SettleStamp(bool now)
     if (!a.stampRow.isOpen()) {
         if (!now || !conn) return false;
         a.stampPending = false;
-        // What went ahead of it failed: that failure ends the action.
-        if (a.failureCode != 0 || conn->transactionTrouble() != Db::ErrorKind::None) return false;
+        // What went ahead of it failed (the read with it), or the action
+        // runs again: that ends the action. A failure met before anything
+        // went to the server (a refused value) does not: the read comes
+        // first, as it would have at the begin.
+        if (IsRetryable(a.failureCode) || conn->transactionTrouble() != Db::ErrorKind::None) return false;
         const QString at = Db::dateTimeToDbText(a.stampClock);
         if (!conn->query(StampReadSql(conn->engine()), a.stampRow, {at, at})) {
             MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()),
@@ -218,10 +256,99 @@ bool SettleStamp(bool now)
     a.stampRow = Db::Recordset();
     if (verdict == StampVerdict::Fine) return false;
     RecordStampRefusal();
-    a.stampRefused = true;
     a.wrongDate = verdict == StampVerdict::Ahead;
     return true;
 }
+
+// Whether the stamp refused the running action: settled first when its
+// read went ahead (answered, or asked now where a failure with `code`
+// leaves the transaction able to ask), for it went ahead of every write.
+bool StampRefused(int code)
+{
+    ActionState &a = A();
+    if (a.stampPending && !a.stampRow.isOpen()) {
+        const Db::Connection *conn = MivoCommon::GetOpenConnection();
+        if (conn && !IsRetryable(code) && !IsRetryable(a.failureCode)
+            && conn->transactionTrouble() == Db::ErrorKind::None)
+            SettleStamp(true);
+    } else if (a.stampPending) {
+        SettleStamp(false);
+    }
+    return a.stampRefused;
+}
+
+// Where a failure of the running action comes from.
+enum class FailureSource {
+    Code,   // a write routine or a save sets the code (SetDBActionFailureCode)
+    Write,  // a write failed at once: a statement, a value its field refused
+    Held,   // a held write the server refused, held before any failure that stands
+    Stamp,  // the stamp read ahead refused the action
+    Cancel, // the save ends the action silently, to tell its own refusal
+};
+
+// The one place the failure code is set (see FirstFailure.h): true when
+// `code` became the action's. Outside an action the code is recorded as
+// ever. The stamp read went ahead of every write: its refusal is the first
+// failure, whatever was recorded since, and nothing after it stands over
+// it. A held write that failed was held before any failure that stands
+// (see RecordHeldWriteFailure): it is the first failed write. A conflict or
+// a lost connection stands over what follows, and replaces any other
+// failure but those two, so that the action runs again. A write that failed
+// at once, or a refused value, stands over what follows. A code set by a
+// routine changes the code unless one of those stands, and stands over
+// nothing itself (the routine may restate it). A silent cancel keeps the
+// report of a write that failed at once, and stands back for a refused
+// value.
+bool TakeFailure(int code, FailureSource source, const QString &reportText = QString())
+{
+    ActionState &a = A();
+    if (!a.actionActive) {
+        a.failureCode = code;
+        // A held write found failed by the commit, the action's end.
+        if (source == FailureSource::Held) a.heldFailed = true;
+        return true;
+    }
+    if (source == FailureSource::Stamp) {
+        // Whatever failed since went after the stamp read and counts for nothing.
+        a.failureCode = FailureSilent;
+        a.firstFailed = true;
+        a.failedText.clear();
+        a.failedReported = true; // a silent failure has no report of its own to wait for
+        a.stampRefused = true;
+        return true;
+    }
+    if (StampRefused(code)) return false;
+    if (source == FailureSource::Held) {
+        a.heldFailed = true;
+        a.failureCode = code;
+        return true;
+    }
+    if (source == FailureSource::Cancel) {
+        if (RecordHeldWriteFailure() || IsRetryable(a.failureCode) || (a.firstFailed && IsTextRefusal(a.failureCode)))
+            return false;
+        // A statement that failed at once: the save answers it with its own
+        // refusal; its report, written already, stays the action's.
+        if (!a.firstFailed) {
+            a.firstFailed = true;
+            a.failedText.clear();
+            a.failedReported = true;
+        }
+        a.failureCode = FailureSilent;
+        return true;
+    }
+    if (FirstFailureStands(code)) return false;
+    a.failureCode = code;
+    if (source == FailureSource::Write && code != FailureNone && !IsRetryable(code)) {
+        a.firstFailed = true;
+        a.failedText = reportText;
+        // A silent failure has no report of its own to wait for.
+        a.failedReported = code == FailureSilent;
+    }
+    return true;
+}
+
+// The failure code of a new action, or of one that ends as a refused begin.
+void ClearFailure() { A().failureCode = FailureNone; }
 
 } // namespace
 
@@ -229,6 +356,7 @@ bool FirstFailureStands(int code)
 {
     ActionState &a = A();
     if (!a.actionActive) return false;
+    if (StampRefused(code)) return true;
     // A held write that failed decided how the action ends.
     if (RecordHeldWriteFailure()) return true;
     // A conflict or a lost connection decides how the action ends: a later
@@ -242,49 +370,14 @@ bool FirstFailureStands(int code)
     return a.firstFailed;
 }
 
-namespace {
-// Makes `code` the running action's first failure (its code set, and
-// unless it makes the action run again, the failure that stands).
-void TakeFirstFailure(int code, const QString &reportText)
-{
-    ActionState &a = A();
-    a.failureCode = code;
-    if (a.actionActive && code != FailureNone && !IsRetryable(code)) {
-        a.firstFailed = true;
-        a.failedText = reportText;
-        // A silent failure has no report of its own to wait for.
-        a.failedReported = code == FailureSilent;
-    }
-}
-} // namespace
-
 bool RecordFirstFailure(int code, const QString &reportText)
 {
-    if (FirstFailureStands(code)) return false;
-    TakeFirstFailure(code, reportText);
-    return true;
+    return TakeFailure(code, FailureSource::Write, reportText);
 }
 
-bool RecordSilentCancel()
-{
-    ActionState &a = A();
-    if (a.actionActive
-        && (RecordHeldWriteFailure() || IsRetryable(a.failureCode) || (a.firstFailed && IsTextRefusal(a.failureCode))))
-        return false;
-    // A statement that failed at once: the save answers it with its own
-    // refusal; its report, written already, stays the action's.
-    if (a.actionActive && a.firstFailed)
-        a.failureCode = FailureSilent;
-    else
-        TakeFirstFailure(FailureSilent, QString());
-    return true;
-}
+bool RecordSilentCancel() { return TakeFailure(FailureSilent, FailureSource::Cancel); }
 
-void RecordStampRefusal()
-{
-    // Whatever failed since went after the stamp read and counts for nothing.
-    TakeFirstFailure(FailureSilent, QString());
-}
+void RecordStampRefusal() { TakeFailure(FailureSilent, FailureSource::Stamp); }
 
 bool WriteFailureStands()
 {
@@ -292,10 +385,7 @@ bool WriteFailureStands()
     return a.actionActive && (RecordHeldWriteFailure() || (a.firstFailed && IsTextRefusal(a.failureCode)));
 }
 
-void SetDBActionFailureCode(int code)
-{
-    if (!FirstFailureStands(code)) A().failureCode = code;
-}
+void SetDBActionFailureCode(int code) { TakeFailure(code, FailureSource::Code); }
 int DBActionFailureCode() { return A().failureCode; }
 bool IsDBActionActive() { return A().actionActive; }
 bool IsTransactionOpen() { return A().transactionOpen; }
@@ -308,7 +398,10 @@ bool LastWritesGoWithCommit() { return A().actionActive && A().lastWrites; }
 
 void SendInsertedRowsWithNext(const QString &refusal)
 {
-    if (A().actionActive && !refusal.isEmpty()) A().rowsRefusal = refusal;
+    ActionState &a = A();
+    if (!a.actionActive || refusal.isEmpty()) return;
+    a.rowsRefusal = refusal;
+    a.rowsFailWith = FailureSilent;
 }
 QString HeldWriteRefusal() { return A().heldFailed ? A().heldRefusal : QString(); }
 
@@ -320,7 +413,7 @@ int HoldWrite(const QString &table, const QString &procedure)
     // Inserts one by one come from the same routine into the same table.
     if (a.held.empty() || a.held.back().table != table || a.held.back().procedure != procedure
         || a.held.back().refusal != a.rowsRefusal || a.held.back().afterFailure != afterFailure)
-        a.held.push_back({table, procedure, a.rowsRefusal, afterFailure});
+        a.held.push_back({table, procedure, a.rowsRefusal, a.rowsFailWith, afterFailure});
     return static_cast<int>(a.held.size()) - 1;
 }
 
@@ -341,21 +434,18 @@ bool RecordHeldWriteFailure()
     // is the action's first failed write, whatever was recorded since.
     const ActionState::HeldWrite &write = a.held[static_cast<size_t>(failure.owner)];
     if (write.afterFailure) return false;
-    a.heldFailed = true;
     // A text the server could not be asked about, refused by it: the
-    // field's own refusal.
-    if (failure.kind == Db::ErrorKind::TextNotHeld && NameTextLeftToServer()) {
-        a.failureCode = FailureTextNotHeld;
-        return true;
-    }
-    if (failure.text.contains(VersionsChangedMark())) {
-        a.failureCode = FailureNotFound;
-        return true;
-    }
-    // A write the save answers with a refusal of its own ends the action
-    // silently, the save telling its refusal.
-    a.heldRefusal = write.refusal;
-    a.failureCode = write.refusal.isEmpty() ? FailureRunTime : FailureSilent;
+    // field's own refusal. A version changed meanwhile: the record not
+    // found, nothing logged. A write the save answers with a refusal of its
+    // own ends the action silently, the save telling its refusal.
+    const bool textRefused = failure.kind == Db::ErrorKind::TextNotHeld && TextLeftToServerNoted();
+    const bool versionChanged = !textRefused && failure.text.contains(VersionsChangedMark());
+    const int code = textRefused ? FailureTextNotHeld : versionChanged ? FailureNotFound : write.failsWith;
+    // (Not when the stamp refused the action: its read went ahead.)
+    if (!TakeFailure(code, FailureSource::Held)) return false;
+    if (textRefused) return NameTextLeftToServer();
+    if (versionChanged) return true;
+    if (code == FailureSilent) a.heldRefusal = write.refusal;
     a.reportingHeld = true;
     MivoCommon::ReportError(write.procedure, QStringLiteral("1"), failure.text, write.table, false);
     a.reportingHeld = false;
@@ -849,29 +939,7 @@ bool LockSet::takeLearned(Db::Connection *conn)
     return true;
 }
 
-QString FailureMessageKey(int code)
-{
-    switch (code) {
-    case FailureWrongQuantity: return QStringLiteral("WrongSystemQuantity");
-    case FailureNotEnoughQuantity: return QStringLiteral("NotEnoughSystemQuantity");
-    case FailureMissingIdentifier: return QStringLiteral("MissingTableIdentifier");
-    case FailureZeroQuantity: return QStringLiteral("ZeroQuantity");
-    case FailureNoQuantityForCancel: return QStringLiteral("NoQuantityForCancel");
-    case FailureTotalAndRest: return QStringLiteral("DifferentTotalAndRestQuantity");
-    case FailureCannotDelete: return QStringLiteral("CannotDeleteData");
-    case FailureBusy: return QStringLiteral("DatabaseBusy");
-    case FailureConnectionLost: return QStringLiteral("DatabaseConnectionLost");
-    case FailureSilent: return QString();
-    case FailureTextTooLong:
-    case FailureTextZeroByte:
-    case FailureTextNotHeld:
-    case FailureTextNotGivenBack:
-    case FailureTextUnasked:
-    case FailureAmountTooLarge:
-    case FailureColumnCondition: return TextRefusalMessageKey(code);
-    default: return QStringLiteral("CannotSaveData");
-    }
-}
+QString FailureMessageKey(int code) { return MessageOf(code).key; }
 
 bool BeginTransaction(int index)
 {
@@ -943,6 +1011,7 @@ void ForgetHeldWrites()
 {
     ActionState &a = A();
     a.rowsRefusal.clear();
+    a.rowsFailWith = FailureRunTime;
     a.held.clear();
     a.heldFailed = false;
     a.heldRefusal.clear();
@@ -965,7 +1034,7 @@ bool BeginAction(int index, int actionDateSwitch, bool stampAhead)
                                 QStringLiteral("A database action is already running."), QString(), false);
         return false;
     }
-    a.failureCode = 0;
+    ClearFailure();
     a.actionDate = MivoCommon::EmptyDate();
     a.ownVersions.clear();
     a.keys.clear();
@@ -983,9 +1052,9 @@ bool BeginAction(int index, int actionDateSwitch, bool stampAhead)
         // Silent, as before, unless another writer held the database or the
         // server could not be reached: then the save may run again.
         if (a.beginFailure == Db::ErrorKind::Conflict)
-            a.failureCode = FailureBusy;
+            TakeFailure(FailureBusy, FailureSource::Code);
         else if (!LostConnectionCause().isEmpty()) {
-            a.failureCode = FailureConnectionLost;
+            TakeFailure(FailureConnectionLost, FailureSource::Code);
             a.lostCause = LostConnectionCause();
         }
         return false;
@@ -1012,7 +1081,7 @@ bool BeginAction(int index, int actionDateSwitch, bool stampAhead)
         if (a.stampRow.isOpen() && SettleStamp(false)) {
             // Answered at once: refused as below.
             const bool wrongDate = a.wrongDate;
-            a.failureCode = 0;
+            ClearFailure();
             a.stampRefused = false;
             a.wrongDate = false;
             RollbackTransaction();
@@ -1056,7 +1125,7 @@ void EndStampRefusal()
     ActionState &a = A();
     if (!a.stampRefused) return;
     a.stampRefused = false;
-    a.failureCode = 0;
+    ClearFailure();
     if (!a.wrongDate) return;
     a.wrongDate = false;
     MivoCommon::ShowMessage(QStringLiteral("WrongSystemDate"), Platform::vbCritical);
@@ -1240,6 +1309,10 @@ private:
     {
         ActionState &a = A();
         if (!a.actionActive) return false;
+        // The stamp read went ahead of what is reported: once it refused
+        // the action, nothing after it counts.
+        if (a.stampPending && a.stampRow.isOpen()) SettleStamp(false);
+        if (a.stampRefused) return true;
         if (!a.reportingHeld && RecordHeldWriteFailure()) return true;
         if (!a.firstFailed || IsRetryable(a.failureCode)) return false;
         if (!a.failedReported && report.value(3) == a.failedText) {

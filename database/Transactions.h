@@ -177,7 +177,9 @@ bool RunDBAction(int index, const std::function<void()> &body, bool showMessage 
 // How many attempts the last RunDBAction took (1 when the first worked).
 int LastDBActionAttempts();
 
-// For the write routines.
+// For the write routines. The code is set by the first-failure rule (see
+// FirstFailure.h), as every failure of the action is: it does not stand over
+// a failure that stands, and a later one that stands replaces it.
 void SetDBActionFailureCode(int code);
 int DBActionFailureCode();
 bool IsDBActionActive();

@@ -1,6 +1,7 @@
 #include "database/VersionedWrites.h"
 
 #include "common/ErrorLog.h"
+#include "database/AsOf.h"
 #include "database/AsOfClock.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
@@ -1801,6 +1802,134 @@ TEST_P(Writes, AValueItsColumnCannotTakeStandsAsTheActionsFirstFailure)
         });
         EXPECT_FALSE(saved);
         EXPECT_EQ(DBActionFailureCode(), FailureFieldValue);
+        const QList<QStringList> reports = Testing::LogReports(logged);
+        ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+        EXPECT_EQ(reports[0].value(0), "UpdateCurrentDBFields");
+        EXPECT_EQ(reports[0].value(3), "Item, Count, x");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), items);
+    }
+}
+
+// On the server the stamp read goes with the action's first statement,
+// ahead of every write: a stamp that refuses the action is its first
+// failure, whatever fails after it (a row the database refuses, sent with
+// the next statement or with the commit; a statement failing at once; a
+// value its field refuses; a save's own refusal before the read went). The action ends as one its begin refused: the
+// stamp's message alone, no failure code, nothing logged, nothing stored.
+TEST_P(Writes, TheStampsRefusalStandsOverEveryWriteFailingAfterIt)
+{
+    ASSERT_TRUE(Testing::RefuseRows(*direct, "Item", "NEW.Count = 7")) << direct->lastError().toStdString();
+    const auto insert = [](std::vector<std::vector<QString>> fields) {
+        QString key;
+        auto record = Fields(fields);
+        InsertDBObject(record, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0");
+    };
+    const auto read = [] {
+        Db::Recordset rs;
+        GetDBObjects(MainIndex, {"Item"}, "SELECT ObjectID FROM Item", MivoCommon::EmptyDate(), ViewAtDate, rs);
+    };
+    const struct {
+        const char *name;
+        std::function<void()> body;
+    } cases[] = {
+        {"a refused row sent with a read",
+         [&] {
+             insert({{"Name", "one"}, {"Count", "7"}});
+             read();
+         }},
+        {"a refused row sent with the next record",
+         [&] {
+             insert({{"Name", "one"}, {"Count", "7"}});
+             insert({{"Name", "two"}, {"Count", "1"}});
+             insert({{"Name", "three"}, {"Count", "1"}});
+         }},
+        {"a refused row sent with the commit",
+         [&] {
+             insert({{"Name", "one"}, {"Count", "7"}});
+         }},
+        {"a statement failing at once",
+         [&] {
+             read();
+             if (!ExecuteOneSQL(MivoCommon::GetOpenConnection(), "INSERT INTO Nowhere (Id) VALUES (1)"))
+                 RecordStatementFailure(MivoCommon::GetOpenConnection(), FailureRunTime);
+         }},
+        {"a refused value",
+         [&] {
+             insert({{"Name", "one"}, {"Count", "x"}});
+         }},
+        {"a save's refusal before any statement", [] { SetDBActionFailureCode(FailureNotEnoughQuantity); }},
+        {"a refused value after a read",
+         [&] {
+             read();
+             insert({{"Name", "one"}, {"Count", "x"}});
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = ? WHERE Name = 'LastDateChange'",
+                                    {QDateTime::currentDateTime().addDays(1).toString("yyyy-MM-dd HH:mm:ss")}));
+        const int items = count("SELECT COUNT(*) FROM Item");
+        const qsizetype logged = Testing::LogReports().size();
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        EXPECT_FALSE(RunDBAction(1, c.body));
+        EXPECT_EQ(DBActionFailureCode(), 0);
+        ASSERT_EQ(presenter->boxes.size(), 1u);
+        EXPECT_TRUE(presenter->boxes[0].text.contains("earlier than the last saved change"));
+        EXPECT_TRUE(presenter->reports.empty());
+        const QList<QStringList> reports = Testing::LogReports(logged);
+        EXPECT_TRUE(reports.isEmpty()) << reports.value(0).join(" | ").toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), items);
+        EXPECT_FALSE(IsDBActionActive());
+    }
+}
+
+// A write held back to go with a later statement that fails there after
+// the action's first failure (a value its field refused) fails after it:
+// the action ends with that first failure, its code and its one report, and
+// the held write's failure is neither its code nor logged.
+TEST_P(Writes, AHeldWriteRefusedAfterAFailureIsNotTheActionsFailure)
+{
+    ASSERT_TRUE(Testing::RefuseRows(*direct, "Item", "NEW.Count = 7")) << direct->lastError().toStdString();
+    const struct {
+        const char *name;
+        std::function<void()> send; // what sends the held write to the server
+    } cases[] = {
+        {"a read",
+         [] {
+             Db::Recordset rs;
+             GetDBObjects(MainIndex, {"Item"}, "SELECT ObjectID FROM Item", MivoCommon::EmptyDate(), ViewAtDate, rs);
+         }},
+        {"a statement of the save's own",
+         [] {
+             if (!ExecuteOneSQL(MivoCommon::GetOpenConnection(), "UPDATE Item SET Note = Note WHERE ObjectID = 0"))
+                 RecordStatementFailure(MivoCommon::GetOpenConnection(), FailureRunTime);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
+        const int items = count("SELECT COUNT(*) FROM Item");
+        const qsizetype logged = Testing::LogReports().size();
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        int afterBody = -1;
+        const bool saved = RunDBAction(1, [&] {
+            QString key;
+            auto first = Fields({{"Name", "one"}});
+            InsertDBObject(first, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0");
+            auto refused = Fields({{"Name", "two"}, {"Count", "x"}});
+            InsertDBObject(refused, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0");
+            auto held = Fields({{"Name", "three"}, {"Count", "7"}});
+            InsertDBObject(held, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0");
+            c.send();
+            IsDBActionFailed();
+            afterBody = DBActionFailureCode();
+        });
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(afterBody, FailureFieldValue);
+        EXPECT_EQ(DBActionFailureCode(), FailureFieldValue);
+        EXPECT_TRUE(HeldWriteRefusal().isEmpty());
         const QList<QStringList> reports = Testing::LogReports(logged);
         ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
         EXPECT_EQ(reports[0].value(0), "UpdateCurrentDBFields");

@@ -7,10 +7,12 @@
 #include "lots/service/LotRules.h"
 #include "stock/service/LotClosing.h"
 
+#include "common/Globals.h"
 #include "database/Connections.h"
 #include "database/Transactions.h"
 #include "testing/LocalNumbers.h"
 
+#include <QThread>
 #include <functional>
 
 using namespace LotTesting;
@@ -222,6 +224,64 @@ TEST_P(LotRules, ClosingLotsAndBarcodes)
         EXPECT_TRUE(closed);
         EXPECT_EQ(rows(status), c.lots);
         EXPECT_EQ(rows(barcodes), c.barcodes);
+    }
+}
+
+// Closing writes the new versions at the action's date, the one date every
+// write of the action stamps: also when the clock has moved on since that
+// date was taken (a caller's own writes first, a busy server), a barcode and
+// the lot it closes, a whole lot, one record or several.
+TEST_P(LotRules, ClosingStampsEveryVersionWithTheActionsDate)
+{
+    const struct {
+        const char *name;
+        QStringList barcodes, lots; // closed as barcodes (kind 1) and as lots (kind 2)
+        bool together;              // the barcodes closed in one call
+        QStringList closedLots;
+    } cases[] = {
+        {"the last open barcode and its lot", {"91"}, {}, false, {"90"}},
+        {"a whole lot", {}, {"80"}, false, {"80"}},
+        {"a barcode, its lot and a whole lot", {"91"}, {"80"}, false, {"80", "90"}},
+        {"the last barcodes of a lot together", {"81", "83"}, {}, true, {"80"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clear({"ProductLot", "ProductLotBarcode"});
+        again();
+        lot(80, "L-80", 40);
+        barcode(81, 80, "B-81");
+        barcode(82, 80, "B-82", 4);
+        barcode(83, 80, "B-83");
+        lot(90, "L-90", 40);
+        barcode(91, 90, "B-91");
+        QDateTime date;
+        bool closed = true;
+        ASSERT_TRUE(inAction([&] {
+            date = MivoDataBase::GetActionDate();
+            // The clock turns a second and more past the action's date.
+            QThread::msleep(1100);
+            if (c.together)
+                closed = MivoQuality::CloseProductLots(c.barcodes, 1);
+            else
+                for (const QString &id : c.barcodes) closed = MivoQuality::CloseProductLot(id, 1) && closed;
+            for (const QString &id : c.lots) closed = MivoQuality::CloseProductLot(id, 2) && closed;
+        }));
+        EXPECT_TRUE(closed);
+        ASSERT_FALSE(MivoCommon::IsEmptyDate(date));
+        for (const auto &[table, ids] :
+             {std::pair{QString("ProductLotBarcode"), c.barcodes}, std::pair{QString("ProductLot"), c.closedLots}}) {
+            Db::Recordset rs;
+            ASSERT_TRUE(direct->query("SELECT ObjectID, ObjectDate FROM " + table + " WHERE ObjectDate > '" + Start
+                                          + "' ORDER BY ObjectID",
+                                      rs));
+            QStringList written;
+            for (; !rs.eof(); rs.moveNext()) {
+                written << rs.value(0).toString();
+                EXPECT_EQ(rs.value(1).toDateTime(), date)
+                    << table.toStdString() << " " << rs.value(0).toString().toStdString();
+            }
+            EXPECT_EQ(written, ids) << table.toStdString();
+        }
     }
 }
 

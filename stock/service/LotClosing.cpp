@@ -64,10 +64,12 @@ bool CloseProductLots(const QStringList &ids, int kind)
     try {
         MivoCommon::TextArray closed(3, 1);
         closed(2, 1) = QStringLiteral("4");
+        // As of the action's date, the one date all its writes stamp (not
+        // the clock, which moves on between the barcode and its lot).
         auto close = [&closed](const QString &field, const QString &table, const QStringList &records) {
             closed(1, 1) = field;
             if (records.size() == 1)
-                return UpdateOneField(field, closed(2, 1), table, records.front(), MivoCommon::EmptyDate()) == 0;
+                return UpdateDBObject(closed, table, records.front(), MivoCommon::EmptyDate(), false) == 0;
             return UpdateDBObjects(closed, table, records) == 0;
         };
         if (kind == 2) return close(QStringLiteral("LotStatus"), QStringLiteral("ProductLot"), keys);

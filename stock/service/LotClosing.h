@@ -19,7 +19,7 @@ bool LockProductLots(const QStringList &lotIds, const QStringList &barcodeIds);
 
 // Closes (status 4) the lot barcode with the key (kind 1), and its lot once
 // none of the lot's barcodes is open any more; or the whole lot (kind 2).
-// Written as of the running action; a lot already closed is not closed
+// Written at the running action's date; a lot already closed is not closed
 // again. An empty key or "0", or another kind,
 // writes nothing and succeeds; a failed write answers false with the
 // action's failure code set.
