@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -105,6 +106,10 @@ TEST(FileDialog, TheDetailsShowTheSizeAndTypeOfEveryFileWhole)
         ASSERT_TRUE(sheet.resize(987654321));
     }
     ASSERT_TRUE(QDir(large.path()).mkdir(QStringLiteral("Drawings")));
+    // As on a new user's first start: the dialog keeps its column widths and
+    // their modes from one showing to the next, also from earlier runs of
+    // these tests.
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
     QStringList clipped;
     EXPECT_TRUE(LookAtTheDetails(small.path(), 1, large.path(), 4, clipped));
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QStringLiteral(", ")).toStdString();
