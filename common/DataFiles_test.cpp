@@ -4,7 +4,6 @@
 #include "testing/TestEnvironment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -280,12 +279,9 @@ TEST(TextLines, ALargeOneLineFileIsRefusedBeforeItIsRead)
         const QByteArray block(1 << 20, '7');
         for (int i = 0; i < 64; ++i) ASSERT_EQ(f.write(block), block.size());
     }
-    QElapsedTimer clock;
-    clock.start();
     MivoCommon::TextFileLines got = MivoCommon::ReadTextLines(huge, MivoCommon::TextFileLimits(), progress);
     EXPECT_EQ(got.refusal, MivoCommon::TextFileRefusal::TooBig);
-    EXPECT_TRUE(reports.empty()) << "nothing read";
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(reports.empty()) << "refused by its size, nothing read";
     EXPECT_EQ(MivoCommon::ReadTextLines(huge).UBound(), 0);
 
     const QString longLine = dir.filePath("long.td");

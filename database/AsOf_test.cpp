@@ -878,7 +878,9 @@ TEST_P(AsOfRead, NowIsTheSecondTheServersClockShows)
     int certain = 0;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 3000)
+    // Three seconds of reads, and on a busy machine as long as it takes to
+    // have some within one second of the clock.
+    while ((timer.elapsed() < 3000 || certain <= 10) && timer.elapsed() < 60000)
         for (const Shape &shape : shapes) {
             const QDateTime before = GetServerDate(false);
             Db::Recordset rs;

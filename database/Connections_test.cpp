@@ -78,7 +78,9 @@ TEST_P(Connections, ServerClockAndDateOnly)
     EXPECT_LE(now, QDateTime::currentDateTime().addSecs(2));
     const QDateTime day = GetServerDate(true);
     EXPECT_EQ(day.time(), QTime(0, 0));
-    EXPECT_EQ(day.date(), now.date());
+    // The day then, or the next one when midnight passed in between.
+    EXPECT_TRUE(day.date() == now.date() || day.date() == GetFullServerDate().date())
+        << day.toString(Qt::ISODate).toStdString() << ' ' << now.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(CurrentConnectionIndex(), 0);
 }
 

@@ -308,10 +308,14 @@ public:
         }
     }
     void release() { m_conn->rollback(); }
-    void releaseAfter(int ms)
+    // Releases as soon as `met` says the action met what is held (at the
+    // latest after 20 s), however busy the machine is.
+    void releaseWhen(std::function<bool()> met)
     {
-        m_thread = std::thread([this, ms] {
-            QThread::msleep(static_cast<unsigned long>(ms));
+        m_thread = std::thread([this, met = std::move(met)] {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 20000 && !met()) QThread::msleep(10);
             release();
         });
     }
@@ -413,9 +417,10 @@ TEST_P(Action, ALockConflictIsRunAgainAndOnlyThenReportedAsBusy)
 {
     ShortLockWaits shortWaits;
     {
-        // Held for a while: a later attempt gets through, the user sees nothing.
+        // Held until an attempt met it and the action runs again: a later
+        // attempt gets through, the user sees nothing.
         Holder holder(*install, 1);
-        holder.releaseAfter(700);
+        holder.releaseWhen([] { return CountReports(true) > 0; });
         EXPECT_TRUE(RunDBAction(1, [] { LockedInsert({1}, 1); }));
         EXPECT_GT(LastDBActionAttempts(), 1);
     }

@@ -7,10 +7,10 @@
 #include "database/FieldText.h"
 #include "database/VersionedWrites.h"
 #include "shell/records/Rights.h"
+#include "testing/ChangedElsewhere.h"
 #include "testing/LocalNumbers.h"
 #include "testing/TableFixture.h"
 
-#include <QThread>
 #include <atomic>
 #include <thread>
 
@@ -411,7 +411,10 @@ TEST_P(Invoices, ConcurrentAllocationsNeverOverdrawTheRest)
         rule.clock = [] { return QDateTime::currentDateTime().addSecs(-30); };
         if (MivoDataBase::LocateVersionOn(conn.get(), "OrderInvoice", 1, true, rule, version) != 0) failed = true;
         locked = true;
-        QThread::msleep(800);
+        // On the server held until the save waits for the row's lock. The
+        // embedded engine lets one writer in at a time: this change, holding
+        // the database from its start, comes first whenever the save starts.
+        if (GetParam() == Db::Engine::Postgres && !Testing::WaitForLockWaiters(*install)) failed = true;
         MivoCommon::TextArray fields(3, 2);
         fields(1, 1) = "RestQuantity";
         fields(2, 1) = "2";

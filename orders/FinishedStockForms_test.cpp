@@ -224,6 +224,44 @@ TEST_P(FinishedForms, LinesAreCollectedInTheDialogAndBookedTogether)
               QStringList({"1|4", "2|1"}));
 }
 
+// A serial number typed first stays when the product and then the lot are
+// chosen, and is booked with the line.
+TEST_P(FinishedForms, ASerialNumberTypedBeforeTheProductIsKept)
+{
+    QWidget *booking = Testing::OpenFromMenu("BookInTheOutgoingStore");
+    ASSERT_NE(booking, nullptr);
+    click(booking, "cmdAddNew");
+    QWidget *dialog = top();
+    ASSERT_EQ(dialog->objectName(), "frmOutProductIncome");
+    Testing::ClickAndType(dialog, "txtSerialNumber", "S-7");
+    click(dialog, "cmdChooseProduct");
+    QWidget *products = top();
+    ASSERT_NE(products, dialog);
+    Platform::FlexGrid *list = grid(products, "flexCommon");
+    ASSERT_NE(list, nullptr);
+    int product = 0;
+    for (int r = 1; r < list->Rows() && product == 0; ++r)
+        if (list->TextMatrix(r, 0) == "P-40") product = r;
+    ASSERT_GT(product, 0);
+    list->SetRow(product);
+    ok(products);
+    ASSERT_EQ(top(), dialog);
+    EXPECT_EQ(box(dialog, "txtProduct")->text(), "P-40   Pump");
+    EXPECT_EQ(box(dialog, "txtSerialNumber")->text(), "S-7") << "the product chosen kept the serial number";
+    FinderStandIn *finder = finderOf(dialog);
+    ASSERT_NE(finder, nullptr);
+    finder->answer(found("1", "", "PL-1", "", "5"));
+    ASSERT_EQ(top(), dialog);
+    EXPECT_EQ(box(dialog, "txtSerialNumber")->text(), "S-7") << "the lot chosen kept the serial number";
+    ok(dialog);
+    ASSERT_EQ(top(), booking) << boxes().join(u'\n').toStdString();
+    ok(booking);
+    EXPECT_EQ(FormStack::Count(), 0) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(rows("SELECT s.SerialNumber, r.LotNumber FROM ProductSerialNumber s"
+                   " JOIN ReadyProduction r ON s.ReadyProductionID = r.ObjectID"),
+              QStringList({"S-7|PL-1"}));
+}
+
 TEST_P(FinishedForms, ARefusedBookingKeepsTheFormAndItsLines)
 {
     QWidget *booking = Testing::OpenFromMenu("BookInTheOutgoingStore");

@@ -468,10 +468,14 @@ TEST_P(OrderLists, ExportShipmentsAreAddedChangedAndViewed)
 
 // An invoice just chosen in the card is viewed as it stands now, also when
 // it was stored later on its invoice day (as of that day's start it did not
-// exist yet).
+// exist yet). Today's invoice, for the list to choose from shows today's:
+// stored a minute ago, though not before today's first second, at any hour.
 TEST_P(OrderLists, AnInvoiceChosenInTheCardIsViewedAsItStandsNow)
 {
-    const QDateTime stored = MivoDataBase::GetServerDate(false).addSecs(-60);
+    const QTime dayStarted(0, 0, 1);
+    while (MivoDataBase::GetServerDate(false).time() <= dayStarted) QTest::qWait(200);
+    const QDateTime now = MivoDataBase::GetServerDate(false);
+    const QDateTime stored = std::max(now.addSecs(-60), QDateTime(now.date(), dayStarted));
     const QString at = stored.toString("yyyy-MM-dd HH:mm:ss");
     insertRow("OutgoingInvoice", 801, at, Open, "Number, InvoiceDate, StoreDate, CustomerID, InvoiceStatus",
               {"F-1", stored.date().toString("yyyy-MM-dd") + " 00:00:00", at, 1, 1});

@@ -200,8 +200,11 @@ bool frmOutProductIncome::SecondryFormReturn()
             m_line.customerOrderRowId = at(7);
             return true;
         }
-        // Another product starts the line afresh.
+        // Another product starts the line afresh; a serial number already
+        // typed stays, as it does when the lot changes.
+        const QString serialNumber = m_txtSerialNumber->text();
         ClearRow();
+        m_txtSerialNumber->setText(serialNumber);
         m_line.productId = at(1);
         m_line.productNumber = at(2);
         m_line.productName = at(4);

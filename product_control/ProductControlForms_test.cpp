@@ -649,8 +649,10 @@ TEST_P(ProductControlForms, ViewShowsEveryStoredSlot)
 // of product, and a product of the other kind dropped on a type change.
 TEST_P(ProductControlForms, ReportFiltersByDayTypeAndKeys)
 {
-    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-    const QString tomorrow = QDate::currentDate().addDays(1).toString("yyyy-MM-dd");
+    // One day read once: the texts and the filters agree across midnight.
+    const QDate day = QDate::currentDate();
+    const QString today = day.toString("yyyy-MM-dd");
+    const QString tomorrow = day.addDays(1).toString("yyyy-MM-dd");
     product(60, 1, 10);
     auto stored = [this](int id, int operation, int material, int type, const QString &at) {
         insertRow("ProductLotOperation", operation, Start, Open,
@@ -663,7 +665,6 @@ TEST_P(ProductControlForms, ReportFiltersByDayTypeAndKeys)
     stored(1, 201, 40, 8, today + " 23:59:30");
     stored(2, 202, 40, 8, tomorrow + " 00:00:00");
     stored(3, 203, 60, 10, today + " 08:00:00");
-    const QDate day = QDate::currentDate();
     auto keys = [this](const MivoForms::ListQuery &q) {
         QStringList found;
         Db::Recordset rs;

@@ -97,6 +97,9 @@ frmStockIncome::frmStockIncome(QWidget *parent) : StackedForm(parent)
     // the product type, Result and Clear.
     auto *search = new QGridLayout;
     content->addLayout(search);
+    // The form's layouts keep no spacing of their own: a caption keeps its
+    // distance from its box as on the record forms.
+    search->setHorizontalSpacing(TwipsToPixels(120));
     search->addWidget(TaggedLabel(this, "lblMaterial", tr("Material"), QStringLiteral("Material")), 0, 0);
     m_txtMaterial = ChosenBox(this, "txtMaterial");
     search->addWidget(m_txtMaterial, 0, 1);
@@ -145,6 +148,7 @@ frmStockIncome::frmStockIncome(QWidget *parent) : StackedForm(parent)
     // The entry line: barcode type, its length, the barcode and Save.
     auto *entry = new QHBoxLayout;
     content->addLayout(entry);
+    entry->setSpacing(TwipsToPixels(120));
     m_cboBarcodeType = new QComboBox(this);
     m_cboBarcodeType->setObjectName(QStringLiteral("cboBarcodeType"));
     m_cboBarcodeType->setMinimumWidth(160);

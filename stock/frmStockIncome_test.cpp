@@ -12,6 +12,7 @@
 #include "common/Messages.h"
 #include "database/FieldText.h"
 #include "ui/FlexGrid.h"
+#include "shell/Caption.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -123,6 +125,35 @@ protected:
         w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/stock-booking-") + name + ".png");
     }
 };
+
+// Each caption of the search and of the entry line keeps a gap to its box:
+// the caption's right edge and the layout's spacing end before the box.
+TEST_P(BookingForm, CaptionsKeepTheirDistanceFromTheirBoxes)
+{
+    QWidget *w = OpenBooking("BookInTheStoreArticle");
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char *caption, *box;
+    } pairs[] = {{"lblMaterial", "txtMaterial"},
+                 {"lblParent", "txtParent"},
+                 {"lblWarehouse", "txtWarehouse"},
+                 {"lblProductType", "cboProductType"},
+                 {"lblBarCode", "txtBarcode"}};
+    const int spacing = MivoForms::TwipsToPixels(120);
+    for (const auto &p : pairs) {
+        auto *caption = w->findChild<QLabel *>(p.caption);
+        auto *box = w->findChild<QWidget *>(p.box);
+        ASSERT_NE(caption, nullptr) << p.caption;
+        ASSERT_NE(box, nullptr) << p.box;
+        const QRect shown = caption->geometry();
+        // Where the caption's text ends: its box may be wider than its text.
+        const int textEnd = shown.left() + caption->contentsMargins().left()
+                            + caption->fontMetrics().horizontalAdvance(caption->text());
+        EXPECT_LE(std::max(shown.right() + 1, textEnd) + spacing, box->geometry().left())
+            << p.caption << " ends at " << shown.right() << ", its box starts at " << box->geometry().left();
+    }
+    Picture(w, "captions");
+}
 
 TEST_P(BookingForm, ScanBarcodesAndLotsThenSave)
 {

@@ -2,13 +2,16 @@
 // Another workstation changing one field of a record on a connection of its
 // own, for the race tests of the saves that check what they change: it
 // locks the record as every write does, writes its new version at once,
-// holds the lock about a second and commits, while the test saves through
-// the database layer. Only the server lets two writers overlap so.
+// and holds the lock until another session of the database waits for a
+// lock (the test's save, through the database layer), then commits. So the
+// save surely meets the change under way, however busy the machine is.
+// Only the server lets two writers overlap so.
 
 #include "core/TextArray.h"
 #include "database/VersionedWrites.h"
 #include "testing/TestEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -16,6 +19,26 @@
 #include <vector>
 
 namespace Testing {
+
+// On the server: waits until at least `count` sessions of the installation's
+// database wait for a lock, asking on a connection of its own. False when
+// they did not within a minute (nothing came to wait).
+inline bool WaitForLockWaiters(const Installation &install, int count = 1)
+{
+    const std::unique_ptr<Db::Connection> watcher = install.connectMain();
+    QElapsedTimer waited;
+    waited.start();
+    while (watcher && waited.elapsed() < 60000) {
+        Db::Recordset rs;
+        if (watcher->query(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                          "AND wait_event_type = 'Lock'"),
+                           rs)
+            && !rs.eof() && rs.rawValue(0, 0).toInt() >= count)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
 
 class ChangedElsewhere {
 public:
@@ -43,7 +66,7 @@ public:
                       && MivoDataBase::WriteVersionOn(conn.get(), fields, table, version) == 0;
             m_written = true;
             if (ok) {
-                QThread::msleep(1000);
+                m_waitedFor = WaitForLockWaiters(install);
                 ok = conn->commit();
             }
             if (!ok && conn) conn->rollback();
@@ -57,15 +80,16 @@ public:
     {
         if (m_thread.joinable()) m_thread.join();
     }
-    // Waits for the other workstation's end: true when its change committed.
+    // Waits for the other workstation's end: true when its change committed
+    // after the save had waited for it.
     bool committed()
     {
         if (m_thread.joinable()) m_thread.join();
-        return !m_failed;
+        return !m_failed && m_waitedFor;
     }
 
 private:
-    std::atomic<bool> m_written{false}, m_failed{false};
+    std::atomic<bool> m_written{false}, m_failed{false}, m_waitedFor{false};
     std::thread m_thread;
 };
 

@@ -2,6 +2,8 @@
 #include "testing/LocalNumbers.h"
 
 #include "common/Files.h"
+#include "core/DayTexts.h"
+#include "testing/ScopedLocale.h"
 #include "ui/FlexGrid.h"
 
 #include <QCoreApplication>
@@ -299,6 +301,44 @@ TEST(SpreadsheetExport, WorkbookHoldsTheVisibleColumnsWithTheHeaderRow)
     EXPECT_GE(book.widths.at(2), QString("Bolt M8 stainless steel, long").size());
     EXPECT_LT(book.widths.at(1), 8);
     EXPECT_GE(book.widths.at(4), QString("2024-03-06 14:30:00").size());
+}
+
+// A date with its time, as a grid shows it (the regional day and the
+// time, or the loader's form), keeps its time in the workbook: the serial's
+// fraction is the time of day, under a format that shows it; a day alone
+// stays a day.
+TEST(SpreadsheetExport, DateCellsKeepTheTimeTheGridShows)
+{
+    const QDate day(2026, 12, 18);
+    const double serial = QDate(1899, 12, 30).daysTo(day);
+    const double evening = (23 * 3600 + 5 * 60 + 32) / 86400.0;
+    for (const char *name : {"C", "de_DE", "en_US", "fr_FR"}) {
+        SCOPED_TRACE(name);
+        Testing::ScopedLocale locale{QLocale(QString::fromLatin1(name))};
+        const QString shown = MivoCommon::ShortDateText(day);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("dates.xlsx");
+        TableGrid grid({1500, 1500, 1500}, {{"Shown", "Stored", "Day"},
+                                            {shown + " 23:05:32", "2026-12-18 23:05:32", shown},
+                                            {shown + " 00:00:01", "2026-12-18 00:00:01", "2026-12-18"}});
+        ASSERT_TRUE(MivoCommon::WriteGridWorkbook(grid, path));
+        const Workbook book = readWorkbook(path);
+        ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+        const struct {
+            const char *ref;
+            double value;
+            bool time;
+        } cells[] = {{"A2", serial + evening, true},     {"B2", serial + evening, true},     {"C2", serial, false},
+                     {"A3", serial + 1 / 86400.0, true}, {"B3", serial + 1 / 86400.0, true}, {"C3", serial, false}};
+        for (const auto &c : cells) {
+            const auto it = book.cells.find(c.ref);
+            ASSERT_NE(it, book.cells.end()) << c.ref;
+            EXPECT_FALSE(isText(it->second)) << c.ref << ' ' << it->second.value.toStdString();
+            EXPECT_NEAR(it->second.value.toDouble(), c.value, 1e-9) << c.ref << ' ' << it->second.value.toStdString();
+            EXPECT_EQ(it->second.format.contains("hh:mm:ss"), c.time)
+                << c.ref << ' ' << it->second.format.toStdString();
+        }
+    }
 }
 
 TEST(SpreadsheetExport, HeaderAloneWhenTheGridHasNoDataRows)

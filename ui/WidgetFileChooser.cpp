@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace Platform {
 
@@ -27,6 +29,14 @@ public:
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
+        }
+        // The details list shows the size, type and date of every file
+        // whole: each column as wide as its longest entry (the dialog's own
+        // widths cut them off). The name keeps the rest of the width.
+        if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+            QHeaderView *header = details->header();
+            for (int column = 1; column < header->count(); ++column)
+                header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
         }
         if (!request.initialName.isEmpty()) {
             const QFileInfo fi(request.initialName);

@@ -1,16 +1,21 @@
 // One inspector of the concurrent-save test: a workstation process that
 // saves one accepted inspection of 10 articles out of the given depot row,
 // whose rest it read as 100. Once set up it makes the file
-// "<output file>.ready" and waits for the go file; its action then pauses
-// inside its transaction before writing, so that two inspectors' actions run
-// at the same time. The outcome goes to the output file, one line:
+// "<output file>.ready" and waits for the go file. Inside its transaction,
+// before its first write, it then waits until the given number of
+// inspectors are inside theirs (files "<go file>.inside<worker number>"):
+// with two on the server, both actions are surely under way at once; the
+// embedded engine lets one writer in at a time, so there it is given 1 and
+// waits for no one. The outcome goes to the output file, one line:
 //   ok <new income key> <attempts>
 //   failed <what the user was shown>
-// and a second line with when the pause inside the action began and ended
-// (milliseconds since the epoch; the last attempt's):
-//   inside <start> <end>
+// and a second line telling whether the inspectors met inside their first
+// attempts ("inside together") or not ("inside alone": one never came in
+// while the others waited; "inside one at a time": none was waited for;
+// "inside never": the action never got so far).
 //
 // usage: income_save_worker <settings file> <depot key> <worker number> <go file> <output file>
+//                           <inspectors inside at once>
 
 #include "database/Transactions.h"
 #include "incoming/save/IncomeSave.h"
@@ -19,16 +24,14 @@
 #include "testing/worker/WorkerStart.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QTextStream>
-#include <QThread>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 6) return 2;
+    if (args.size() != 7) return 2;
     QFile out(args[5]);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 3;
     QTextStream line(&out);
@@ -69,11 +72,16 @@ int main(int argc, char **argv)
     in.acceptedQuantity = in.keptLotQuantity = QStringLiteral("10");
     in.rejectedQuantity = in.isolatedLotQuantity = QStringLiteral("0");
 
-    qint64 insideFrom = 0, insideTo = 0;
+    const int together = args[6].toInt();
+    const char *inside = "never";
     SetIncomeActionHook([&] {
-        insideFrom = QDateTime::currentMSecsSinceEpoch();
-        QThread::msleep(300);
-        insideTo = QDateTime::currentMSecsSinceEpoch();
+        if (qstrcmp(inside, "never") != 0) return; // a later attempt: the others may be done
+        if (together <= 1)
+            inside = "one at a time";
+        else
+            inside = Testing::MeetAllWorkers(args[4] + QStringLiteral(".inside"), args[3].toInt(), together)
+                         ? "together"
+                         : "alone";
     });
 
     if (!Testing::ReadyAndWaitForGo(args[5], args[4])) return 5;
@@ -82,6 +90,6 @@ int main(int argc, char **argv)
         line << "ok " << incomeId << ' ' << MivoDataBase::LastDBActionAttempts() << '\n';
     else
         line << "failed " << seen.joined() << '\n';
-    line << "inside " << insideFrom << ' ' << insideTo << '\n';
+    line << "inside " << inside << '\n';
     return 0;
 }

@@ -714,7 +714,8 @@ TEST_P(IncomeSave, ConcurrentInspectorHoldingTheDepotRowWins)
         rule.useClock = true;
         if (MivoDataBase::LocateVersionOn(conn.get(), "Depot", 1, true, rule, version) != 0) failed = true;
         locked = true;
-        QThread::msleep(800);
+        // Held until this save waits for the depot row.
+        if (!Testing::WaitForLockWaiters(*install)) failed = true;
         MivoCommon::TextArray fields(3, 2);
         fields(1, 1) = "RestQuantity";
         fields(2, 1) = "70";
@@ -761,22 +762,28 @@ TEST_P(IncomeSave, ConcurrentFirstTestHoldingTheDepotRowWins)
 
 // Two inspectors on two workstations save against the same depot row at
 // once, both having read its rest as 100: one saves, the other is refused
-// with nothing of its inspection written.
+// with nothing of its inspection written. On the server each inspector's
+// action waits, before its first write, until both are inside theirs: the
+// two actions surely run at the same time, however busy the machine is.
 TEST_P(IncomeSave, TwoWorkstationsSavingAgainstOneDepotRow)
 {
     depot(1);
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/income_save_worker");
     const QString go = install->folder() + QStringLiteral("/go");
+    // The embedded engine lets one writer in at a time: there the inspectors
+    // meet only at the go file, before their actions (the second would wait
+    // for the first's lock before it came inside).
+    const QString together = GetParam() == Db::Engine::Postgres ? QStringLiteral("2") : QStringLiteral("1");
     std::vector<std::unique_ptr<QProcess>> inspectors;
     for (int w = 1; w <= 2; ++w) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(program, {install->settingsPath(), QStringLiteral("1"), QString::number(w), go,
-                           install->folder() + QStringLiteral("/inspector%1.txt").arg(w)});
+                           install->folder() + QStringLiteral("/inspector%1.txt").arg(w), together});
         ASSERT_TRUE(p->waitForStarted(10000)) << program.toStdString();
         inspectors.push_back(std::move(p));
     }
-    // Both set up before either starts: their actions run at the same time.
+    // Both set up before either starts.
     QElapsedTimer setUp;
     setUp.start();
     for (int w = 1; w <= 2; ++w)
@@ -789,24 +796,17 @@ TEST_P(IncomeSave, TwoWorkstationsSavingAgainstOneDepotRow)
         ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
     }
     QStringList outcomes;
-    std::vector<std::pair<qint64, qint64>> inside; // each action's pause, in ms
     for (int w = 1; w <= 2; ++w) {
-        ASSERT_TRUE(inspectors[static_cast<size_t>(w - 1)]->waitForFinished(120000));
+        ASSERT_TRUE(inspectors[static_cast<size_t>(w - 1)]->waitForFinished(180000));
         EXPECT_EQ(inspectors[static_cast<size_t>(w - 1)]->exitCode(), 0);
         QFile out(install->folder() + QStringLiteral("/inspector%1.txt").arg(w));
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(out.readAll()).trimmed().split(u'\n');
         ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
         outcomes << lines[0];
-        const QStringList pause = lines[1].split(u' ');
-        ASSERT_EQ(pause.value(0), QStringLiteral("inside")) << lines[1].toStdString();
-        inside.emplace_back(pause.value(1).toLongLong(), pause.value(2).toLongLong());
-        EXPECT_GT(inside.back().first, 0) << "inspector " << w << " reached the inside of its action";
-    }
-    if (GetParam() == Db::Engine::Postgres) {
-        // On the server both actions are open at once: the pauses overlap.
-        EXPECT_LT(inside[0].first, inside[1].second);
-        EXPECT_LT(inside[1].first, inside[0].second);
+        EXPECT_EQ(lines[1], GetParam() == Db::Engine::Postgres ? QStringLiteral("inside together")
+                                                               : QStringLiteral("inside one at a time"))
+            << "inspector " << w;
     }
     const QStringList ok = outcomes.filter(QRegularExpression(QStringLiteral("^ok ")));
     ASSERT_EQ(ok.size(), 1) << outcomes.join(u'\n').toStdString();

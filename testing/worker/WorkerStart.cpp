@@ -8,6 +8,7 @@
 #include "database/Texts.h"
 #include "shell/records/Rights.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -51,6 +52,22 @@ bool ReadyAndWaitForGo(const QString &outputFile, const QString &goFile)
         if (!ready.open(QIODevice::WriteOnly)) return false;
     }
     while (!QFile::exists(goFile)) QThread::msleep(5);
+    return true;
+}
+
+bool MeetAllWorkers(const QString &meeting, int worker, int workers)
+{
+    {
+        QFile here(meeting + QString::number(worker));
+        if (!here.open(QIODevice::WriteOnly)) return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    for (int w = 1; w <= workers; ++w)
+        while (!QFile::exists(meeting + QString::number(w))) {
+            if (waited.elapsed() > 60000) return false;
+            QThread::msleep(2);
+        }
     return true;
 }
 

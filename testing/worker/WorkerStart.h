@@ -41,4 +41,12 @@ bool StartWorker(const QString &settingsFile, ShownMessages &seen, WorkerMessage
 // False when the ready file cannot be made.
 bool ReadyAndWaitForGo(const QString &outputFile, const QString &goFile);
 
+// A barrier of the workers of one test, for a point inside their actions:
+// the worker makes its file "<meeting><worker>" and waits until the files of
+// all workers 1 to `workers` are there, so that none goes on before every
+// one has come this far. True when all met; false when they had not met
+// after a minute (one of them could not come this far), so that a worker
+// never waits for ever.
+bool MeetAllWorkers(const QString &meeting, int worker, int workers);
+
 } // namespace Testing
