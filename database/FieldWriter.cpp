@@ -201,33 +201,34 @@ bool WholeNumberFits(qlonglong n, int type)
     return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
 }
 
-bool WholeNumber(const QString &text, int type, QVariant &out, WriteError &error)
+// How a text reads as a number for a number column.
+enum class NumberRead { Read, Empty, NotANumber, Fraction, BeyondColumn };
+
+// A whole number for a whole-number column: a text with a fraction is
+// refused, not rounded (what was typed is not what would be stored). The
+// empty text is 0.
+NumberRead WholeNumber(const QString &text, int type, QVariant &out)
 {
     qlonglong n = 0;
     const bool plain = PlainWholeNumber(text, n);
     if (!plain && QStringView(text).trimmed().isEmpty()) {
         out = qlonglong(0);
-        return true;
+        return NumberRead::Read;
     }
     if (plain && type != Db::adBigInt) {
         const qlonglong low =
             type == Db::adSmallInt ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
         const qlonglong high =
             type == Db::adSmallInt ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
-        if (n < low || n > high) {
-            error = Overflow;
-            return false;
-        }
+        if (n < low || n > high) return NumberRead::BeyondColumn;
         out = n;
-        return true;
+        return NumberRead::Read;
     }
     bool ok = false;
     const double v = MivoCommon::ProgramNumberValue(text, &ok);
-    if (!ok) {
-        error = TypeMismatch;
-        return false;
-    }
+    if (!ok) return NumberRead::NotANumber;
     const double r = std::nearbyint(v);
+    if (r != v) return NumberRead::Fraction;
     double low = std::numeric_limits<qint32>::min(), high = std::numeric_limits<qint32>::max();
     if (type == Db::adSmallInt) {
         low = std::numeric_limits<qint16>::min();
@@ -236,25 +237,22 @@ bool WholeNumber(const QString &text, int type, QVariant &out, WriteError &error
         low = -9.2e18;
         high = 9.2e18;
     }
-    if (r < low || r > high) {
-        error = Overflow;
-        return false;
-    }
-    out = static_cast<qlonglong>(MivoCommon::RoundHalfEven(v));
-    return true;
+    if (r < low || r > high) return NumberRead::BeyondColumn;
+    out = static_cast<qlonglong>(r);
+    return NumberRead::Read;
 }
 
 // How a text reads as an amount.
-enum class AmountRead { Read, NotANumber, BeyondLimit };
+enum class AmountRead { Read, Empty, NotANumber, BeyondLimit };
 
 // The amount of a text for an amount column, within Currency::Limit
 // however it is written (plain digits, a sign, trailing zeros, an exponent):
 // exact from its digits whenever they read as a plain decimal. The empty
-// text is 0.
+// text is no amount (Empty): the writer leaves the column as it is.
 AmountRead CurrencyValue(const QString &text, Currency &out)
 {
     out = Currency();
-    if (QStringView(text).trimmed().isEmpty()) return AmountRead::Read;
+    if (QStringView(text).trimmed().isEmpty()) return AmountRead::Empty;
     // The program's own texts are canonical (a point); a box's text or a
     // stored value's text regional: the canonical reading first.
     for (const QChar sep : {QChar(u'.'), MivoCommon::DecimalSeparator()}) {
@@ -300,31 +298,25 @@ bool PlainDecimal(const QString &t, QChar sep, double &v)
     return read.ec == std::errc() && read.ptr == ascii + n && std::isfinite(v);
 }
 
-bool FloatValue(const QString &text, int type, QVariant &out, WriteError &error)
+NumberRead FloatValue(const QString &text, int type, QVariant &out)
 {
     double v = 0;
     if (!PlainDecimal(text, u'.', v) && !PlainDecimal(text, MivoCommon::DecimalSeparator(), v)) {
         if (text.trimmed().isEmpty()) {
             out = 0.0;
-            return true;
+            return NumberRead::Read;
         }
         bool ok = false;
         v = MivoCommon::ProgramNumberValue(text, &ok);
-        if (!ok) {
-            error = TypeMismatch;
-            return false;
-        }
+        if (!ok) return NumberRead::NotANumber;
     }
     if (type == Db::adSingle) {
-        if (std::fabs(v) > std::numeric_limits<float>::max()) {
-            error = Overflow;
-            return false;
-        }
+        if (std::fabs(v) > std::numeric_limits<float>::max()) return NumberRead::BeyondColumn;
         out = static_cast<double>(static_cast<float>(v));
     } else {
         out = v;
     }
-    return true;
+    return NumberRead::Read;
 }
 
 // Whether the text is the lower-case ASCII word in any case. No other
@@ -490,9 +482,32 @@ bool ReportMissingField(const QString &table, const QString &field, const QStrin
          QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.")});
 }
 
-// The value of a field into the row's column i, which takes it as `how` says.
+// A text a number column cannot take as a number: refused as a text its
+// field refuses, the message naming the field (no number at all, or a
+// fraction for a whole number).
+bool RecordNumberRefusal(NumberRead read, const QString &table, const QString &field, const QString &value)
+{
+    const bool fraction = read == NumberRead::Fraction;
+    return RecordFieldRefusal(table, field,
+                              fraction ? QStringLiteral("FractionForWholeField") : QStringLiteral("NotANumberForField"),
+                              (fraction ? QStringLiteral("The field takes whole numbers only: %1")
+                                        : QStringLiteral("The field takes a number: %1"))
+                                  .arg(value));
+}
+
+// The held columns of no table: for a value whose column's conditions
+// were asked already.
+const TableHeldColumns &NoneHeld()
+{
+    static const TableHeldColumns none;
+    return none;
+}
+
+// The value of a field into the row's column i, which takes it as `how`
+// says, after the conditions `held` (the held columns of the table) hold it
+// to.
 bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &table, const QString &field,
-                  const QString &value, const QDateTime &date)
+                  const QString &value, const QDateTime &date, const TableHeldColumns &held)
 {
     // A stored text the server cannot give back, written back where it was
     // read from, is no change: the field keeps what is stored (see
@@ -502,8 +517,9 @@ bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &ta
         && IsUnreadableText(*static_cast<const QString *>(row.value(i).constData())))
         return true;
     // The condition the column is held to, whoever writes it.
-    if (const MivoCommon::ValueRefusal refusal = HeldColumnRefusal(table, row.name(i), value); !refusal.key.isEmpty())
-        return RecordConditionRefusal(table, field, refusal.key, refusal.parameters);
+    if (!held.empty())
+        if (const MivoCommon::ValueRefusal refusal = held.refusal(row.name(i), value); !refusal.key.isEmpty())
+            return RecordConditionRefusal(table, field, refusal.key, refusal.parameters);
     // The commonest values, a text and a plain whole number in range, go
     // straight into the row.
     if (how.kind == ColumnWrite::Text) {
@@ -519,25 +535,26 @@ bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &ta
     }
     QVariant out;
     WriteError error;
+    NumberRead read = NumberRead::Read;
     switch (how.kind) {
     case ColumnWrite::Refused:
         return Report(
             table, field, value,
             {3251, QStringLiteral("The operation requested by the application is not supported by the provider.")});
-    case ColumnWrite::Whole:
-        if (!WholeNumber(value, row.type(i), out, error)) return Report(table, field, value, error);
-        break;
+    case ColumnWrite::Whole: read = WholeNumber(value, row.type(i), out); break;
     case ColumnWrite::Amount: {
         Currency amount;
-        const AmountRead read = CurrencyValue(value, amount);
-        if (read == AmountRead::NotANumber) return Report(table, field, value, TypeMismatch);
-        if (read == AmountRead::BeyondLimit) return RecordTextRefusal(FailureAmountTooLarge, table, field);
+        const AmountRead amountRead = CurrencyValue(value, amount);
+        // No amount given: the column keeps what it holds (a new row the
+        // column's default), never an amount nobody gave.
+        if (amountRead == AmountRead::Empty) return true;
+        if (amountRead == AmountRead::NotANumber)
+            return RecordNumberRefusal(NumberRead::NotANumber, table, field, value);
+        if (amountRead == AmountRead::BeyondLimit) return RecordTextRefusal(FailureAmountTooLarge, table, field);
         out = QVariant::fromValue(amount);
         break;
     }
-    case ColumnWrite::Float:
-        if (!FloatValue(value, row.type(i), out, error)) return Report(table, field, value, error);
-        break;
+    case ColumnWrite::Float: read = FloatValue(value, row.type(i), out); break;
     case ColumnWrite::Date: {
         // A save writes the same date text into a column of many rows
         // (today's date, a lot's expiry): the stored form of the last text
@@ -578,6 +595,9 @@ bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &ta
         break;
     case ColumnWrite::Text: break; // written above
     }
+    if (read == NumberRead::NotANumber || read == NumberRead::Fraction)
+        return RecordNumberRefusal(read, table, field, value);
+    if (read == NumberRead::BeyondColumn) return Report(table, field, value, Overflow);
     row.setValue(i, std::move(out));
     return true;
 }
@@ -588,7 +608,7 @@ bool WriteOneField(EditRow &row, const QString &table, const QString &field, con
     if (field.isEmpty()) return true;
     const int i = row.fieldIndex(field);
     if (i < 0) return ReportMissingField(table, field, value);
-    return WriteValueAt(row, i, ColumnWriteOf(row, i, table), table, field, value, date);
+    return WriteValueAt(row, i, ColumnWriteOf(row, i, table), table, field, value, date, *HeldColumnsOf(table));
 }
 
 // The canonical text of a typed value (see TypedField), which the field
@@ -622,19 +642,19 @@ bool IsWholeType(QMetaType type)
 // `how` says: taken as it is where its text would be read back to the very
 // same value, else written as that text.
 bool WriteTypedValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &table, const QString &field,
-                       const QVariant &value, const QDateTime &date)
+                       const QVariant &value, const QDateTime &date, const TableHeldColumns &held)
 {
     // A null of any kind is the empty text.
-    if (Db::isNullValue(value)) return WriteValueAt(row, i, how, table, field, QString(), date);
-    // A held column's condition judges the value's text.
-    if (TableHasHeldColumns(table))
-        if (const MivoCommon::ValueRefusal refusal = HeldColumnRefusal(table, row.name(i), TypedValueText(value));
-            !refusal.key.isEmpty())
-            return RecordConditionRefusal(table, field, refusal.key, refusal.parameters);
+    if (Db::isNullValue(value)) return WriteValueAt(row, i, how, table, field, QString(), date, held);
     const QMetaType type = value.metaType();
     // A text is read where it lies.
     if (type == QMetaType::fromType<QString>())
-        return WriteValueAt(row, i, how, table, field, *static_cast<const QString *>(value.constData()), date);
+        return WriteValueAt(row, i, how, table, field, *static_cast<const QString *>(value.constData()), date, held);
+    // A held column's condition judges the value's text, once.
+    if (!held.empty())
+        if (const MivoCommon::ValueRefusal refusal = held.refusal(row.name(i), TypedValueText(value));
+            !refusal.key.isEmpty())
+            return RecordConditionRefusal(table, field, refusal.key, refusal.parameters);
     if (how.kind == ColumnWrite::Whole && IsWholeType(type)) {
         // In range: its text is a plain whole number that fits (beyond it,
         // the text's way answers as it would for the text).
@@ -649,7 +669,7 @@ bool WriteTypedValueAt(EditRow &row, int i, const ColumnWrite &how, const QStrin
         row.setValue(i, value);
         return true;
     }
-    return WriteValueAt(row, i, how, table, field, TypedValueText(value), date);
+    return WriteValueAt(row, i, how, table, field, TypedValueText(value), date, NoneHeld());
 }
 
 // The columns the field names of a FieldValueTable write into rows of one
@@ -700,11 +720,12 @@ bool WriteStampAndUser(EditRow &row, const QString &table, const QDateTime &date
     static const QString names[] = {QStringLiteral("ObjectDate"), QStringLiteral("ObjectUser")};
     const FieldColumns &own = ColumnsOfNamed(row, 2, table, [](int f) -> const QString & { return names[f]; });
     // As UpdateCurrentDBFields writes a field, its column known.
+    const std::shared_ptr<const TableHeldColumns> held = HeldColumnsOf(table);
     const auto write = [&](int f, const QString &value) {
         const int i = own.columns[static_cast<size_t>(f)];
         try {
             if (i < 0) return ReportMissingField(table, names[f], value);
-            return WriteValueAt(row, i, own.writes[static_cast<size_t>(f)], table, names[f], value, date);
+            return WriteValueAt(row, i, own.writes[static_cast<size_t>(f)], table, names[f], value, date, *held);
         } catch (const std::exception &e) {
             return Report(table, names[f], value, {5, QString::fromUtf8(e.what())});
         }
@@ -779,13 +800,15 @@ bool WriteFieldValues(EditRow &row, const MivoCommon::TextArray &fields, const Q
                       bool stamp)
 {
     const FieldColumns &found = ColumnsOfFields(row, fields, table);
+    const std::shared_ptr<const TableHeldColumns> held = HeldColumnsOf(table);
     const bool ok = WriteRecordFields(
         row, static_cast<int>(found.columns.size()), table,
         [&found](int f) -> const QString & { return found.names[static_cast<size_t>(f)]; },
         [&found](int f) { return found.columns[static_cast<size_t>(f)]; },
         [&found](int f, int, bool) { return found.writes[static_cast<size_t>(f)]; },
         [&](int f, int i, const ColumnWrite &how) {
-            return WriteValueAt(row, i, how, table, found.names[static_cast<size_t>(f)], fields.value(2, f + 1), date);
+            return WriteValueAt(row, i, how, table, found.names[static_cast<size_t>(f)], fields.value(2, f + 1), date,
+                                *held);
         },
         [&fields](int f) { return fields.value(2, f + 1); });
     return WriteStampAndUser(row, table, date, stamp) && ok;
@@ -826,6 +849,7 @@ bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, i
                            const QDateTime &date, const std::vector<int> *columns, const RowStamp *stamp)
 {
     const size_t given = columns ? columns->size() : 0;
+    const std::shared_ptr<const TableHeldColumns> held = HeldColumnsOf(table);
     const bool ok = WriteRecordFields(
         row, records.UBound(1), table, [&records](int f) -> const QString & { return records(f + 1, 0); },
         [columns, given](int f) {
@@ -833,7 +857,7 @@ bool WriteFieldValuesOfRow(EditRow &row, const MivoCommon::TextArray &records, i
         },
         [&](int, int i, bool byName) { return StampedWrite(row, i, byName, table, stamp); },
         [&](int f, int i, const ColumnWrite &how) {
-            return WriteValueAt(row, i, how, table, records(f + 1, 0), records(f + 1, record), date);
+            return WriteValueAt(row, i, how, table, records(f + 1, 0), records(f + 1, record), date, *held);
         },
         [&records, record](int f) -> const QString & { return records(f + 1, record); });
     return WriteRecordStamp(row, table, date, stamp) && ok;
@@ -845,13 +869,15 @@ bool WriteTypedFieldValues(EditRow &row, const TypedFields &fields, const QStrin
     const auto field = [&fields](int f) -> const TypedField & { return fields[static_cast<size_t>(f)]; };
     const FieldColumns &found = ColumnsOfNamed(row, static_cast<int>(fields.size()), table,
                                                [&field](int f) -> const QString & { return field(f).name; });
+    const std::shared_ptr<const TableHeldColumns> held = HeldColumnsOf(table);
     const bool ok = WriteRecordFields(
         row, static_cast<int>(found.columns.size()), table,
         [&found](int f) -> const QString & { return found.names[static_cast<size_t>(f)]; },
         [&found](int f) { return found.columns[static_cast<size_t>(f)]; },
         [&found](int f, int, bool) { return found.writes[static_cast<size_t>(f)]; },
         [&](int f, int i, const ColumnWrite &how) {
-            return WriteTypedValueAt(row, i, how, table, found.names[static_cast<size_t>(f)], field(f).value, date);
+            return WriteTypedValueAt(row, i, how, table, found.names[static_cast<size_t>(f)], field(f).value, date,
+                                     *held);
         },
         [&field](int f) { return TypedValueText(field(f).value); });
     return WriteStampAndUser(row, table, date, stamp) && ok;
@@ -870,12 +896,13 @@ bool WriteTypedValuesOfRow(EditRow &row, const QStringList &names, const std::ve
                            const RowStamp &stamp)
 {
     const int count = static_cast<int>(std::min(static_cast<size_t>(names.size()), values.size()));
+    const std::shared_ptr<const TableHeldColumns> held = HeldColumnsOf(table);
     const bool ok = WriteRecordFields(
         row, count, table, [&names](int f) -> const QString & { return names[f]; },
         [&columns](int f) { return static_cast<size_t>(f) < columns.size() ? columns[static_cast<size_t>(f)] : -1; },
         [&](int, int i, bool byName) { return StampedWrite(row, i, byName, table, &stamp); },
         [&](int f, int i, const ColumnWrite &how) {
-            return WriteTypedValueAt(row, i, how, table, names[f], values[static_cast<size_t>(f)], date);
+            return WriteTypedValueAt(row, i, how, table, names[f], values[static_cast<size_t>(f)], date, *held);
         },
         [&values](int f) { return TypedValueText(values[static_cast<size_t>(f)]); });
     return WriteRecordStamp(row, table, date, &stamp) && ok;

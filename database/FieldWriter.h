@@ -102,9 +102,12 @@ private:
     std::vector<unsigned char> m_set; // a byte a column: rows compare whole
 };
 
-// Writes one value into the row by its column's type. Numbers: the regional
-// numeric test (whole numbers rounded halves to even); the empty text is 0.
-// Dates: the date test; the empty date becomes the version date; the empty
+// Writes one value into the row by its column's type. Numbers: the
+// program's canonical form, else the regional one; a text that is no number
+// is refused naming the field (FailureColumnCondition, "NotANumberForField"),
+// and so is a fraction for a whole-number column ("FractionForWholeField"),
+// never rounded. The empty text leaves an amount column as it is (a new row:
+// the column's default), and is 0 in other number columns. Dates: the date test; the empty date becomes the version date; the empty
 // text leaves the column as it is. Bytes: the empty text is Null, the path of
 // an existing file stores the file, the path of a missing file leaves the
 // column as it is. Booleans: True/False (any case), -1, 1, 0. Texts: within
@@ -113,7 +116,8 @@ private:
 // condition its column is held to refuses (HeldColumns.h) is refused first,
 // with FailureColumnCondition and the condition's message, whichever write
 // stores it (a typed value as its text).
-// A value that its column cannot take, or a field the table lacks, records
+// Any other value that its column cannot take (a number beyond its column,
+// a date or truth it cannot read), or a field the table lacks, records
 // failure 12, is logged and answers false. An empty field name does nothing.
 bool UpdateCurrentDBFields(EditRow &row, const QString &table, const QString &field, const QString &value,
                            const QDateTime &date);

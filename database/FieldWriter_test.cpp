@@ -1,4 +1,5 @@
 #include "database/FieldWriter.h"
+#include "testing/LocalNumbers.h"
 #include "testing/ScopedLocale.h"
 
 #include "core/Currency.h"
@@ -96,8 +97,8 @@ TEST_F(FieldWriter, ValuesTakeTheTypeOfTheirColumn)
     };
     const std::vector<Case> cases = {
         {"Count", "12", qlonglong(12)},
-        {"Count", "2.5", qlonglong(2)}, // halves to even
-        {"Count", "3.5", qlonglong(4)},
+        {"Count", "12.0", qlonglong(12)},
+        {"Count", "1.2e1", qlonglong(12)},
         {"Count", "", qlonglong(0)},
         {"Small", "-32768", qlonglong(-32768)},
         // Whole numbers read from their digits agree with the general reading.
@@ -117,7 +118,6 @@ TEST_F(FieldWriter, ValuesTakeTheTypeOfTheirColumn)
         {"Amount", "12.5", 12.5},
         {"Ratio", "0.25", 0.25},
         {"Price", "1234.5678", QVariant::fromValue(Currency::fromRaw(12345678))},
-        {"Price", "", QVariant::fromValue(Currency())},
         {"Made", "2010-07-08", QVariant(At("2010-07-08 00:00:00"))},
         {"Made", "2010-07-08 14:03:09", QVariant(At("2010-07-08 14:03:09"))},
         {"Made", "0100-01-01", QVariant(VersionDate)},
@@ -214,11 +214,10 @@ TEST_F(FieldWriter, RefusedValuesRecordTheFailureAndAreLogged)
         const char *value;
     };
     const std::vector<Case> cases = {
-        {"Count", "abc"},        {"Count", "1e12"},   {"Small", "40000"},       {"Amount", "12,5,1"}, {"Price", "ten"},
-        {"Made", "not a date"},  {"Active", "maybe"}, {"Missing", "1"},         {"MainID", "9"},      {"Count", "-"},
-        {"Count", "2147483648"}, {"Count", "1-2"},    {"Small", "-32769"},      {"Active", "truee"},  {"Active", "tru"},
-        {"Active", "2"},         {"Active", "-0"},    {"Active", "fal\u017Fe"}, {"Active", "+1"},     {"Active", "--1"},
-        {"Active", "10"},        {"Active", "01"},    {"Active", "truth"},      {"Active", "-"},
+        {"Count", "1e12"}, {"Small", "40000"},      {"Made", "not a date"},   {"Active", "maybe"}, {"Missing", "1"},
+        {"MainID", "9"},   {"Count", "2147483648"}, {"Small", "-32769"},      {"Active", "truee"}, {"Active", "tru"},
+        {"Active", "2"},   {"Active", "-0"},        {"Active", "fal\u017Fe"}, {"Active", "+1"},    {"Active", "--1"},
+        {"Active", "10"},  {"Active", "01"},        {"Active", "truth"},      {"Active", "-"},
     };
     for (const Case &c : cases) {
         ResetActionState();
@@ -230,6 +229,71 @@ TEST_F(FieldWriter, RefusedValuesRecordTheFailureAndAreLogged)
         const int i = row.fieldIndex(c.field);
         if (i >= 0) { EXPECT_FALSE(row.isSet(i)) << c.field << " " << c.value; }
     }
+}
+
+// A number column given a text it cannot take as its number refuses it as
+// a field refuses a text, its message naming the field (not the general
+// "could not be saved"): a text that is no number, in any number column,
+// and a fraction in a whole-number one, which is never rounded. Logged,
+// nothing written. So in the running locale and in one with a decimal
+// comma, where the regional "12,5" is the same fraction.
+TEST_F(FieldWriter, NumberColumnsRefuseWhatIsNoNumberOfTheirKindNamingTheField)
+{
+    struct Case {
+        const char *field;
+        QString value;
+        const char *key;
+    };
+    for (const char *localeName : {"", "de_DE"}) {
+        const Testing::ScopedLocale desktop(*localeName ? QLocale(QString::fromLatin1(localeName)) : QLocale());
+        const std::vector<Case> cases = {
+            {"Count", "12.5", "FractionForWholeField"},
+            {"Count", "1.5556", "FractionForWholeField"},
+            {"Count", Testing::Local("2.5"), "FractionForWholeField"},
+            {"Small", "-0.5", "FractionForWholeField"},
+            {"Big", "7.25", "FractionForWholeField"},
+            {"Count", "1e-3", "FractionForWholeField"},
+            {"Count", "abc", "NotANumberForField"},
+            {"Count", "-", "NotANumberForField"},
+            {"Count", "1-2", "NotANumberForField"},
+            {"Small", "12,5,1", "NotANumberForField"},
+            {"Price", "ten", "NotANumberForField"},
+            {"Price", "1 000", "NotANumberForField"},
+            {"Amount", "12,5,1", "NotANumberForField"},
+            {"Ratio", "x", "NotANumberForField"},
+        };
+        for (const Case &c : cases) {
+            ResetActionState();
+            EditRow row = EditRow::fromCurrentRow(Shape());
+            const QString what = QStringLiteral("%1 %2 %3").arg(QLocale().name(), c.field, c.value);
+            const int before = LogCount("UpdateCurrentDBFields");
+            EXPECT_FALSE(UpdateCurrentDBFields(row, "T", c.field, c.value, VersionDate)) << what.toStdString();
+            EXPECT_EQ(DBActionFailureCode(), FailureColumnCondition) << what.toStdString();
+            EXPECT_EQ(FailureMessageKey(DBActionFailureCode()), c.key) << what.toStdString();
+            EXPECT_EQ(TextRefusalParameters(DBActionFailureCode()), QStringList({c.field, "T"})) << what.toStdString();
+            EXPECT_EQ(LogCount("UpdateCurrentDBFields"), before + 1) << what.toStdString();
+            EXPECT_FALSE(row.isSet(row.fieldIndex(c.field))) << what.toStdString();
+        }
+    }
+    ResetActionState();
+}
+
+// The empty text is no amount: an amount column keeps what it holds (the
+// version's amount, a new row's default), as a date column does; it never
+// turns into an amount of 0 nobody gave.
+TEST_F(FieldWriter, AnEmptyTextLeavesAnAmountAsItIs)
+{
+    for (const QString &empty : {QString(), QStringLiteral(""), QStringLiteral("  ")}) {
+        Db::Recordset rs = Shape();
+        EditRow row = EditRow::fromCurrentRow(rs);
+        const int price = row.fieldIndex("Price");
+        row.setValue(price, QVariant::fromValue(Currency::fromRaw(1000000)));
+        row.clearSet();
+        EXPECT_TRUE(UpdateCurrentDBFields(row, "T", "Price", empty, VersionDate));
+        EXPECT_FALSE(row.isSet(price));
+        EXPECT_EQ(row.value(price).value<Currency>(), Currency::fromRaw(1000000));
+    }
+    EXPECT_EQ(DBActionFailureCode(), 0);
 }
 
 TEST_F(FieldWriter, EmptyDatesAndFilesLeaveOrClearTheColumn)

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <atomic>
-#include <memory>
 #include <mutex>
 
 namespace MivoDataBase {
@@ -25,33 +24,75 @@ Registry &Columns()
     return registry;
 }
 
-// The held columns of the table, found once for the writes of one table in
-// a row (a save writes one row after another; most tables hold none).
-const std::vector<const HeldColumn *> &HeldOf(const QString &table)
+// The refusal of the value by the conditions of the column among `held`
+// (the columns of one table).
+MivoCommon::ValueRefusal RefusalAmong(const std::vector<const HeldColumn *> &held, const QString &column,
+                                      const QString &value)
 {
-    struct Found {
-        quint64 generation = 0;
-        QString table;
-        std::shared_ptr<const Held> all; // keeps `ofTable` valid
-        std::vector<const HeldColumn *> ofTable;
-    };
-    thread_local Found found;
-    Registry &registry = Columns();
-    const quint64 now = registry.generation.load(std::memory_order_acquire);
-    if (found.generation == now && found.table == table) return found.ofTable;
-    {
-        const std::lock_guard<std::mutex> lock(registry.mutex);
-        found.all = registry.all;
-        found.generation = registry.generation.load(std::memory_order_relaxed);
+    QString judged;
+    bool made = false;
+    for (const HeldColumn *one : held) {
+        if (one->column.compare(column, Qt::CaseInsensitive) != 0) continue;
+        if (!made) {
+            // The writer takes a number in the program's canonical form as
+            // well as in the regional one; the condition, which judges what
+            // a box holds, is shown the regional form of it.
+            judged = value;
+            const QChar sep = MivoCommon::DecimalSeparator();
+            if (sep != u'.' && !MivoCommon::IsNumeric(value, sep) && MivoCommon::IsNumeric(value, u'.'))
+                judged.replace(u'.', sep);
+            made = true;
+        }
+        MivoCommon::ValueRefusal refusal = one->condition.Refusal(judged);
+        if (!refusal.key.isEmpty()) return refusal;
     }
-    found.table = table;
-    found.ofTable.clear();
-    for (const HeldColumn &held : *found.all)
-        if (held.table.compare(table, Qt::CaseInsensitive) == 0) found.ofTable.push_back(&held);
-    return found.ofTable;
+    return {};
 }
 
 } // namespace
+
+MivoCommon::ValueRefusal TableHeldColumns::refusal(const QString &column, const QString &value) const
+{
+    if (m_columns.empty()) return {};
+    return RefusalAmong(m_columns, column, value);
+}
+
+std::shared_ptr<const TableHeldColumns> HeldColumnsOf(const QString &table)
+{
+    // The tables this thread wrote, found in the registry as it was at
+    // `generation`: a change of what is held makes them all be found anew.
+    struct Found {
+        quint64 generation = 0;
+        std::shared_ptr<const Held> all;
+        QHash<QString, std::shared_ptr<const TableHeldColumns>> tables;
+        // The last table asked (a write asks for one table many times).
+        QString lastTable;
+        std::shared_ptr<const TableHeldColumns> last;
+    };
+    thread_local Found found;
+    Registry &registry = Columns();
+    if (found.generation != registry.generation.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> lock(registry.mutex);
+        found.all = registry.all;
+        found.generation = registry.generation.load(std::memory_order_relaxed);
+        found.tables.clear();
+        found.lastTable.clear();
+        found.last.reset();
+    } else if (found.last && found.lastTable == table) {
+        return found.last;
+    }
+    std::shared_ptr<const TableHeldColumns> &known = found.tables[table];
+    if (!known) {
+        auto made = std::make_shared<TableHeldColumns>();
+        made->m_all = found.all;
+        for (const HeldColumn &held : *found.all)
+            if (held.table.compare(table, Qt::CaseInsensitive) == 0) made->m_columns.push_back(&held);
+        known = std::move(made);
+    }
+    found.lastTable = table;
+    found.last = known;
+    return known;
+}
 
 void HoldColumns(const QString &holder, const std::vector<HeldColumn> &columns)
 {
@@ -69,23 +110,9 @@ void HoldColumns(const QString &holder, const std::vector<HeldColumn> &columns)
 
 MivoCommon::ValueRefusal HeldColumnRefusal(const QString &table, const QString &column, const QString &value)
 {
-    const std::vector<const HeldColumn *> &held = HeldOf(table);
-    if (held.empty()) return {}; // most tables: nothing more to ask
-    // The writer takes a number in the program's canonical form as well as
-    // in the regional one; the condition, which judges what a box holds, is
-    // shown the regional form of it.
-    QString judged = value;
-    const QChar sep = MivoCommon::DecimalSeparator();
-    if (sep != u'.' && !MivoCommon::IsNumeric(value, sep) && MivoCommon::IsNumeric(value, u'.'))
-        judged.replace(u'.', sep);
-    for (const HeldColumn *one : held) {
-        if (one->column.compare(column, Qt::CaseInsensitive) != 0) continue;
-        MivoCommon::ValueRefusal refusal = one->condition.Refusal(judged);
-        if (!refusal.key.isEmpty()) return refusal;
-    }
-    return {};
+    return HeldColumnsOf(table)->refusal(column, value);
 }
 
-bool TableHasHeldColumns(const QString &table) { return !HeldOf(table).empty(); }
+bool TableHasHeldColumns(const QString &table) { return !HeldColumnsOf(table)->empty(); }
 
 } // namespace MivoDataBase

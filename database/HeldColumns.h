@@ -9,6 +9,7 @@
 #include "common/ValueChecks.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace MivoDataBase {
@@ -23,6 +24,28 @@ struct HeldColumn {
 // before; none: it holds nothing any more. Tables and columns compare
 // without case; where two holders hold one column, the value passes both.
 void HoldColumns(const QString &holder, const std::vector<HeldColumn> &columns);
+
+// The held columns of one table as the registry held them when they were
+// looked up: what a write asks for each value it stores, the table's
+// columns found once for all of them.
+class TableHeldColumns {
+public:
+    // No column of the table is held (most tables): no value is refused.
+    bool empty() const { return m_columns.empty(); }
+    // The refusal of the value for the column by the conditions it is held
+    // to: an empty key when it passes (or none holds it).
+    MivoCommon::ValueRefusal refusal(const QString &column, const QString &value) const;
+
+private:
+    friend std::shared_ptr<const TableHeldColumns> HeldColumnsOf(const QString &table);
+    std::shared_ptr<const std::vector<HeldColumn>> m_all; // keeps m_columns valid
+    std::vector<const HeldColumn *> m_columns;
+};
+// The held columns of the table, looked up once for the writes of a table
+// while the registry stays as it is (each thread keeps those of the tables
+// it wrote; a change of what is held is seen by the next look-up). A write
+// of many values asks once and keeps the answer for all of them. Never null.
+std::shared_ptr<const TableHeldColumns> HeldColumnsOf(const QString &table);
 
 // The refusal of the value for the table's column by the conditions it is
 // held to: an empty key when it passes (or none holds it).

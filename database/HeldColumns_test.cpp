@@ -32,6 +32,7 @@ protected:
     void TearDown() override
     {
         HoldColumns(QStringLiteral("test"), {});
+        HoldColumns(QStringLiteral("stock"), {});
         WriteTesting::WriteTest::TearDown();
     }
 };
@@ -179,6 +180,56 @@ TEST_P(HeldColumns, EveryWriteOfANewOrChangedRecordHoldsTheColumn)
     EXPECT_EQ(UpdateDBObject(Fields({{"Price", "150"}}), item, id, none, false), 0);
     EXPECT_TRUE(commit());
     EXPECT_EQ(current("ObjectID = 1 AND Price = 150"), 1);
+}
+
+// The held columns of a table are looked up once for its writes, not for
+// each value: what is held or let go of counts from the next write on, in
+// the running action too, and writes of tables taken in turns each hold
+// their own table's columns.
+TEST_P(HeldColumns, WhatIsHeldCountsFromTheNextWriteOfEachTable)
+{
+    const QDateTime none = MivoCommon::EmptyDate();
+    const auto insert = [&](const char *table, const char *field, const char *value) {
+        MivoCommon::TextArray records = Records(QString::fromLatin1(field), QString::fromLatin1(value));
+        return InsertMultipleDBObject(records, QString::fromLatin1(table), none);
+    };
+    const auto holdStock = [](bool hold) {
+        std::vector<HeldColumn> held;
+        if (hold)
+            held.push_back({QStringLiteral("Stock"), QStringLiteral("Quantity"),
+                            MivoCommon::ValueCondition::AmountBetween(Currency(), Currency::fromInt(100),
+                                                                      QStringLiteral("QuantityRefused"))});
+        HoldColumns(QStringLiteral("stock"), held);
+    };
+    // Item's price is held, Stock's quantity not: in turns, each its own.
+    ASSERT_NO_FATAL_FAILURE(begin());
+    for (const char *value : {"50", "60"}) {
+        EXPECT_EQ(insert("Item", "Price", value), 0) << value;
+        EXPECT_EQ(insert("Stock", "Quantity", "500"), 0) << value;
+    }
+    // Held from now on, within the running action.
+    holdStock(true);
+    EXPECT_EQ(insert("Item", "Price", "70"), 0);
+    EXPECT_NE(insert("Stock", "Quantity", "700"), 0);
+    EXPECT_EQ(DBActionFailureCode(), FailureColumnCondition);
+    EXPECT_EQ(FailureMessageKey(DBActionFailureCode()), "QuantityRefused");
+    EXPECT_FALSE(commit());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stock"), 0);
+    // The next action holds it as well, on both tables in turns.
+    ASSERT_NO_FATAL_FAILURE(begin());
+    EXPECT_EQ(insert("Stock", "Quantity", "90"), 0);
+    EXPECT_NE(insert("Item", "Price", "150"), 0);
+    EXPECT_EQ(FailureMessageKey(DBActionFailureCode()), "PercentRefused");
+    EXPECT_FALSE(commit());
+    // Let go of, between two writes of one action: the next takes it.
+    ASSERT_NO_FATAL_FAILURE(begin());
+    EXPECT_EQ(insert("Stock", "Quantity", "90"), 0);
+    holdStock(false);
+    EXPECT_EQ(insert("Stock", "Quantity", "900"), 0);
+    EXPECT_EQ(insert("Item", "Price", "80"), 0);
+    EXPECT_TRUE(commit());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stock WHERE Quantity = 900"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Item WHERE Price = 80"), 1);
 }
 
 PELVARINE_BOTH_ENGINES(HeldColumns);

@@ -249,6 +249,18 @@ bool RecordConditionRefusal(const QString &table, const QString &column, const Q
     return false;
 }
 
+bool RecordFieldRefusal(const QString &table, const QString &column, const QString &messageKey,
+                        const QString &reportText)
+{
+    if (RecordFirstFailure(FailureColumnCondition, reportText)) {
+        NameRefusedField(FailureColumnCondition, table, column, nullptr, reportText);
+        Refused &refused = LastRefusal();
+        refused.conditionKey = messageKey;
+        refused.conditionParameters = {refused.field, table};
+    }
+    return false;
+}
+
 void NoteTextLeftToServer(const QString &table, const QString &column)
 {
     // Only an action's failure is named after its writes.

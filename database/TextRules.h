@@ -20,8 +20,9 @@ inline constexpr int FailureTextNotHeld = 18;
 // the field writer, its message naming the field.
 inline constexpr int FailureAmountTooLarge = 19;
 // A value the condition its column is held to refuses (see HeldColumns.h),
-// refused as a text is: by the field writer, with the condition's message,
-// which names the field.
+// or its column's type (a number column given a text that is no number, a
+// whole-number column a fraction), refused as a text is: by the field
+// writer, with the condition's message, which names the field.
 inline constexpr int FailureColumnCondition = 20;
 // A stored text the server cannot give back (read as Db::unreadableText())
 // written anywhere but back into the field it was read from, where it
@@ -86,6 +87,11 @@ bool RecordTextRefusal(int code, const QString &table, const QString &column);
 // parameters; the answer is false.
 bool RecordConditionRefusal(const QString &table, const QString &column, const QString &messageKey,
                             const QStringList &parameters);
+// Records a value its column's type refuses as the action's failure
+// (FailureColumnCondition, see above), with the message key, which names
+// the field and its table, and the report's text; the answer is false.
+bool RecordFieldRefusal(const QString &table, const QString &column, const QString &messageKey,
+                        const QString &reportText);
 // A text written to the column that the server could not be asked about:
 // should the server refuse a text of the running action for its character
 // set, the first column noted since the action began (ForgetTextsLeftToServer)

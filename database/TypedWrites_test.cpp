@@ -7,6 +7,7 @@
 #include "core/Currency.h"
 #include "database/TextRules.h"
 #include "database/WriteFixture_test.h"
+#include "testing/ScopedLocale.h"
 
 using namespace MivoDataBase;
 using WriteTesting::At;
@@ -225,38 +226,114 @@ TEST_P(TypedWrites, TypedValuesOfNewVersionsAreStoredAsTheirTextsAre)
     }
 }
 
+// A number its column cannot take is refused naming the field on every way a
+// record's value is written (a new record and a new version, as text and
+// typed), and nothing is stored: a text that is no number, and a fraction
+// for a whole-number column, which is never rounded. The empty text is no
+// amount: a new version keeps the amount stored, a new record holds the
+// column's 0; never is a stored amount turned into 0.
+TEST_P(TypedWrites, NumbersTheirColumnsCannotTakeAreRefusedNamingTheField)
+{
+    row("Item", 1, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Made, Count, Price, Name",
+        {At("2010-01-01 00:00:00"), 9, 100, "old"});
+    struct Refused {
+        const char *field;
+        QString text;
+        QVariant typed; // invalid: the text typed as a text
+        const char *key;
+    };
+    const std::vector<Refused> refused = {
+        {"Count", "12.5", {}, "FractionForWholeField"},
+        {"Count", "1.5556", {}, "FractionForWholeField"},
+        {"Count", "2.5000", Money("2.5"), "FractionForWholeField"},
+        {"Small", "-0.5", 0.5, "FractionForWholeField"},
+        {"Count", "abc", {}, "NotANumberForField"},
+        {"Price", "ten", {}, "NotANumberForField"},
+        {"Price", "1 000", {}, "NotANumberForField"},
+        {"Amount", "12,5,1", {}, "NotANumberForField"},
+    };
+    for (const Refused &r : refused) {
+        const Case c{r.key, r.field, r.typed.isValid() ? r.typed : QVariant(r.text), r.text};
+        for (const bool asTyped : {false, true})
+            for (const bool asVersion : {false, true}) {
+                SCOPED_TRACE(std::string(r.field) + " " + r.text.toStdString() + (asTyped ? ", typed" : ", as text")
+                             + (asVersion ? ", new version" : ", new record"));
+                const Stored stored = asVersion ? update(c, asTyped, 1) : insert(c, asTyped);
+                EXPECT_NE(stored.answer, 0);
+                EXPECT_EQ(stored.failure, FailureColumnCondition);
+                EXPECT_EQ(FailureMessageKey(stored.failure), r.key);
+                EXPECT_EQ(TextRefusalParameters(stored.failure), QStringList({r.field, "Item"}));
+            }
+    }
+    // Nothing refused was stored: record 1 is as it was, no other record.
+    Db::Recordset rs;
+    ASSERT_TRUE(direct->query(QStringLiteral("SELECT COUNT(*), MIN(Count), MIN(Price) FROM Item"), rs));
+    EXPECT_EQ(rs.value(0).toLongLong(), 1);
+    EXPECT_EQ(rs.value(1).toLongLong(), 9);
+    EXPECT_EQ(AmountText(rs.value(2)), "100");
+
+    // The empty amount, as text and as a null: kept by a new version,
+    // the column's 0 in a new record.
+    for (const bool asTyped : {false, true}) {
+        SCOPED_TRACE(asTyped ? "typed null" : "empty text");
+        const Case empty{"empty amount", "Price", QVariant(), QString()};
+        Stored stored = update(empty, asTyped, 1);
+        ASSERT_EQ(stored.answer, 0);
+        EXPECT_EQ(AmountText(newestPrice(1)), "100");
+        stored = insert(empty, asTyped);
+        ASSERT_EQ(stored.answer, 0);
+        EXPECT_EQ(AmountText(stored.value), "0");
+    }
+}
+
 // The one limit of an amount, on every way a record's amount is written: a
 // new record and a new version, typed and as text. An amount within it is
 // stored to its last decimal (on the embedded engine too, which keeps it as
 // a double); past it, however it is written, nothing is stored and the
-// action fails naming the field.
+// action fails naming the field and the limit in the locale's form. So on
+// the running desktop and on those that group thousands by a narrow
+// no-break space (fr_FR), a no-break space (ru_RU) or an apostrophe (de_CH).
 TEST_P(TypedWrites, AmountsAreStoredExactlyWithinTheOneLimitAndRefusedPastIt)
 {
     row("Item", 1, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Made, Count, Name",
         {At("2010-01-01 00:00:00"), 9, "old"});
-    for (const AmountLimitTesting::Case &a : AmountLimitTesting::Cases()) {
-        const QString text = QString::fromLatin1(a.text);
-        Currency typed;
-        const bool hasTyped = Currency::parse(text, typed);
-        const Case c{a.name, "Price", QVariant::fromValue(typed), text};
-        for (const bool asTyped : {false, true}) {
-            if (asTyped && !hasTyped) continue;
-            for (const bool asVersion : {false, true}) {
-                SCOPED_TRACE(std::string(a.name) + (asTyped ? ", typed" : ", as text")
-                             + (asVersion ? ", new version" : ", new record"));
-                Stored stored = asVersion ? update(c, asTyped, 1) : insert(c, asTyped);
-                if (a.stored) {
-                    ASSERT_EQ(stored.answer, 0);
-                    if (asVersion) stored.value = newestPrice(1);
-                    EXPECT_EQ(AmountText(stored.value), QString::fromLatin1(a.stored)) << stored.value.typeName();
-                    continue;
+    for (const char *localeName : {"", "fr_FR", "ru_RU", "de_CH"}) {
+        const QLocale locale = *localeName ? QLocale(QString::fromLatin1(localeName)) : QLocale();
+        const Testing::ScopedLocale desktop(locale);
+        for (const AmountLimitTesting::Case &a : AmountLimitTesting::Cases()) {
+            const QString text = QString::fromLatin1(a.text);
+            Currency typed;
+            const bool hasTyped = Currency::parse(text, typed);
+            const Case c{a.name, "Price", QVariant::fromValue(typed), text};
+            for (const bool asTyped : {false, true}) {
+                if (asTyped && !hasTyped) continue;
+                for (const bool asVersion : {false, true}) {
+                    SCOPED_TRACE(locale.name().toStdString() + ": " + a.name + (asTyped ? ", typed" : ", as text")
+                                 + (asVersion ? ", new version" : ", new record"));
+                    Stored stored = asVersion ? update(c, asTyped, 1) : insert(c, asTyped);
+                    if (a.stored) {
+                        ASSERT_EQ(stored.answer, 0);
+                        if (asVersion) stored.value = newestPrice(1);
+                        EXPECT_EQ(AmountText(stored.value), QString::fromLatin1(a.stored)) << stored.value.typeName();
+                        continue;
+                    }
+                    EXPECT_NE(stored.answer, 0);
+                    EXPECT_EQ(stored.failure, FailureAmountTooLarge);
+                    EXPECT_EQ(FailureMessageKey(stored.failure), "AmountTooLargeForField");
+                    const QStringList named = TextRefusalParameters(stored.failure);
+                    EXPECT_EQ(named.mid(0, 2), QStringList({"Price", "Item"}));
+                    // The limit in the locale's form: its digits, its decimal
+                    // separator before the last four, whatever groups them.
+                    const QString limit = named.value(2);
+                    QString digits;
+                    for (const QChar ch : limit)
+                        if (ch.isDigit()) digits += ch;
+                    EXPECT_EQ(digits, "999999999999999") << limit.toStdString();
+                    EXPECT_EQ(limit.right(5), locale.decimalPoint() + QStringLiteral("9999")) << limit.toStdString();
+                    bool read = false;
+                    EXPECT_EQ(locale.toDouble(limit, &read), 99999999999.9999) << limit.toStdString();
+                    EXPECT_TRUE(read) << limit.toStdString();
                 }
-                EXPECT_NE(stored.answer, 0);
-                EXPECT_EQ(stored.failure, FailureAmountTooLarge);
-                EXPECT_EQ(FailureMessageKey(stored.failure), "AmountTooLargeForField");
-                const QStringList named = TextRefusalParameters(stored.failure);
-                EXPECT_EQ(named.mid(0, 2), QStringList({"Price", "Item"}));
-                EXPECT_EQ(named.value(2).remove(u',').remove(u'.'), "999999999999999");
             }
         }
     }

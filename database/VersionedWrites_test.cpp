@@ -6,6 +6,7 @@
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "database/Records.h"
+#include "database/TextRules.h"
 #include "database/WriteFixture_test.h"
 #include "platform/SessionCounts.h"
 #include "testing/RefusingRule.h"
@@ -227,11 +228,11 @@ TEST_P(Writes, ManyRecordsInsertedTogetherKeepTheirOwnColumnsAndGoBackWithOneRef
             EXPECT_EQ(rs.value(2).toLongLong(), r * 3) << r;
         }
 
-        // One count that is no number, near the end; a write after it in the
+        // One count beyond its column, near the end; a write after it in the
         // action changes nothing of how the action ends: its code, the one
         // report of the refused field, nothing stored.
         const int items = count("SELECT COUNT(*) FROM Item"), stock = count("SELECT COUNT(*) FROM Stock");
-        records(3, rows - 1) = "many";
+        records(3, rows - 1) = "99999999999";
         ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
         const qsizetype logged = Testing::LogReports().size();
         begin();
@@ -499,6 +500,11 @@ TEST_P(Writes, UpdateFailuresRecordTheirCodes)
         {"value of the wrong type",
          [] {
              return UpdateDBObject(Fields({{"Count", "abc"}}), "Item", "1", MivoCommon::EmptyDate(), false);
+         },
+         FailureColumnCondition, FailureColumnCondition},
+        {"value beyond its column",
+         [] {
+             return UpdateDBObject(Fields({{"Count", "99999999999"}}), "Item", "1", MivoCommon::EmptyDate(), false);
          },
          12, 12},
         {"unknown column",
@@ -1292,13 +1298,16 @@ TEST_P(Writes, RecordsChangedTogetherFailAsSingleUpdatesInTurn)
          {{"1", {{"Name", "a"}}, "5.5"}, {"2", {{"Name", "b"}}, "4"}},
          true,
          FailureCondition},
-        {"a value refused", {{"1", {{"Name", "a"}}, ""}, {"2", {{"Count", "abc"}}, ""}}, false, FailureFieldValue},
+        {"a value refused",
+         {{"1", {{"Name", "a"}}, ""}, {"2", {{"Count", "99999999999"}}, ""}},
+         false,
+         FailureFieldValue},
         {"a value refused before a record removed",
-         {{"2", {{"Count", "abc"}}, ""}, {"4", {{"Name", "b"}}, ""}},
+         {{"2", {{"Count", "99999999999"}}, ""}, {"4", {{"Name", "b"}}, ""}},
          false,
          FailureFieldValue},
         {"a record removed before a value refused",
-         {{"4", {{"Name", "b"}}, ""}, {"2", {{"Count", "abc"}}, ""}},
+         {{"4", {{"Name", "b"}}, ""}, {"2", {{"Count", "99999999999"}}, ""}},
          false,
          FailureNotFound},
         {"a price changed before a record removed",
@@ -1786,7 +1795,7 @@ TEST_P(Writes, AValueItsColumnCannotTakeStandsAsTheActionsFirstFailure)
         std::vector<std::vector<QString>> after; // the fields of the record written after the refused one
     } cases[] = {
         {"a row the database refuses", {{"Name", "two"}, {"Count", "7"}}},
-        {"another value refused", {{"Name", "two"}, {"Small", "y"}}},
+        {"another value refused", {{"Name", "two"}, {"Small", "99999"}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1795,7 +1804,7 @@ TEST_P(Writes, AValueItsColumnCannotTakeStandsAsTheActionsFirstFailure)
         const qsizetype logged = Testing::LogReports().size();
         const bool saved = RunDBAction(1, [&] {
             QString key;
-            auto refused = Fields({{"Name", "one"}, {"Count", "x"}});
+            auto refused = Fields({{"Name", "one"}, {"Count", "99999999999"}});
             InsertDBObject(refused, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0");
             auto after = Fields(c.after);
             InsertDBObject(after, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0");
@@ -1805,7 +1814,7 @@ TEST_P(Writes, AValueItsColumnCannotTakeStandsAsTheActionsFirstFailure)
         const QList<QStringList> reports = Testing::LogReports(logged);
         ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
         EXPECT_EQ(reports[0].value(0), "UpdateCurrentDBFields");
-        EXPECT_EQ(reports[0].value(3), "Item, Count, x");
+        EXPECT_EQ(reports[0].value(3), "Item, Count, 99999999999");
         EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), items);
     }
 }
@@ -1918,7 +1927,7 @@ TEST_P(Writes, AHeldWriteRefusedAfterAFailureIsNotTheActionsFailure)
             QString key;
             auto first = Fields({{"Name", "one"}});
             InsertDBObject(first, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0");
-            auto refused = Fields({{"Name", "two"}, {"Count", "x"}});
+            auto refused = Fields({{"Name", "two"}, {"Count", "99999999999"}});
             InsertDBObject(refused, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0");
             auto held = Fields({{"Name", "three"}, {"Count", "7"}});
             InsertDBObject(held, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0");
@@ -1933,7 +1942,7 @@ TEST_P(Writes, AHeldWriteRefusedAfterAFailureIsNotTheActionsFailure)
         const QList<QStringList> reports = Testing::LogReports(logged);
         ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
         EXPECT_EQ(reports[0].value(0), "UpdateCurrentDBFields");
-        EXPECT_EQ(reports[0].value(3), "Item, Count, x");
+        EXPECT_EQ(reports[0].value(3), "Item, Count, 99999999999");
         EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), items);
     }
 }

@@ -15,11 +15,20 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# A desktop with a decimal comma, for the tests run under its locale.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+# Desktops with a decimal comma (de_DE) and the locales the tests switch to
+# themselves: grouping by a narrow no-break space (fr_FR), a no-break space
+# (ru_RU), an apostrophe (de_CH), a dotless i (tr_TR).
+Locales=(de_DE fr_FR ru_RU de_CH tr_TR)
+missingLocales=()
+for l in "${Locales[@]}"; do
+  locale -a 2>/dev/null | grep -qi "^$l\.utf-\?8\$" || missingLocales+=("$l")
+done
+if [ ${#missingLocales[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
-  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  for l in "${missingLocales[@]}"; do
+    $SUDO sed -i "s/^# *$l.UTF-8 UTF-8/$l.UTF-8 UTF-8/" /etc/locale.gen
+    grep -q "^$l.UTF-8 UTF-8" /etc/locale.gen || echo "$l.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  done
   $SUDO locale-gen >/dev/null
 fi
