@@ -13,6 +13,7 @@
 #include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
+#include "shell/FormRoles.h"
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
 #include "shell/MenuDispatcher.h"
@@ -420,7 +421,9 @@ TEST_P(ListFormTest, TheOwningCommandsRightGuardsRunningOpeningForChangeAndSavin
     // list that unlocks them still opens the card to view only.
     for (const char *button : {"cmdAddNew", "cmdUpdate"})
         EXPECT_FALSE(list->findChild<QPushButton *>(button)->isEnabled()) << button;
-    ASSERT_TRUE(QMetaObject::invokeMethod(list, "LockButtons", Q_ARG(bool, false)));
+    auto *chooser = dynamic_cast<MivoForms::ChooserButtons *>(list);
+    ASSERT_NE(chooser, nullptr);
+    chooser->LockButtons(false);
     for (const char *button : {"cmdAddNew", "cmdUpdate"}) {
         grid(list)->SetRow(1);
         presenter->boxes.clear();

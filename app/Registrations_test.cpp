@@ -11,7 +11,10 @@
 #include "core/Registration.h"
 #include "database/Schema.h"
 #include "dictionary/DictionaryFiles.h"
+#include "invoices/StockLotsChooser.h"
+#include "sampling_designer/frmDistributionTest.h"
 #include "shell/FormRegistry.h"
+#include "shell/FormRoles.h"
 #include "shell/records/RecordKinds.h"
 #include "shell/records/Rights.h"
 #include "shell/FormStack.h"
@@ -19,6 +22,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -150,6 +154,28 @@ TEST_F(RegistryTest, CommandsOpenTheirSharedFormWithTheirProperties)
     EXPECT_EQ(income->set, QStringList({"MaterialType=3"}));
     EXPECT_TRUE(RunMenuCommand("CancelInvoice", nullptr, recordingOpener()));
     EXPECT_EQ(invoices->set, QStringList({"OutgoingInvoise=0", "Action=3", "StartPosition=1"}));
+}
+
+// Openers reach these forms by their registered name and call them through
+// a type: the form the program registers under the name is of it.
+TEST_F(RegistryTest, FormsReachedByNameOfferWhatTheirOpenersCall)
+{
+    const std::pair<const char *, std::function<bool(QWidget *)>> forms[] = {
+        {"frmDistributionTest", [](QWidget *f) { return qobject_cast<MivoDesigner::frmDistributionTest *>(f); }},
+        {"frmMaterialIncomeView", [](QWidget *f) { return dynamic_cast<RecordView *>(f); }},
+        {"frmProductControlView", [](QWidget *f) { return dynamic_cast<RecordView *>(f); }},
+        {"frmLotPassedOperation", [](QWidget *f) { return dynamic_cast<RecordView *>(f); }},
+        {"frmInvoices", [](QWidget *f) { return dynamic_cast<ChooserButtons *>(f); }},
+        {"frmOrders", [](QWidget *f) { return dynamic_cast<ChooserButtons *>(f); }},
+        {"frmDepartments", [](QWidget *f) { return dynamic_cast<ChooserButtons *>(f); }},
+        {"frmCommon", [](QWidget *f) { return dynamic_cast<ChooserButtons *>(f); }},
+        {"frmStockProductsOut", [](QWidget *f) { return dynamic_cast<MivoInvoices::StockLotsChooser *>(f); }},
+    };
+    for (const auto &[name, offers] : forms) {
+        std::unique_ptr<QWidget> form(NewForm(QString::fromLatin1(name)));
+        ASSERT_NE(form, nullptr) << name;
+        EXPECT_TRUE(offers(form.get())) << name;
+    }
 }
 
 TEST_F(RegistryTest, UnavailableFormsAreReportedAndNeverOpened)

@@ -2,6 +2,7 @@
 
 #include "charts/Charts.h"
 #include "ui/ComboRoutines.h"
+#include "ui/FlexGrid.h"
 #include "core/Numbers.h"
 #include "database/Texts.h"
 
@@ -39,11 +40,6 @@ QStringList Tokens(const QString &tag)
     QStringList tokens = tag.split(u' ', Qt::KeepEmptyParts);
     for (QString &t : tokens) t = t.trimmed();
     return tokens;
-}
-
-bool HasInvokable(const QObject *object, const char *signature)
-{
-    return object->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData()) >= 0;
 }
 
 // Whether the class translates itself (has a SetLanguage or SetFormLanguage
@@ -122,7 +118,7 @@ public:
         const QStringList t = Tokens(ControlTag(control));
         if (auto *combo = qobject_cast<QComboBox *>(control)) return comboBox(combo, t);
         if (auto *tree = qobject_cast<QTreeView *>(control)) return listView(tree, t);
-        if (HasInvokable(control, "SetTextMatrix(int,int,QString)")) return grid(control, t);
+        if (auto *flex = qobject_cast<Platform::FlexGrid *>(control)) return grid(flex, t);
         if (Charts::IsChartView(control)) return chartView(control, t);
         if (auto *tabs = qobject_cast<QTabWidget *>(control)) return tabbedPages(tabs, t);
         if (auto *bar = qobject_cast<QToolBar *>(control)) return toolBar(bar, t);
@@ -155,21 +151,18 @@ private:
         }
     }
 
-    void grid(QWidget *grid, const QStringList &t) const
+    void grid(Platform::FlexGrid *grid, const QStringList &t) const
     {
         SetToolTip(grid, toolTip(t[0]));
-        const QVariant rows = grid->property("Rows"), cols = grid->property("Cols");
+        const int rows = grid->Rows(), cols = grid->Cols();
         for (int i = 1; i + 1 < t.size(); i += 2) {
             if (t[i].size() < 5) continue;
             const qsizetype at = t[i].indexOf(QStringLiteral("###"));
             if (at < 0) continue;
             int row = 0, col = 0;
             if (!NumericIndex(t[i].left(at), row) || !NumericIndex(t[i].mid(at + 3), col)) continue;
-            if (row < 0 || col < 0) continue;
-            if (rows.isValid() && row >= rows.toInt()) continue;
-            if (cols.isValid() && col >= cols.toInt()) continue;
-            QMetaObject::invokeMethod(grid, "SetTextMatrix", Q_ARG(int, row), Q_ARG(int, col),
-                                      Q_ARG(QString, caption(t[i + 1])));
+            if (row < 0 || col < 0 || row >= rows || col >= cols) continue;
+            grid->SetTextMatrix(row, col, caption(t[i + 1]));
         }
     }
 
@@ -182,28 +175,10 @@ private:
             if (!NumericIndex(t[i].mid(1), number)) continue;
             const QString text = caption(t[i + 1]);
             if (t[i][0] == u'r')
-                rowLabel(view, number, text);
+                Charts::Charts().SetRowLabel(view, number, text);
             else if (t[i][0] == u'c')
-                columnLabel(view, number, text);
+                Charts::Charts().SetColumnLabel(view, number, text);
         }
-    }
-
-    static void rowLabel(QWidget *view, int row, const QString &text)
-    {
-        if (HasInvokable(view, "SetRowLabel(int,QString)")) {
-            QMetaObject::invokeMethod(view, "SetRowLabel", Q_ARG(int, row), Q_ARG(QString, text));
-            return;
-        }
-        Charts::Charts().SetRowLabel(view, row, text);
-    }
-
-    static void columnLabel(QWidget *view, int column, const QString &text)
-    {
-        if (HasInvokable(view, "SetColumnLabel(int,QString)")) {
-            QMetaObject::invokeMethod(view, "SetColumnLabel", Q_ARG(int, column), Q_ARG(QString, text));
-            return;
-        }
-        Charts::Charts().SetColumnLabel(view, column, text);
     }
 
     void tabbedPages(QTabWidget *tabs, const QStringList &t) const

@@ -9,18 +9,16 @@
 // The further tokens by kind of control:
 //   QComboBox                  pairs of an item code and a key: one item each
 //   QTreeWidget / QTreeView    one key per column header
-//   grid                       pairs of a cell address "row###col" and a key
+//   FlexGrid                   pairs of a cell address "row###col" and a key
 //   QChartView                 pairs of "r<n>" (row label) or "c<n>" (column label) and a key
 //   QTabWidget                 one key per tab
 //   QToolBar                   one key per action; an empty token for a separator
 // Any other control with a single key gets the caption as its text (a text
 // box) or caption (text / title), and the tool tip.
 //
-// A grid is any object with an invokable SetTextMatrix(int row, int col,
-// QString); when it also has the properties Rows and Cols, cells outside them
-// are skipped. A chart may offer invokable SetRowLabel(int, QString) and
-// SetColumnLabel(int, QString); a QChartView without them takes its row labels
-// on its bar-category axis and its column labels on its series (or bar sets).
+// A grid skips the cells outside its rows and columns. A chart view takes its
+// row labels on its bar-category axis and its column labels on its series
+// (or bar sets).
 //
 // The controls of a form are its descendant widgets, except those inside a
 // user control (a widget whose property "UserControl" is true, or that offers

@@ -7,6 +7,7 @@
 #include "database/Texts.h"
 #include "dictionary/DictionaryFiles.h"
 #include "testing/EngineTest.h"
+#include "ui/FlexGrid.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -19,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QSet>
 #include <QTabWidget>
 #include <QToolBar>
@@ -31,18 +33,6 @@ using MivoCommon::TextArray;
 using MivoCommon::TextList;
 
 namespace {
-
-// The smallest grid translation writes into: TextMatrix cells, Rows and Cols.
-class SampleGrid : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(int Rows MEMBER rows)
-    Q_PROPERTY(int Cols MEMBER cols)
-public:
-    explicit SampleGrid(QWidget *parent) : QWidget(parent) {}
-    Q_INVOKABLE void SetTextMatrix(int row, int col, const QString &text) { cells[{row, col}] = text; }
-    int rows = 2, cols = 3;
-    QMap<QPair<int, int>, QString> cells;
-};
 
 // A user control: it translates its own controls.
 class SampleUserControl : public QWidget {
@@ -174,8 +164,12 @@ TEST_P(FormTranslation, EveryKindOfControlGetsItsTextsWithOneQuery)
 
     auto *list = Add<QTreeWidget>(&form, "lvwDocuments", "Documents DocumentName DocumentStatus DocumentType");
     list->setColumnCount(2);
-    auto *grid =
-        Add<SampleGrid>(&form, "flxList", "List 0###0 Number ###0 InvoiceDate 0###2 InvoiceDate 5###0 Number 1###1");
+    auto *grid = Add<Platform::FlexGrid>(&form, "flxList",
+                                         "List 0###0 Number ###0 InvoiceDate 0###2 InvoiceDate 5###0 Number 1###1");
+    grid->SetRows(2);
+    grid->SetCols(3);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) grid->SetTextMatrix(r, c, "designed");
     auto *tabs =
         Add<QTabWidget>(&form, "tabProperties", "Properties PropertiesCommon AttributeSampling VariableSampling");
     tabs->addTab(new QWidget, "t0");
@@ -230,8 +224,10 @@ TEST_P(FormTranslation, EveryKindOfControlGetsItsTextsWithOneQuery)
     EXPECT_EQ(list->columnCount(), 2);
     EXPECT_EQ(list->toolTip(), "Documents tip");
 
+    // Only the cells named in full and inside the grid.
     const QMap<QPair<int, int>, QString> cells{{{0, 0}, "No."}, {{0, 2}, "Invoice date"}};
-    EXPECT_EQ(grid->cells, cells);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(grid->TextMatrix(r, c), cells.value({r, c}, "designed")) << r << " " << c;
     EXPECT_EQ(grid->toolTip(), "List tip");
 
     EXPECT_EQ(tabs->tabText(0), "Common");

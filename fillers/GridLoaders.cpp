@@ -16,7 +16,6 @@
 #include <QHash>
 #include <QSet>
 #include <QLocale>
-#include <QMetaMethod>
 #include <QMetaObject>
 #include <QVariant>
 #include <cmath>
@@ -333,30 +332,16 @@ private:
 };
 
 struct ProgressTarget {
-    QObject *caption = nullptr;
+    LoadProgress *caption = nullptr;
     int start = 0, end = 0;
     void percent(double value) const
     {
-        if (!caption) return;
-        // The caption's method is looked up by its name once per load.
-        if (!m_looked) {
-            m_looked = true;
-            const QMetaObject *meta = caption->metaObject();
-            const int at = meta->indexOfMethod("UpdateStatusInPercent(double)");
-            if (at >= 0) m_update = meta->method(at);
-        }
-        if (m_update.isValid())
-            m_update.invoke(caption, Qt::AutoConnection, Q_ARG(double, value));
-        else
-            QMetaObject::invokeMethod(caption, "UpdateStatusInPercent", Q_ARG(double, value));
+        if (caption) caption->UpdateStatusInPercent(value);
     }
     void visible(bool shown) const
     {
-        if (caption) caption->setProperty("ProgressVisible", shown);
+        if (caption) caption->setProgressVisible(shown);
     }
-
-    mutable bool m_looked = false;     // whether the method was looked up
-    mutable QMetaMethod m_update = {}; // the caption's UpdateStatusInPercent(double), if it has one
 };
 
 // The shared body of LoadDBFlex and LoadDBFlexProgress.
@@ -463,8 +448,8 @@ qint32 ReloadDBFlex(FlexGrid &grid, int index, const QStringList &tables, const 
 }
 
 qint32 LoadDBFlexProgress(FlexGrid &grid, int index, const QStringList &tables, const QString &sql,
-                          const QDateTime &date, QObject *caption, qint16 startPercent, qint16 endPercent, bool clear,
-                          bool localDates, int viewMode)
+                          const QDateTime &date, LoadProgress *caption, qint16 startPercent, qint16 endPercent,
+                          bool clear, bool localDates, int viewMode)
 {
     ProgressTarget progress{caption, startPercent, endPercent};
     return LoadRows(grid, index, tables, sql, date, clear, localDates, viewMode, -1, QString(), &progress);
@@ -472,7 +457,7 @@ qint32 LoadDBFlexProgress(FlexGrid &grid, int index, const QStringList &tables, 
 
 qint32 ReloadDBFlexBound(FlexGrid &grid, int index, const QStringList &tables, const QString &sql,
                          const QVariantList &params, const QDateTime &date, int keyColumn, bool localDates,
-                         int viewMode, QObject *caption, const std::vector<CaptionColumn> &captions)
+                         int viewMode, LoadProgress *caption, const std::vector<CaptionColumn> &captions)
 {
     try {
         const QString key = SelectedKey(grid, keyColumn);

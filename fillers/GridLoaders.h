@@ -11,6 +11,7 @@
 // by its yyyy-mm-dd form, so a date column sorts by the day.
 
 #include "core/TextArray.h"
+#include "fillers/LoadProgress.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,8 +19,6 @@
 #include <QVariantList>
 #include <utility>
 #include <vector>
-
-class QObject;
 
 namespace Platform {
 class FlexGrid;
@@ -40,11 +39,10 @@ qint32 LoadDBFlex(FlexGrid &grid, int index, const QStringList &tables, const QS
 qint32 ReloadDBFlex(FlexGrid &grid, int index, const QStringList &tables, const QString &sql, const QDateTime &date,
                     int keyColumn, bool clear, bool localDates, int viewMode);
 // LoadDBFlex without reselection that shows its progress between the two
-// percents on a caption bar (an object with ProgressVisible and an invokable
-// UpdateStatusInPercent(double)); the progress box is hidden at the end.
+// percents on a caption bar; the progress box is hidden at the end.
 qint32 LoadDBFlexProgress(FlexGrid &grid, int index, const QStringList &tables, const QString &sql,
-                          const QDateTime &date, QObject *caption, qint16 startPercent, qint16 endPercent, bool clear,
-                          bool localDates, int viewMode);
+                          const QDateTime &date, LoadProgress *caption, qint16 startPercent, qint16 endPercent,
+                          bool clear, bool localDates, int viewMode);
 // A column of a loaded grid that shows, in place of the number (or flag)
 // its query selects there, the caption of that number in a group of
 // constants: the text ConstantCaptionsSql's expression would give the row
@@ -64,7 +62,7 @@ struct CaptionColumn {
 // as in LoadDBFlexProgress; the caption columns show their captions.
 qint32 ReloadDBFlexBound(FlexGrid &grid, int index, const QStringList &tables, const QString &sql,
                          const QVariantList &params, const QDateTime &date, int keyColumn, bool localDates,
-                         int viewMode, QObject *caption, const std::vector<CaptionColumn> &captions = {});
+                         int viewMode, LoadProgress *caption, const std::vector<CaptionColumn> &captions = {});
 // The rows of a query with bound values appended below the grid's rows,
 // made as ReloadDBFlexBound makes its rows (their texts, sorting and
 // captions); the rows appended, -1 on failure.

@@ -11,7 +11,6 @@
 #include "testing/TableFixture.h"
 
 #include <QLocale>
-#include <QObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,13 +18,10 @@ namespace {
 using MivoDataBase::ViewAtDate;
 
 // A caption bar as the progress loader sees it: it records each percent.
-class ProgressProbe : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool ProgressVisible READ ProgressVisible WRITE setProgressVisible)
+class ProgressProbe : public MivoDataBase::LoadProgress {
 public:
-    bool ProgressVisible() const { return visible; }
-    void setProgressVisible(bool v) { visible = v; }
-    Q_INVOKABLE bool UpdateStatusInPercent(double percent)
+    void setProgressVisible(bool v) override { visible = v; }
+    bool UpdateStatusInPercent(double percent) override
     {
         shown.push_back(static_cast<int>(percent));
         return true;
@@ -373,5 +369,3 @@ TEST_P(GridLoaderTest, ColumnByDateTakesTheVersionValidAtEachRowsDate)
 PELVARINE_BOTH_ENGINES(GridLoaderTest);
 
 } // namespace
-
-#include "GridLoaders_test.moc"

@@ -7,6 +7,7 @@
 #include "income_reports/SupplierRating.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
+#include "shell/FormRoles.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "ui/ComboRoutines.h"
@@ -77,7 +78,7 @@ bool OpenIncomeView(QWidget *opener, MivoCaption *caption, qint32 action, qint32
         MaximizeChildForm(opener, true);
         view->setProperty("MaterialType", materialType);
         view->setProperty("MaterialID", incomeId);
-        QMetaObject::invokeMethod(view, "LoadAll", Q_ARG(QObject *, caption));
+        if (auto *record = dynamic_cast<RecordView *>(view)) record->LoadAll(caption);
         shown = ShowMivoForm(view, opener, false);
     }
     if (asOfNow) MivoDataBase::SetViewDate(asOf);
@@ -146,7 +147,7 @@ bool frmMaterialIncomeReport::ChooseInvoice()
     if (!invoices) return false;
     invoices->setProperty("OutgoingInvoise", false);
     invoices->setProperty("Action", 4);
-    QMetaObject::invokeMethod(invoices, "LockButtons", Q_ARG(bool, true));
+    if (auto *chooser = dynamic_cast<ChooserButtons *>(invoices)) chooser->LockButtons(true);
     return ShowMivoForm(invoices, this, false);
 }
 

@@ -232,10 +232,9 @@ void frmMaterialIncomeView::Restart()
 
 int frmMaterialIncomeView::CurrentStep() const { return CurrentPageKey().toInt(); }
 
-bool frmMaterialIncomeView::LoadAll(QObject *captionObject)
+bool frmMaterialIncomeView::LoadAll(MivoCaption *caption)
 {
     EnsureLoaded();
-    auto *caption = qobject_cast<MivoCaption *>(captionObject);
     try {
         ProgressOn(caption, 0);
         const MivoCommon::MaterialTypeInfo &kind = MivoCommon::MaterialTypeOf(m_materialType);

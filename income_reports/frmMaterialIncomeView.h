@@ -10,6 +10,7 @@
 
 #include "income_reports/IncomeReportQueries.h"
 #include "sampling_controls/StoredSamplingControls.h"
+#include "shell/FormRoles.h"
 #include "shell/WizardForm.h"
 
 #include <QList>
@@ -30,7 +31,7 @@ class MivoAcceptanceSamplingGraph;
 
 namespace MivoIncomeReports {
 
-class frmMaterialIncomeView : public MivoForms::WizardForm {
+class frmMaterialIncomeView : public MivoForms::WizardForm, public MivoForms::RecordView {
     Q_OBJECT
     Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
     Q_PROPERTY(qint32 MaterialType READ MaterialType WRITE SetMaterialType)
@@ -46,9 +47,9 @@ public:
     QString MaterialID() const { return m_incomeId; }
     void SetMaterialID(const QString &id) { m_incomeId = id; }
 
-    // Reads the whole inspection with its progress on the caption bar (a
-    // MivoCaption, or none) and shows its first step.
-    Q_INVOKABLE bool LoadAll(QObject *caption);
+    // Reads the whole inspection with its progress on the caption bar (or
+    // none) and shows its first step.
+    bool LoadAll(MivoForms::MivoCaption *caption) override;
 
     // The steps this inspection has (1 header … 7 stock rows), in order.
     QList<int> Steps() const { return m_steps; }

@@ -9,17 +9,23 @@
 #include "sampling_controls/MivoAcceptanceSampling.h"
 #include "sampling_controls/MivoAcceptanceSamplingGraph.h"
 #include "sampling_controls/MivoAcceptanceSamplingInfo.h"
+#include "sampling_designer/frmDistributionTest.h"
+#include "shell/FormStack.h"
 #include "shell/StepFlow.h"
 #include "testing/TableFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -313,6 +319,59 @@ TEST_P(SamplingSteps, ToolOutOfProductionKeepsThePageWithTheControlsMessageOnly)
     EXPECT_EQ(Next(), "-") << "no message of the step's own";
     EXPECT_EQ(Step(), 7);
     EXPECT_EQ(presenter->boxes.size(), 2u) << "the tool named again";
+}
+
+// The inspector on the set-up step of a plan of the test's own clicks Graph:
+// the designer opens with the plan's steps, and Design draws the plan's OC
+// curve, one line a step.
+TEST_P(SamplingSteps, GraphShowsThePlansStepsAndDesignDrawsTheirCurve)
+{
+    // Test 1 in two steps: 4 samples, accepted with none defective and
+    // rejected with 2; else 4 more, accepted with at most 1 in the 8.
+    insertRow("TestSamplingPlanStep", 20, From, Open,
+              "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
+              "CumulativeSampleSize",
+              {1, 2, 1, 1000, 4, 1, 2, 8});
+    MivoDesigner::RegisterSamplingDesignerForms();
+    NextTo(5);
+    Show(5);
+    QPushButton *graph = sampling->SamplingInfo()->GraphButton();
+    ASSERT_TRUE(graph->isVisible());
+    const int below = FormStack::Count();
+    QTest::mouseClick(graph, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(FormStack::Count(), below + 1);
+    QPointer<MivoDesigner::frmDistributionTest> designer =
+        qobject_cast<MivoDesigner::frmDistributionTest *>(FormStack::At(FormStack::Count()));
+    ASSERT_TRUE(designer);
+    auto *grid = designer->findChild<Platform::FlexGrid *>("flexUserDefinedSampling");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->Rows(), 3) << "the plan's two steps";
+    const QStringList shown[] = {{"1", "0", "1000", "4", "0", "2"}, {"1", "0", "1000", "4", "1", "2"}};
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < 6; ++c) EXPECT_EQ(grid->TextMatrix(r, c), shown[r - 1][c]) << r << " " << c;
+
+    QSignalSpy designed(designer.data(), &MivoDesigner::frmDistributionTest::DesignShown);
+    QTest::mouseClick(designer->findChild<QAbstractButton *>("cmdDesign"), Qt::LeftButton);
+    // A loaded machine may take long for the first drawing of a chart.
+    ASSERT_TRUE(!designed.isEmpty() || designed.wait(180000)) << "Design drew nothing";
+    ASSERT_TRUE(designed.first().first().toBool());
+    const MivoDesigner::ChartTable &oc = designer->ChartData(MivoDesigner::ChartOC);
+    ASSERT_EQ(oc.series.size(), 2u);
+    ASSERT_FALSE(oc.series[0].points.isEmpty());
+    ASSERT_EQ(oc.series[1].points.size(), oc.series[0].points.size());
+    // Under the binomial model: accepted at the first step with none
+    // defective of 4; by the second, also one of the first 4 and none of
+    // the next 4.
+    for (int k = 0; k < oc.series[0].points.size(); ++k) {
+        const double p = oc.series[0].points[k].x() / 100;
+        const double first = std::pow(1 - p, 4);
+        const double second = first + 4 * p * std::pow(1 - p, 3) * std::pow(1 - p, 4);
+        EXPECT_NEAR(oc.series[0].points[k].y(), 100 * first, 1e-3) << p;
+        EXPECT_NEAR(oc.series[1].points[k].y(), 100 * second, 1e-3) << p;
+    }
+    designer->close();
+    delete designer.data();
 }
 
 PELVARINE_BOTH_ENGINES(SamplingSteps);

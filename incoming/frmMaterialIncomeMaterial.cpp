@@ -18,6 +18,7 @@
 #include "ui/FlexGrid.h"
 #include "platform/MessagePresenter.h"
 #include "shell/FormRegistry.h"
+#include "shell/FormRoles.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 
@@ -307,7 +308,7 @@ bool frmMaterialIncome::OpenInvoiceChooser()
     MivoForms::EmptyReturnArray();
     invoices->setProperty("OutgoingInvoise", false);
     invoices->setProperty("Action", 4);
-    QMetaObject::invokeMethod(invoices, "LockButtons", Q_ARG(bool, true));
+    if (auto *chooser = dynamic_cast<MivoForms::ChooserButtons *>(invoices)) chooser->LockButtons(true);
     invoices->setProperty("DeliveredOnly", true);
     if (!MivoForms::ShowMivoForm(invoices, this, false)) return false;
     m_chooserCode = 28;

@@ -18,6 +18,7 @@
 #include "fillers/GridLoaders.h"
 #include "ui/FlexGrid.h"
 #include "invoices/InvoiceData.h"
+#include "invoices/StockLotsChooser.h"
 #include "platform/MessagePresenter.h"
 #include "shell/ColumnChecks.h"
 #include "shell/Caption.h"
@@ -562,7 +563,7 @@ void frmInvoiceRow::OpenProductChooser()
             kept << QStringList{lot.rowKey, lot.productNumber, lot.productId,    lot.lotId,
                                 QString(),  lot.productName,   lot.lotNumber,    lot.barCode,
                                 QString(),  lot.totalQuantity, lot.restQuantity, lot.amount};
-        QMetaObject::invokeMethod(chooser, "LoadStockProducts", Q_ARG(QList<QStringList>, kept));
+        if (auto *lots = dynamic_cast<StockLotsChooser *>(chooser)) lots->LoadStockProducts(kept);
     }
     if (ShowMivoForm(chooser, this, false)) m_marker = MarkerLots;
 }

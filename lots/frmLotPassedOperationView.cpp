@@ -191,11 +191,11 @@ void frmLotPassedOperationView::LoadForm()
     SetFormLanguage();
 }
 
-bool frmLotPassedOperationView::LoadAll(QObject *caption)
+bool frmLotPassedOperationView::LoadAll(MivoForms::MivoCaption *caption)
 {
     using namespace MivoDataBase;
     auto progress = [caption](double percent) {
-        if (caption) QMetaObject::invokeMethod(caption, "UpdateStatusInPercent", Q_ARG(double, percent));
+        if (caption) caption->UpdateStatusInPercent(percent);
     };
     EnsureLoaded();
     try {

@@ -9,6 +9,7 @@
 // and reads it with LoadAll before showing it; loading the form reads
 // nothing.
 
+#include "shell/FormRoles.h"
 #include "shell/StackedForm.h"
 
 #include <QString>
@@ -22,7 +23,7 @@ class MivoCaption;
 
 namespace MivoLots {
 
-class frmLotPassedOperationView : public MivoForms::StackedForm {
+class frmLotPassedOperationView : public MivoForms::StackedForm, public MivoForms::RecordView {
     Q_OBJECT
     Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
     Q_PROPERTY(QString ID READ ID WRITE SetID)
@@ -89,7 +90,7 @@ public:
 
     Q_INVOKABLE bool SetFormLanguage();
     // Reads the operation's records, the progress on the given caption bar.
-    Q_INVOKABLE bool LoadAll(QObject *caption);
+    bool LoadAll(MivoForms::MivoCaption *caption) override;
 
     // What a double click on each grid opens.
     bool ShowMaterialOrigin(Platform::FlexGrid *grid);

@@ -7,6 +7,7 @@
 #include "lots/service/LotRules.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
+#include "shell/FormRoles.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "ui/FlexGrid.h"
@@ -161,7 +162,7 @@ bool frmLotPassedOperations::ShowPassedOperation()
     view->setProperty("Action", m_action);
     QApplication::processEvents();
     view->setProperty("ID", key);
-    QMetaObject::invokeMethod(view, "LoadAll", Q_ARG(QObject *, m_caption));
+    if (auto *record = dynamic_cast<RecordView *>(view)) record->LoadAll(m_caption);
     return ShowMivoForm(view, this, false);
 }
 

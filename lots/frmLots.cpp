@@ -7,6 +7,7 @@
 #include "lots/frmLot.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
+#include "shell/FormRoles.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "shell/RecordFormParts.h"
@@ -87,7 +88,7 @@ frmLots::frmLots(QWidget *parent)
         [this] {
             QWidget *orders = SharedForm(QStringLiteral("frmOrders"));
             if (!orders) return false;
-            QMetaObject::invokeMethod(orders, "LockButtons", Q_ARG(bool, true));
+            if (auto *chooser = dynamic_cast<ChooserButtons *>(orders)) chooser->LockButtons(true);
             return ShowMivoForm(orders, this, false);
         },
         [] { return 7; });

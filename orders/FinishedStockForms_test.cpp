@@ -8,6 +8,7 @@
 
 #include "common/ReturnArray.h"
 #include "fillers/Loaders.h"
+#include "invoices/StockLotsChooser.h"
 #include "invoices/frmInvoiceRow.h"
 #include "orders/frmOutProductIncome.h"
 #include "orders/frmStockProducts.h"
@@ -412,9 +413,11 @@ TEST_P(FinishedForms, ViewedTheChooserShowsTheKeptChoiceOnly)
     chooser->setProperty("Action", 4);
     chooser->setProperty("ID", "40");
     chooser->setProperty("MaterialID", "40");
-    // As the invoice row hands its kept lots over, by name.
+    // As the invoice row hands its kept lots over, to the chooser it opened by name.
     const QList<QStringList> kept = {{"3", "P-40", "40", "901", "", "Pump", "L901", "", "", "5", "3", "-2"}};
-    ASSERT_TRUE(QMetaObject::invokeMethod(chooser, "LoadStockProducts", Q_ARG(QList<QStringList>, kept)));
+    auto *lots = dynamic_cast<MivoInvoices::StockLotsChooser *>(chooser);
+    ASSERT_NE(lots, nullptr);
+    ASSERT_TRUE(lots->LoadStockProducts(kept));
     ASSERT_TRUE(MivoForms::ShowMivoForm(chooser, nullptr, true));
     EXPECT_EQ(cells(grid(chooser, "flexStockProducts"), {2, 5, 9, 10}), QStringList({"901|L901|3|2"}));
     EXPECT_EQ(box(chooser, "txtTotal")->text(), "2");

@@ -7,6 +7,7 @@
 // each with its stock change (negative), which the invoice's save takes off
 // the stock. Nothing is stored here.
 
+#include "invoices/StockLotsChooser.h"
 #include "shell/WorkingList.h"
 
 #include <QList>
@@ -17,7 +18,7 @@ class QPushButton;
 
 namespace MivoOrders {
 
-class frmStockProductsOut : public MivoForms::WorkingList {
+class frmStockProductsOut : public MivoForms::WorkingList, public MivoInvoices::StockLotsChooser {
     Q_OBJECT
     Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
     Q_PROPERTY(qint32 MaterialType READ MaterialType WRITE SetMaterialType)
@@ -47,7 +48,7 @@ public:
     // Shows an earlier choice (each row the invoice row's key, then the
     // list's columns, the taken quantity as the stock change) instead of
     // the list.
-    Q_INVOKABLE bool LoadStockProducts(const QList<QStringList> &rows);
+    Q_INVOKABLE bool LoadStockProducts(const QList<QStringList> &rows) override;
     Q_INVOKABLE bool SecondryFormReturn() override;
 
     // The list afresh for the product and material type ("Result").

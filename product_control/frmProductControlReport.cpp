@@ -8,6 +8,7 @@
 #include "platform/DbConnection.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
+#include "shell/FormRoles.h"
 #include "shell/FormStack.h"
 #include "shell/Openers.h"
 #include "ui/ComboRoutines.h"
@@ -218,7 +219,7 @@ bool frmProductControlReport::OpenRow(int)
     if (view) {
         view->setProperty("Action", m_action);
         view->setProperty("ID", id);
-        QMetaObject::invokeMethod(view, "LoadAll", Q_ARG(QObject *, m_caption));
+        if (auto *record = dynamic_cast<RecordView *>(view)) record->LoadAll(m_caption);
         shown = ShowAbove(view);
     }
     MivoDataBase::SetViewDate(viewDate);

@@ -42,14 +42,14 @@ namespace {
 
 constexpr int ViewKind = 1;
 
-void ProgressOn(QObject *caption, int percent)
+void ProgressOn(MivoCaption *caption, int percent)
 {
-    if (auto *bar = qobject_cast<MivoCaption *>(caption)) bar->UpdateStatusInPercent(percent);
+    if (caption) caption->UpdateStatusInPercent(percent);
 }
 
-void ProgressShown(QObject *caption, bool shown)
+void ProgressShown(MivoCaption *caption, bool shown)
 {
-    if (auto *bar = qobject_cast<MivoCaption *>(caption)) bar->setProgressVisible(shown);
+    if (caption) caption->setProgressVisible(shown);
 }
 
 QLineEdit *ReadOnlyBox(QWidget *page, const char *name)
@@ -217,7 +217,7 @@ void frmProductControlView::LoadControlKeys(bool fromOperation)
     m_materialType = MivoCommon::NormalizeNumber(values.value(2), true, QStringLiteral("0")).toInt();
 }
 
-bool frmProductControlView::LoadAll(QObject *caption)
+bool frmProductControlView::LoadAll(MivoCaption *caption)
 {
     EnsureLoaded();
     try {
@@ -234,7 +234,7 @@ bool frmProductControlView::LoadAll(QObject *caption)
         const StoredSamplingControls::Found found =
             m_sampling.Load({m_materialType, m_controlId, m_testId, m_testType, quantity,
                              static_cast<qint32>(std::nearbyint(quantity.toDouble()))},
-                            qobject_cast<MivoCaption *>(caption));
+                            caption);
         ProgressOn(caption, 64);
         if (found.main || found.preliminary) m_steps << 2;
         if (found.preliminary) m_steps << 3;
@@ -287,7 +287,7 @@ void frmProductControlView::LoadProductControl()
     m_cmdCancel->setEnabled(false);
 }
 
-void frmProductControlView::LoadEmployees(QObject *caption)
+void frmProductControlView::LoadEmployees(MivoCaption *caption)
 {
     MivoDataBase::LoadDBFlexProgress(
         *m_flexEmployee, MivoDataBase::MainIndex, {QStringLiteral("ProductLotEmployee"), QStringLiteral("Employee")},
@@ -299,7 +299,7 @@ void frmProductControlView::LoadEmployees(QObject *caption)
     ProgressShown(caption, true);
 }
 
-void frmProductControlView::LoadExtraInfo(QObject *caption)
+void frmProductControlView::LoadExtraInfo(MivoCaption *caption)
 {
     m_flexExtraInfo->SetRows(1);
     QStringList tables;

@@ -8,6 +8,7 @@
 // bar and show it above themselves.
 
 #include "sampling_controls/StoredSamplingControls.h"
+#include "shell/FormRoles.h"
 #include "shell/WizardForm.h"
 
 #include <QList>
@@ -22,7 +23,7 @@ class FlexGrid;
 
 namespace MivoProductControl {
 
-class frmProductControlView : public MivoForms::WizardForm {
+class frmProductControlView : public MivoForms::WizardForm, public MivoForms::RecordView {
     Q_OBJECT
     Q_PROPERTY(qint32 Action READ Action WRITE SetAction)
     Q_PROPERTY(qint32 MaterialType READ MaterialType WRITE SetMaterialType)
@@ -44,9 +45,9 @@ public:
     // The control row's key; its lot operation is looked up from it.
     void SetProductControlID(const QString &id);
 
-    // Reads the whole control with its progress on the caption bar (a
-    // MivoCaption, or none) and shows the first page.
-    Q_INVOKABLE bool LoadAll(QObject *caption);
+    // Reads the whole control with its progress on the caption bar (or
+    // none) and shows the first page.
+    bool LoadAll(MivoForms::MivoCaption *caption) override;
     Q_INVOKABLE bool SecondryFormReturn() override { return true; }
 
     // The pages this control has (1 test … 6 decision), in order.
@@ -63,8 +64,8 @@ private:
     QWidget *ControlPage(int page, QWidget *control);
     void LoadControlKeys(bool fromOperation);
     void LoadProductControl();
-    void LoadEmployees(QObject *caption);
-    void LoadExtraInfo(QObject *caption);
+    void LoadEmployees(MivoForms::MivoCaption *caption);
+    void LoadExtraInfo(MivoForms::MivoCaption *caption);
     void HideOK();
     bool OpenEmployee();
     bool OpenExtraInfoRow();

@@ -5,6 +5,7 @@
 #include "common/ReturnArray.h"
 #include "fillers/RowArrays.h"
 #include "shell/FormRegistry.h"
+#include "shell/FormRoles.h"
 #include "shell/FormStack.h"
 #include "shell/Caption.h"
 #include "shell/Openers.h"
@@ -36,7 +37,7 @@ int OpenDepartmentChooser(QWidget *card)
         if (!tree || FormStack::PositionOf(tree) > 0) return 0;
         tree->setProperty("Action", 4);
         // As every chooser of a kind: Add New as the user's right of the kind allows.
-        QMetaObject::invokeMethod(tree, "LockButtons", Q_ARG(bool, !UserHasKindRight(16)));
+        if (auto *chooser = dynamic_cast<ChooserButtons *>(tree)) chooser->LockButtons(!UserHasKindRight(16));
         return ShowMivoForm(tree, card, false) ? 16 : 0;
     } catch (...) {
         return MivoCommon::ReportCaught("OpenDepartmentChooser", 0);

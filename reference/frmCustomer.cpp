@@ -70,7 +70,7 @@ frmCustomer::frmCustomer(QWidget *parent) : RecordCard(QStringLiteral("frmCustom
     connect(choose, &QPushButton::clicked, this,
             [this] { m_pendingChooser = OpenKindChooser(this, OrganizationKind); });
     // OK runs the card's one flow: checks, save, close.
-    connect(m_cmdOK, &QPushButton::clicked, this, [this] { QMetaObject::invokeMethod(CaptionBar(), "ConfirmOK"); });
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] { CaptionBar()->ConfirmOK(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] { close(); });
 }
 

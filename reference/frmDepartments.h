@@ -6,6 +6,7 @@
 // departments). Rows whose parent is missing, or that hang in a circle, are
 // shown at the top so that every department stays reachable.
 
+#include "shell/FormRoles.h"
 #include "shell/RecordFormParts.h"
 
 #include <QPointer>
@@ -31,7 +32,7 @@ struct DepartmentRow {
 // (missing, or part of a circle) go to the top, the first of them by order.
 std::vector<std::pair<DepartmentRow, QString>> ArrangeDepartments(const std::vector<DepartmentRow> &rows);
 
-class frmDepartments : public MivoForms::RecordForm {
+class frmDepartments : public MivoForms::RecordForm, public MivoForms::ChooserButtons {
     Q_OBJECT
     Q_PROPERTY(bool StartPosition READ StartPosition WRITE SetStartPosition)
 
@@ -44,7 +45,7 @@ public:
     Q_INVOKABLE QString GetID() const;
     Q_INVOKABLE bool SetFormLanguage();
     // Locks (or unlocks) adding and renaming in the chooser.
-    Q_INVOKABLE bool LockButtons(bool blnLock);
+    Q_INVOKABLE bool LockButtons(bool blnLock) override;
     Q_INVOKABLE bool SecondryFormReturn() override;
 
 protected:

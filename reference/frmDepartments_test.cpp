@@ -8,6 +8,7 @@
 
 #include "common/ReturnArray.h"
 #include "shell/FormRegistry.h"
+#include "shell/FormRoles.h"
 #include "shell/FormStack.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/records/RecordKinds.h"
@@ -145,10 +146,12 @@ TEST_P(DepartmentTree, ChoosesTheSelectedDepartment)
     // As every chooser of a kind: Add New unless the opener locks it.
     EXPECT_TRUE(form->findChild<QPushButton *>("cmdAddNew")->isVisibleTo(form));
     EXPECT_TRUE(form->findChild<QPushButton *>("cmdAddNew")->isEnabled());
-    QMetaObject::invokeMethod(form, "LockButtons", Q_ARG(bool, true));
+    auto *chooser = dynamic_cast<MivoForms::ChooserButtons *>(form);
+    ASSERT_NE(chooser, nullptr);
+    chooser->LockButtons(true);
     EXPECT_FALSE(form->findChild<QPushButton *>("cmdAddNew")->isEnabled());
     EXPECT_FALSE(form->findChild<QPushButton *>("cmdRename")->isEnabled());
-    QMetaObject::invokeMethod(form, "LockButtons", Q_ARG(bool, false));
+    chooser->LockButtons(false);
     ok(form);
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
     ASSERT_EQ(answer.UBound(1), 3);

@@ -8,6 +8,7 @@
 #include "fillers/FormTranslation.h"
 #include "ui/FlexGrid.h"
 #include "sampling_controls/SamplingModel.h"
+#include "sampling_designer/frmDistributionTest.h"
 #include "sampling_controls/StoredSampling.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -356,11 +357,15 @@ bool MivoAcceptanceSamplingInfo::LoadMaterialIncome()
 void MivoAcceptanceSamplingInfo::OpenGraph()
 {
     const int t = Whole(m_kept.value(InfoTestType), 0);
-    // The designer belongs to the sampling engine's forms; it is reached by name.
+    // The designer is the form its subsystem registers under its name.
     if ((t != 5 && t != 6) || !MivoForms::IsFormRegistered(QStringLiteral("frmDistributionTest"))) return;
     MivoCommon::ClearReturnArray();
-    QWidget *designer = MivoForms::NewForm(QStringLiteral("frmDistributionTest"));
-    if (!designer) return;
+    QWidget *form = MivoForms::NewForm(QStringLiteral("frmDistributionTest"));
+    auto *designer = qobject_cast<MivoDesigner::frmDistributionTest *>(form);
+    if (!designer) {
+        delete form;
+        return;
+    }
     designer->setProperty("Action", 4);
     designer->setProperty("TestType", t);
     if (t == 5) {
@@ -379,7 +384,7 @@ void MivoAcceptanceSamplingInfo::OpenGraph()
             plan(5, r) = m_steps.value(StepAcceptance, r);
             plan(6, r) = m_steps.value(StepRejection, r);
         }
-        QMetaObject::invokeMethod(designer, "ShowMultiplePlan", Q_ARG(MivoCommon::TextArray, plan));
+        designer->ShowMultiplePlan(plan);
     }
     designer->setProperty("LotSize", m_lotSize);
     MivoForms::ShowMivoForm(designer, m_parentForm ? m_parentForm : window(), false);

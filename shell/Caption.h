@@ -3,6 +3,8 @@
 // host): translated title and sub-title, an OK button in one of two pictures
 // (plain OK, or OK that saves to the database), Close, and a progress box.
 
+#include "fillers/LoadProgress.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -17,7 +19,7 @@ inline int PixelsToTwips(int pixels) { return pixels * 15; }
 
 class ProgressBox;
 
-class MivoCaption : public QWidget {
+class MivoCaption : public QWidget, public MivoDataBase::LoadProgress {
     Q_OBJECT
     Q_PROPERTY(bool UserControl READ isUserControl CONSTANT)
     Q_PROPERTY(QString CaptionText READ CaptionText)
@@ -46,14 +48,14 @@ public:
     bool OKdb() const { return m_okDb; }
     void setOKdb(bool okDb);
     bool ProgressVisible() const;
-    void setProgressVisible(bool visible);
+    void setProgressVisible(bool visible) override;
 
     // Shows the flat buttons, the OK-to-database picture (true) or the plain
     // OK (false) and translates the title and sub-title.
     Q_INVOKABLE bool SetLanguage(bool okDbVisible = true);
     // A fraction 0..1 (percent = floor(fraction * 100 + 0.5)).
     Q_INVOKABLE bool UpdateStatus(double fraction);
-    Q_INVOKABLE bool UpdateStatusInPercent(double percent);
+    Q_INVOKABLE bool UpdateStatusInPercent(double percent) override;
 
     // OK as the person clicks it: the kept boxes of the form the bar sits
     // on are checked first (a click on the bar takes no focus from the box

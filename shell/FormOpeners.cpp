@@ -12,6 +12,7 @@
 #include "database/Texts.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
+#include "shell/FormRoles.h"
 #include "shell/FormStack.h"
 #include "ui/DesktopOpen.h"
 
@@ -94,7 +95,7 @@ bool ShowMaterialIncome(int action, int materialType, const QString &incomeId, M
             MivoForms::MaximizeChildForm(opener, true);
             form->setProperty("MaterialType", materialType);
             form->setProperty("MaterialID", incomeId);
-            QMetaObject::invokeMethod(form, "LoadAll", Q_ARG(QObject *, caption));
+            if (auto *view = dynamic_cast<MivoForms::RecordView *>(form)) view->LoadAll(caption);
         }
         const bool shown = MivoForms::ShowMivoForm(form, opener, false);
         if (caption) caption->UpdateStatusInPercent(0);

@@ -18,8 +18,8 @@ bool ShowHelp(QWidget *window, int data);
 // The help file's path for the current language.
 QString HelpFilePath();
 // Shows a stored incoming inspection read-only: the chooser among the
-// incomes of its depot row when there are several, else the view (whose
-// invokable LoadAll(QObject *caption) reads the income with progress on the bar).
+// incomes of its depot row when there are several, else the view (a
+// RecordView, shell/FormRoles.h, that reads the income with progress on the bar).
 bool ShowMaterialIncome(int action, int materialType, const QString &incomeId, MivoForms::MivoCaption *caption,
                         QWidget *opener);
 // Shows the calibration history of a tool calibration record.

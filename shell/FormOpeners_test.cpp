@@ -6,6 +6,7 @@
 #include "database/Schema.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
+#include "shell/FormRoles.h"
 #include "shell/FormStack.h"
 #include "shell/StackedForm.h"
 #include "testing/EngineTest.h"
@@ -18,7 +19,7 @@
 namespace {
 
 // Stand-ins for the inspection and calibration forms of other subsystems.
-class IncomeForm : public MivoForms::StackedForm {
+class IncomeForm : public MivoForms::StackedForm, public MivoForms::RecordView {
     Q_OBJECT
     Q_PROPERTY(int Action MEMBER action)
     Q_PROPERTY(int MaterialType MEMBER materialType)
@@ -30,14 +31,14 @@ public:
         setObjectName(name);
         new MivoForms::MivoCaption(this);
     }
-    Q_INVOKABLE bool LoadAll(QObject *caption)
+    bool LoadAll(MivoForms::MivoCaption *caption) override
     {
         loadedWith = caption;
         return true;
     }
     int action = 0, materialType = 0;
     QString id, materialId;
-    QObject *loadedWith = nullptr;
+    MivoForms::MivoCaption *loadedWith = nullptr;
 };
 
 class Opening : public Testing::EngineTest {

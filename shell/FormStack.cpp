@@ -3,6 +3,7 @@
 #include "common/ErrorLog.h"
 #include "common/ReturnArray.h"
 #include "database/Connections.h"
+#include "shell/StackedForm.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -153,8 +154,9 @@ bool ReturnToPreviousForm(QWidget *closingForm)
         return true;
     }
     QWidget *below = FormStack::At(top - 1);
-    if (!below) return false;
-    if (!QMetaObject::invokeMethod(below, "SecondryFormReturn")) return false;
+    auto *form = qobject_cast<StackedForm *>(below);
+    if (!form) return false;
+    form->SecondryFormReturn();
     below->setEnabled(true);
     return MaximizeChildForm(below, false);
 }

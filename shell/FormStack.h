@@ -3,9 +3,10 @@
 // through which a chooser hands its chosen rows back.
 //
 // Every form put on the stack has a caption bar "tcCaption" (whose
-// CaptionText names its step, unless the form has a StepText), an invokable
-// SecondryFormReturn(), and calls MivoForms::ReturnToPreviousForm(this) when
-// it closes (StackedForm does).
+// CaptionText names its step, unless the form has a StepText), is a
+// StackedForm (whose SecondryFormReturn() hears that the form above it
+// closed), and calls MivoForms::ReturnToPreviousForm(this) when it closes
+// (StackedForm does).
 
 #include "core/TextArray.h"
 

@@ -9,6 +9,7 @@
 #include "common/ValueChecks.h"
 #include "ui/FlexGrid.h"
 #include "shell/FormRegistry.h"
+#include "shell/FormRoles.h"
 #include "shell/FormStack.h"
 #include "shell/ShellRegistrations.h"
 #include "shell/records/RecordKinds.h"
@@ -31,15 +32,18 @@ void Set(QWidget *form, const char *name, const QVariant &value)
         throw std::runtime_error(std::string("Object doesn't support this property or method: ") + name);
 }
 
-void Call(QWidget *form, const char *method, bool argument)
+// Locks or offers a chooser's Add New and Update; a form that is no chooser
+// is the caller's failure.
+void LockButtons(QWidget *form, bool lock)
 {
-    if (!form || !QMetaObject::invokeMethod(form, method, Q_ARG(bool, argument)))
-        throw std::runtime_error(std::string("Object doesn't support this property or method: ") + method);
+    auto *chooser = dynamic_cast<ChooserButtons *>(form);
+    if (!chooser) throw std::runtime_error("Object doesn't support this property or method: LockButtons");
+    chooser->LockButtons(lock);
 }
 
 // Every chooser offers Add New and Update to a user with the right of its
 // kind, and to no one else, whatever its opener asked for.
-void LockByRight(QWidget *form, int formType) { Call(form, "LockButtons", !UserHasKindRight(formType)); }
+void LockByRight(QWidget *form, int formType) { LockButtons(form, !UserHasKindRight(formType)); }
 
 bool Show(QWidget *form, QWidget *parent)
 {
@@ -171,7 +175,7 @@ bool OpenParentChooser(qint32 materialType, QWidget *parent, qint32 productType,
         if (listType != 0)
             LockByRight(form, listType);
         else
-            Call(form, "LockButtons", lockButtons);
+            LockButtons(form, lockButtons);
         return Show(form, parent);
     } catch (...) {
         return MivoCommon::ReportCaught("OpenParentChooser", false);

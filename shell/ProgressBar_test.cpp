@@ -108,11 +108,8 @@ TEST(ProgressBar, BarCoversTheFractionAndInvertsTheLabelUnderIt)
 TEST(ProgressBar, PercentDrawsTheSamePictureAsTheFraction)
 {
     MivoProgressBar byFraction, byPercent;
-    bool answer = false;
     ASSERT_TRUE(byFraction.UpdateStatus(0.5f));
-    ASSERT_TRUE(QMetaObject::invokeMethod(&byPercent, "UpdateStatusInPercent", Q_RETURN_ARG(bool, answer),
-                                          Q_ARG(float, 50.0f)));
-    EXPECT_TRUE(answer);
+    EXPECT_TRUE(byPercent.UpdateStatusInPercent(50.0f));
     EXPECT_EQ(byFraction.Picture(), byPercent.Picture());
 }
 

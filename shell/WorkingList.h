@@ -11,6 +11,7 @@
 // (with "Out" another column) and exports the grid to a workbook or a CSV
 // file.
 
+#include "shell/FormRoles.h"
 #include "shell/ListQuery.h"
 #include "shell/StackedForm.h"
 
@@ -62,7 +63,7 @@ struct ListDescription {
     bool planEachLoad = false;
 };
 
-class WorkingList : public StackedForm {
+class WorkingList : public StackedForm, public ChooserButtons {
     Q_OBJECT
     Q_PROPERTY(bool StartPosition READ StartPosition WRITE SetStartPosition)
 
@@ -75,7 +76,7 @@ public:
     Q_INVOKABLE QString GetID() const;
     Q_INVOKABLE bool SetFormLanguage();
     // Locks (or unlocks) adding and changing records.
-    Q_INVOKABLE bool LockButtons(bool blnLock);
+    Q_INVOKABLE bool LockButtons(bool blnLock) override;
     // A form above the list closed: a chooser of a search field hands its
     // choice to the field, anything else goes to Returned().
     Q_INVOKABLE bool SecondryFormReturn() override;

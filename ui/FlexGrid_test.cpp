@@ -165,11 +165,9 @@ TEST(FlexGridModel, HeaderRowIsTheViewsHeaderAndDataRowsStartAtOne)
     EXPECT_FALSE(grid.RemoveItem(0));
 }
 
-TEST(FlexGridModel, OffersWhatFormTranslationAndOpenersReachByName)
+TEST(FlexGridModel, OffersWhatOpenersSetByName)
 {
     FlexGrid grid;
-    const QMetaObject *mo = grid.metaObject();
-    EXPECT_GE(mo->indexOfMethod(QMetaObject::normalizedSignature("SetTextMatrix(int,int,QString)").constData()), 0);
     grid.setProperty("Cols", 4);
     grid.setProperty("Rows", 3);
     EXPECT_EQ(grid.property("Rows").toInt(), 3);
