@@ -16,7 +16,9 @@ namespace MivoSamplingControls {
 // The canonical text of a measured value kept, typed or shown: the
 // canonical form first, else a decimal comma, else this desktop's regional
 // form ("12٫5"); the digits as written, the separator a point. Empty when
-// the text is no number in any of these forms.
+// the text is no number in any of these forms. A regional text holds a
+// point only where the point is its decimal separator (the typed reader
+// takes no grouping), so no form is mistaken for another.
 QString CanonicalMeasuredText(const QString &text);
 
 // A canonical measured value as a person reads it: the regional decimal
