@@ -12,6 +12,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPen>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -68,11 +69,23 @@ void WholeNumberTicks(QValueAxis *axis, int upTo)
     axis->setTickInterval(std::max(1, (upTo + 9) / 10));
 }
 
+// The numbers on the axes and bars are read by the person: in the regional
+// form of the program's locale (its decimal separator, no grouping), as the
+// cells and boxes beside the chart show them.
+QChart *InPersonsForm(QChart *chart)
+{
+    QLocale shown;
+    shown.setNumberOptions(QLocale::OmitGroupSeparator);
+    chart->setLocale(shown);
+    chart->setLocalizeNumbers(true);
+    return chart;
+}
+
 class ChartModule : public Module {
 public:
     QWidget *NewView(QWidget *parent) const override
     {
-        auto *view = new QChartView(new QChart, parent);
+        auto *view = new QChartView(InPersonsForm(new QChart), parent);
         view->setRenderHint(QPainter::Antialiasing);
         view->chart()->legend()->hide();
         return view;
@@ -170,7 +183,7 @@ public:
 
     QWidget *NewLineChart(QWidget *parent) const override
     {
-        auto *view = new QChartView(new QChart, parent);
+        auto *view = new QChartView(InPersonsForm(new QChart), parent);
         QChart *chart = view->chart();
         chart->legend()->setVisible(false);
         auto *axisX = new QValueAxis;
@@ -223,7 +236,7 @@ public:
 
     QWidget *NewLimitChart(QWidget *parent, const LimitChart &data) const override
     {
-        auto *chart = new QChart;
+        QChart *chart = InPersonsForm(new QChart);
         chart->legend()->hide();
         auto *measured = new QLineSeries, *lower = new QLineSeries, *upper = new QLineSeries;
         qreal x = 1;

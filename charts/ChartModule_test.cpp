@@ -1,6 +1,12 @@
 #include "charts/Charts.h"
 
+#include "testing/ScopedLocale.h"
+
+#include <QApplication>
 #include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QRegularExpression>
 #include <QChartView>
 #include <QLegend>
 #include <QLineSeries>
@@ -15,6 +21,21 @@ QChart *ChartOf(QWidget *view)
 {
     auto *chartView = qobject_cast<QChartView *>(view);
     return chartView ? chartView->chart() : nullptr;
+}
+
+// The texts the chart view draws (axis labels among them).
+QStringList DrawnTexts(QWidget *view)
+{
+    view->resize(640, 480);
+    view->show();
+    QApplication::processEvents();
+    QStringList texts;
+    auto *chartView = qobject_cast<QChartView *>(view);
+    if (!chartView || !chartView->scene()) return texts;
+    for (QGraphicsItem *item : chartView->scene()->items())
+        if (auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+            texts << text->toPlainText();
+    return texts;
 }
 
 } // namespace
@@ -57,5 +78,35 @@ TEST(ChartModule, LineChartTakesItsLinesAsAWhole)
         EXPECT_EQ(range(Qt::Horizontal), c.x) << c.what;
         EXPECT_EQ(range(Qt::Vertical), c.y) << c.what;
         EXPECT_EQ(chart->legend()->isVisible(), c.legend) << c.what;
+    }
+}
+
+// The axes are read by the person: their numbers in the regional form of the
+// program's locale ("2,25" on a German desktop, "2.25" under C), never with
+// a point beside the comma of the cells.
+TEST(ChartModule, AxesAreLabelledInThePersonsForm)
+{
+    const struct {
+        const char *locale;
+        QChar separator;
+    } cases[] = {{"de_DE", u','}, {"C", u'.'}};
+    const QRegularExpression number(QStringLiteral("^-?\\d+[.,]\\d+$"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(c.locale))};
+        const Charts::Module &charts = Charts::Charts();
+        std::unique_ptr<QWidget> line(charts.NewLineChart(nullptr));
+        charts.SetLines(line.get(), {{"A", {{0.5, 1}, {4, 3.5}}}}, false);
+        std::unique_ptr<QWidget> limits(charts.NewLimitChart(nullptr, {{12.5, 13.25}, 12, 14}));
+        std::unique_ptr<QWidget> run(charts.NewView(nullptr));
+        charts.DrawRunChart(run.get(), {{12.5, 13.25}, {12, 14}});
+        for (QWidget *view : {line.get(), limits.get(), run.get()}) {
+            const QStringList texts = DrawnTexts(view);
+            const QStringList numbers = texts.filter(number);
+            ASSERT_FALSE(numbers.isEmpty()) << texts.join(u' ').toStdString();
+            for (const QString &text : numbers) EXPECT_TRUE(text.contains(c.separator)) << text.toStdString();
+        }
+        EXPECT_TRUE(DrawnTexts(line.get()).contains(QLocale().toString(2.25, 'f', 2)))
+            << DrawnTexts(line.get()).join(u' ').toStdString();
     }
 }

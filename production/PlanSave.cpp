@@ -312,7 +312,7 @@ void ShowUnblocked(const std::vector<UnblockedMaterial> &unblocked)
     if (unblocked.empty()) return;
     QStringList lines;
     for (const UnblockedMaterial &m : unblocked)
-        lines << m.number + QStringLiteral("   ") + m.name + QStringLiteral(": ") + m.left.toString();
+        lines << m.number + QStringLiteral("   ") + m.name + QStringLiteral(": ") + MivoCommon::ShownAmount(m.left);
     MivoCommon::ShowMessage(QStringLiteral("PlanningNotBlocked"), Platform::vbExclamation, {lines.join(QChar(13))});
 }
 

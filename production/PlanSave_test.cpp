@@ -309,6 +309,24 @@ TEST_P(PlanSave, UncoveredQuantityWarnedAndRecorded)
     EXPECT_EQ(current("ArticleEndStore", "RestQuantity, BlockedQuantity"), QStringList({"0|10", "0|20"}));
 }
 
+// The warning names what the stock could not cover in the person's own
+// form: "1,625" beside the German texts (under C the test above reads it
+// with a point).
+TEST_P(PlanSave, UncoveredQuantityIsWarnedInThePersonsForm)
+{
+    const Testing::ScopedLocale german{QLocale(QStringLiteral("de_DE"))};
+    stock("ArticleEndStore", 1, 1, "8.375", 1, "2025-01-01 00:00:00");
+    PlanData plan = Plan();
+    plan.materials = {Material("1", "1", "1", "10")};
+    const PlanSaveResult result = SavePlan(plan);
+    ASSERT_TRUE(result.saved);
+    ASSERT_EQ(result.unblocked.size(), 1u);
+    EXPECT_EQ(result.unblocked[0].left, Currency::fromRaw(16250));
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("N-1   Part 1: 1,625")) << shown[0].toStdString();
+}
+
 // On the server another workstation blocks part of a stock row while the
 // plan blocks from it: the plan's block comes on top of the other one, read
 // once it committed, and neither is lost.

@@ -100,12 +100,13 @@ TEST_P(SamplingDataFiles, ExportedValuesComeBackInAnotherControl)
     source->findChild<QRadioButton *>("optValue1")->click(); // row 3 "No"
     ASSERT_TRUE(source->ExportDataFileTo(Path("values.td"), 1));
     const QStringList lines = MivoCommon::ReadTextLines(Path("values.td")).items();
-    ASSERT_EQ(lines.size(), 17);
+    ASSERT_EQ(lines.size(), 18);
     EXPECT_EQ(lines[6], "31");
     EXPECT_EQ(lines[9], "2##11##1##12##2");
-    EXPECT_EQ(lines[11], "0##1##12##True");
-    EXPECT_EQ(lines[12], "0##2##2.5##True");
-    EXPECT_EQ(lines[13], "0##3##5##False");
+    EXPECT_EQ(lines[11], "NumberForm##.");
+    EXPECT_EQ(lines[12], "0##1##12##True");
+    EXPECT_EQ(lines[13], "0##2##2.5##True");
+    EXPECT_EQ(lines[14], "0##3##5##False");
 
     auto target = NewControl();
     QTest::mouseClick(target->findChild<QPushButton *>("cmdNext"), Qt::LeftButton);
@@ -169,8 +170,8 @@ TEST_P(SamplingDataFiles, FilesBeyondTheLimitsOrWithStrayBytesOrHugeNumbersAreRe
          "The data file is larger than 16 MB: it is not a data file of a sampling."},
         {"a line too long", "11\r\n" + QByteArray(70000, '1'),
          "Line 2 of the data file is too long: it is not a data file of a sampling."},
-        {"a NUL byte", nul, "Line 13 of the data file holds a character that no data file has (a zero byte)."},
-        {"1e308", huge, "Line 12, field 3 of the data file holds a number out of the range of a measurement."},
+        {"a NUL byte", nul, "Line 14 of the data file holds a character that no data file has (a zero byte)."},
+        {"1e308", huge, "Line 13, field 3 of the data file holds a number out of the range of a measurement."},
     };
     auto target = NewControl();
     Type(*target, "7");

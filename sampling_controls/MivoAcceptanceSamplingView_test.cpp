@@ -188,6 +188,54 @@ TEST_P(StoredView, PagesOfAStoredSamplingWithAClosedCriterion)
             for (int c = 1; c <= 3; ++c) EXPECT_EQ(target.Cell(k, r, c), model.Cell(k, r, c)) << k << r << c;
 }
 
+// A measured value typed on a German desktop is kept canonical ("12.5"), so
+// that every workstation reads the same value, and each reader's grid shows
+// it in its own form; a value an earlier version kept in the regional form
+// ("7,25") still reads on every desktop. The data file written from the view
+// holds the canonical form.
+TEST_P(StoredView, MeasuredValuesAreKeptCanonicalAndShownInEachReadersForm)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    ASSERT_TRUE(model.EnterValue(0, 1, 1, QStringLiteral("12,5")));
+    QString samplingId;
+    ASSERT_TRUE(MivoDataBase::RunDBAction(
+        MivoDataBase::MainIndex,
+        [&] {
+            SamplingStore(model, 1, &MivoCommon::MaterialTypeOf(1)).StoreData(QStringLiteral("8"), true, samplingId);
+        },
+        false));
+    const QString kept =
+        QStringLiteral("SELECT CurrentValue1, CurrentValue3 FROM ArticleIncomeData WHERE MaterialIncomeID = 8 "
+                       "AND ControlStepNumber = 2 AND OrderRow IN (1, 3) ORDER BY OrderRow");
+    EXPECT_EQ(rows(kept), QStringList({"12.5|5", "5|7.5"}));
+    // As an earlier version on a desktop with a decimal comma kept it.
+    direct->execute(QStringLiteral(
+        "UPDATE ArticleIncomeData SET CurrentValue3 = '7,25' WHERE MaterialIncomeID = 8 AND OrderRow = 3"));
+    view->SetMaterialIncomeID(QStringLiteral("8"));
+    const struct {
+        const char *locale, *typed, *old;
+    } readers[] = {{"de_DE", "12,5", "7,25"}, {"C", "12.5", "7.25"}, {"fr_FR", "12,5", "7,25"}};
+    for (const auto &r : readers) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+        ASSERT_TRUE(view->LoadAll(nullptr, 2, 49, 57)) << r.locale;
+        Platform::FlexGrid *first = view->Page(0);
+        EXPECT_EQ(first->TextMatrix(1, 1), r.typed) << r.locale;
+        EXPECT_EQ(first->TextMatrix(3, 3), r.old) << r.locale;
+    }
+
+    // Written on the German desktop, the file holds one form.
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    ASSERT_TRUE(view->LoadAll(nullptr, 2, 49, 57));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stored.td"));
+    ASSERT_TRUE(view->ExportDataFileTo(path));
+    const QStringList lines = MivoCommon::ReadTextLines(path).items();
+    ASSERT_GE(lines.size(), 16);
+    EXPECT_EQ(lines[11], "NumberForm##.");
+    EXPECT_EQ(lines[12], "0##1##12.5##True##5");
+    EXPECT_EQ(lines[14], "0##3##5##True##7.25");
+}
+
 TEST_P(StoredView, NothingStoredAndProgress)
 {
     view->SetMaterialIncomeID(QStringLiteral("8"));

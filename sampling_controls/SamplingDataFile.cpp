@@ -2,6 +2,7 @@
 
 #include "core/Numbers.h"
 #include "core/Values.h"
+#include "sampling_controls/MeasuredNumbers.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -17,7 +18,13 @@ const QString Separator = QStringLiteral("##");
 
 bool IsValueCriterion(const QString &type) { return type.trimmed() == QStringLiteral("1"); }
 
-QString NumberText(const QString &text) { return MivoCommon::NormalizeNumber(text, false, QStringLiteral("0")); }
+// The number of a cell as the file holds it: the canonical form, 0 for a
+// cell that holds none.
+QString NumberText(const QString &text)
+{
+    const QString canonical = CanonicalMeasuredText(text);
+    return canonical.isEmpty() ? QStringLiteral("0") : canonical;
+}
 
 int WholeNumber(const QString &text, int defaultValue)
 {
@@ -31,25 +38,37 @@ void AddKey(QStringList &keys, const QString &key)
     if (!keys.contains(key)) keys << key;
 }
 
+// The canonical text of a value field: in a file that says its numbers are
+// canonical only that form, in an earlier version's file any form a desktop
+// kept (MeasuredNumbers.h). Empty for a text that is no number.
+QString FieldNumber(const QString &text, bool canonicalFile)
+{
+    if (canonicalFile) return MivoCommon::IsNumeric(text, u'.') ? text.trimmed() : QString();
+    return CanonicalMeasuredText(text);
+}
+
 // Whether a number of the file is one a measurement can be: what the grids
 // hold as a value (the currency range), so not ±1e308 nor a number too large
 // to be finite. A text that is no number is not this check's concern.
 bool InRange(const QString &text)
 {
-    if (!MivoCommon::IsNumeric(text)) return true;
+    if (!MivoCommon::IsProgramNumber(text)) return true;
     Currency value;
-    return MivoCommon::NumericCurrency(text, value);
+    return MivoCommon::ProgramCurrency(text, value);
 }
 
 // Whether the text is written as a number whose value is not finite
-// ("1e999"): no number to the numeric test, yet a number out of range.
-bool BeyondFinite(const QString &text)
+// ("1e999"): no number to the numeric test, yet a number out of range. The
+// separators are those the file's form allows.
+bool BeyondFinite(const QString &text, bool canonicalFile)
 {
+    const QChar regional = MivoCommon::DecimalSeparator();
+    const QString separators = canonicalFile ? QStringLiteral(".") : QStringLiteral(".,") + regional;
     const QChar first = text.isEmpty() ? QChar() : text[0];
-    if (!(first.isDigit() || first == u'+' || first == u'-' || first == MivoCommon::DecimalSeparator())
-        || MivoCommon::IsNumeric(text))
+    if (!(first.isDigit() || first == u'+' || first == u'-' || separators.contains(first))
+        || !FieldNumber(text, canonicalFile).isEmpty())
         return false;
-    const QString sep = QRegularExpression::escape(QString(MivoCommon::DecimalSeparator()));
+    const QString sep = QStringLiteral("[") + QRegularExpression::escape(separators) + QStringLiteral("]");
     const QRegularExpression shape(QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)[eE][+-]?\\d+$").arg(sep));
     return shape.match(text).hasMatch();
 }
@@ -90,7 +109,7 @@ DataFileContent DataFileContentOf(const SamplingModel &model)
 TextList DataFileLines(const DataFileContent &content)
 {
     QStringList lines;
-    lines << QString::number(DataFileHeaderLines) << QString::number(content.kind);
+    lines << QString::number(DataFileNumberFormLine) << QString::number(content.kind);
     for (const QString &field : {content.materialId, content.materialType, content.supplierId, content.manufacturerId,
                                  content.testId, content.testType, content.quantity})
         lines << OrDefault(field, QStringLiteral("0"));
@@ -100,7 +119,7 @@ TextList DataFileLines(const DataFileContent &content)
     lines << criteria.join(Separator);
     QStringList steps{QString::number(content.grids.size()), QString::number(content.currentStep)};
     for (const auto &grid : content.grids) steps << QString::number(grid.size() + 1);
-    lines << steps.join(Separator);
+    lines << steps.join(Separator) << DataFileCanonicalNumbers;
     for (size_t k = 0; k < content.grids.size(); ++k)
         for (const QStringList &cells : content.grids[k]) {
             QStringList fields{QString::number(k), NumberText(cells.value(0))};
@@ -174,6 +193,10 @@ bool ReadDataFile(const TextList &lines, const DataFileLayout &layout, TextArray
             }
         }
     }
+    // A file says in line 12, a header line, that its numbers are canonical;
+    // one without it is read as an earlier version wrote it.
+    const bool canonicalFile =
+        first > DataFileNumberFormLine && lines.value(DataFileNumberFormLine) == DataFileCanonicalNumbers;
     std::vector<QStringList> rows;
     int previousGrid = 0, rowCounter = 0;
     for (int line = std::max(first, 1); ok && line <= last; ++line) {
@@ -188,9 +211,11 @@ bool ReadDataFile(const TextList &lines, const DataFileLayout &layout, TextArray
             good = fields.size() == layout.columnCounts[g] + 1 && rowCounter < layout.rowCounts[g];
             for (int f = 2; good && f < fields.size(); ++f) {
                 const QString type = layout.criteriaTypes.value(f - 2);
+                const bool isValue = IsValueCriterion(type);
                 const QString value = fields[f].trimmed();
-                good = IsValueCriterion(type) ? MivoCommon::IsNumeric(value) : MivoCommon::IsBoolText(fields[f]);
-                if ((good && !InRange(value)) || BeyondFinite(value)) {
+                const QString number = isValue ? FieldNumber(value, canonicalFile) : QString();
+                good = isValue ? !number.isEmpty() : MivoCommon::IsBoolText(fields[f]);
+                if ((good && !InRange(isValue ? number : value)) || BeyondFinite(value, canonicalFile)) {
                     AddKey(messageKeys, QStringLiteral("DataFileValueOutOfRange"));
                     if (parameters) *parameters = QStringList{QString::number(line), QString::number(f + 1)};
                     values = TextArray(n + 2, 0);
@@ -204,7 +229,9 @@ bool ReadDataFile(const TextList &lines, const DataFileLayout &layout, TextArray
             break;
         }
         QStringList row{QString(), QString::number(grid), QString::number(rowCounter)};
-        for (int f = 2; f < fields.size(); ++f) row << fields[f];
+        for (int f = 2; f < fields.size(); ++f)
+            row << (IsValueCriterion(layout.criteriaTypes.value(f - 2)) ? FieldNumber(fields[f], canonicalFile)
+                                                                        : fields[f]);
         rows.push_back(std::move(row));
     }
     if (!ok) return false;
@@ -232,7 +259,7 @@ void ApplyDataValues(SamplingModel &model, const TextArray &values)
             const QString value = values.value(c + 2, row);
             QString cell;
             if (IsValueCriterion(model.CriteriaValue(c, CritType)))
-                cell = MivoCommon::IsNumeric(value.trimmed()) ? value.trimmed() : QStringLiteral("0");
+                cell = MivoCommon::IsNumeric(value.trimmed(), u'.') ? ShownMeasuredText(value) : QStringLiteral("0");
             else if (MivoCommon::IsBoolText(value))
                 cell = TruthOf(value) ? model.YesCaption() : model.NoCaption();
             else

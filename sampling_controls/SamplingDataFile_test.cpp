@@ -1,5 +1,7 @@
 #include "sampling_controls/SamplingDataFile.h"
 
+#include "testing/LocalNumbers.h"
+
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -88,17 +90,18 @@ protected:
 
 TEST_F(DataFile, WrittenLines)
 {
-    ASSERT_EQ(lines.size(), 11 + 5);
-    EXPECT_EQ(lines[0], "11");
+    ASSERT_EQ(lines.size(), 12 + 5);
+    EXPECT_EQ(lines[0], "12");
     EXPECT_EQ(lines[1], "1");
     EXPECT_EQ(lines[6], "77");
     EXPECT_EQ(lines[9], "3##41##1##42##2##43##1");
     EXPECT_EQ(lines[10], "2##0##4##3");
-    EXPECT_EQ(lines[11], "0##1##7.25##True##0"); // empty value cell written as 0
-    EXPECT_EQ(lines[12], "0##2##3.5##False##0"); // comma made a point
-    EXPECT_EQ(lines[13], "0##3##5##True##-1");
-    EXPECT_EQ(lines[14], "1##4##9##True##0");
-    EXPECT_EQ(lines[15], "1##5##5##False##0");
+    EXPECT_EQ(lines[11], "NumberForm##.");
+    EXPECT_EQ(lines[12], "0##1##7.25##True##0"); // empty value cell written as 0
+    EXPECT_EQ(lines[13], "0##2##3.5##False##0"); // comma made a point
+    EXPECT_EQ(lines[14], "0##3##5##True##-1");
+    EXPECT_EQ(lines[15], "1##4##9##True##0");
+    EXPECT_EQ(lines[16], "1##5##5##False##0");
 }
 
 TEST_F(DataFile, RoundTripRestoresEveryStep)
@@ -138,25 +141,26 @@ TEST_F(DataFile, RefusedFiles)
         QStringList keys;
     };
     QStringList extraRow = lines;
-    extraRow.insert(14, QStringLiteral("0##4##1##True##1"));
+    extraRow.insert(15, QStringLiteral("0##4##1##True##1"));
     QStringList pointsBeyond = with(0, QStringLiteral("40"));
     pointsBeyond[10] = QStringLiteral("3##0##4##3##5");
     const std::vector<Case> cases = {
         {"no line", {}, {bad}},
         {"five lines", lines.mid(0, 5), {bad}},
         {"five lines that claim three header lines", with(0, QStringLiteral("3")).mid(0, 5), {bad}},
-        {"header only", lines.mid(0, 11), {bad}},
+        {"header only", lines.mid(0, 12), {bad}},
         {"one step more", with(10, QStringLiteral("3##0##4##3##5")), {QStringLiteral("BadStepsNumber")}},
         {"second step one row short",
          with(10, QStringLiteral("2##0##4##2")),
          {QStringLiteral("BadStepMeasurementsCount")}},
         {"beyond its end and steps not fitting", pointsBeyond, {bad, QStringLiteral("BadStepsNumber")}},
         {"more lines than samples", extraRow, {bad}},
-        {"value not a number", with(11, QStringLiteral("0##1##abc##True##0")), {bad}},
-        {"answer not a truth value", with(11, QStringLiteral("0##1##1##maybe##0")), {bad}},
-        {"line too wide", with(11, QStringLiteral("0##1##1##True##0##0")), {bad}},
-        {"line too short", with(11, QStringLiteral("0##1")), {bad}},
-        {"step that does not exist", with(11, QStringLiteral("2##1##1##True##0")), {bad}},
+        {"value not a number", with(12, QStringLiteral("0##1##abc##True##0")), {bad}},
+        {"a decimal comma in a file of canonical numbers", with(12, QStringLiteral("0##1##7,25##True##0")), {bad}},
+        {"answer not a truth value", with(12, QStringLiteral("0##1##1##maybe##0")), {bad}},
+        {"line too wide", with(12, QStringLiteral("0##1##1##True##0##0")), {bad}},
+        {"line too short", with(12, QStringLiteral("0##1")), {bad}},
+        {"step that does not exist", with(12, QStringLiteral("2##1##1##True##0")), {bad}},
         {"row count no number", with(10, QStringLiteral("2##0##x##3")), {}},
     };
     for (const Case &c : cases) {
@@ -187,12 +191,12 @@ TEST_F(DataFile, NumbersOutOfRangeNameTheirLineAndField)
         QStringList parameters; // empty: the file loads
     };
     const std::vector<Case> cases = {
-        {"1e308", 11, "0##1##1e308##True##0", {"12", "3"}},
-        {"-1e308 in the last field", 13, "0##3##5##True##-1E308", {"14", "5"}},
-        {"too large to be finite", 12, "0##2##1e999##False##0", {"13", "3"}},
-        {"1e308 as an answer", 14, "1##4##9##1e308##0", {"15", "4"}},
-        {"a large measurement that fits", 11, "0##1##900000000000000##True##-0.0001", {}},
-        {"a tiny one", 11, "0##1##1e-300##True##0", {}},
+        {"1e308", 12, "0##1##1e308##True##0", {"13", "3"}},
+        {"-1e308 in the last field", 14, "0##3##5##True##-1E308", {"15", "5"}},
+        {"too large to be finite", 13, "0##2##1e999##False##0", {"14", "3"}},
+        {"1e308 as an answer", 15, "1##4##9##1e308##0", {"16", "4"}},
+        {"a large measurement that fits", 12, "0##1##900000000000000##True##-0.0001", {}},
+        {"a tiny one", 12, "0##1##1e-300##True##0", {}},
     };
     for (const Case &c : cases) {
         QStringList file = lines;
@@ -217,14 +221,14 @@ TEST_F(DataFile, PartialAndUnusualFiles)
         LoadPlan(target);
         target.SetCell(0, 3, 1, QStringLiteral("6"));
         QStringList keys;
-        ASSERT_TRUE(Import(lines.mid(0, 13), target, keys));
+        ASSERT_TRUE(Import(lines.mid(0, 14), target, keys));
         EXPECT_EQ(target.Cell(0, 1, 1), "7.25");
         EXPECT_EQ(target.Cell(0, 3, 1), "6");
         EXPECT_EQ(target.Cell(1, 1, 1), "5");
     }
     // Step 1 in two runs: the second run starts again at its first row.
     {
-        QStringList l = lines.mid(0, 11);
+        QStringList l = lines.mid(0, 12);
         l << "0##1##1##True##1"
           << "0##2##2##True##2"
           << "1##4##3##True##3"
@@ -269,4 +273,52 @@ TEST_F(DataFile, PartialAndUnusualFiles)
         EXPECT_TRUE(Import(l, target, keys));
         EXPECT_EQ(target.Cell(0, 2, 2), "No");
     }
+}
+
+// A file written on one desktop is read on every other: the writer puts its
+// numbers in the one canonical form whatever its locale, and each reader
+// shows them in its own. A file an earlier version wrote on a desktop with
+// a decimal comma (no number-form line, "7,25") still reads, on every desktop.
+TEST_F(DataFile, WrittenOnOneDesktopReadOnEveryOther)
+{
+    const char *const locales[] = {"C", "de_DE", "fr_FR"};
+    // Typed on the writer's desktop in its form ("7,25" on de_DE and fr_FR).
+    auto written = [](const char *locale) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        SamplingModel m;
+        LoadPlan(m);
+        EXPECT_TRUE(m.EnterValue(0, 1, 1, Testing::Local("7.25"))) << locale;
+        EXPECT_TRUE(m.EnterValue(0, 2, 3, Testing::Local("-0.0001"))) << locale;
+        EXPECT_TRUE(m.EnterValue(1, 1, 1, QStringLiteral("1000"))) << locale;
+        return Lines(DataFileLines(DataFileContentOf(m)));
+    };
+    // The lines an earlier version wrote on a desktop with a decimal comma.
+    QStringList oldGerman = written("C").mid(0, 11);
+    oldGerman[0] = QStringLiteral("11");
+    oldGerman << "0##1##7,25##True##0"
+              << "0##2##5##True##-0,0001"
+              << "0##3##5##True##0"
+              << "1##4##1000##True##0"
+              << "1##5##5##True##0";
+    struct File {
+        const char *name;
+        QStringList lines;
+    };
+    std::vector<File> files;
+    for (const char *locale : locales) files.push_back({locale, written(locale)});
+    for (const File &f : files) EXPECT_EQ(f.lines, files.front().lines) << f.name << ": one form on every desktop";
+    EXPECT_EQ(files.front().lines.value(12), "0##1##7.25##True##0");
+    files.push_back({"old de_DE", oldGerman});
+    for (const File &f : files)
+        for (const char *reader : locales) {
+            QLocale::setDefault(QLocale(QString::fromLatin1(reader)));
+            SamplingModel target;
+            LoadPlan(target);
+            QStringList keys;
+            ASSERT_TRUE(Import(f.lines, target, keys))
+                << f.name << " read on " << reader << ": " << keys.join(u' ').toStdString();
+            EXPECT_EQ(target.Cell(0, 1, 1), Testing::Local("7.25")) << f.name << " read on " << reader;
+            EXPECT_EQ(target.Cell(0, 2, 3), Testing::Local("-0.0001")) << f.name << " read on " << reader;
+            EXPECT_EQ(target.Cell(1, 1, 1), "1000") << f.name << " read on " << reader;
+        }
 }

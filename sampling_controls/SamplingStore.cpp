@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "core/Numbers.h"
 #include "core/Values.h"
+#include "sampling_controls/MeasuredNumbers.h"
 #include "sampling_controls/SamplingControlTables.h"
 
 #include <utility>
@@ -271,7 +272,11 @@ void SamplingStore::Data(SamplingRows &out, int controlStep)
                 if (c.value) {
                     Currency v;
                     good = MivoCommon::NumericCurrency(cell, v) && c.from <= v && v <= c.to;
-                    records(5 * s + 2, row) = cell;
+                    // Kept in the canonical form, the digits as typed, so
+                    // that every workstation reads the same value; a cell
+                    // that holds no number is kept as it is.
+                    const QString kept = CanonicalMeasuredText(cell);
+                    records(5 * s + 2, row) = kept.isEmpty() ? cell : kept;
                     records(5 * s + 3, row) = no;
                 } else {
                     good = cell == m_model.YesCaption();

@@ -7,6 +7,7 @@
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
+#include "sampling_controls/MeasuredNumbers.h"
 #include "sampling_controls/SamplingModel.h"
 
 #include <QMap>
@@ -41,6 +42,15 @@ bool Truth(const QString &text)
     if (t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
     if (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0 || t.isEmpty()) return false;
     return MivoCommon::NumericValue(t) != 0.0;
+}
+
+// A stored measured value as the grid shows it: the reader's regional form,
+// whether it was kept canonical or, by an earlier version, in its writer's
+// regional form; a text that is no number as it is.
+QString ShownValue(const QString &stored)
+{
+    const QString canonical = CanonicalMeasuredText(stored);
+    return canonical.isEmpty() ? stored : ShownMeasuredText(canonical);
 }
 
 bool Fail(const char *procedure, const QString &text)
@@ -182,8 +192,8 @@ bool LoadStoredMeasurements(qint32 materialType, const QString &incomeId, int co
                 const QString type =
                     GetFieldValue(rs.field(QStringLiteral("CriteriaType") + suffix), QStringLiteral("0"));
                 if (type.trimmed() == QStringLiteral("1"))
-                    sample.cells << GetFieldValue(rs.field(QStringLiteral("CurrentValue") + suffix),
-                                                  QStringLiteral("False"));
+                    sample.cells << ShownValue(
+                        GetFieldValue(rs.field(QStringLiteral("CurrentValue") + suffix), QStringLiteral("False")));
                 else
                     sample.cells << (Truth(GetFieldValue(rs.field(QStringLiteral("YesNoValue") + suffix),
                                                          QStringLiteral("False")))

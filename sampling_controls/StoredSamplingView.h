@@ -25,7 +25,7 @@ struct StoredCriterion {
 };
 
 struct StoredSample {
-    QStringList cells; // column 0 the OrderRow, k the value of criterion k
+    QStringList cells; // column 0 the OrderRow, k the value of criterion k (a value in the regional form)
     int worst = 1;     // the worst consequence stored with the values
 };
 

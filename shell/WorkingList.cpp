@@ -5,6 +5,7 @@
 #include "ui/GridRoutines.h"
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
+#include "core/Values.h"
 #include "ui/DesktopOpen.h"
 #include "ui/SpreadsheetExport.h"
 #include "database/AsOf.h"
@@ -377,7 +378,8 @@ void WorkingList::ShowTotal()
 {
     if (!m_txtTotal) return;
     const int column = Out() && m_outTotalColumn >= 0 ? m_outTotalColumn : m_totalColumn;
-    m_txtTotal->setText(MivoCommon::SumFlexColumn(*m_grid, column).toString());
+    // The total is read beside the cells it adds up: in the person's form.
+    m_txtTotal->setText(MivoCommon::ShownAmount(MivoCommon::SumFlexColumn(*m_grid, column)));
 }
 
 void WorkingList::AddExtractMenu()

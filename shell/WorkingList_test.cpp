@@ -17,6 +17,7 @@
 #include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/FormStack.h"
+#include "testing/ScopedLocale.h"
 #include "testing/TableFixture.h"
 
 #include <QApplication>
@@ -233,6 +234,30 @@ TEST_P(ListQueryTest, AListOnTheFrame)
     EXPECT_EQ(answer.value(2, 1), "G-4");
     EXPECT_EQ(answer.value(3, 1), "Washer");
     EXPECT_FALSE(list.isVisible()) << "OK closes the chooser";
+    MivoCommon::SetMessageLookup({});
+}
+
+// The total line is read beside the cells it adds up: rests of 1,5 and
+// 1,625 total "3,125" on a German desktop, "3.125" under C.
+TEST_P(ListQueryTest, TheTotalIsShownInThePersonsForm)
+{
+    MivoCommon::SetMessageLookup([](const QString &key) { return key; });
+    gadget(6, "S-6", "Spring", 1, "2026-03-04 00:00:00", "1.5");
+    gadget(7, "S-7", "Spring coil", 1, "2026-03-04 00:00:00", "1.625");
+    const struct {
+        const char *locale, *cell, *total;
+    } cases[] = {{"de_DE", "1,5", "3,125"}, {"C", "1.5", "3.125"}};
+    for (const auto &c : cases) {
+        const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(c.locale))};
+        GadgetList list;
+        list.SetStartPosition(false);
+        list.show();
+        list.findChild<QLineEdit *>("txtName")->setText("Spring%");
+        QTest::mouseClick(list.findChild<QPushButton *>("cmdSearch"), Qt::LeftButton);
+        ASSERT_EQ(list.Grid()->Rows(), 3) << c.locale;
+        EXPECT_EQ(list.Grid()->TextMatrix(1, 3), c.cell) << c.locale;
+        EXPECT_EQ(list.findChild<QLineEdit *>("txtTotal")->text(), c.total) << c.locale;
+    }
     MivoCommon::SetMessageLookup({});
 }
 
