@@ -255,8 +255,8 @@ void TellStampMissing(const QString &found)
 }
 
 // The stamp of an action that sent its read ahead, checked once the answer
-// came (with `now`, fetched first if it has not). A stamp missing fails the
-// action silently, one ahead of the clock with its message at the end; a
+// came (with `now`, fetched first if it has not). A stamp missing or ahead
+// of the clock fails the action silently, its message told at the end; a
 // read that failed fails the action as its statement. True when the
 // action's own failure code was set here.
 bool SettleStamp(bool now)

@@ -1383,8 +1383,8 @@ TEST_P(Driver, AWriteHeldBackGoesWithTheCommit)
 // A failure's kind is read from the server's error code, never from its
 // text: a statement that raises the code of the version check is told as
 // that check's failure, at once (and so is what runs after it in the
-// failed transaction) and held back for the commit; the check's very words under another code are
-// another failure.
+// failed transaction) and held back for the commit; the check's very words
+// under another code are another failure.
 TEST_P(Driver, TheVersionChecksErrorCodeIsItsKindWhateverItsText)
 {
     TransactionEnd *ahead = TransactionEndOf(*conn);
@@ -1402,7 +1402,6 @@ TEST_P(Driver, TheVersionChecksErrorCodeIsItsKindWhateverItsText)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.state);
         const QString raise = "INSERT INTO Probe (Id) VALUES (pg_temp.refuse(?))";
-        Recordset rs;
         EXPECT_FALSE(conn->execute(raise, {QString(c.state)}));
         EXPECT_EQ(conn->lastErrorKind(), c.kind);
         EXPECT_TRUE(conn->lastError().contains(words)) << conn->lastError().toStdString();
