@@ -734,8 +734,7 @@ QDateTime GetFullServerDate()
         // A write held for the commit went with this read and found a
         // version changed meanwhile: the failure is the action's, which
         // ends at its commit as that write ends it on its own, unlogged.
-        if (const Db::Connection *c = use.ok() ? use.connection() : nullptr;
-            c && (IsVersionsChangedFailure(c) || c->transactionTroubleText().contains(VersionsChangedMark())))
+        if (const Db::Connection *c = use.ok() ? use.connection() : nullptr; c && IsVersionsChangedFailure(c))
             return QDateTime::currentDateTime();
         // Nor is a held write that the server refused (this read took it
         // along, or the transaction failed with it before): that write's

@@ -492,6 +492,57 @@ TEST_P(TextRules, AStoredTextTheServerCannotGiveBackIsKeptBySavesOfOtherFields)
         });
 }
 
+// A text the server could not be asked about, neither on the question's
+// session (which cannot be opened) nor on the connection in use (where the
+// server refuses the question itself), is never stored unasked: every write
+// refuses it naming the field, nothing is written, the log names the field.
+TEST_P(TextRules, ATextTheServerCouldNotBeAskedAboutIsRefusedNamingTheField)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine holds every character";
+    row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+    row(Probe, 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide, Note", {"old", "old", "old"});
+    OnCopyIn("EUC_TW", [&] {
+        MivoCommon::SetMessageLookup([](const QString &key) { return key + QStringLiteral(": ### / ###"); });
+        begin();
+        EXPECT_TRUE(DatabaseHoldsText("a"));
+        EXPECT_TRUE(commit());
+        ASSERT_NO_FATAL_FAILURE(NoTextQuestions());
+        // 中, which EUC_TW holds: asked, it would be stored.
+        const QString text = QStringLiteral("a") + QChar(0x4E2D);
+        for (const Write &write : ProbeWritesWithTypedInsert()) {
+            SCOPED_TRACE(write.name);
+            const int before = rowsOf(Probe);
+            const qsizetype logged = Testing::LogReports().size();
+            begin();
+            // In this transaction the server refuses every text beyond ASCII
+            // given as a text: so is the question.
+            ASSERT_TRUE(MivoCommon::GetOpenConnection()->execute(
+                "CREATE DOMAIN pg_temp.text AS pg_catalog.text CHECK (octet_length(VALUE) = char_length(VALUE))"))
+                << MivoCommon::GetOpenConnection()->lastError().toStdString();
+            bool unasked = false;
+            EXPECT_TRUE(DatabaseHoldsText(text, &unasked)) << "passed, for a lookup's failure to decide";
+            EXPECT_TRUE(unasked);
+            EXPECT_NE(write.run("Wide", text), 0);
+            EXPECT_FALSE(commit());
+            EXPECT_EQ(shown(), QStringList{"TextNotAskedForField: Wide / TextProbe"});
+            EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
+            EXPECT_EQ(
+                count("SELECT COUNT(*) FROM TextProbe WHERE Wide = 'old' AND ObjectEndDate = '9999-12-31 23:59:59'"),
+                2);
+            const QList<QStringList> reports = Testing::LogReports(logged);
+            ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+            EXPECT_EQ(reports[0].value(1), QString::number(FailureTextUnasked));
+            EXPECT_EQ(reports[0].value(3), "TextProbe, Wide");
+        }
+        NoTextQuestions(false);
+        // Asked again, it is stored.
+        begin();
+        EXPECT_EQ(UpdateDBObject(Fields({{"Wide", text}}), Probe, "1", MivoCommon::EmptyDate(), false), 0);
+        EXPECT_TRUE(commit());
+        EXPECT_TRUE(shown().isEmpty());
+    });
+}
+
 // A question's session that cannot be opened (every connection taken, the
 // login refused) is not tried again at every question, but after its wait,
 // or when the connection opens anew; meanwhile the connection in use is

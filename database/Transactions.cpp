@@ -74,6 +74,10 @@ struct ActionState {
     // refused it), and whether with its message, still to be shown.
     bool stampRefused = false;
     bool wrongDate = false;
+    // The stamp was missing (no row valid at the clock, or no date in it):
+    // what was found, for the report.
+    bool stampMissing = false;
+    QString stampFound;
     // On the server the stamp read of an action run by RunDBAction goes
     // with the action's first statement: its answer, the clock it is
     // checked against, and whether it is still to be checked.
@@ -190,15 +194,24 @@ QString StampCondition()
 }
 // What the stamp read tells of the action about to write.
 enum class StampVerdict { Fine, Missing, Ahead };
-StampVerdict JudgeStamp(Db::Recordset &rs, const QDateTime &now)
+// `found` receives, for a stamp missing, what was found instead.
+StampVerdict JudgeStamp(Db::Recordset &rs, const QDateTime &now, QString *found = nullptr)
 {
     QDateTime stamp;
+    bool row = false;
+    QString stampText;
     if (rs.isOpen() && !rs.eof()) {
         rs.moveFirst();
-        const QString stampText = rs.value(0).toString().trimmed();
-        if (!stampText.isEmpty()) stamp = Db::dbTextToDateTime(stampText);
+        row = true;
+        stampText = rs.value(0).toString();
+        if (!stampText.trimmed().isEmpty()) stamp = Db::dbTextToDateTime(stampText.trimmed());
     }
-    if (!stamp.isValid()) return StampVerdict::Missing;
+    if (!stamp.isValid()) {
+        if (found)
+            *found = row ? QStringLiteral("it holds '%1', which is no date and time").arg(stampText)
+                         : QStringLiteral("no row of it is valid at %1").arg(Db::dateTimeToDbText(now));
+        return StampVerdict::Missing;
+    }
     // A clock behind the last commit went backwards (or this workstation's
     // clock is behind another's): refused. The same second is not: change
     // times never go back, and a record changed twice within one second
@@ -223,9 +236,27 @@ const QString &StampReadSql(Db::Engine engine)
     return engine == Db::Engine::Postgres ? server : embedded;
 }
 
+// A stamp missing refuses every action until it is mended: the user is
+// told why, and the log says what was found and how it is mended. Not
+// mended here: a stamp set from this workstation's clock would let an
+// action through that the stamp is there to refuse (a clock behind the
+// last commit).
+void TellStampMissing(const QString &found)
+{
+    MivoCommon::ReportError(
+        QStringLiteral("BeginDBAction"), QStringLiteral("0000"),
+        QStringLiteral("The date of the last saved change (the property LastDateChange of MivoProperty) is missing: "
+                       "%1. Every save is refused until it holds a date and time again.")
+            .arg(found),
+        QStringLiteral("Mended by an administrator: store the database server's current date and time "
+                       "(yyyy-MM-dd HH:mm:ss) as the Value of the LastDateChange row valid now."),
+        false);
+    MivoCommon::ShowMessage(QStringLiteral("LastChangeMissing"), Platform::vbCritical);
+}
+
 // The stamp of an action that sent its read ahead, checked once the answer
-// came (with `now`, fetched first if it has not). A stamp missing fails the
-// action silently, one ahead of the clock with its message at the end; a
+// came (with `now`, fetched first if it has not). A stamp missing or ahead
+// of the clock fails the action silently, its message told at the end; a
 // read that failed fails the action as its statement. True when the
 // action's own failure code was set here.
 bool SettleStamp(bool now)
@@ -252,11 +283,14 @@ bool SettleStamp(bool now)
         }
     }
     a.stampPending = false;
-    const StampVerdict verdict = JudgeStamp(a.stampRow, a.stampClock);
+    QString found;
+    const StampVerdict verdict = JudgeStamp(a.stampRow, a.stampClock, &found);
     a.stampRow = Db::Recordset();
     if (verdict == StampVerdict::Fine) return false;
     RecordStampRefusal();
     a.wrongDate = verdict == StampVerdict::Ahead;
+    a.stampMissing = verdict == StampVerdict::Missing;
+    a.stampFound = found;
     return true;
 }
 
@@ -428,7 +462,9 @@ bool RecordHeldWriteFailure()
     if (failure.owner < 0 || static_cast<size_t>(failure.owner) >= a.held.size()) return false;
     // A lock conflict or a lost connection ends the action as such, by
     // whichever statement met it.
-    if (failure.kind != Db::ErrorKind::Other && failure.kind != Db::ErrorKind::TextNotHeld) return false;
+    if (failure.kind != Db::ErrorKind::Other && failure.kind != Db::ErrorKind::TextNotHeld
+        && failure.kind != Db::ErrorKind::VersionsChanged)
+        return false;
     // A write held after a failure that stands fails after it: its failure
     // is not the action's, and its report is not written. One held before
     // is the action's first failed write, whatever was recorded since.
@@ -439,7 +475,7 @@ bool RecordHeldWriteFailure()
     // found, nothing logged. A write the save answers with a refusal of its
     // own ends the action silently, the save telling its refusal.
     const bool textRefused = failure.kind == Db::ErrorKind::TextNotHeld && TextLeftToServerNoted();
-    const bool versionChanged = !textRefused && failure.text.contains(VersionsChangedMark());
+    const bool versionChanged = failure.kind == Db::ErrorKind::VersionsChanged;
     const int code = textRefused ? FailureTextNotHeld : versionChanged ? FailureNotFound : write.failsWith;
     // (Not when the stamp refused the action: its read went ahead.)
     if (!TakeFailure(code, FailureSource::Held)) return false;
@@ -452,15 +488,62 @@ bool RecordHeldWriteFailure()
     return true;
 }
 
-const QString &VersionsChangedMark()
+const QString &VersionsClosedCheck()
 {
-    static const QString mark = QStringLiteral("pelvarine: a version to close was changed meanwhile");
-    return mark;
+    static const QString name = QStringLiteral("pg_temp.pelvarine_versions_closed");
+    return name;
+}
+
+namespace {
+// The check of VersionsClosedCheck, a function of the server session alone
+// (it goes with the session, whoever else uses the database).
+const QString &VersionsCheckSql()
+{
+    static const QString sql =
+        QStringLiteral("CREATE OR REPLACE FUNCTION ") + VersionsClosedCheck()
+        + QStringLiteral("(closed bigint, expected bigint) RETURNS integer LANGUAGE plpgsql VOLATILE AS "
+                         "'BEGIN IF closed IS DISTINCT FROM expected THEN RAISE EXCEPTION "
+                         "''A version to close was changed meanwhile (% of % closed).'', closed, expected "
+                         "USING ERRCODE = ''")
+        + QLatin1String(Db::VersionsChangedState) + QStringLiteral("''; END IF; RETURN 0; END'");
+    return sql;
+}
+// The sessions that have the check for good.
+QSet<quint64> &VersionsCheckSessions()
+{
+    thread_local QSet<quint64> sessions;
+    return sessions;
+}
+// Makes the check in the server session, once: outside any transaction, so
+// that no roll back takes it away. Reported when it could not be made (a
+// write that needs it then fails as a statement).
+void ReadyVersionsCheck(Db::Connection *conn)
+{
+    if (!conn || conn->engine() != Db::Engine::Postgres || conn->inTransaction()) return;
+    if (VersionsCheckSessions().contains(conn->session())) return;
+    if (!conn->execute(VersionsCheckSql())) {
+        MivoCommon::ReportError(QStringLiteral("BeginTransaction"), QString::number(conn->lastErrorCode()),
+                                conn->lastError(), QString(), false);
+        return;
+    }
+    VersionsCheckSessions().insert(conn->session());
+}
+} // namespace
+
+bool VersionsCheckInSession(Db::Connection *conn)
+{
+    if (!conn || conn->engine() != Db::Engine::Postgres || VersionsCheckSessions().contains(conn->session()))
+        return true;
+    // The session was opened anew as the transaction began: the check goes
+    // with the transaction's next statement (and is made for good by the
+    // next transaction's begin).
+    if (Db::TransactionEnd *end = Db::TransactionEndOf(*conn)) return end->sendWithNext(VersionsCheckSql(), {});
+    return conn->execute(VersionsCheckSql());
 }
 
 bool IsVersionsChangedFailure(const Db::Connection *conn)
 {
-    return conn && conn->lastErrorKind() == Db::ErrorKind::Other && conn->lastError().contains(VersionsChangedMark());
+    return conn && conn->lastErrorKind() == Db::ErrorKind::VersionsChanged;
 }
 void ResetActionState() { A() = ActionState(); }
 int LastDBActionAttempts() { return A().attempts; }
@@ -541,7 +624,7 @@ void RecordStatementFailure(const Db::Connection *conn, int code)
     else if (kind == Db::ErrorKind::ConnectionLost) {
         code = FailureConnectionLost;
         A().lostCause = text;
-    } else if (text.contains(VersionsChangedMark()))
+    } else if (kind == Db::ErrorKind::VersionsChanged)
         code = FailureNotFound; // a write sent ahead found a version changed meanwhile
     // A text the server could not be asked about, refused by it: the
     // field's own refusal, when one was written.
@@ -954,6 +1037,7 @@ bool BeginTransaction(int index)
         return false;
     }
     Db::Connection *conn = MivoCommon::GetOpenConnection();
+    ReadyVersionsCheck(conn);
     if (!conn || !conn->beginTransaction()) {
         a.beginFailure = conn ? conn->lastErrorKind() : Db::ErrorKind::Other;
         MivoCommon::ReportError(QStringLiteral("BeginTransaction"), QString::number(conn ? conn->lastErrorCode() : 1),
@@ -1043,6 +1127,8 @@ bool BeginAction(int index, int actionDateSwitch, bool stampAhead)
     a.stampRow = Db::Recordset();
     a.stampRefused = false;
     a.wrongDate = false;
+    a.stampMissing = false;
+    a.stampFound.clear();
     a.lastWrites = false;
     ForgetHeldWrites();
     // The transaction comes first: on the embedded engine it holds the
@@ -1081,28 +1167,36 @@ bool BeginAction(int index, int actionDateSwitch, bool stampAhead)
         if (a.stampRow.isOpen() && SettleStamp(false)) {
             // Answered at once: refused as below.
             const bool wrongDate = a.wrongDate;
+            const bool missing = a.stampMissing;
             ClearFailure();
             a.stampRefused = false;
             a.wrongDate = false;
+            a.stampMissing = false;
             RollbackTransaction();
             if (wrongDate) MivoCommon::ShowMessage(QStringLiteral("WrongSystemDate"), Platform::vbCritical);
+            if (missing) TellStampMissing(a.stampFound);
             return false;
         }
     } else {
         // The same text every action: translated once.
         Db::Recordset rs;
         StampVerdict verdict = StampVerdict::Missing;
+        bool read = false;
+        QString found;
         if (!conn->query(StampReadSql(conn->engine()), rs, {at, at})) {
             MivoCommon::ReportError(QStringLiteral("GetDBObjects"), QString::number(conn->lastErrorCode()),
                                     conn->lastError(), StampReadSql(conn->engine()), false);
             RecordStatementFailure(conn, FailureNone);
         } else {
-            verdict = JudgeStamp(rs, now);
+            read = true;
+            verdict = JudgeStamp(rs, now, &found);
         }
         if (verdict != StampVerdict::Fine) {
             RollbackTransaction();
             if (verdict == StampVerdict::Ahead)
                 MivoCommon::ShowMessage(QStringLiteral("WrongSystemDate"), Platform::vbCritical);
+            else if (read)
+                TellStampMissing(found);
             return false;
         }
     }
@@ -1126,6 +1220,10 @@ void EndStampRefusal()
     if (!a.stampRefused) return;
     a.stampRefused = false;
     ClearFailure();
+    if (a.stampMissing) {
+        a.stampMissing = false;
+        TellStampMissing(a.stampFound);
+    }
     if (!a.wrongDate) return;
     a.wrongDate = false;
     MivoCommon::ShowMessage(QStringLiteral("WrongSystemDate"), Platform::vbCritical);

@@ -229,7 +229,7 @@ bool IsDBActionDoomed();
 // The writes that follow are the running action's last: nothing it does
 // before its commit depends on what they answer. On the server a write that
 // can then goes with the commit, in its round trip, and checks there what
-// it would have checked on its answer (see VersionsChangedMark). Until the
+// it would have checked on its answer (see VersionsClosedCheck). Until the
 // action ends.
 void SendLastWritesWithCommit();
 bool LastWritesGoWithCommit();
@@ -264,10 +264,18 @@ bool RecordHeldWriteFailure();
 QString HeldWriteRefusal();
 // A write sent with the commit checks on the server that it closed every
 // version it meant to close: when one was no longer valid, its statement
-// fails with an error whose text holds this mark. The action then ends as
-// that write would have ended it on its own answer: rolled back, the
-// record not found (FailureNotFound), nothing logged.
-const QString &VersionsChangedMark();
+// fails with the error code Db::VersionsChangedState, which the driver reads
+// as Db::ErrorKind::VersionsChanged. The action then ends as that write
+// would have ended it on its own answer: rolled back, the record not found
+// (FailureNotFound), nothing logged. The check is a function of the
+// session (VersionsClosedCheck(closed, expected): 0, or that failure),
+// made once in each server session before its first transaction
+// (BeginTransaction).
+const QString &VersionsClosedCheck();
+// Makes sure the connection's session has that check (a session opened anew
+// inside the transaction has it made with the transaction's next
+// statement); false when it could not be sent.
+bool VersionsCheckInSession(Db::Connection *conn);
 // The connection's last failure is that check's.
 bool IsVersionsChangedFailure(const Db::Connection *conn);
 void ResetActionState(); // start-up: no action, no transaction

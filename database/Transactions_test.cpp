@@ -6,6 +6,7 @@
 #include "database/SqlLiterals.h"
 #include "platform/SessionCounts.h"
 #include "testing/EngineTest.h"
+#include "testing/TableFixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -143,9 +144,10 @@ TEST_P(Action, StampNotEarlierThanTheClockRefusesTheAction)
 
 // An action run by RunDBAction checks the stamp as BeginDBAction does
 // (on the server its read goes with the action's first statement): a stamp
-// ahead of the clock refuses it with its message alone, a missing one
-// silently, and nothing the body wrote is kept, whatever the body did; the
-// action then ends as one its begin refused.
+// ahead of the clock refuses it with its message alone, a missing one with
+// its own message and one report naming it, and nothing the body wrote is
+// kept, whatever the body did; the action then ends as one its begin
+// refused.
 TEST_P(Action, RunActionsAreRefusedByTheStampAsTheBeginRefusesThem)
 {
     struct Case {
@@ -169,6 +171,7 @@ TEST_P(Action, RunActionsAreRefusedByTheStampAsTheBeginRefusesThem)
         presenter->boxes.clear();
         presenter->reports.clear();
         setStamp(c.ahead ? QDateTime::currentDateTime().addDays(1).toString("yyyy-MM-dd HH:mm:ss") : QString());
+        const qsizetype logged = Testing::LogReports().size();
         EXPECT_FALSE(RunDBAction(1, c.body));
         // As a begin that refused it: no failure code to show or act on.
         EXPECT_EQ(DBActionFailureCode(), 0);
@@ -176,29 +179,85 @@ TEST_P(Action, RunActionsAreRefusedByTheStampAsTheBeginRefusesThem)
         EXPECT_FALSE(IsDBActionActive());
         EXPECT_EQ(CurrentConnectionIndex(), 0);
         EXPECT_EQ(LastDBActionAttempts(), 1);
+        ASSERT_EQ(presenter->boxes.size(), 1u);
+        EXPECT_EQ(presenter->boxes[0].style, 16);
+        const QList<QStringList> reports = Testing::LogReports(logged);
         if (c.ahead) {
-            ASSERT_EQ(presenter->boxes.size(), 1u);
             EXPECT_TRUE(presenter->boxes[0].text.contains("earlier than the last saved change"));
-            EXPECT_EQ(presenter->boxes[0].style, 16);
-        } else
-            EXPECT_TRUE(presenter->boxes.empty());
+            EXPECT_TRUE(reports.isEmpty()) << reports.value(0).join(" | ").toStdString();
+        } else {
+            EXPECT_TRUE(presenter->boxes[0].text.startsWith("Nothing can be saved: the date of the last saved change"))
+                << presenter->boxes[0].text.toStdString();
+            ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+            EXPECT_TRUE(reports[0].value(2).contains("LastDateChange")) << reports[0].join(" | ").toStdString();
+        }
         EXPECT_TRUE(presenter->reports.empty());
     }
     // A stamp behind the clock again: the next action runs.
     setStamp("2000-01-01");
+    presenter->boxes.clear();
     EXPECT_TRUE(RunDBAction(1, [this] { insertProbe(2); }));
     EXPECT_EQ(probeRows(), 1);
     EXPECT_TRUE(presenter->boxes.empty());
 }
 
-TEST_P(Action, MissingOrEmptyStampRefusesSilently)
+// A stamp missing (empty, blank, no date, or no row of it valid now) refuses
+// every action, begun or run: the user is told that nothing can be saved
+// and why, the log says what was found and how it is mended, nothing is
+// stored and the stamp is left as it was. Mended, the next action runs.
+TEST_P(Action, AMissingStampRefusesEveryActionNamingItsCauseAndItsMend)
 {
-    for (const QString &value : {QString(""), QString("not a date")}) {
-        setStamp(value);
-        EXPECT_FALSE(BeginDBAction(1, 1)) << value.toStdString();
+    const struct {
+        const char *what, *value;
+        bool noRow;
+        const char *found;
+    } cases[] = {
+        {"empty", "", false, "it holds ''"},
+        {"blank", "   ", false, "it holds '   '"},
+        {"no date", "not a date", false, "it holds 'not a date'"},
+        {"no row valid now", "2000-01-01", true, "no row of it is valid at"},
+    };
+    for (const auto &c : cases) {
+        for (const bool run : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (run ? ", run" : ", begun"));
+            setStamp(QString::fromLatin1(c.value));
+            ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET ObjectEndDate = ? WHERE Name = 'LastDateChange'",
+                                        {c.noRow ? "2001-01-01 00:00:00" : "9999-12-31 23:59:59"}));
+            presenter->boxes.clear();
+            presenter->reports.clear();
+            const qsizetype logged = Testing::LogReports().size();
+            if (run)
+                EXPECT_FALSE(RunDBAction(1, [this] { insertProbe(1); }));
+            else
+                EXPECT_FALSE(BeginDBAction(1, 1));
+            EXPECT_FALSE(IsDBActionActive());
+            EXPECT_EQ(DBActionFailureCode(), 0);
+            EXPECT_EQ(probeRows(), 0);
+            EXPECT_EQ(stamp(), QString::fromLatin1(c.value));
+            ASSERT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_EQ(presenter->boxes[0].style, 16);
+            EXPECT_EQ(presenter->boxes[0].text.toStdString(),
+                      "Nothing can be saved: the date of the last saved change (the setting LastDateChange) is "
+                      "missing in the database.\r\nPlease ask your administrator to store the current date and time "
+                      "of the database server in it; the details are in today's error log.");
+            EXPECT_TRUE(presenter->reports.empty());
+            const QList<QStringList> reports = Testing::LogReports(logged);
+            ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+            EXPECT_EQ(reports[0].value(0), "BeginDBAction");
+            EXPECT_TRUE(reports[0].value(2).contains("LastDateChange")) << reports[0].join(" | ").toStdString();
+            EXPECT_TRUE(reports[0].value(2).contains(QString::fromLatin1(c.found)))
+                << reports[0].join(" | ").toStdString();
+            EXPECT_TRUE(reports[0].value(3).contains("current date and time")) << reports[0].join(" | ").toStdString();
+        }
     }
+    // Mended as the log says: the next action runs.
+    ASSERT_TRUE(
+        direct->execute("UPDATE MivoProperty SET ObjectEndDate = '9999-12-31 23:59:59' WHERE Name = 'LastDateChange'"));
+    setStamp(QDateTime::currentDateTime().addSecs(-5).toString("yyyy-MM-dd HH:mm:ss"));
+    presenter->boxes.clear();
+    EXPECT_TRUE(RunDBAction(1, [this] { insertProbe(2); }));
+    EXPECT_EQ(probeRows(), 1);
     EXPECT_TRUE(presenter->boxes.empty());
-    EXPECT_TRUE(presenter->reports.empty());
 }
 
 TEST_P(Action, FailureCodeRollsEverythingBackWithItsMessage)

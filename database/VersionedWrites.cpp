@@ -1453,7 +1453,7 @@ namespace {
 // the same columns). False when it cannot (nothing done); else answer is 0,
 // FailureNotFound (a version no longer valid: nothing may be committed) or
 // StatementFailed. The statement itself checks that it closed every version
-// (else it fails with VersionsChangedMark in its error), so that with
+// (else it fails with the error of VersionsClosedCheck), so that with
 // `withCommitBy` (the action's last writes, on a connection that can: the
 // routine they are held for) it goes to the server with the commit,
 // unanswered till then: answer is 0, and its failure there is its own (see
@@ -1511,21 +1511,23 @@ bool CloseAndInsert(Db::Connection *conn, const QString &table,
         QStringList values;
         for (size_t r = 0; r < rows.size(); ++r) values << one;
         // Every new row answers 0 when as many versions were closed as there
-        // are rows; else the statement fails, its error naming the mark (a
-        // text the server cannot read as a number: made from the count, so
-        // that it is never evaluated ahead).
-        text = made.insert(shape, QStringLiteral("WITH ") + closes.join(QStringLiteral(", "))
-                                      + QStringLiteral(" INSERT INTO ") + table + QStringLiteral(" (")
-                                      + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ")
-                                      + values.join(QStringLiteral(", ")) + QStringLiteral(" RETURNING CAST(CASE WHEN ")
-                                      + counts.join(QStringLiteral(" + ")) + QStringLiteral(" = ? THEN '0' ELSE '")
-                                      + VersionsChangedMark() + QStringLiteral("' END AS integer)"));
+        // are rows; else the statement fails with the check's own error code
+        // (see VersionsClosedCheck).
+        text = made.insert(
+            shape, QStringLiteral("WITH ") + closes.join(QStringLiteral(", ")) + QStringLiteral(" INSERT INTO ") + table
+                       + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ")
+                       + values.join(QStringLiteral(", ")) + QStringLiteral(" RETURNING ") + VersionsClosedCheck()
+                       + u'(' + counts.join(QStringLiteral(" + ")) + QStringLiteral(", ?::bigint)"));
     }
     for (EditRow &row : rows)
         for (int c : cols) params << row.takeValue(c);
     params << static_cast<qlonglong>(closing);
     const QString sql = *text;
     answer = FailureNone;
+    if (!VersionsCheckInSession(conn)) {
+        answer = StatementFailed;
+        return true;
+    }
     if (!withCommitBy.isEmpty()) {
         if (Db::TransactionEnd *end = Db::TransactionEndOf(*conn)) {
             if (!end->writeWithNext(sql, params, HoldWrite(table, withCommitBy)))

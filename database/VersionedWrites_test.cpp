@@ -1823,8 +1823,11 @@ TEST_P(Writes, AValueItsColumnCannotTakeStandsAsTheActionsFirstFailure)
 // ahead of every write: a stamp that refuses the action is its first
 // failure, whatever fails after it (a row the database refuses, sent with
 // the next statement or with the commit; a statement failing at once; a
-// value its field refuses; a save's own refusal before the read went). The action ends as one its begin refused: the
-// stamp's message alone, no failure code, nothing logged, nothing stored.
+// value its field refuses; a save's own refusal before the read went; a
+// save's silent cancel after a row refused while the stamp's answer is
+// still unjudged). The action ends as one its begin refused: the stamp's
+// message alone (a clock behind it, or the stamp missing), no failure code,
+// nothing stored, and nothing logged but what names a missing stamp.
 TEST_P(Writes, TheStampsRefusalStandsOverEveryWriteFailingAfterIt)
 {
     ASSERT_TRUE(Testing::RefuseRows(*direct, "Item", "NEW.Count = 7")) << direct->lastError().toStdString();
@@ -1872,24 +1875,145 @@ TEST_P(Writes, TheStampsRefusalStandsOverEveryWriteFailingAfterIt)
              read();
              insert({{"Name", "one"}, {"Count", "x"}});
          }},
+        // The refused row sent by a statement of the save's own, on the
+        // connection itself: nothing judged the stamp's answer before the
+        // save cancels.
+        {"a silent cancel after a refused row sent with the save's own read",
+         [&] {
+             insert({{"Name", "one"}, {"Count", "7"}});
+             Db::Recordset rs;
+             MivoCommon::GetOpenConnection()->query("SELECT COUNT(*) FROM Item", rs);
+             CancelDBActionSilently();
+         }},
+        {"a silent cancel after a refused row the save answers itself",
+         [&] {
+             SendInsertedRowsWithNext("CannotSaveData");
+             insert({{"Name", "one"}, {"Count", "7"}});
+             Db::Recordset rs;
+             MivoCommon::GetOpenConnection()->query("SELECT COUNT(*) FROM Item", rs);
+             CancelDBActionSilently();
+         }},
+        {"a silent cancel after a refused row sent with a read",
+         [&] {
+             insert({{"Name", "one"}, {"Count", "7"}});
+             read();
+             CancelDBActionSilently();
+         }},
+    };
+    for (const bool missing : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(missing ? "stamp missing: " : "stamp ahead: ") + c.name);
+            ASSERT_TRUE(direct->execute(
+                "UPDATE MivoProperty SET Value = ? WHERE Name = 'LastDateChange'",
+                {missing ? QString() : QDateTime::currentDateTime().addDays(1).toString("yyyy-MM-dd HH:mm:ss")}));
+            const int items = count("SELECT COUNT(*) FROM Item");
+            const qsizetype logged = Testing::LogReports().size();
+            presenter->boxes.clear();
+            presenter->reports.clear();
+            EXPECT_FALSE(RunDBAction(1, c.body));
+            EXPECT_EQ(DBActionFailureCode(), 0);
+            EXPECT_TRUE(HeldWriteRefusal().isEmpty());
+            ASSERT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_TRUE(presenter->boxes[0].text.contains(missing ? "the date of the last saved change"
+                                                                  : "earlier than the last saved change"))
+                << presenter->boxes[0].text.toStdString();
+            EXPECT_TRUE(presenter->reports.empty());
+            const QList<QStringList> reports = Testing::LogReports(logged);
+            if (missing) {
+                ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+                EXPECT_TRUE(reports[0].value(2).contains("LastDateChange")) << reports[0].join(" | ").toStdString();
+            } else {
+                EXPECT_TRUE(reports.isEmpty()) << reports.value(0).join(" | ").toStdString();
+            }
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), items);
+            EXPECT_FALSE(IsDBActionActive());
+        }
+    }
+}
+
+// Only the version check's own error code ends a write as a version
+// changed meanwhile (the record not found, nothing logged): a refusal
+// whose text reads as the check's words is a failed write as any other,
+// at once or held to go with a later statement or the commit: its code,
+// its one report with its text, the report of a failed save, nothing
+// stored.
+TEST_P(Writes, OnlyTheVersionChecksOwnErrorCodeEndsAWriteAsChangedMeanwhile)
+{
+    const QString lookalike = "pelvarine: a version to close was changed meanwhile";
+    ASSERT_TRUE(Testing::RefuseRows(*direct, "Item", "NEW.Count = 7", lookalike)) << direct->lastError().toStdString();
+    const auto insert = [] {
+        QString key;
+        auto record = Fields({{"Name", "one"}, {"Count", "7"}});
+        InsertDBObject(record, "Item", MivoCommon::EmptyDate(), key, "ObjectID", "0");
+    };
+    const struct {
+        const char *name;
+        std::function<void()> body;
+    } cases[] = {
+        {"sent with a read",
+         [&] {
+             insert();
+             Db::Recordset rs;
+             GetDBObjects(MainIndex, {"Item"}, "SELECT ObjectID FROM Item", MivoCommon::EmptyDate(), ViewAtDate, rs);
+         }},
+        {"sent with the commit",
+         [&] {
+             SendLastWritesWithCommit();
+             insert();
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = ? WHERE Name = 'LastDateChange'",
-                                    {QDateTime::currentDateTime().addDays(1).toString("yyyy-MM-dd HH:mm:ss")}));
+        ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01' WHERE Name = 'LastDateChange'"));
         const int items = count("SELECT COUNT(*) FROM Item");
         const qsizetype logged = Testing::LogReports().size();
         presenter->boxes.clear();
         presenter->reports.clear();
         EXPECT_FALSE(RunDBAction(1, c.body));
-        EXPECT_EQ(DBActionFailureCode(), 0);
-        ASSERT_EQ(presenter->boxes.size(), 1u);
-        EXPECT_TRUE(presenter->boxes[0].text.contains("earlier than the last saved change"));
-        EXPECT_TRUE(presenter->reports.empty());
+        EXPECT_EQ(DBActionFailureCode(), FailureRunTime);
         const QList<QStringList> reports = Testing::LogReports(logged);
-        EXPECT_TRUE(reports.isEmpty()) << reports.value(0).join(" | ").toStdString();
+        ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+        EXPECT_TRUE(reports[0].join(u' ').contains(lookalike)) << reports[0].join(" | ").toStdString();
+        Testing::ExpectSaveFailureReported(*presenter);
         EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), items);
-        EXPECT_FALSE(IsDBActionActive());
+    }
+}
+
+// The version check is made in each server session: a session the driver
+// opened anew (the server ended the old one) has it made again, and the
+// last writes of many records, sent with the commit, are saved.
+TEST_P(Writes, TheVersionCheckIsMadeAgainInASessionOpenedAnew)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the version check is raised by the server";
+    for (int id : {1, 2}) row("Item", id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"one"});
+    const auto endLayersSession = [&] {
+        qlonglong pid = 0;
+        {
+            ConnectionUse use(MainIndex);
+            ASSERT_TRUE(use.ok());
+            Db::Recordset rs;
+            ASSERT_TRUE(use.connection()->query("SELECT pg_backend_pid()", rs));
+            pid = rs.value(0).toLongLong();
+        }
+        ASSERT_TRUE(direct->execute("SELECT pg_terminate_backend(?::integer)", {pid}));
+        // Gone once the server no longer lists it.
+        while (count(QString("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(pid)) != 0)
+            QThread::msleep(20);
+    };
+    for (const char *name : {"a", "b"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(endLayersSession());
+        QThread::msleep(1100); // the next change in another second
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        EXPECT_TRUE(RunDBAction(
+            1,
+            [&] {
+                SendLastWritesWithCommit();
+                UpdateDBObjectsEach({Fields({{"Name", name}}), Fields({{"Name", name}})}, "Item", {"1", "2"});
+            }))
+            << presenter->boxes.size() << " " << presenter->reports.size();
+        EXPECT_EQ(versions("Item", 2).back().row.value("Name").toString(), name);
     }
 }
 

@@ -19,8 +19,14 @@ namespace Db {
 // available, a busy database file) is worth running the transaction again;
 // a lost connection was reopened or could not be. A text the database's
 // character set lacks, refused by the server, is a refusal as any other
-// (Other) that can be told apart.
-enum class ErrorKind { None, Other, Conflict, ConnectionLost, TextNotHeld };
+// (Other) that can be told apart; so is the refusal of a write that found a
+// version it was to close changed meanwhile (raised by the statement itself
+// with VersionsChangedState).
+enum class ErrorKind { None, Other, Conflict, ConnectionLost, TextNotHeld, VersionsChanged };
+
+// The SQLSTATE a server statement raises when a version it was to close
+// was changed meanwhile: the driver reads it as ErrorKind::VersionsChanged.
+inline constexpr char VersionsChangedState[] = "PV001";
 
 // Told when a server connection was found broken and could not be reopened
 // (with the cause), and when a later opening worked again (empty cause).

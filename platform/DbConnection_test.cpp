@@ -1380,6 +1380,53 @@ TEST_P(Driver, AWriteHeldBackGoesWithTheCommit)
     EXPECT_EQ(count(), 4) << "nothing of the failed transaction";
 }
 
+// A failure's kind is read from the server's error code, never from its
+// text: a statement that raises the code of the version check is told as
+// that check's failure, at once (and so is what runs after it in the
+// failed transaction) and held back for the commit; the check's very words
+// under another code are another failure.
+TEST_P(Driver, TheVersionChecksErrorCodeIsItsKindWhateverItsText)
+{
+    TransactionEnd *ahead = TransactionEndOf(*conn);
+    if (GetParam() != Engine::Postgres) GTEST_SKIP() << "the version check is raised by the server";
+    ASSERT_NE(ahead, nullptr);
+    const QString words = "A version to close was changed meanwhile";
+    ASSERT_TRUE(conn->execute(QString("CREATE FUNCTION pg_temp.refuse(state text) RETURNS integer LANGUAGE plpgsql AS "
+                                      "'BEGIN RAISE EXCEPTION ''%1'' USING ERRCODE = state; END'")
+                                  .arg(words)))
+        << conn->lastError().toStdString();
+    const struct {
+        const char *state;
+        ErrorKind kind;
+    } cases[] = {{VersionsChangedState, ErrorKind::VersionsChanged}, {"P0001", ErrorKind::Other}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        const QString raise = "INSERT INTO Probe (Id) VALUES (pg_temp.refuse(?))";
+        EXPECT_FALSE(conn->execute(raise, {QString(c.state)}));
+        EXPECT_EQ(conn->lastErrorKind(), c.kind);
+        EXPECT_TRUE(conn->lastError().contains(words)) << conn->lastError().toStdString();
+        // Inside a transaction, at once and held back for the commit.
+        ASSERT_TRUE(conn->beginTransaction());
+        conn->setAllOrNothing();
+        EXPECT_FALSE(conn->execute(raise, {QString(c.state)}));
+        EXPECT_EQ(conn->lastErrorKind(), c.kind);
+        // What runs after it in the failed transaction fails with its kind.
+        EXPECT_FALSE(conn->execute("INSERT INTO Probe (Id) VALUES (?)", {9}));
+        EXPECT_EQ(conn->lastErrorKind(), c.kind);
+        EXPECT_TRUE(conn->rollback());
+        ASSERT_TRUE(conn->beginTransaction());
+        conn->setAllOrNothing();
+        ASSERT_TRUE(conn->execute("INSERT INTO Probe (Id) VALUES (?)", {1}));
+        EXPECT_TRUE(ahead->writeWithNext(raise, {QString(c.state)}, 3));
+        bool statementFailed = false;
+        EXPECT_FALSE(ahead->commitAfter("INSERT INTO Probe (Id) VALUES (?)", {2}, statementFailed));
+        EXPECT_EQ(ahead->failedHeld().owner, 3);
+        EXPECT_EQ(ahead->failedHeld().kind, c.kind);
+        conn->rollback();
+        EXPECT_FALSE(conn->inTransaction());
+    }
+}
+
 // A read whose answer is wanted later goes with the transaction's next
 // statement, the BEGIN too, and its answer is there once that statement's
 // is (reads together, a single statement, the commit's last statement).

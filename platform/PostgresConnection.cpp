@@ -172,6 +172,7 @@ ErrorKind kindOf(const char *sqlstate)
         return ErrorKind::ConnectionLost;
     // A character the database's set has none for, or that no set has.
     if (code == "22P05" || code == "22021") return ErrorKind::TextNotHeld;
+    if (code == VersionsChangedState) return ErrorKind::VersionsChanged;
     return ErrorKind::Other;
 }
 
@@ -1917,6 +1918,9 @@ private:
         }
         pq().PQsetNoticeProcessor(
             m_conn, [](void *, const char *) {}, nullptr);
+        // A new physical session: what the old one held (its temporary
+        // objects, its settings) is gone.
+        sessionOpened();
         setLockWait();
         notifyConnectionLost(QString());
         setError(1, cause, ErrorKind::ConnectionLost);

@@ -16,9 +16,11 @@ inline const char *RefusedRowText = "The rule of the database refuses this row";
 
 // Installs the rule on the table: a row inserted into it whose columns meet
 // `condition` (an expression over the new row's columns as NEW.<column>,
-// e.g. "NEW.Quantity = 7"; empty: every row) is refused. False, with the
+// e.g. "NEW.Quantity = 7"; empty: every row) is refused, with the error
+// text `text` (empty: RefusedRowText; no quotes). False, with the
 // connection's error, when it could not be installed.
-bool RefuseRows(Db::Connection &conn, const QString &table, const QString &condition = QString());
+bool RefuseRows(Db::Connection &conn, const QString &table, const QString &condition = QString(),
+                const QString &text = QString());
 // Removes the rule from the table again.
 bool AllowRows(Db::Connection &conn, const QString &table);
 

@@ -298,6 +298,44 @@ TEST_P(UserFormTest, AUserAddedFromTheListIsShownAndSelectedThoughTheSearchHides
     Testing::SaveScreenshot(list, "users-list-added-user-hidden-by-search");
 }
 
+// With the date of the last saved change missing in the database, OK on a
+// new user's card stores nothing and tells why: one box naming the missing
+// setting and who mends it, one report in the log; the card stays open with
+// what was typed. Mended, the same OK saves.
+TEST_P(UserFormTest, AMissingLastChangeRefusesTheSaveNamingItsCause)
+{
+    frmMivoUsers *list = openList();
+    ASSERT_NE(list, nullptr);
+    Testing::Click(list, "cmdAddNew");
+    QWidget *card = top();
+    ASSERT_NE(card, list);
+    Testing::ClickAndType(card, "txtUserName", "Stampless");
+    ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '' WHERE Name = 'LastDateChange'"));
+    const int users = count("SELECT COUNT(*) FROM MivoUser");
+    const qsizetype logged = Testing::LogReports().size();
+    presenter->boxes.clear();
+    presenter->reports.clear();
+    Testing::ClickOK(card);
+    EXPECT_EQ(top(), card);
+    EXPECT_EQ(boxTexts(), QStringList{"Nothing can be saved: the date of the last saved change (the setting "
+                                      "LastDateChange) is missing in the database.\r\nPlease ask your "
+                                      "administrator to store the current date and time of the database server in "
+                                      "it; the details are in today's error log."});
+    EXPECT_TRUE(presenter->reports.empty());
+    const QList<QStringList> reports = Testing::LogReports(logged);
+    ASSERT_EQ(reports.size(), 1) << reports.value(1).join(" | ").toStdString();
+    EXPECT_TRUE(reports[0].value(2).contains("LastDateChange")) << reports[0].join(" | ").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUser"), users);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUser WHERE UserName = 'Stampless'"), 0);
+    EXPECT_EQ(card->findChild<QLineEdit *>("txtUserName")->text(), "Stampless");
+
+    ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01 00:00:00' WHERE Name = 'LastDateChange'"));
+    presenter->boxes.clear();
+    Testing::ClickOK(card);
+    EXPECT_EQ(top(), list) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUser WHERE UserName = 'Stampless'"), 1);
+}
+
 TEST_P(UserFormTest, OnlyAHolderOfTheUsersRightSaves)
 {
     const bool pg = GetParam() == Db::Engine::Postgres;
