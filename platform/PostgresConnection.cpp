@@ -2,6 +2,7 @@
 #include "platform/BoundValues.h"
 #include "platform/DriverUtil.h"
 #include "platform/FreshPlans.h"
+#include "platform/PostgresStatements.h"
 #include "platform/ReadsTogether.h"
 #include "platform/RowRuns.h"
 #include "platform/SessionCounts.h"
@@ -275,7 +276,7 @@ public:
         }
         pq().PQsetNoticeProcessor(
             m_conn, [](void *, const char *) {}, nullptr);
-        forgetKept();
+        m_statements.forgetKept();
         forgetCharacters();
         sessionOpened();
         EverConnected() = true;
@@ -330,7 +331,7 @@ public:
         pq().PQfinish(m_conn);
         m_conn = nullptr;
         m_unawaited = false;
-        forgetKept();
+        m_statements.forgetKept();
         m_inTransaction = false;
         m_transactionLost = false;
         endTransactionState();
@@ -343,53 +344,6 @@ public:
     {
         const char *name = m_conn ? pq().PQparameterStatus(m_conn, "server_encoding") : nullptr;
         return name ? QString::fromLatin1(name) : QStringLiteral("UTF8");
-    }
-
-    // The server converts every text it is sent into its character set and
-    // back into UTF-8 for what it sends: a character is held when it comes
-    // back as it went, and not when the server refuses it either way or
-    // gives back another one (on EUC_JP "¦" comes back as "￤"; on EUC_TW
-    // some characters are taken in but cannot be sent back). Asked of the
-    // server itself, each character once per session (most texts repeat the
-    // characters of others), all those of a text not asked before in one
-    // round trip, on a session of its own, where a refusal leaves this
-    // session's transaction as it is; while that session cannot be opened,
-    // on this one, each character under a savepoint (see serverHolds).
-    // Plain ASCII, which every set holds, is never asked about, nor any
-    // character of a set that holds them all or is known here. When the
-    // server cannot be asked on either, the text is Unasked.
-    TextHeld textHeld(const QString &text) override
-    {
-        if (!m_conn) return TextHeld::Unasked;
-        const QString encoding = textEncoding();
-        if (encoding == QLatin1String("LATIN1")) {
-            for (const QChar c : text)
-                if (c.unicode() > 0xFF) return TextHeld::No;
-            return TextHeld::Yes;
-        }
-        if (!AsksForCharacters(encoding)) return TextHeld::Yes;
-        std::vector<char32_t> unknown;
-        for (const char32_t c : text.toUcs4()) {
-            if (c < 0x80) continue;
-            const auto known = m_heldCharacters.find(c);
-            if (known != m_heldCharacters.end()) {
-                if (!known->second) return TextHeld::No;
-            } else if (std::find(unknown.begin(), unknown.end(), c) == unknown.end()) {
-                unknown.push_back(c);
-            }
-        }
-        if (unknown.empty()) return TextHeld::Yes;
-        const std::vector<Held> answers = serverHolds(unknown);
-        TextHeld held = TextHeld::Yes;
-        for (size_t i = 0; i < unknown.size(); ++i) {
-            if (answers[i] == Held::Unknown) {
-                if (held == TextHeld::Yes) held = TextHeld::Unasked;
-                continue;
-            }
-            m_heldCharacters[unknown[i]] = answers[i] == Held::Yes;
-            if (answers[i] == Held::No) held = TextHeld::No;
-        }
-        return held;
     }
 
     bool sendUnawaited(const QString &sql) override
@@ -419,350 +373,6 @@ public:
         if (!res) return lastErrorKind() == ErrorKind::TextNotHeld && readUnconverted(sql, params, out);
         fill(res, out);
         return true;
-    }
-
-    // A read the server could not send because a stored text has no UTF-8
-    // for it: the whole read fails at that row (inside an action's
-    // transaction under a savepoint of its own, see runOnce, so that the
-    // transaction goes on). It runs again with the texts sent as the
-    // database keeps them (the client set made the database's own, so the
-    // server converts nothing), and each text beyond ASCII is then converted
-    // into UTF-8 by the server one by one, in one round trip: the one that
-    // cannot be reads as unreadableText(), the others as ever. The
-    // statement's own text and its texts beyond ASCII are converted into the
-    // database's set for it first. Inside a transaction all of it runs under
-    // a savepoint, taken back when it fails, so that the transaction is as
-    // before the read. False (the first failure's error kept) when that
-    // fails too.
-    bool readUnconverted(const QString &sql, const QVariantList &params, Recordset &out)
-    {
-        const QString err = lastError();
-        const auto fail = [&] {
-            setError(1, err, ErrorKind::TextNotHeld);
-            return false;
-        };
-        const QByteArray encoding = textEncoding().toLatin1();
-        if (!m_conn || m_transactionLost || m_failed || m_unawaited || !m_unsent.empty() || m_beginPending
-            || !AsksForCharacters(textEncoding()))
-            return fail();
-        const QByteArray statement = serverStatement(sql).text;
-        if (!IsRead(statement)) return fail();
-        const LibPq &api = pq();
-        const bool inTransaction = m_inTransaction;
-        const auto run = [&](const char *text) {
-            ++m_roundTrips;
-            PGresult *r = api.PQexec(m_conn, text);
-            const bool ok = r && api.PQresultStatus(r) == PGRES_COMMAND_OK;
-            api.PQclear(r);
-            return ok;
-        };
-        if (inTransaction && !run("SAVEPOINT pelvarine_unconverted")) return fail();
-        // Taken back: the transaction as it was before (the client set with it).
-        const auto takeBack = [&] {
-            if (inTransaction)
-                run("ROLLBACK TO SAVEPOINT pelvarine_unconverted; RELEASE SAVEPOINT pelvarine_unconverted");
-            return fail();
-        };
-        const int n = static_cast<int>(params.size());
-        BoundValues bound(static_cast<size_t>(n));
-        std::vector<const char *> pointers(static_cast<size_t>(n));
-        std::vector<int> lengths(static_cast<size_t>(n)), formats(static_cast<size_t>(n), 0);
-        // The statement and the values that are texts beyond ASCII, in the
-        // database's set.
-        std::vector<QByteArray> texts{statement};
-        std::vector<int> textAt{-1};
-        for (int i = 0; i < n; ++i) {
-            bound.set(static_cast<size_t>(i), params[i]);
-            pointers[i] = bound.pointers()[i];
-            lengths[i] = bound.lengths()[i];
-            if (bound.formats()) formats[i] = bound.formats()[i];
-            if (params[i].metaType().id() == QMetaType::QString && !IsAscii(pointers[i], lengths[i])) {
-                texts.emplace_back(pointers[i], lengths[i]);
-                textAt.push_back(i);
-            }
-        }
-        if (!IsAscii(statement.constData(), static_cast<int>(statement.size())) || texts.size() > 1) {
-            QByteArray convert = "SELECT ";
-            std::vector<const char *> values;
-            std::vector<int> sizes;
-            for (size_t t = 0; t < texts.size(); ++t) {
-                if (t > 0) convert += ", ";
-                convert +=
-                    "convert_to($" + QByteArray::number(static_cast<qsizetype>(t + 1)) + "::text, '" + encoding + "')";
-                values.push_back(texts[t].constData());
-                sizes.push_back(static_cast<int>(texts[t].size()));
-            }
-            ++m_roundTrips;
-            PGresult *res = api.PQexecParams(m_conn, convert.constData(), static_cast<int>(texts.size()), nullptr,
-                                             values.data(), sizes.data(), nullptr, 1);
-            const bool ok = res && api.PQresultStatus(res) == PGRES_TUPLES_OK && api.PQntuples(res) == 1;
-            for (size_t t = 0; ok && t < texts.size(); ++t)
-                texts[t] = QByteArray(api.PQgetvalue(res, 0, static_cast<int>(t)),
-                                      api.PQgetlength(res, 0, static_cast<int>(t)));
-            api.PQclear(res);
-            if (!ok) return takeBack();
-            for (size_t t = 1; t < texts.size(); ++t) {
-                pointers[textAt[t]] = texts[t].constData();
-                lengths[textAt[t]] = static_cast<int>(texts[t].size());
-            }
-        }
-        m_roundTrips += 2;
-        if (api.PQsetClientEncoding(m_conn, encoding.constData()) != 0) return takeBack();
-        PGresult *res = api.PQexecParams(m_conn, texts[0].constData(), n, nullptr, pointers.data(), lengths.data(),
-                                         formats.data(), 0);
-        const bool read = res && api.PQresultStatus(res) == PGRES_TUPLES_OK;
-        // Inside a transaction a failed read leaves it failed until taken
-        // back, which sets the client set back as well.
-        if (!read && inTransaction) {
-            api.PQclear(res);
-            takeBack();
-            res = nullptr;
-        }
-        const bool back = api.PQsetClientEncoding(m_conn, "UTF8") == 0;
-        if (!read || !back) {
-            api.PQclear(res);
-            if (!back) {
-                // A session left in another set is of no further use.
-                setError(1, QString::fromUtf8(api.PQerrorMessage(m_conn)).trimmed(), ErrorKind::ConnectionLost);
-                m_transactionLost = inTransaction;
-                reopen();
-                return false;
-            }
-            return fail();
-        }
-        if (!convertTexts(res, encoding)) {
-            api.PQclear(res);
-            const QString lost = QString::fromUtf8(api.PQerrorMessage(m_conn)).trimmed();
-            setError(1, lost, ErrorKind::ConnectionLost);
-            m_transactionLost = inTransaction;
-            reopen();
-            return false;
-        }
-        if (inTransaction && !run("RELEASE SAVEPOINT pelvarine_unconverted")) {
-            api.PQclear(res);
-            return takeBack();
-        }
-        fill(res, out);
-        clearError();
-        return true;
-    }
-
-    static bool IsAscii(const char *text, int length)
-    {
-        for (int i = 0; i < length; ++i)
-            if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-        return true;
-    }
-
-    // The values of the answer beyond ASCII, in the database's set, made
-    // UTF-8 by the server: each distinct one as a statement of its own (see
-    // eachApart), so that one the server cannot convert leaves the others
-    // converted; one that cannot be converted becomes unreadableText().
-    // False when the connection broke.
-    bool convertTexts(PGresult *res, const QByteArray &encoding)
-    {
-        const LibPq &api = pq();
-        struct Cell {
-            int row, column;
-        };
-        QHash<QByteArray, std::vector<Cell>> cells;
-        std::vector<QByteArray> distinct;
-        for (int r = 0; r < api.PQntuples(res); ++r)
-            for (int c = 0; c < api.PQnfields(res); ++c) {
-                const char *value = api.PQgetvalue(res, r, c);
-                const int length = api.PQgetlength(res, r, c);
-                if (IsAscii(value, length)) continue;
-                QByteArray bytes(value, length);
-                auto &at = cells[bytes];
-                if (at.empty()) distinct.push_back(bytes);
-                at.push_back({r, c});
-            }
-        if (distinct.empty()) return true;
-        const QByteArray convert = "SELECT convert($1::bytea, '" + encoding + "', 'UTF8')";
-        std::vector<QByteArray> converted(distinct.size());
-        std::vector<bool> done(distinct.size(), false);
-        const auto answer = [&](size_t i, const PGresult *one) {
-            if (!one || api.PQresultStatus(one) != PGRES_TUPLES_OK || api.PQntuples(one) != 1) return;
-            converted[i] = QByteArray(api.PQgetvalue(one, 0, 0), api.PQgetlength(one, 0, 0));
-            done[i] = true;
-        };
-        if (!eachApart(m_conn, m_inTransaction, convert.constData(), distinct, 1, 1, answer)) return false;
-        QByteArray unreadable = unreadableText().toUtf8();
-        for (size_t i = 0; i < distinct.size(); ++i) {
-            QByteArray &text = done[i] ? converted[i] : unreadable;
-            for (const Cell &cell : cells[distinct[i]])
-                api.PQsetvalue(res, cell.row, cell.column, text.data(), static_cast<int>(text.size()));
-        }
-        return true;
-    }
-
-    bool queryTogether(const std::vector<ReadTogether> &reads) override
-    {
-        if (!m_beginPending || !m_inTransaction || m_transactionLost) return queryTogetherOnce(reads);
-        // The transaction's first statements: when the connection turns out
-        // broken, nothing of the transaction had reached the server, and it
-        // begins on the reopened connection, as run() begins it.
-        const bool allOrNothing = m_allOrNothing;
-        std::vector<Unsent> unsent = m_unsent;
-        const int unsentStatements = m_unsentStatements;
-        if (queryTogetherOnce(reads)) return true;
-        if (lastErrorKind() != ErrorKind::ConnectionLost || !m_conn || !m_transactionLost
-            || pq().PQstatus(m_conn) != CONNECTION_OK)
-            return false;
-        m_transactionLost = false;
-        beginAgain(allOrNothing, std::move(unsent), unsentStatements);
-        return queryTogetherOnce(reads);
-    }
-
-    bool queryTogetherOnce(const std::vector<ReadTogether> &reads)
-    {
-        const auto apart = [&] {
-            bool all = true;
-            QString err;
-            ErrorKind kind = ErrorKind::None;
-            for (const ReadTogether &read : reads)
-                if (!query(read.sql, *read.out, read.params) && all) {
-                    all = false;
-                    err = lastError();
-                    kind = lastErrorKind();
-                }
-            if (!all) setError(1, err, kind);
-            return all;
-        };
-        // Together where a failure fails the whole transaction anyway (the
-        // BEGIN still to go goes with them; see queryTogether); and outside a
-        // transaction, where the reads take nothing back: when any of them
-        // fails there, they all run again each on its own, and answer as
-        // apart.
-        // Inside a transaction on a database that may hold a text the server
-        // cannot give back, each read goes under its own savepoint (see
-        // runOnce).
-        const bool outside = !m_inTransaction;
-        if (reads.size() < 2 || !m_conn || m_transactionLost
-            || (outside ? !m_released.empty() || !m_unsent.empty()
-                        : !m_allOrNothing || m_failed || AsksForCharacters(textEncoding())))
-            return apart();
-        for (const ReadTogether &read : reads)
-            if (!nulRefusal(read.sql, read.params).isEmpty()) return apart();
-        const LibPq &api = pq();
-        if (enterPipeline() != 1) return apart();
-        clearError();
-        struct Part {
-            QByteArray text, name;
-            bool prepareNow = false;
-            BoundValues bound;
-        };
-        std::vector<Part> parts;
-        parts.reserve(reads.size());
-        for (const ReadTogether &read : reads) {
-            read.out->close();
-            const int n = static_cast<int>(read.params.size());
-            const ServerStatement statement = serverStatement(read.sql);
-            Part part{statement.text, QByteArray(), false, BoundValues(static_cast<size_t>(n))};
-            for (int i = 0; i < n; ++i) part.bound.set(static_cast<size_t>(i), read.params[i]);
-            if (n > 0 && statement.keptWhenBound && !(FreshPlans::on() && statement.read)) {
-                part.name = keptName(part.text);
-                // A text twice among the reads is prepared once.
-                for (const Part &before : parts)
-                    if (part.name.isEmpty() && before.prepareNow && before.text == part.text) part.name = before.name;
-                if (part.name.isEmpty()) part.name = nameToRun(part.text, part.prepareNow);
-            }
-            parts.push_back(std::move(part));
-        }
-        ++m_roundTrips;
-        bool sent = true;
-        const int ahead = sendAhead(sent);
-        for (const Part &part : parts) {
-            const int n = static_cast<int>(part.bound.size());
-            if (part.prepareNow)
-                sent = sent && api.PQsendPrepare(m_conn, part.name.constData(), part.text.constData(), n, nullptr) == 1;
-            sent = sent
-                   && (part.name.isEmpty()
-                           ? api.PQsendQueryParams(m_conn, part.text.constData(), n, nullptr, part.bound.pointers(),
-                                                   part.bound.lengths(), part.bound.formats(), 0)
-                           : api.PQsendQueryPrepared(m_conn, part.name.constData(), n, part.bound.pointers(),
-                                                     part.bound.lengths(), part.bound.formats(), 0))
-                          == 1;
-        }
-        sent = sent && api.PQpipelineSync(m_conn) == 1;
-        // The first failure among what went ahead, the preparations and the
-        // reads; the answers of the reads.
-        PGresult *failure = nullptr;
-        qsizetype failedPart = -1;
-        std::vector<PGresult *> answers(parts.size(), nullptr);
-        // Each answer goes into its recordset as soon as it is in, while the
-        // server is at the reads after it.
-        size_t filled = 0;
-        const auto next = [&] {
-            PGresult *res = api.PQgetResult(m_conn);
-            while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
-            return res;
-        };
-        if (sent) {
-            failure = readAhead(ahead);
-            for (size_t i = 0; i < parts.size(); ++i) {
-                if (parts[i].prepareNow) {
-                    PGresult *res = next();
-                    if (res && api.PQresultStatus(res) == PGRES_COMMAND_OK) {
-                        keep(parts[i].text, parts[i].name);
-                        api.PQclear(res);
-                    } else if (!failure && res) {
-                        failure = res;
-                        failedPart = static_cast<qsizetype>(i);
-                    } else
-                        api.PQclear(res);
-                }
-                PGresult *res = next();
-                const ExecStatusType status = res ? api.PQresultStatus(res) : PGRES_FATAL_ERROR;
-                if ((status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) && !failure && filled == i) {
-                    fill(res, *reads[i].out);
-                    ++filled;
-                } else if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
-                    answers[i] = res;
-                else if (!failure && res && status != PGRES_PIPELINE_ABORTED) {
-                    failure = res;
-                    failedPart = static_cast<qsizetype>(i);
-                } else
-                    api.PQclear(res);
-            }
-            for (PGresult *res = api.PQgetResult(m_conn); res; res = api.PQgetResult(m_conn)) {
-                const bool sync = api.PQresultStatus(res) == PGRES_PIPELINE_SYNC;
-                api.PQclear(res);
-                if (sync) break;
-            }
-        }
-        const bool left = api.PQexitPipelineMode(m_conn) == 1;
-        const bool all = sent && left && !failure && filled == parts.size();
-        if (all) return true;
-        for (PGresult *res : answers) api.PQclear(res);
-        for (size_t i = 0; i < filled; ++i) reads[i].out->close();
-        if (outside) {
-            api.PQclear(failure);
-            // A connection the pipeline left unusable is opened again for them.
-            if (!left && m_conn) reopen();
-            return apart();
-        }
-        // As any failed statement of the transaction: it fails the
-        // transaction, which is rolled back (and, when a kept statement's
-        // table changed its columns, worth running again).
-        failed(failure);
-        if (failure && failedPart >= 0 && !parts[static_cast<size_t>(failedPart)].prepareNow
-            && !parts[static_cast<size_t>(failedPart)].name.isEmpty()
-            && KeptPlanOutdated(api.PQresultErrorField(failure, PG_DIAG_SQLSTATE))) {
-            letGo(parts[static_cast<size_t>(failedPart)].text);
-            setError(1, lastError(), ErrorKind::Conflict);
-        }
-        api.PQclear(failure);
-        m_failed = true;
-        m_failedText = lastError();
-        m_failedKind = lastErrorKind();
-        if (lastErrorKind() == ErrorKind::ConnectionLost && m_conn) {
-            const QString err = lastError();
-            m_transactionLost = true;
-            reopen();
-            setError(1, err, ErrorKind::ConnectionLost);
-        }
-        return false;
     }
 
     // The rows of an answer into the recordset, which takes the answer (kept
@@ -908,7 +518,7 @@ public:
         // one: kept prepared in the session (prepared in this round trip
         // the second time it comes).
         bool prepareNow = false;
-        const QByteArray name = n > 0 ? nameToRun(text, prepareNow) : QByteArray();
+        const QByteArray name = n > 0 ? m_statements.nameToRun(text, prepareNow) : QByteArray();
         ++m_roundTrips;
         bool sent = true;
         const int ahead = sendAhead(sent);
@@ -931,7 +541,7 @@ public:
                 preparation = api.PQgetResult(m_conn);
                 while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
                 if (preparation && api.PQresultStatus(preparation) == PGRES_COMMAND_OK) {
-                    keep(text, name);
+                    m_statements.keep(text, name);
                     api.PQclear(preparation);
                     preparation = nullptr;
                 }
@@ -978,79 +588,14 @@ public:
         return false;
     }
 
-    bool sendWithNext(const QString &sql, const QVariantList &params) override
-    {
-        if (!holds() || !nulRefusal(sql, params).isEmpty()) return execute(sql, params, nullptr);
-        holdStatement(serverBytes(sql), params, nullptr, NoOwner);
-        ++m_unsentStatements;
-        return true;
-    }
-    bool writeWithNext(const QString &sql, const QVariantList &params, int owner) override
-    {
-        if (!holds() || !nulRefusal(sql, params).isEmpty()) return execute(sql, params, nullptr);
-        // A write held back is no lock on its way (see holdsUnsent).
-        holdStatement(serverBytes(sql), params, nullptr, owner);
-        return true;
-    }
-    bool readWithNext(const QString &sql, const QVariantList &params, Recordset &out) override
-    {
-        out.close();
-        if (!holds() || !nulRefusal(sql, params).isEmpty()) return query(sql, out, params);
-        holdStatement(serverBytes(sql), params, &out, NoOwner);
-        return true;
-    }
-    // Whether a statement may be held back now: inside an all-or-nothing
-    // transaction none of whose statements failed, on a connection that
-    // works.
-    bool holds() const { return m_conn && m_inTransaction && !m_transactionLost && m_allOrNothing && !m_failed; }
-    void holdStatement(QByteArray text, QVariantList params, Recordset *out, int owner)
-    {
-        clearError();
-        // The locks and the rows of every action: kept prepared in the
-        // session, prepared in the round trip that takes a text the second
-        // time.
-        QByteArray name = params.isEmpty() ? QByteArray() : keptName(text);
-        bool prepare = false;
-        if (!params.isEmpty() && name.isEmpty()) {
-            for (const Unsent &u : m_unsent)
-                if (u.prepare && u.text == text) name = u.kept;
-            if (name.isEmpty()) name = nameToRun(text, prepare);
-        }
-        m_unsent.push_back({std::move(text), std::move(params), std::move(name), prepare, out, owner});
-    }
-    bool holdsUnsent() const override { return m_unsentStatements > 0; }
-
-    // The rows are held whenever the transaction holds statements and they
-    // are few: what ran before in the session (a statement kept prepared or
-    // not) changes nothing of it.
-    bool holdRows(const QString &sql, size_t rows, int perRow, const ValueAt &valueAt, int owner) override
-    {
-        constexpr size_t MostHeldRows = 64;
-        if (!holds() || perRow < 1 || rows == 0 || rows > MostHeldRows || m_unsent.size() + rows > 4 * MostHeldRows)
-            return false;
-        const ServerStatement statement = serverStatement(sql);
-        if (statement.holdsNul) return false;
-        for (size_t row = 0; row < rows; ++row)
-            for (int i = 0; i < perRow; ++i)
-                if (holdsNul(valueAt(row, i))) return false; // refused by executeRows, naming the cause
-        for (size_t row = 0; row < rows; ++row) {
-            QVariantList values;
-            values.reserve(perRow);
-            for (int i = 0; i < perRow; ++i) values << valueAt(row, i);
-            holdStatement(statement.text, std::move(values), nullptr, owner);
-        }
-        return true;
-    }
-    HeldFailure failedHeld() const override { return m_heldFailure; }
-
     // A transaction lost with its connection still counts until its owner
     // ends it.
     bool inTransaction() const override { return m_inTransaction || m_transactionLost; }
     void setAllOrNothing() override { m_allOrNothing = m_inTransaction; }
     quint64 roundTrips() const override { return m_roundTrips; }
-    quint64 statementsPrepared() const override { return m_preparedCount; }
-    qsizetype statementsKept() const override { return m_prepared.size(); }
-    qsizetype keptLimit() const override { return KeptStatements; }
+    quint64 statementsPrepared() const override { return m_statements.preparedCount(); }
+    qsizetype statementsKept() const override { return m_statements.keptCount(); }
+    qsizetype keptLimit() const override { return PostgresStatements::KeptStatements; }
 
     bool columnInfo(const QString &table, const QString &column, Column &out) override
     {
@@ -1084,211 +629,13 @@ public:
     }
 
 private:
-    // The rows go to the server one after another without waiting for each
-    // answer (a pipeline), through the statement prepared once: as many
-    // runs as rows, and the round trips of a few. Rows made as they go are
-    // made while those before them are written: a text that cannot be sent
-    // (a NUL) is found as its row is made, and fails the run as a row the
-    // server refused.
-    bool runRows(const QString &sql, size_t rows, int perRow, const MakeRow *make, const ValueAt &valueAt,
-                 qint64 *affected, size_t &ran) override
-    {
-        ran = 0;
-        if (affected) *affected = 0;
-        if (perRow < 1) return refuseShape();
-        if (rows == 0) return true;
-        if (refusedLost() || !canRun()) return false;
-        // Rows given whole are looked at before anything is sent.
-        for (size_t row = 0; !make && row < rows; ++row)
-            for (int i = 0; i < perRow; ++i)
-                if (holdsNul(valueAt(row, i))) {
-                    setError(NulInTextError, nulMessage());
-                    return false;
-                }
-        // The rows go in together, as those of one statement: in a
-        // transaction of their own outside one, under a savepoint inside one
-        // that goes on after a failed statement.
-        const bool own = !m_inTransaction;
-        if (own && !beginTransaction()) return false;
-        const bool guarded = !own && !m_allOrNothing;
-        if (guarded && !plain("SAVEPOINT pelvarine_statement")) return false;
-        if (own && !beginNow()) {
-            // A broken connection is reopened, and the transaction begun on
-            // the new one.
-            const bool again = lastErrorKind() == ErrorKind::ConnectionLost && m_conn && reopen();
-            m_inTransaction = again;
-            m_beginPending = again;
-            if (!again || !beginNow()) {
-                const QString err = lastError();
-                const ErrorKind kind = lastErrorKind();
-                m_inTransaction = false;
-                endTransactionState();
-                setError(1, err, kind);
-                return false;
-            }
-        } else if (!m_unsent.empty() ? !sendUnsent() : !beginNow())
-            return false;
-        // Rows made as they go in a transaction that fails with a failed
-        // statement go under a savepoint of their own all the same: a row
-        // refused as it was made takes them back, and the transaction goes
-        // on, as when such rows were refused before any of them was sent.
-        const bool madeGuard = make && !own && !guarded;
-        bool refusedMade = false;
-        const QByteArray name = preparedName(serverBytes(sql), perRow);
-        bool ok = !name.isEmpty();
-        qint64 count = 0;
-        if (ok) ok = runPipeline(name, rows, perRow, make, valueAt, count, ran, madeGuard, refusedMade);
-        const QString err = lastError();
-        const ErrorKind kind = lastErrorKind();
-        const int code = lastErrorCode();
-        if (kind == ErrorKind::ConnectionLost) {
-            ran = 0;
-            m_transactionLost = !own;
-            if (m_conn) reopen();
-            setError(code, err, kind);
-            return false;
-        }
-        if (ok) {
-            if (guarded) plain("RELEASE SAVEPOINT pelvarine_statement");
-            if (own && !commit()) {
-                ran = 0;
-                return false;
-            }
-            if (affected) *affected = count;
-            return true;
-        }
-        ran = 0;
-        if (own)
-            rollback();
-        else if (guarded)
-            plain("ROLLBACK TO SAVEPOINT pelvarine_statement");
-        else if (!(madeGuard && refusedMade && plain("ROLLBACK TO SAVEPOINT pelvarine_made_rows")
-                   && plain("RELEASE SAVEPOINT pelvarine_made_rows"))) {
-            m_failed = true;
-            m_failedText = err;
-            m_failedKind = kind;
-        }
-        setError(code, err, kind);
-        return false;
-    }
-
-    bool refuseShape() override
-    {
-        setError(1, QStringLiteral("The values do not fill whole rows."));
-        return false;
-    }
-
-    // The rows sent in runs of a bounded size, each closed by a sync whose
-    // answers are read before the next run is sent (neither side then waits
-    // on the other's full buffer). False at the first failed row.
-    // `guard`: the rows go under a savepoint of their own, set first and
-    // released after the last row in the runs' pipeline; a row refused as
-    // it was made leaves it set (`refusedMade`).
-    bool runPipeline(const QByteArray &name, size_t rows, int perRow, const MakeRow *make, const ValueAt &valueAt,
-                     qint64 &count, size_t &ran, bool guard, bool &refusedMade)
-    {
-        constexpr size_t RunRows = 500;
-        const LibPq &api = pq();
-        refusedMade = false;
-        if (enterPipeline() != 1) {
-            failed(nullptr);
-            return false;
-        }
-        const auto sendPlain = [&](const char *statement) {
-            return api.PQsendQueryParams(m_conn, statement, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-        };
-        BoundValues bound(static_cast<size_t>(perRow));
-        bool ok = true, ended = false, refused = false, nulRefused = false;
-        for (size_t at = 0; ok && !ended && at < rows; at += RunRows) {
-            const size_t end = std::min(rows, at + RunRows);
-            size_t sent = 0;
-            // A row that was to go did not; the savepoint's statements sent
-            // in the run (answered as its rows are).
-            bool unsent = guard && at == 0 && !sendPlain("SAVEPOINT pelvarine_made_rows");
-            size_t plainSent = guard && at == 0 ? 1 : 0;
-            for (size_t row = at; !unsent && row < end; ++row, ++sent) {
-                const RowMade made = make ? (*make)(row) : RowMade::Go;
-                if (made != RowMade::Go) {
-                    ended = true;
-                    refused = made == RowMade::Refused;
-                    break;
-                }
-                // (Rows given whole were looked at for a NUL before.)
-                bool whole = true;
-                for (int i = 0; i < perRow; ++i) whole = bound.set(static_cast<size_t>(i), valueAt(row, i)) && whole;
-                if (!whole && make) {
-                    ended = refused = nulRefused = true;
-                    break;
-                }
-                if (api.PQsendQueryPrepared(m_conn, name.constData(), perRow, bound.pointers(), bound.lengths(),
-                                            bound.formats(), 0)
-                    != 1) {
-                    unsent = true;
-                    break;
-                }
-            }
-            // The last run that went lets its savepoint go.
-            if (guard && !unsent && !refused && (ended || end == rows)) {
-                unsent = !sendPlain("RELEASE SAVEPOINT pelvarine_made_rows");
-                ++plainSent;
-            }
-            sent += plainSent;
-            ++m_roundTrips;
-            if (unsent || api.PQpipelineSync(m_conn) != 1) {
-                failed(nullptr);
-                ok = false;
-                break;
-            }
-            // One answer a row sent (ended by a null), then the sync's.
-            for (size_t i = 0; i < sent; ++i) {
-                PGresult *res = api.PQgetResult(m_conn);
-                if (!res) {
-                    failed(nullptr);
-                    ok = false;
-                    break;
-                }
-                const ExecStatusType status = api.PQresultStatus(res);
-                if (status == PGRES_COMMAND_OK)
-                    count += QByteArray(api.PQcmdTuples(res)).toLongLong();
-                else if (status != PGRES_PIPELINE_ABORTED && ok) {
-                    failed(res);
-                    ok = false;
-                }
-                api.PQclear(res);
-                while ((res = api.PQgetResult(m_conn)) != nullptr) api.PQclear(res);
-            }
-            if (lastErrorKind() == ErrorKind::ConnectionLost) break;
-            for (PGresult *res = api.PQgetResult(m_conn); res; res = api.PQgetResult(m_conn)) {
-                const bool sync = api.PQresultStatus(res) == PGRES_PIPELINE_SYNC;
-                api.PQclear(res);
-                if (sync) break;
-            }
-            if (ok) ran += sent - plainSent;
-        }
-        if (api.PQexitPipelineMode(m_conn) != 1 && ok) {
-            failed(nullptr);
-            ok = false;
-        }
-        // A row refused as it was made fails the run (the rows sent before
-        // it are answered first).
-        refusedMade = ok && refused;
-        if (ok && refused) {
-            if (nulRefused)
-                setError(NulInTextError, nulMessage());
-            else
-                setError(1, refusedRowMessage());
-            ok = false;
-        }
-        return ok;
-    }
-
     // The name of the statement kept prepared for the text in this session,
     // prepared now when it is new; empty when it could not be prepared (the
     // error is set).
     QByteArray preparedName(const QByteArray &text, int params)
     {
-        if (const QByteArray known = keptName(text); !known.isEmpty()) return known;
-        const QByteArray name = newKeptName();
+        if (const QByteArray known = m_statements.keptName(text); !known.isEmpty()) return known;
+        const QByteArray name = m_statements.newKeptName();
         settle();
         ++m_roundTrips;
         PGresult *res = pq().PQprepare(m_conn, name.constData(), text.constData(), params, nullptr);
@@ -1296,104 +643,8 @@ private:
         if (!ok) failed(res);
         pq().PQclear(res);
         if (!ok) return QByteArray();
-        keep(text, name);
+        m_statements.keep(text, name);
         return name;
-    }
-
-    // The name of the statement kept for the text (marked as used now);
-    // empty when none is kept.
-    QByteArray keptName(const QByteArray &text)
-    {
-        const auto known = m_prepared.find(text);
-        if (known == m_prepared.end()) return QByteArray();
-        known->used = ++m_uses;
-        return known->name;
-    }
-
-    // The name a text that takes bound values runs under: the one it is
-    // kept under; a new one, to prepare it under now (`prepareNow`), when it
-    // comes again; none the first time, when it runs unnamed. A text of
-    // values written into it mostly comes once: preparing it would only
-    // cost the server a named statement to let go of later, and the kept
-    // statements that do come again their room.
-    QByteArray nameToRun(const QByteArray &text, bool &prepareNow)
-    {
-        prepareNow = false;
-        if (QByteArray known = keptName(text); !known.isEmpty()) return known;
-        if (!seenBefore(text)) return QByteArray();
-        prepareNow = true;
-        return newKeptName();
-    }
-
-    // Whether the text came lately, by its hash (it is marked as come now).
-    // The hashes of the last SeenTexts texts at least are at hand: a text
-    // that comes again only after many others is taken for new.
-    bool seenBefore(const QByteArray &text)
-    {
-        const size_t hash = qHash(text);
-        if (m_seen.contains(hash) || m_seenBefore.contains(hash)) return true;
-        markSeen(hash);
-        return false;
-    }
-    void markSeen(size_t hash)
-    {
-        if (m_seen.size() >= SeenTexts) {
-            m_seenBefore = std::move(m_seen);
-            m_seen.clear();
-        }
-        m_seen.insert(hash);
-    }
-
-    // A name no statement of the session had; room made for one more kept
-    // statement by letting go of the one unused longest.
-    QByteArray newKeptName()
-    {
-        if (m_prepared.size() >= KeptStatements) {
-            auto oldest = m_prepared.begin();
-            for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
-                if (it->used < oldest->used) oldest = it;
-            m_released.push_back(oldest->name);
-            markSeen(qHash(oldest.key()));
-            m_prepared.erase(oldest);
-        }
-        return "pelvarine_" + QByteArray::number(++m_named);
-    }
-
-    void keep(const QByteArray &text, const QByteArray &name)
-    {
-        m_prepared.insert(text, Kept{name, ++m_uses});
-        ++m_preparedCount;
-    }
-
-    // The kept statement of the text is let go (the server still holds it
-    // until it is released).
-    // A text let go of came again before: it is prepared again at its next
-    // run (as one let go of for want of room, see newKeptName).
-    void letGo(const QByteArray &text)
-    {
-        const auto known = m_prepared.find(text);
-        if (known == m_prepared.end()) return;
-        m_released.push_back(known->name);
-        markSeen(qHash(known.key()));
-        m_prepared.erase(known);
-    }
-
-    void letAllGo()
-    {
-        for (auto it = m_prepared.cbegin(); it != m_prepared.cend(); ++it) {
-            m_released.push_back(it->name);
-            markSeen(qHash(it.key()));
-        }
-        m_prepared.clear();
-    }
-
-    // A new session: the server holds none of them.
-    void forgetKept()
-    {
-        for (auto it = m_prepared.cbegin(); it != m_prepared.cend(); ++it) markSeen(qHash(it.key()));
-        m_prepared.clear();
-        m_released.clear();
-        m_named = 0;
     }
 
     // Runs the statement in one round trip, in a pipeline: the statements
@@ -1410,15 +661,15 @@ private:
         ++m_roundTrips;
         int releases = 0;
         bool sent = true;
-        if (!m_inTransaction && !m_released.empty()) {
-            for (const QByteArray &name : m_released) {
+        if (!m_inTransaction && !m_statements.released().empty()) {
+            for (const QByteArray &name : m_statements.released()) {
                 const QByteArray sql = "DEALLOCATE " + name;
                 sent = sent
                        && api.PQsendQueryParams(m_conn, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
                 ++releases;
             }
             sent = sent && api.PQpipelineSync(m_conn) == 1;
-            m_released.clear();
+            m_statements.released().clear();
         }
         const int ahead = sendAhead(sent);
         const auto send = [&](const char *statement) {
@@ -1474,7 +725,7 @@ private:
                 }
                 if (part == 0) {
                     if (status == PGRES_COMMAND_OK)
-                        keep(text, keptAs);
+                        m_statements.keep(text, keptAs);
                     else {
                         answer = res;
                         continue;
@@ -1702,156 +953,6 @@ private:
         return ok;
     }
 
-    // In a pipeline: sends the BEGIN not sent yet and the statements held
-    // back for the next one; how many answers they owe.
-    int sendAhead(bool &sent)
-    {
-        const LibPq &api = pq();
-        int count = 0;
-        m_aheadPrepared.clear();
-        m_aheadOut.clear();
-        m_aheadOwner.clear();
-        if (m_beginPending) {
-            sent = sent && api.PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-            m_aheadPrepared.emplace_back();
-            m_aheadOut.push_back(nullptr);
-            m_aheadOwner.push_back(NoOwner);
-            ++count;
-        }
-        m_beginPending = false;
-        // One set of bound values for them all, each statement's values
-        // in the room of the one before (it has gone into the send buffer).
-        BoundValues bound(0);
-        for (const Unsent &u : m_unsent) {
-            bound.resize(static_cast<size_t>(u.params.size()));
-            for (int i = 0; i < u.params.size(); ++i) bound.set(static_cast<size_t>(i), u.params[i]);
-            const int n = static_cast<int>(u.params.size());
-            if (u.prepare) {
-                sent = sent && api.PQsendPrepare(m_conn, u.kept.constData(), u.text.constData(), n, nullptr) == 1;
-                m_aheadPrepared.emplace_back(u.text, u.kept);
-                m_aheadOut.push_back(nullptr);
-                m_aheadOwner.push_back(u.owner);
-                ++count;
-            }
-            m_aheadPrepared.emplace_back();
-            m_aheadOut.push_back(u.out);
-            m_aheadOwner.push_back(u.owner);
-            sent = sent
-                   && (u.kept.isEmpty() ? api.PQsendQueryParams(m_conn, u.text.constData(), n, nullptr,
-                                                                bound.pointers(), bound.lengths(), bound.formats(), 0)
-                                        : api.PQsendQueryPrepared(m_conn, u.kept.constData(), n, bound.pointers(),
-                                                                  bound.lengths(), bound.formats(), 0))
-                          == 1;
-            ++count;
-        }
-        m_unsent.clear();
-        m_unsentStatements = 0;
-        return count;
-    }
-
-    // Reads the answers of what went ahead: the first failure, or null.
-    // The statements prepared among them are kept once the server answers
-    // their preparation.
-    PGresult *readAhead(int count)
-    {
-        const LibPq &api = pq();
-        PGresult *failure = nullptr;
-        std::vector<std::pair<QByteArray, QByteArray>> prepared = std::move(m_aheadPrepared);
-        m_aheadPrepared.clear();
-        std::vector<Recordset *> outs = std::move(m_aheadOut);
-        m_aheadOut.clear();
-        std::vector<int> owners = std::move(m_aheadOwner);
-        m_aheadOwner.clear();
-        for (int i = 0; i < count; ++i) {
-            PGresult *res = api.PQgetResult(m_conn);
-            while (PGresult *more = api.PQgetResult(m_conn)) api.PQclear(more);
-            const ExecStatusType status = res ? api.PQresultStatus(res) : PGRES_FATAL_ERROR;
-            if (static_cast<size_t>(i) < prepared.size() && !prepared[static_cast<size_t>(i)].second.isEmpty()
-                && status == PGRES_COMMAND_OK)
-                keep(prepared[static_cast<size_t>(i)].first, prepared[static_cast<size_t>(i)].second);
-            Recordset *out = static_cast<size_t>(i) < outs.size() ? outs[static_cast<size_t>(i)] : nullptr;
-            if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && res) {
-                failure = res;
-                // A held row or write failed: the failure is its own,
-                // whatever statement it went with.
-                const int owner = static_cast<size_t>(i) < owners.size() ? owners[static_cast<size_t>(i)] : NoOwner;
-                if (owner != NoOwner && m_heldFailure.owner == NoOwner) {
-                    const char *primary = api.PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
-                    m_heldFailure = {owner, QString::fromUtf8(primary ? primary : api.PQerrorMessage(m_conn)).trimmed(),
-                                     kindOf(api.PQresultErrorField(res, PG_DIAG_SQLSTATE))};
-                }
-            } else if (out && !failure && status == PGRES_TUPLES_OK)
-                fill(res, *out); // takes the answer
-            else
-                api.PQclear(res);
-        }
-        return failure;
-    }
-
-    // Takes (and drops) the answer of the statement sent unawaited, waiting
-    // for it when the server is still at it: the connection then takes a
-    // statement again.
-    void settle()
-    {
-        if (!m_unawaited) return;
-        m_unawaited = false;
-        while (PGresult *res = pq().PQgetResult(m_conn)) pq().PQclear(res);
-    }
-
-    int enterPipeline()
-    {
-        settle();
-        return pq().PQenterPipelineMode(m_conn);
-    }
-
-    // Sends what waits to go ahead on its own (before a statement that
-    // cannot take it along); false, the transaction failed, when it failed.
-    bool sendUnsent()
-    {
-        if (m_unsent.empty()) return true;
-        const LibPq &api = pq();
-        if (enterPipeline() != 1) {
-            failed(nullptr);
-            return false;
-        }
-        ++m_roundTrips;
-        bool sent = true;
-        const int ahead = sendAhead(sent);
-        sent = sent && api.PQpipelineSync(m_conn) == 1;
-        PGresult *failure = nullptr;
-        if (sent) {
-            failure = readAhead(ahead);
-            for (PGresult *res = api.PQgetResult(m_conn); res; res = api.PQgetResult(m_conn)) {
-                const bool sync = api.PQresultStatus(res) == PGRES_PIPELINE_SYNC;
-                api.PQclear(res);
-                if (sync) break;
-            }
-        }
-        const bool left = api.PQexitPipelineMode(m_conn) == 1;
-        if (sent && left && !failure) return true;
-        failed(failure);
-        api.PQclear(failure);
-        m_failed = true;
-        m_failedText = lastError();
-        m_failedKind = lastErrorKind();
-        return false;
-    }
-
-    // Sends the BEGIN of a transaction none of whose statements ran yet, on
-    // its own.
-    bool beginNow()
-    {
-        if (!m_beginPending) return true;
-        m_beginPending = false;
-        settle();
-        ++m_roundTrips;
-        PGresult *r = pq().PQexec(m_conn, "BEGIN");
-        const bool ok = r && pq().PQresultStatus(r) == PGRES_COMMAND_OK;
-        if (!ok) failed(r);
-        pq().PQclear(r);
-        return ok;
-    }
-
     // The server's text of a statement, made once for each text: the same
     // statements come again and again. Those of many texts (values written
     // into them) are let go now and then.
@@ -1909,7 +1010,7 @@ private:
         endTransactionState();
         m_unawaited = false; // the new session owes no answer
         pq().PQreset(m_conn);
-        forgetKept(); // a new session knows none of them
+        m_statements.forgetKept(); // a new session knows none of them
         if (pq().PQstatus(m_conn) != CONNECTION_OK) {
             const QString again = QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed();
             setError(1, again.isEmpty() ? cause : again, ErrorKind::ConnectionLost);
@@ -2009,7 +1110,7 @@ private:
         // A read of a list over bound values is planned for them each run.
         const bool kept = n > 0 && statement.keptWhenBound && !(FreshPlans::on() && statement.read);
         bool prepareNow = false;
-        const QByteArray name = kept ? nameToRun(text, prepareNow) : QByteArray();
+        const QByteArray name = kept ? m_statements.nameToRun(text, prepareNow) : QByteArray();
         PGresult *res = nullptr;
         // A read inside an all-or-nothing transaction on a database that may
         // hold a text the server cannot give back goes under a savepoint of
@@ -2019,7 +1120,8 @@ private:
         const bool guardRead =
             m_inTransaction && m_allOrNothing && StartsWithWord(text, "SELECT") && AsksForCharacters(textEncoding());
         m_readTakenBack = false;
-        if (guardRead || prepareNow || m_beginPending || !m_unsent.empty() || (!m_inTransaction && !m_released.empty()))
+        if (guardRead || prepareNow || m_beginPending || !m_unsent.empty()
+            || (!m_inTransaction && !m_statements.released().empty()))
             res = runPipelined(text, name, prepareNow, n, bound, guardRead);
         else {
             settle();
@@ -2041,7 +1143,7 @@ private:
                                   && KeptPlanOutdated(pq().PQresultErrorField(res, PG_DIAG_SQLSTATE));
             pq().PQclear(res);
             if (outdated) {
-                letGo(text);
+                m_statements.letGo(text);
                 if (!m_inTransaction) return runOnce(sql, params);
                 if (guarded) {
                     plain("ROLLBACK TO SAVEPOINT pelvarine_statement");
@@ -2062,194 +1164,18 @@ private:
             return nullptr;
         }
         if (guarded) plain("RELEASE SAVEPOINT pelvarine_statement");
-        if (statement.changesSchema) letAllGo();
+        if (statement.changesSchema) m_statements.letAllGo();
         return res;
     }
 
-    // What the server gives back of each character: each goes as a text of
-    // its own (see eachApart), so that a refused one leaves the others
-    // answered, all in one round trip (runs of a bounded size). Asked on the
-    // question's session; while that cannot be opened, on this one, where
-    // each goes under a savepoint inside a transaction. Yes: it came back as
-    // it went; No: the server refused it on the way in (22P05, 22021) or
-    // out, or gave back another text; Unknown: it could not be asked.
-    enum class Held { Yes, No, Unknown };
-    std::vector<Held> serverHolds(const std::vector<char32_t> &characters)
-    {
-        std::vector<Held> held(characters.size(), Held::Unknown);
-        std::vector<QByteArray> sent;
-        sent.reserve(characters.size());
-        for (const char32_t c : characters) sent.push_back(Utf8Of(c));
-        const LibPq &api = pq();
-        const auto answer = [&](size_t i, const PGresult *res) {
-            const ExecStatusType status = res ? api.PQresultStatus(res) : PGRES_FATAL_ERROR;
-            if (status == PGRES_TUPLES_OK) {
-                const bool same =
-                    api.PQntuples(res) == 1 && !api.PQgetisnull(res, 0, 0)
-                    && QByteArray::fromRawData(api.PQgetvalue(res, 0, 0), api.PQgetlength(res, 0, 0)) == sent[i];
-                held[i] = same ? Held::Yes : Held::No;
-            } else if (res && kindOf(api.PQresultErrorField(res, PG_DIAG_SQLSTATE)) == ErrorKind::TextNotHeld) {
-                held[i] = Held::No;
-            }
-        };
-        if (PGconn *probe = textProbe()) {
-            const bool broken = !eachApart(probe, false, "SELECT $1::text", sent, 0, 0, answer);
-            if (!broken && api.PQstatus(probe) == CONNECTION_OK) return held;
-            // A session that broke is opened again when next asked; the
-            // characters are asked on this one now.
-            api.PQfinish(probe);
-            m_textProbe = nullptr;
-            held.assign(characters.size(), Held::Unknown);
-        }
-        // On this session: not inside a transaction that failed or was lost
-        // (its action fails anyway), nor while it owes an answer elsewhere.
-        if (!m_conn || m_transactionLost || m_failed || api.PQstatus(m_conn) != CONNECTION_OK) return held;
-        // The statements held back go first: a question comes between them
-        // and the next statement.
-        if (!m_unsent.empty() && !sendUnsent()) return held;
-        settle();
-        // A transaction whose BEGIN has not gone yet has run nothing: the
-        // questions go ahead of it.
-        const bool inTransaction = m_inTransaction && !m_beginPending;
-        if (!eachApart(m_conn, inTransaction, "SELECT $1::text", sent, 0, 0, answer)) {
-            failed(nullptr);
-            if (m_inTransaction && m_allOrNothing) {
-                m_failed = true;
-                m_failedText = lastError();
-                m_failedKind = lastErrorKind();
-            }
-            held.assign(characters.size(), Held::Unknown);
-        }
-        return held;
-    }
+    // The character-set handling: what the server is asked about the characters
+    // of texts, on the question's session, and the reads of texts it cannot give
+    // back in UTF-8.
+#include "platform/PostgresCharacters.inc"
 
-    // Runs the statement (one value, sent in `format`, the answer in
-    // `resultFormat`) once for each of the values, each on its own, so that
-    // one the server refuses leaves the others answered: each followed by a
-    // sync and, inside a transaction (`inTransaction`), under a savepoint
-    // rolled back to after it, so that no refusal fails the transaction.
-    // In runs of a bounded size, one round trip each. answer(i, result)
-    // takes value i's result (null when it did not run). False when the
-    // connection broke (the answers not taken are not given).
-    bool eachApart(PGconn *conn, bool inTransaction, const char *sql, const std::vector<QByteArray> &values, int format,
-                   int resultFormat, const std::function<void(size_t, const PGresult *)> &answer)
-    {
-        constexpr size_t Run = 500;
-        const LibPq &api = pq();
-        const auto send = [&](const char *statement) {
-            return api.PQsendQueryParams(conn, statement, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-        };
-        // The first result of a statement, the rest of its answer dropped.
-        const auto take = [&] {
-            PGresult *res = api.PQgetResult(conn);
-            while (PGresult *more = api.PQgetResult(conn)) api.PQclear(more);
-            return res;
-        };
-        const auto synced = [&] {
-            PGresult *sync = api.PQgetResult(conn);
-            const bool ok = sync && api.PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-            api.PQclear(sync);
-            return ok;
-        };
-        bool broken = api.PQenterPipelineMode(conn) != 1;
-        for (size_t at = 0; !broken && at < values.size(); at += Run) {
-            const size_t end = std::min(values.size(), at + Run);
-            for (size_t i = at; i < end && !broken; ++i) {
-                const char *value[] = {values[i].constData()};
-                const int length[] = {static_cast<int>(values[i].size())};
-                const int formats[] = {format};
-                if (inTransaction) broken = !send("SAVEPOINT pelvarine_each");
-                broken = broken
-                         || api.PQsendQueryParams(conn, sql, 1, nullptr, value, length, formats, resultFormat) != 1
-                         || api.PQpipelineSync(conn) != 1;
-                if (inTransaction)
-                    broken = broken || !send("ROLLBACK TO SAVEPOINT pelvarine_each")
-                             || !send("RELEASE SAVEPOINT pelvarine_each");
-            }
-            if (inTransaction) broken = broken || api.PQpipelineSync(conn) != 1;
-            ++m_roundTrips;
-            for (size_t i = at; i < end && !broken; ++i) {
-                if (inTransaction) api.PQclear(take());
-                PGresult *res = take();
-                answer(i, res);
-                api.PQclear(res);
-                broken = !synced();
-                if (inTransaction && !broken) {
-                    api.PQclear(take());
-                    api.PQclear(take());
-                }
-            }
-            if (inTransaction && !broken) broken = !synced();
-            broken = broken || api.PQstatus(conn) != CONNECTION_OK;
-        }
-        return api.PQexitPipelineMode(conn) == 1 && !broken;
-    }
-
-    // The UTF-8 bytes of one character, written out by hand: the general
-    // decoders take a leading U+FEFF for a byte order mark and drop it.
-    static QByteArray Utf8Of(char32_t c)
-    {
-        QByteArray utf8;
-        if (c < 0x800) {
-            utf8 += char(0xC0 | (c >> 6));
-        } else {
-            if (c < 0x10000) {
-                utf8 += char(0xE0 | (c >> 12));
-            } else {
-                utf8 += char(0xF0 | (c >> 18));
-                utf8 += char(0x80 | ((c >> 12) & 0x3F));
-            }
-            utf8 += char(0x80 | ((c >> 6) & 0x3F));
-        }
-        utf8 += char(0x80 | (c & 0x3F));
-        return utf8;
-    }
-
-    // The session the characters are asked on, opened ahead when this one
-    // opens (see openTextProbeAhead) or now; nullptr when it cannot be
-    // opened. One that could not be opened is not tried again for a while
-    // (textQuestionRetry), unless this session opens anew.
-    PGconn *textProbe()
-    {
-        if (m_probeAhead.valid()) m_textProbe = m_probeAhead.get();
-        if (!m_textProbe) {
-            const auto now = std::chrono::steady_clock::now();
-            if (m_probeFailed && now - m_probeFailedAt < textQuestionRetry()) return nullptr;
-            m_textProbe = openTextProbe();
-        }
-        m_probeFailed = !m_textProbe;
-        if (m_probeFailed) m_probeFailedAt = std::chrono::steady_clock::now();
-        return m_textProbe;
-    }
-    // A session for the characters' questions, named for what it does in
-    // the server's list of sessions; nullptr when it did not open.
-    PGconn *openTextProbe() const
-    {
-        PGconn *probe = connect("pelvarine text question");
-        if (probe && pq().PQstatus(probe) == CONNECTION_OK) {
-            pq().PQsetNoticeProcessor(
-                probe, [](void *, const char *) {}, nullptr);
-            return probe;
-        }
-        if (probe) pq().PQfinish(probe);
-        return nullptr;
-    }
-    // The first save with a text beyond ASCII would wait for the question's
-    // session to open: on a database whose set the server is asked about,
-    // it opens on a thread of its own as soon as this session has opened.
-    void openTextProbeAhead()
-    {
-        if (m_textProbe || m_probeAhead.valid() || !AsksForCharacters(textEncoding())) return;
-        m_probeAhead = std::async(std::launch::async, [this] { return openTextProbe(); });
-    }
-    void forgetCharacters()
-    {
-        m_heldCharacters.clear();
-        if (m_probeAhead.valid()) m_textProbe = m_probeAhead.get();
-        if (m_textProbe) pq().PQfinish(m_textProbe);
-        m_textProbe = nullptr;
-        m_probeFailed = false;
-    }
+    // The pipeline: statements held back to go with the next one, reads sent
+    // together and rows sent one after another without waiting.
+#include "platform/PostgresPipeline.inc"
 
     ConnectionSpec m_spec;
     PGconn *m_conn = nullptr;
@@ -2318,26 +1244,9 @@ private:
         m_failedKind = ErrorKind::None;
     }
     qint64 m_citextOid = 0;
-    // The statements kept prepared in this session, by their server text.
-    // At most KeptStatements: a new one lets go of the one unused longest.
-    // Those let go are released on the server at the next run outside a
-    // transaction.
-    struct Kept {
-        QByteArray name;
-        quint64 used = 0;
-    };
-    static constexpr qsizetype KeptStatements = 256;
-    QHash<QByteArray, Kept> m_prepared;
-    // The texts seen lately, by their hashes (see seenBefore): the last ones,
-    // and those before them.
-    static constexpr qsizetype SeenTexts = 2 * KeptStatements;
-    QSet<size_t> m_seen, m_seenBefore;
+    PostgresStatements m_statements;               // the statements kept prepared in this session
     QHash<QString, ServerStatement> m_serverTexts; // see serverStatement
     BoundValues m_bound;                           // the values of the statement runOnce sends, their room kept
-    std::vector<QByteArray> m_released;
-    quint64 m_uses = 0;
-    quint64 m_named = 0;
-    quint64 m_preparedCount = 0;
     quint64 m_roundTrips = 0;
 };
 
