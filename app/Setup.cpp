@@ -30,9 +30,18 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #ifdef PELVARINE_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -66,6 +75,34 @@ QString BuiltInMessage(const QString &key, const QStringList &parameters)
                                               MivoCommon::TextList::fromItems(parameters));
     }
     return key;
+}
+
+// The files a set-up makes in its folder, each first under its unfinished
+// name (below) and put in place under its own at the end, the settings file
+// last: a folder holds an installation once it holds its settings file.
+const char *const SettingsName = "pelvarine.ini";
+const char *const DictionaryName = "dictionary.sqlite";
+const char *const MainName = "main.sqlite";
+const QString Unfinished = QStringLiteral(".unfinished");
+// The embedded engine's own files beside a database file.
+const QStringList EngineSuffixes = {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                    QStringLiteral("-shm")};
+
+// On the server, the table that marks a main database whose set-up has not
+// finished, with the folder of its settings file: made with the tables, in
+// their transaction, and dropped once the settings file is in place.
+const char *const UnfinishedMark = "MivoSetUpUnfinished";
+
+// A step of the set-up that a test cuts it off at, as a power failure or a
+// kill would: with PELVARINE_SETUP_STOP_AT naming the step, the set-up says
+// so on standard error and waits there until it is ended.
+void StopPoint(const char *step)
+{
+    static const QByteArray wanted = qgetenv("PELVARINE_SETUP_STOP_AT");
+    if (wanted.isEmpty() || wanted != step) return;
+    std::fprintf(stderr, "pelvarine-setup: stopped at %s\n", step);
+    std::fflush(stderr);
+    for (;;) ::pause();
 }
 
 // The server's character sets in which it makes no collation of ICU, the
@@ -305,12 +342,23 @@ bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *err
             return false;
         }
     }
+    // On the server, the mark of a set-up not finished yet, with the folder
+    // of its settings file (Install drops it once that file is in place).
+    if (conn.engine() == Db::Engine::Postgres
+        && (!conn.execute(QStringLiteral("CREATE TABLE %1 (Folder TEXT NOT NULL)").arg(QLatin1String(UnfinishedMark)))
+            || !conn.execute(QStringLiteral("INSERT INTO %1 (Folder) VALUES (?)").arg(QLatin1String(UnfinishedMark)),
+                             {options.folder}))) {
+        const QString cause = conn.lastError();
+        conn.rollback();
+        return Fail(error, cause);
+    }
     // Stamped with what it was made from: its first start need not compare
     // its tables with the declared ones.
     if (!MivoDataBase::StoreSchemaStamp(conn, MivoDataBase::DeclaredSchemaStamp(), error)) {
         conn.rollback();
         return false;
     }
+    StopPoint("tables");
     if (!conn.commit()) return Fail(error, conn.lastError());
     return true;
 }
@@ -366,47 +414,177 @@ bool WriteSettingsFile(const QString &path, const Options &options)
     return f.write(text) == text.size();
 }
 
-QString ExistingInstallation(const Options &options)
+namespace {
+
+// Why a file could not be made: the folder not writable, or the system's reason.
+QString SystemReason(int number)
 {
-    const QString folder = QFileInfo(options.folder).absoluteFilePath();
-    if (QFileInfo::exists(folder) && !QFileInfo(folder).isDir())
-        return folder + QStringLiteral(" is a file, not a folder.");
-    QStringList files{QStringLiteral("pelvarine.ini"), QStringLiteral("dictionary.sqlite")};
-    if (!options.server) files << QStringLiteral("main.sqlite");
-    for (const QString &name : files) {
-        const QString path = folder + u'/' + name;
-        if (QFileInfo::exists(path))
-            return path + QStringLiteral(" exists already: the folder holds an installation. Choose a new folder.");
-    }
-    if (!options.server) return QString();
-    // A database on the server that already holds the program's tables.
-    auto conn = Db::Connection::create(ServerConnectionSpec(options, options.catalog));
-    if (!conn->open()) return QString(); // missing: it is made later
-    for (const QString &table : conn->tableNames()) {
-        if (table.compare(QStringLiteral("MivoTableName"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("The database %1 on %2 holds an installation already. Choose another database name.")
-                .arg(options.catalog, options.host);
-    }
-    return QString();
+    if (number == EACCES || number == EPERM || number == EROFS)
+        return BuiltInMessage(QStringLiteral("SetUpFolderNotWritable"),
+                              {QString::fromLocal8Bit(std::strerror(number))});
+    return QString::fromLocal8Bit(std::strerror(number));
 }
+
+QString CannotCreate(const QString &path, const QString &reason)
+{
+    return BuiltInMessage(QStringLiteral("SetUpCannotCreate"), {path, reason});
+}
+
+// A database file the engine could not write: its failure, with what of the
+// system stops files from growing (the engine's words name neither): a
+// file-size limit the set-up runs under, a full disk.
+QString CannotWrite(const QString &path, const QString &failure)
+{
+    QStringList causes{failure};
+    rlimit size{};
+    if (::getrlimit(RLIMIT_FSIZE, &size) == 0 && size.rlim_cur != RLIM_INFINITY)
+        causes << BuiltInMessage(QStringLiteral("SetUpFileSizeLimit"), {QString::number(size.rlim_cur)});
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &disk) == 0
+        && quint64(disk.f_bavail) * disk.f_frsize < (quint64(1) << 20))
+        causes << BuiltInMessage(QStringLiteral("SetUpDiskFull"), {});
+    return CannotCreate(path, causes.join(QStringLiteral("; ")));
+}
+
+// Makes the folder with the ones above it that are missing, each noted in
+// made (the deepest first); false with the folder and the system's reason.
+bool MakeFolders(const QString &folder, QStringList *made, QString *error)
+{
+    QStringList missing;
+    for (QString f = folder; !QFileInfo::exists(f);) {
+        missing.prepend(f);
+        const QString above = QFileInfo(f).absolutePath();
+        if (above == f) break;
+        f = above;
+    }
+    for (const QString &f : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(f).constData(), 0777) != 0) {
+            const int number = errno;
+            return Fail(error, BuiltInMessage(QStringLiteral("SetUpFolderNotMade"), {folder, SystemReason(number)}));
+        }
+        made->prepend(f);
+    }
+    return true;
+}
+
+// What a folder and server database hold of an installation: why a set-up
+// cannot go into them, or what an unfinished set-up left there for this one
+// to replace.
+struct Found {
+    QString refused;
+    QStringList leftovers;           // the files, to be removed first
+    bool unfinishedOnServer = false; // the main database's tables, to be dropped
+    QString described;               // the unfinished set-up, for its message
+};
+
+Found LookAtInstallation(const Options &options)
+{
+    Found found;
+    const QString folder = QFileInfo(options.folder).absoluteFilePath();
+    if (QFileInfo::exists(folder) && !QFileInfo(folder).isDir()) {
+        found.refused = folder + QStringLiteral(" is a file, not a folder.");
+        return found;
+    }
+    const QString settings = folder + u'/' + QLatin1String(SettingsName);
+    if (QFileInfo::exists(settings)) {
+        found.refused =
+            settings + QStringLiteral(" exists already: the folder holds an installation. Choose a new folder.");
+        return found;
+    }
+    // No settings file: what a set-up left under the unfinished names is its
+    // own, and so are the files it put in place under their own names once
+    // it had written its settings file under the unfinished one. Anything
+    // else of those names was there before, and stays.
+    const bool settingsBegun = QFileInfo::exists(settings + Unfinished);
+    for (const char *name : {SettingsName, MainName, DictionaryName}) {
+        const QString path = folder + u'/' + QLatin1String(name);
+        for (const QString &suffix : EngineSuffixes) {
+            if (QFileInfo::exists(path + Unfinished + suffix)) found.leftovers << path + Unfinished + suffix;
+            if (name == SettingsName || !QFileInfo::exists(path + suffix)) continue;
+            if (settingsBegun)
+                found.leftovers << path + suffix;
+            else if (suffix.isEmpty() && (name == DictionaryName || !options.server)) {
+                found.refused = BuiltInMessage(QStringLiteral("SetUpFileWithoutSettings"), {path, settings});
+                return found;
+            }
+        }
+    }
+    if (options.server) {
+        // A database on the server that holds the program's tables: an
+        // installation, unless its set-up has not finished (the mark is
+        // there and the folder it names holds no settings file).
+        auto conn = Db::Connection::create(ServerConnectionSpec(options, options.catalog));
+        if (conn->open()) { // missing: it is made later
+            QSet<QString> tables;
+            for (const QString &table : conn->tableNames()) tables.insert(table.toLower());
+            if (tables.contains(QStringLiteral("mivotablename"))) {
+                Db::Recordset rs;
+                const bool marked =
+                    tables.contains(QString::fromLatin1(UnfinishedMark).toLower())
+                    && conn->query(QStringLiteral("SELECT Folder FROM ") + QLatin1String(UnfinishedMark), rs)
+                    && !rs.eof() && !QFileInfo::exists(rs.value(0).toString() + u'/' + QLatin1String(SettingsName));
+                if (!marked) {
+                    found.refused =
+                        QStringLiteral("The database %1 on %2 holds an installation already. Choose another "
+                                       "database name.")
+                            .arg(options.catalog, options.host);
+                    return found;
+                }
+                found.unfinishedOnServer = true;
+            }
+        }
+    }
+    QStringList left;
+    for (const QString &path : std::as_const(found.leftovers)) left << QFileInfo(path).fileName();
+    if (found.unfinishedOnServer)
+        left << BuiltInMessage(QStringLiteral("SetUpUnfinishedTables"), {options.catalog, options.host});
+    if (!left.isEmpty())
+        found.described =
+            BuiltInMessage(QStringLiteral("SetUpUnfinishedReplaced"), {folder, left.join(QStringLiteral(", "))});
+    return found;
+}
+
+// Drops the tables an unfinished set-up made in a server database: those
+// the program declares and its mark; others stay.
+bool DropUnfinishedTables(Db::Connection &conn, QString *error)
+{
+    if (!App::RegisterSubsystems()) return Fail(error, App::RegistrationFailures().join(QStringLiteral("\n")));
+    QSet<QString> own{QString::fromLatin1(UnfinishedMark).toLower(), QStringLiteral("mivotablename")};
+    for (const MivoDataBase::TableDecl &t : MivoDataBase::RegisteredTables()) own.insert(t.name.toLower());
+    if (!conn.beginTransaction()) return Fail(error, conn.lastError());
+    for (const QString &table : conn.tableNames()) {
+        if (own.contains(table.toLower())
+            && !conn.execute(QStringLiteral("DROP TABLE IF EXISTS ") + table + QStringLiteral(" CASCADE"))) {
+            const QString cause = conn.lastError();
+            conn.rollback();
+            return Fail(error, cause);
+        }
+    }
+    if (!conn.commit()) return Fail(error, conn.lastError());
+    return true;
+}
+
+} // namespace
+
+QString ExistingInstallation(const Options &options) { return LookAtInstallation(options).refused; }
 
 namespace {
 
 // What a set-up makes in its folder, taken back unless it is kept: the
-// installation's files (and the embedded engine's files beside them) that
-// were not there before, then the folders it made, each when it is empty
-// by then. What was there before stays as it was.
+// installation's files under their own and their unfinished names (and the
+// embedded engine's files beside them) that were not there before, then the
+// folders it made, each when it is empty by then. What was there before
+// stays as it was.
 class MadeInFolder {
 public:
     explicit MadeInFolder(const QString &folder) : m_folder(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
     {
-        for (const QString &name :
-             {QStringLiteral("pelvarine.ini"), QStringLiteral("dictionary.sqlite"), QStringLiteral("main.sqlite")})
-            for (const QString &suffix :
-                 {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-                const QString path = m_folder + u'/' + name + suffix;
-                if (!QFileInfo::exists(path)) m_files << path;
-            }
+        for (const char *name : {SettingsName, DictionaryName, MainName})
+            for (const QString &unfinished : {QString(), Unfinished})
+                for (const QString &suffix : EngineSuffixes) {
+                    const QString path = m_folder + u'/' + QLatin1String(name) + unfinished + suffix;
+                    if (!QFileInfo::exists(path)) m_files << path;
+                }
     }
     MadeInFolder(const MadeInFolder &) = delete;
     MadeInFolder &operator=(const MadeInFolder &) = delete;
@@ -417,16 +595,7 @@ public:
         for (const QString &folder : std::as_const(m_folders)) QDir().rmdir(folder);
     }
     // Makes the folder, with the ones above it that are missing.
-    bool makeFolder()
-    {
-        for (QString folder = m_folder; !QFileInfo::exists(folder);) {
-            m_folders << folder;
-            const QString above = QFileInfo(folder).absolutePath();
-            if (above == folder) break;
-            folder = above;
-        }
-        return QDir().mkpath(m_folder);
-    }
+    bool makeFolder(QString *error) { return MakeFolders(m_folder, &m_folders, error); }
     void keep() { m_kept = true; }
 
 private:
@@ -435,10 +604,20 @@ private:
     bool m_kept = false;
 };
 
+// Puts a file made under its unfinished name in place.
+bool PutInPlace(const QString &path, QString *error)
+{
+    if (::rename(QFile::encodeName(path + Unfinished).constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    const int number = errno;
+    return Fail(error, CannotCreate(path, SystemReason(number)));
+}
+
 } // namespace
 
 bool Install(Options &options, QString *settingsPath, QString *error)
 {
+    options.replaced.clear();
     // A name the program could not open again, and an existing
     // installation, are refused before anything is touched. The name is
     // checked first: the server would find a database under a longer name's
@@ -448,38 +627,75 @@ bool Install(Options &options, QString *settingsPath, QString *error)
         const QString problem = Db::CatalogNameProblem(options.catalog);
         if (!problem.isEmpty()) return Fail(error, problem);
     }
-    const QString existing = ExistingInstallation(options);
-    if (!existing.isEmpty()) return Fail(error, existing);
+    const Found found = LookAtInstallation(options);
+    if (!found.refused.isEmpty()) return Fail(error, found.refused);
     if (options.adminName.trimmed().isEmpty()) return Fail(error, QStringLiteral("The administrator needs a name."));
+    // What an unfinished set-up left goes first.
+    for (const QString &path : found.leftovers)
+        if (QFile file(path); file.exists() && !file.remove())
+            return Fail(error, BuiltInMessage(QStringLiteral("SetUpCannotRemove"), {path, file.errorString()}));
+    options.replaced = found.described;
     // A set-up that fails from here on takes back what it made in the folder.
     MadeInFolder made(options.folder);
     // Only a folder made here gets owner-only permissions; an existing one keeps its own.
     if (!QFileInfo::exists(options.folder)) {
-        if (!made.makeFolder()) return Fail(error, QStringLiteral("Cannot create the folder ") + options.folder);
+        if (!made.makeFolder(error)) return false;
         QFile::setPermissions(options.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     options.folder = QFileInfo(options.folder).absoluteFilePath();
     if (options.adminPassword.isEmpty()) options.adminPassword = GeneratePassword();
-    if (!CreateDictionary(options.folder + QStringLiteral("/dictionary.sqlite"), error)) return false;
+    // The settings file first, under its unfinished name: the first file
+    // made tells whether the folder takes files, and its name marks the
+    // files put in place later as this set-up's.
+    const QString ini = options.folder + u'/' + QLatin1String(SettingsName);
+    const int settingsFile = ::open(QFile::encodeName(ini + Unfinished).constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (settingsFile < 0) {
+        const int number = errno;
+        return Fail(error, CannotCreate(ini + Unfinished, SystemReason(number)));
+    }
+    ::close(settingsFile);
+    if (!WriteSettingsFile(ini + Unfinished, options))
+        return Fail(error, CannotCreate(ini + Unfinished, QString::fromLocal8Bit(std::strerror(errno))));
+    const QString dictionary = options.folder + u'/' + QLatin1String(DictionaryName);
+    if (!CreateDictionary(dictionary + Unfinished, error))
+        return Fail(error, CannotWrite(dictionary + Unfinished, *error));
+    StopPoint("dictionary");
+    const QString main = options.folder + u'/' + QLatin1String(MainName);
     Db::ConnectionSpec spec;
     if (options.server) {
         if (!PrepareServerDatabase(options, error)) return false;
         spec = ServerConnectionSpec(options, options.catalog);
     } else {
-        spec.path = options.folder + QStringLiteral("/main.sqlite");
+        spec.path = main + Unfinished;
         spec.create = true;
     }
+    // The embedded file's failures name it.
+    const auto failed = [&] { return options.server ? false : Fail(error, CannotWrite(main + Unfinished, *error)); };
     auto conn = Db::Connection::create(spec);
-    if (!conn->open()) return Fail(error, conn->lastError());
+    if (!conn->open()) {
+        *error = conn->lastError();
+        return failed();
+    }
     if (options.server && !conn->execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")))
         return Fail(error, conn->lastError());
-    if (!CreateMainSchema(*conn, options, error)) return false;
+    if (found.unfinishedOnServer && !DropUnfinishedTables(*conn, error)) return false;
+    if (!CreateMainSchema(*conn, options, error)) return failed();
     // The planner's statistics of the new tables (advisory: no failure).
     MivoDataBase::RefreshStatistics(*conn);
-    const QString ini = options.folder + QStringLiteral("/pelvarine.ini");
-    if (!WriteSettingsFile(ini, options)) return Fail(error, QStringLiteral("Cannot write ") + ini);
+    if (!options.server) conn.reset();
+    StopPoint("main");
+    // Every file in place, the settings file last: the installation is whole.
+    if ((!options.server && !PutInPlace(main, error)) || !PutInPlace(dictionary, error)) return false;
+    StopPoint("files");
+    if (!PutInPlace(ini, error)) return false;
     made.keep();
     if (settingsPath) *settingsPath = ini;
+    StopPoint("settings");
+    // A mark that could not be dropped is harmless: the folder it names
+    // holds the settings file now, and a set-up that finds it refuses the
+    // database as an installation.
+    if (options.server) conn->execute(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(UnfinishedMark));
     return true;
 }
 

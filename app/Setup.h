@@ -18,6 +18,9 @@ struct Options {
     QString user, password;      // server login; empty: the client's own environment and password file
     QString adminName = QStringLiteral("admin");
     QString adminPassword; // empty: one is generated and reported once
+    // Set by Install: what an unfinished set-up had left in the folder or
+    // the server database, replaced by this one (empty when nothing).
+    QString replaced;
 };
 
 // Seeds that subsystems add to a new main database (first administrator, …),
@@ -79,7 +82,9 @@ int DictionaryStamp();
 bool RefreshDictionary(const QString &path, QString *error);
 // Registers every subsystem, then creates every registered table with its
 // MivoTableName row, the default properties and the seeds, on an open,
-// empty database. A refused registration is the error.
+// empty database. A refused registration is the error. On the server the
+// database is also marked unfinished, with options.folder (Install takes the
+// mark off once the settings file is in place).
 bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *error);
 // A connection to a database on the options' server with their login
 // ("postgres", the server's own, to make the installation's database). In
@@ -103,13 +108,19 @@ bool PrepareServerDatabase(const Options &options, QString *error);
 bool WriteSettingsFile(const QString &path, const Options &options);
 
 // Why the options name an installation that exists already (its settings
-// file, dictionary or main database, or a server database with the
-// program's tables); empty when they do not.
+// file; a dictionary or main database without one that no unfinished set-up
+// left; a server database with the program's tables that its set-up
+// finished); empty when they do not.
 QString ExistingInstallation(const Options &options);
 // Everything: databases, dictionary and settings file. Answers the settings
-// file's path. An existing installation is refused before anything changes;
-// a set-up that fails takes back the files and folders it made in the
-// folder (what was there before stays), so that it can run again.
+// file's path. An existing installation is refused before anything changes.
+// The files are made under unfinished names ("dictionary.sqlite.unfinished")
+// and put in place at the end, the settings file last; a server database is
+// marked unfinished until then. What a set-up cut off half-way left (files
+// of its own, the tables of a marked database) is replaced, and named in
+// options.replaced. A set-up that fails takes back the files and folders it
+// made in the folder (what was there before stays), so that it can run
+// again. A file that cannot be made is named with the cause.
 bool Install(Options &options, QString *settingsPath, QString *error);
 
 QString GeneratePassword();

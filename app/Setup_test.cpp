@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <latch>
@@ -40,7 +41,11 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <grp.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -990,6 +995,10 @@ TEST(SetupPasswords, GeneratedPasswordsAreLongAndDiffer)
     EXPECT_NE(a, b);
 }
 
+namespace {
+QString FolderState(const QString &folder);
+} // namespace
+
 TEST_P(SetupTest, AnExistingInstallationIsRefusedBeforeAnythingChanges)
 {
     Testing::Installation install(GetParam());
@@ -1018,6 +1027,19 @@ TEST_P(SetupTest, AnExistingInstallationIsRefusedBeforeAnythingChanges)
     Db::Recordset rs;
     ASSERT_TRUE(conn->query("SELECT Value FROM MivoProperty WHERE Name = 'DefaultLanguage'", rs));
     EXPECT_EQ(rs.value(0).toString(), "kept");
+
+    // Without its settings file (kept elsewhere, say), the folder's databases
+    // are still refused, named, and stay as they are: no unfinished set-up
+    // left them.
+    ASSERT_TRUE(QFile::rename(folder + "/pelvarine.ini", folder + "/elsewhere.ini"));
+    const QString kept = FolderState(folder);
+    error.clear();
+    EXPECT_FALSE(Setup::Install(again, &path, &error));
+    const QString named = folder + (GetParam() == Db::Engine::Sqlite ? "/main.sqlite" : "/dictionary.sqlite");
+    EXPECT_TRUE(error.contains(named + " exists already, but the folder holds no settings file"))
+        << error.toStdString();
+    EXPECT_EQ(FolderState(folder).toStdString(), kept.toStdString());
+    ASSERT_TRUE(QFile::rename(folder + "/elsewhere.ini", folder + "/pelvarine.ini"));
 
     if (GetParam() == Db::Engine::Postgres) {
         // The same server database from a new folder: refused, the folder never made.
@@ -1189,21 +1211,33 @@ QString FolderState(const QString &folder)
 struct ToolAnswer {
     int code = -1;
     QString told; // standard error
+    QString said; // standard output
 };
 
-// pelvarine-setup run with the arguments, the server's password in PGPASSWORD
-// (none when empty).
-ToolAnswer RunSetupTool(const QStringList &arguments, const QString &password)
+// Starts pelvarine-setup with the arguments, the server's password in
+// PGPASSWORD (none when empty), the variables added to its environment, and
+// what the child does to itself before the tool runs (its limits, its user).
+void StartSetupTool(QProcess &tool, const QStringList &arguments, const QString &password,
+                    const QList<QPair<QString, QString>> &extra = {}, const std::function<void()> &inChild = {})
 {
-    QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("PGPASSWORD");
     if (!password.isEmpty()) environment.insert("PGPASSWORD", password);
+    for (const auto &[name, value] : extra) environment.insert(name, value);
     tool.setProcessEnvironment(environment);
+    if (inChild) tool.setChildProcessModifier(inChild);
     tool.start(QCoreApplication::applicationDirPath() + "/pelvarine-setup", arguments);
-    if (!tool.waitForFinished(180000)) return {-1, "did not end"};
+}
+
+// pelvarine-setup run to its end (see StartSetupTool).
+ToolAnswer RunSetupTool(const QStringList &arguments, const QString &password,
+                        const QList<QPair<QString, QString>> &extra = {}, const std::function<void()> &inChild = {})
+{
+    QProcess tool;
+    StartSetupTool(tool, arguments, password, extra, inChild);
+    if (!tool.waitForFinished(180000)) return {-1, "did not end", {}};
     return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
-            QString::fromUtf8(tool.readAllStandardError())};
+            QString::fromUtf8(tool.readAllStandardError()), QString::fromUtf8(tool.readAllStandardOutput())};
 }
 
 } // namespace
@@ -1287,6 +1321,180 @@ TEST(SetupTool, AFailedSetUpLeavesTheFolderAsItWasAndTheCommandRunsAgainIntoIt)
                 EXPECT_TRUE(own.open(QIODevice::ReadOnly) && own.readAll() == "my notes");
             }
         }
+    }
+}
+
+// A set-up cut off half-way (killed where it stops on asking: its first
+// files made; the main database's tables made but not committed; the
+// database done but no file in place; the databases in place but not the
+// settings file) leaves no installation behind: the same command names what
+// it left, replaces it and installs, on either engine, and the folder's own
+// files stay. Cut off once the settings file is in place, the installation
+// is whole: refused from its folder and, on the server, from another folder.
+TEST(SetupTool, ASetUpCutOffHalfWayIsReplacedByTheSameCommand)
+{
+    if (Testing::PostgresConninfo().isEmpty()) GTEST_SKIP() << "no test server";
+    Testing::Installation shared(Db::Engine::Postgres);
+    ASSERT_TRUE(shared.ok()) << shared.error().toStdString();
+    auto admin = Db::Connection::create(Setup::ServerConnectionSpec(shared.options(), "postgres"));
+    ASSERT_TRUE(admin->open()) << admin->lastError().toStdString();
+    struct Case {
+        bool server;
+        const char *step;
+        bool whole; // the installation was whole when cut off
+    };
+    int number = 0;
+    for (const Case &c : {Case{false, "dictionary", false}, Case{false, "tables", false}, Case{false, "main", false},
+                          Case{false, "files", false}, Case{true, "dictionary", false}, Case{true, "tables", false},
+                          Case{true, "main", false}, Case{true, "files", false}, Case{true, "settings", true}}) {
+        SCOPED_TRACE(std::string(c.server ? "server, " : "embedded, ") + c.step);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/install";
+        ASSERT_TRUE(QDir().mkpath(folder + "/letters"));
+        QFile own(folder + "/notes.txt");
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly) && own.write("my notes") == 8);
+        own.close();
+        const QString catalog =
+            QStringLiteral("pelvarine_cut_%1_%2").arg(QCoreApplication::applicationPid()).arg(++number);
+        Setup::Options options = shared.options();
+        options.catalog = catalog;
+        QStringList arguments{"--folder", folder};
+        if (c.server)
+            arguments << "--server" << options.host + ':' + options.port << "--catalog" << catalog << "--user"
+                      << options.user;
+
+        QProcess cut;
+        cut.setReadChannel(QProcess::StandardError);
+        StartSetupTool(cut, arguments, {}, {{"PELVARINE_SETUP_STOP_AT", c.step}});
+        const QByteArray stopped = QByteArray("stopped at ") + c.step;
+        QByteArray told;
+        while (!told.contains(stopped) && cut.waitForReadyRead(180000)) told += cut.readAllStandardError();
+        ASSERT_TRUE(told.contains(stopped)) << told.toStdString();
+        cut.kill();
+        ASSERT_TRUE(cut.waitForFinished(180000));
+        EXPECT_EQ(QFileInfo::exists(folder + "/pelvarine.ini"), c.whole);
+
+        const ToolAnswer again = RunSetupTool(arguments, {});
+        if (c.whole) {
+            EXPECT_EQ(again.code, 1) << again.said.toStdString();
+            EXPECT_TRUE(again.told.contains("exists already")) << again.told.toStdString();
+            QTemporaryDir other;
+            const ToolAnswer elsewhere =
+                RunSetupTool(QStringList{"--folder", other.path() + "/new"} + arguments.mid(2), {});
+            EXPECT_EQ(elsewhere.code, 1);
+            EXPECT_TRUE(elsewhere.told.contains("holds an installation already")) << elsewhere.told.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(other.path() + "/new"));
+        } else {
+            EXPECT_EQ(again.code, 0) << again.told.toStdString();
+            EXPECT_TRUE(again.said.contains("A set-up into " + folder + " did not finish")) << again.said.toStdString();
+            EXPECT_TRUE(again.said.contains("pelvarine.ini.unfinished")) << again.said.toStdString();
+            const bool tablesLeft = c.server && std::string(c.step) != "dictionary" && std::string(c.step) != "tables";
+            EXPECT_EQ(again.said.contains("the tables in the database " + catalog), tablesLeft)
+                << again.said.toStdString();
+        }
+        QStringList expected{"dictionary.sqlite", "letters", "notes.txt", "pelvarine.ini"};
+        if (!c.server) expected.insert(2, "main.sqlite");
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+        ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+        EXPECT_EQ(own.readAll(), "my notes");
+        own.close();
+
+        // The installation the settings file names opens, its main database
+        // unmarked once its set-up is done, its dictionary up to date.
+        Db::ConnectionSpec embedded;
+        embedded.path = folder + "/main.sqlite";
+        auto main = Db::Connection::create(c.server ? Setup::ServerConnectionSpec(options, catalog) : embedded);
+        ASSERT_TRUE(main->open()) << main->lastError().toStdString();
+        Db::Recordset rs;
+        ASSERT_TRUE(main->query("SELECT COUNT(*) FROM MivoProperty WHERE Name = 'DefaultLanguage'", rs));
+        EXPECT_EQ(rs.value(0).toInt(), 1);
+        EXPECT_EQ(main->tableNames().contains("mivosetupunfinished", Qt::CaseInsensitive), c.whole);
+        main.reset();
+        Db::ConnectionSpec dictionary;
+        dictionary.path = folder + "/dictionary.sqlite";
+        auto texts = Db::Connection::create(dictionary);
+        ASSERT_TRUE(texts->open() && texts->query("PRAGMA user_version", rs));
+        EXPECT_EQ(rs.value(0).toInt(), Setup::DictionaryStamp());
+        if (c.server) {
+            EXPECT_TRUE(admin->execute("DROP DATABASE IF EXISTS " + Db::CatalogSql(catalog) + " WITH (FORCE)"));
+        }
+    }
+}
+
+// A file or folder the set-up cannot make is named with the cause: a folder
+// under a file, a folder the user may not write in, a file that reaches the
+// size limit the set-up runs under (the dictionary, and the main database
+// once the dictionary is made). Nothing of the set-up's own stays behind, and
+// the same command then installs into the folder.
+TEST(SetupTool, AFileItCannotMakeIsNamedWithTheCause)
+{
+    Testing::Installation made(Db::Engine::Sqlite);
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    const qint64 dictionarySize = QFileInfo(made.folder() + "/dictionary.sqlite").size();
+    const qint64 mainSize = QFileInfo(made.folder() + "/main.sqlite").size();
+    const rlim_t afterTheDictionary = rlim_t(dictionarySize + (64 << 10));
+    ASSERT_GT(mainSize, qint64(afterTheDictionary) + (64 << 10));
+    const QString notWritable = "the folder is not writable (" + QString::fromLocal8Bit(std::strerror(EACCES)) + ')';
+    const auto tooLarge = [](rlim_t limit) {
+        return QStringLiteral("the set-up runs under a file-size limit of %1 bytes").arg(limit);
+    };
+    const bool asRoot = geteuid() == 0;
+    struct Case {
+        const char *what;
+        QString under; // the folder's place below the temporary one
+        QString file;  // named in the message, in the folder (the folder itself when empty)
+        QString cause;
+        rlim_t sizeLimit = 0; // none when 0
+        bool readOnly = false;
+    };
+    for (const Case &c :
+         {Case{"a folder under a file", "plain/install", {}, QString::fromLocal8Bit(std::strerror(ENOTDIR))},
+          Case{"a folder the user cannot write in", "install", "pelvarine.ini.unfinished", notWritable, 0, true},
+          Case{"the dictionary at the size limit", "install", "dictionary.sqlite.unfinished",
+               tooLarge(rlim_t(dictionarySize / 2)), rlim_t(dictionarySize / 2)},
+          Case{"the main database at the size limit", "install", "main.sqlite.unfinished", tooLarge(afterTheDictionary),
+               afterTheDictionary}}) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + '/' + c.under;
+        if (c.under.startsWith("plain/")) {
+            QFile plain(dir.path() + "/plain");
+            ASSERT_TRUE(plain.open(QIODevice::WriteOnly) && plain.write("a file") == 6);
+        } else {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QFile own(folder + "/notes.txt");
+            ASSERT_TRUE(own.open(QIODevice::WriteOnly) && own.write("my notes") == 8);
+        }
+        // The user who may not write in the folder: "nobody" when the tests
+        // run as root (whom no permission stops), else the folder is read-only.
+        const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                              | QFileDevice::ExeOther;
+        if (c.readOnly) {
+            ASSERT_TRUE(QFile::setPermissions(dir.path(), everyone));
+            ASSERT_TRUE(QFile::setPermissions(folder, asRoot ? everyone : everyone & ~QFileDevice::WriteOwner));
+        }
+        const QString before = FolderState(dir.path());
+        const rlim_t limit = c.sizeLimit;
+        const bool asNobody = c.readOnly && asRoot;
+        const ToolAnswer failed = RunSetupTool({"--folder", folder}, {}, {}, [limit, asNobody] {
+            if (limit != 0) {
+                const rlimit size{limit, limit};
+                setrlimit(RLIMIT_FSIZE, &size);
+            }
+            if (asNobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(97);
+        });
+        EXPECT_EQ(failed.code, 1) << failed.told.toStdString();
+        const QString named =
+            c.file.isEmpty() ? "Cannot create the folder " + folder : "Cannot create " + folder + '/' + c.file;
+        EXPECT_TRUE(failed.told.contains(named + ": ")) << failed.told.toStdString();
+        EXPECT_TRUE(failed.told.contains(c.cause)) << failed.told.toStdString();
+        EXPECT_EQ(FolderState(dir.path()).toStdString(), before.toStdString());
+        if (c.file.isEmpty()) continue;
+        if (c.readOnly) { ASSERT_TRUE(QFile::setPermissions(folder, everyone | QFileDevice::WriteOwner)); }
+        const ToolAnswer again = RunSetupTool({"--folder", folder}, {});
+        EXPECT_EQ(again.code, 0) << again.told.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folder + "/pelvarine.ini"));
     }
 }
 

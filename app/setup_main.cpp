@@ -6,10 +6,15 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // A file that reaches the size limit the set-up runs under fails to be
+    // written, and the set-up names it and takes back what it made, rather
+    // than being ended by the system's signal.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine-setup"));
     QCommandLineParser parser;
@@ -68,6 +73,7 @@ int main(int argc, char *argv[])
         err << "pelvarine-setup: " << error << "\n";
         return 1;
     }
+    if (!options.replaced.isEmpty()) out << options.replaced << "\n";
     out << "Settings file: " << settings << "\n";
     out << "First administrator: " << options.adminName << "\n";
     if (generated)
