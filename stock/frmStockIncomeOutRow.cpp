@@ -757,8 +757,10 @@ bool frmStockIncomeOutRow::Accept()
         // The box is read again: a mouse click on OK leaves no box.
         Currency addition;
         const QString refused = TypedAddition(m_txtAdditionQuantity->text(), addition);
-        if (!refused.isEmpty())
-            return ShowRowMessages(this, {{refused, {}, QStringLiteral("txtAdditionQuantity")}}), false;
+        if (!refused.isEmpty()) {
+            ShowRowMessages(this, {{refused, {}, QStringLiteral("txtAdditionQuantity")}});
+            return false;
+        }
         return SaveChange(view.row, addition);
     }
     return SaveBlock(view.row, Lines());
