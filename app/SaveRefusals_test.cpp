@@ -137,11 +137,17 @@ TEST_P(Saves, EverySaveRefusesTheQuantitiesItsFormRefuses)
         std::function<bool(const QString &)> save;
         const char *empty, *text, *negative, *zero, *large;
     } saves[] = {
-        {"inspection", [](const QString &q) { return MivoIncoming::IncomeDoAction(Inspection(q)); }, "EnterDigitCount",
-         "EnterDigitCount", "QuantityGreaterThanZero", "QuantityGreaterThanZero", "QuantityTooLarge"},
+        // A service handed the value its form read: a text that is no
+        // number never reaches it (its box refuses it).
+        {"inspection",
+         [](const QString &q) {
+             const std::optional<Currency> value = Handed(q);
+             return value && MivoIncoming::IncomeDoAction(Inspection(*value));
+         },
+         nullptr, nullptr, "QuantityGreaterThanZero", "QuantityGreaterThanZero", "QuantityTooLarge"},
         {"inspection's lot",
          [](const QString &q) {
-             MivoIncoming::IncomeSaveInput in = Inspection(QStringLiteral("5"));
+             MivoIncoming::IncomeSaveInput in = Inspection(Currency::fromInt(5));
              in.lots = {LotOf(q)};
              return MivoIncoming::IncomeDoAction(in);
          },
@@ -154,8 +160,12 @@ TEST_P(Saves, EverySaveRefusesTheQuantitiesItsFormRefuses)
          },
          "EnterDigitQuantity", "EnterDigitQuantity", "QuantityGreaterThanZero", "QuantityGreaterThanZero",
          "QuantityTooLarge"},
-        {"stock issue", [](const QString &q) { return SaveIssue(StockRowOne(), Issue(q)); }, "EnterDigitQuantity",
-         "EnterDigitQuantity", "QuantityGreaterThanZero", "QuantityGreaterThanZero", "QuantityTooLarge"},
+        {"stock issue",
+         [](const QString &q) {
+             const std::optional<Currency> value = Handed(q);
+             return value && SaveIssue(StockRowOne(), Issue(*value));
+         },
+         nullptr, nullptr, "QuantityGreaterThanZero", "QuantityGreaterThanZero", "QuantityTooLarge"},
         {"stock block", [](const QString &q) { return SaveBlock(StockRowOne(), {NewBlockLine(q)}); }, nullptr,
          "EnterDigitQuantity", "QuantityGreaterThanZero", nullptr, "QuantityTooLarge"},
         {"booking", [](const QString &q) { return BookLines(1, {ManualLine(q)}).saved; }, nullptr, "EnterDigitQuantity",

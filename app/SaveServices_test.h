@@ -4,6 +4,8 @@
 // and quantity tests run them all. The rows each test writes are compared
 // through fingerprint, the number of rows of every registered table.
 
+#include "core/Numbers.h"
+#include "core/Values.h"
 #include "database/Schema.h"
 #include "incoming/save/IncomeSave.h"
 #include "invoices/InvoiceData.h"
@@ -19,6 +21,8 @@
 #include <QDate>
 #include <QStringList>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace SaveTesting {
@@ -102,7 +106,19 @@ inline QString Fingerprint(Db::Connection &conn)
 }
 
 // The inspection of 5 articles from the depot row, final, without lots.
-inline MivoIncoming::IncomeSaveInput Inspection(const QString &quantity)
+// What a form hands a service that takes the number its box read: the
+// amount; the largest one an amount keeps for a number beyond what it
+// reads; none for a text that is no number (the box refuses it).
+inline std::optional<Currency> Handed(const QString &text)
+{
+    if (!MivoCommon::IsProgramNumber(text)) return std::nullopt;
+    Currency value;
+    if (MivoCommon::ProgramCurrency(text, value)) return value;
+    const std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+    return Currency::fromRaw(text.trimmed().startsWith(u'-') ? -largest : largest);
+}
+
+inline MivoIncoming::IncomeSaveInput Inspection(Currency quantity)
 {
     MivoIncoming::IncomeSaveInput in;
     MivoIncoming::IncomeContext &c = in.context;
@@ -134,7 +150,7 @@ inline MivoInvoices::InvoiceData PurchaseInvoice(const QString &quantity)
 
 inline MivoStock::StockRow StockRowOne() { return StockTesting::ArticleStockRow(1); }
 
-inline MivoStock::IssueEntry Issue(const QString &quantity)
+inline MivoStock::IssueEntry Issue(Currency quantity)
 {
     MivoStock::IssueEntry entry;
     entry.quantity = quantity;
@@ -202,7 +218,7 @@ inline std::vector<Service> Services()
 {
     using namespace MivoStock;
     return {
-        {"inspection", [] { return MivoIncoming::IncomeDoAction(Inspection(QStringLiteral("5"))); }},
+        {"inspection", [] { return MivoIncoming::IncomeDoAction(Inspection(Currency::fromInt(5))); }},
         {"purchase invoice",
          [] {
              QString id;
@@ -218,8 +234,8 @@ inline std::vector<Service> Services()
              return MivoInvoices::SaveDelivery(1, id, QDate(2026, 3, 4), QStringLiteral("D-9"),
                                                {{QStringLiteral("200"), QString()}}, {});
          }},
-        {"stock issue", [] { return SaveIssue(StockRowOne(), Issue(QStringLiteral("5"))); }},
-        {"stock change", [] { return SaveChange(StockRowOne(), QStringLiteral("3")); }},
+        {"stock issue", [] { return SaveIssue(StockRowOne(), Issue(Currency::fromInt(5))); }},
+        {"stock change", [] { return SaveChange(StockRowOne(), Currency::fromInt(3)); }},
         {"stock block", [] { return SaveBlock(StockRowOne(), {NewBlockLine(QStringLiteral("4"))}); }},
         {"booking", [] { return BookLines(1, {ManualLine(QStringLiteral("5"))}).saved; }},
         {"move into the isolator", [] { return MoveIntoIsolator(QStringLiteral("3")); }},

@@ -103,7 +103,7 @@ TEST_P(TextFields, TheInspectionRefusesALotNumberItsFieldCannotHold)
 {
     for (const auto &[text, message] : Texts(100, QStringLiteral("LotNumber"), QStringLiteral("ArticleStore"))) {
         SCOPED_TRACE(std::to_string(text.size()) + " characters");
-        MivoIncoming::IncomeSaveInput in = Inspection(QStringLiteral("5"));
+        MivoIncoming::IncomeSaveInput in = Inspection(Currency::fromInt(5));
         QStringList lot(MivoIncoming::LotColumns);
         lot[MivoIncoming::LotKey] = QStringLiteral("1");
         lot[MivoIncoming::LotQuantity] = QStringLiteral("5");

@@ -87,7 +87,7 @@ IncomeSaveInput Inspection(int depotId, const SamplingModel &model)
     c.invoiceId = QStringLiteral("21");
     c.supplierId = QStringLiteral("31");
     c.depotId = QString::number(depotId);
-    c.quantity = QString::number(Lots * 10);
+    c.quantity = Currency::fromInt(Lots * 10);
     c.depotRestQuantity = c.depotTestQuantity = QString::number(Lots * 10);
     c.pricePerUnit = QStringLiteral("2.5");
     c.unitType = QStringLiteral("1");
@@ -121,7 +121,7 @@ IncomeSaveInput Inspection(int depotId, const SamplingModel &model)
             in.extraInfo << value;
         }
     }
-    in.acceptedQuantity = in.keptLotQuantity = c.quantity;
+    in.acceptedQuantity = in.keptLotQuantity = c.quantity.toString();
     in.rejectedQuantity = in.isolatedLotQuantity = QStringLiteral("0");
     for (int e = 1; e <= 5; ++e)
         in.supplierBefore << MivoIncoming::IncomeEvaluationRow{QString::number(100 + e), QStringLiteral("1"),

@@ -125,7 +125,7 @@ LotBooking Scan(int lot, int operation)
     LotBooking b;
     b.number = QStringLiteral("BL-%1").arg(lot);
     b.barcodeType = WholeLot;
-    b.count = QStringLiteral("1");
+    b.count = Currency::fromInt(1);
     b.productType = 8;
     b.productId = QStringLiteral("40");
     b.operationId = QString::number(operation);

@@ -261,9 +261,8 @@ bool IncomeLotPages::UpdateCheckCounts()
 {
     const IncomeContext context = m_context ? m_context() : IncomeContext();
     const SamplingCounts counts = m_sampling ? m_sampling() : SamplingCounts();
-    if (!MivoIncoming::UpdateCheckCounts(context.quantity, context.blockType, context.resultTestType, counts.defective,
-                                         counts.samples, m_figures))
-        return false;
+    MivoIncoming::UpdateCheckCounts(context.quantity, context.blockType, context.resultTestType, counts.defective,
+                                    counts.samples, m_figures);
     m_lblCheckCountNormal->setText(MivoCommon::ShownAmount(m_figures.keep));
     m_lblCheckCountStop->setText(MivoCommon::ShownAmount(m_figures.isolate));
     return true;

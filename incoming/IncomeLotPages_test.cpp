@@ -63,7 +63,7 @@ public:
         context.materialId = QStringLiteral("1");
         context.materialNumber = QStringLiteral("A-1");
         context.materialName = QStringLiteral("Bolt");
-        context.quantity = QStringLiteral("100");
+        context.quantity = Currency::fromInt(100);
         context.testRow = context.testCount = 1;
         context.barcodeLength = 6;
     }
@@ -172,7 +172,7 @@ TEST_P(LotPages, PartQuantitiesAreProposedAndSummedAlikeInGermanAndInC)
         SCOPED_TRACE(locale.name().toStdString());
         const Testing::ScopedLocale scoped(locale);
         LotHost *host = Show();
-        host->context.quantity = Testing::Local("13");
+        host->context.quantity = Currency::fromInt(13);
         host->sampling = {Currency::fromDouble(2.5), Currency::fromInt(20)};
         IncomeLotPages *pages = host->pages;
         ASSERT_TRUE(pages->PrepareLotPage());

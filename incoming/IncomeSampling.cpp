@@ -41,14 +41,6 @@ void Place(QWidget *page, QWidget *control, const char *name)
     control->show();
 }
 
-// The quantity typed on the quantity step; 0 when it is no number.
-Currency QuantityOf(const QString &text)
-{
-    Currency quantity;
-    if (!MivoCommon::NumericCurrency(text, quantity)) return Currency();
-    return quantity;
-}
-
 // The lot size shown on the set-up page: the quantity to the nearest whole
 // number (a half to the even one).
 qint32 WholeLotSize(Currency quantity)
@@ -129,7 +121,7 @@ bool IncomeSampling::LoadSamplingInfo()
 {
     try {
         const IncomeContext context = m_context ? m_context() : IncomeContext();
-        const Currency quantity = QuantityOf(context.quantity);
+        const Currency quantity = context.quantity;
         m_data->SetTestID(context.testId);
         m_data->SetMaterialID(context.materialId);
         m_data->SetMaterialType(context.materialType);

@@ -83,7 +83,7 @@ protected:
         context.supplierId = "4";
         context.testId = "1";
         context.testType = 6;
-        context.quantity = "40";
+        context.quantity = Currency::fromInt(40);
         host = std::make_unique<QWidget>();
         host->resize(1000, 700);
         sampling = new IncomeSampling(host.get(), [this] { return context; });
@@ -175,19 +175,15 @@ TEST_P(SamplingSteps, SetUpLoadedOnEveryEntryWithoutPreliminaryStep)
     // What the earlier steps chose is read again at every entry.
     ASSERT_TRUE(flow.Back());
     struct Case {
-        const char *quantity;
         Currency handed;
         qint32 lotSize;
-    } cases[] = {{"12.5", Currency::fromDouble(12.5), 12},
-                 {"13.5", Currency::fromDouble(13.5), 14},
-                 {"abc", Currency(), 0},
-                 {"", Currency(), 0}};
+    } cases[] = {{Currency::fromDouble(12.5), 12}, {Currency::fromDouble(13.5), 14}, {Currency(), 0}};
     for (const Case &c : cases) {
-        context.quantity = c.quantity;
+        context.quantity = c.handed;
         EXPECT_EQ(Next(), "");
         ASSERT_EQ(Step(), 5);
-        EXPECT_EQ(data->Quantity(), c.handed) << c.quantity;
-        EXPECT_EQ(sampling->SamplingInfo()->LotSize(), c.lotSize) << c.quantity;
+        EXPECT_EQ(data->Quantity(), c.handed) << c.handed.toString().toStdString();
+        EXPECT_EQ(sampling->SamplingInfo()->LotSize(), c.lotSize) << c.handed.toString().toStdString();
         ASSERT_TRUE(flow.Back());
     }
     EXPECT_TRUE(presenter->boxes.empty());

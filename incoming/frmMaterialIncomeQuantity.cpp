@@ -31,6 +31,27 @@ namespace MivoIncoming {
 using namespace Parts;
 using Platform::FlexGrid;
 
+namespace {
+
+// The quantity typed, read once by the typed reader of the person's locale:
+// "EnterDigitCount" for a text that is no number ("1.000" where a comma is
+// the decimal separator), "QuantityTooLarge", "QuantityGreaterThanZero";
+// "" when taken, its value then in quantity.
+QString TypedQuantity(const QString &text, Currency &quantity)
+{
+    return MivoCommon::QuantityRefusal(text, QStringLiteral("EnterDigitCount"), quantity);
+}
+
+// A depot row's quantity as the person reads it (the text as it came when
+// it is no number).
+QString ShownDepotQuantity(const QString &text)
+{
+    Currency value;
+    return MivoCommon::ProgramCurrency(text.trimmed(), value) ? MivoCommon::ShownAmount(value) : text;
+}
+
+} // namespace
+
 QWidget *frmMaterialIncome::BuildQuantityPage()
 {
     auto *page = new QWidget(this);
@@ -212,9 +233,9 @@ bool frmMaterialIncome::LoadDepotQuantity()
 
 void frmMaterialIncome::ShowDepot(const DepotQuantity &depot)
 {
-    m_txtInvoiceQuantity->setText(depot.totalQuantity);
-    m_txtRestQuantity->setText(depot.quantity);
-    m_txtQuantity->setText(depot.quantity);
+    m_txtInvoiceQuantity->setText(ShownDepotQuantity(depot.totalQuantity));
+    m_txtRestQuantity->setText(ShownDepotQuantity(depot.quantity));
+    m_txtQuantity->setText(ShownDepotQuantity(depot.quantity));
 }
 
 void frmMaterialIncome::QuantityValidate() { QuantityWithoutInvoice(); }
@@ -224,16 +245,25 @@ bool frmMaterialIncome::QuantityWithoutInvoice()
     if (!m_invoiceId.isEmpty()) return true;
     // Without an invoice the typed quantity stands for the whole delivery.
     const QString quantity = m_txtQuantity->text();
+    Currency value;
+    const bool read = TypedQuantity(quantity, value).isEmpty();
     m_depot = DepotQuantity();
     m_depot.invoiceRowId.clear();
     m_depot.pricePerUnit = QStringLiteral("0");
-    m_depot.totalQuantity = m_depot.restQuantity = m_depot.testQuantity = m_depot.quantity = quantity;
+    m_depot.totalQuantity = m_depot.restQuantity = m_depot.testQuantity = m_depot.quantity =
+        read ? value.toString() : QString();
     m_txtInvoiceQuantity->setText(quantity);
     m_txtRestQuantity->setText(quantity);
     return true;
 }
 
-QStringList frmMaterialIncome::CheckQuantity() const { return IncomeQuantityFindings(Context()); }
+QStringList frmMaterialIncome::CheckQuantity() const
+{
+    // The box is read again here: a mouse click on Next leaves no box.
+    Currency quantity;
+    if (const QString refused = TypedQuantity(m_txtQuantity->text(), quantity); !refused.isEmpty()) return {refused};
+    return IncomeQuantityFindings(Context());
+}
 
 QStringList frmMaterialIncome::CheckTest() const
 {
@@ -278,7 +308,9 @@ IncomeContext frmMaterialIncome::Context() const
     c.supplierLinkId = m_supplier.rowId;
     c.manufacturerLinkId = m_manufacturer.rowId;
     c.depotId = m_depot.depotId.isEmpty() ? QStringLiteral("0") : m_depot.depotId;
-    c.quantity = m_txtQuantity->text();
+    // What the box holds as the typed reader reads it (0 when it refuses
+    // it: CheckQuantity stops the wizard first).
+    TypedQuantity(m_txtQuantity->text(), c.quantity);
     c.depotRestQuantity = m_depot.restQuantity;
     c.depotTestQuantity = m_depot.testQuantity;
     c.pricePerUnit = m_depot.pricePerUnit;

@@ -52,7 +52,7 @@ TEST_P(WizardSave, BlockedBeforeTheSamplingSavesFromTheGrids)
     c.materialType = 1;
     c.materialId = QStringLiteral("11");
     c.supplierId = QStringLiteral("31");
-    c.quantity = QStringLiteral("10");
+    c.quantity = Currency::fromInt(10);
     c.testId = QStringLiteral("71");
     c.testRow = 1;
     c.testCount = 2;
@@ -95,7 +95,7 @@ TEST_P(WizardSave, RefusedChecksWriteNothing)
     IncomeWizardPieces pieces;
     pieces.context.materialType = 1;
     pieces.context.materialId = QStringLiteral("11");
-    pieces.context.quantity = QStringLiteral("10");
+    pieces.context.quantity = Currency::fromInt(10);
     pieces.context.visitedSteps = {1, 2, 3, 4, 12};
     pieces.lots = &lots;
     pieces.acceptedQuantity = QStringLiteral("10");

@@ -41,6 +41,8 @@
 #include "tests/TestTables.h"
 #include "tests/frmTest.h"
 #include "testing/LocalNumbers.h"
+#include "testing/ScopedLocale.h"
+#include "testing/TypedNumberCases.h"
 #include "testing/TableFixture.h"
 #include "testing/WorkAreaFit.h"
 #include "testing/UserInput.h"
@@ -479,7 +481,7 @@ TEST_P(IncomeWizard, InvoiceMaterialSupplierQuantityAndBlock)
     context = wizard->Context();
     EXPECT_EQ(context.blockType, 2);
     EXPECT_EQ(context.blockText, "Wet cartons");
-    EXPECT_EQ(context.quantity, "50");
+    EXPECT_EQ(context.quantity, Currency::fromInt(50));
     EXPECT_TRUE(MivoIncoming::IsIncomeFinal(context));
     Picture(w, "type1-step10");
     EXPECT_TRUE(Boxes().isEmpty());
@@ -947,6 +949,59 @@ TEST_P(IncomeWizard, SupplierNotFixedForTheMaterialBlocks)
 // and a main sampling of 4 pieces, walked from the menu with keys: the
 // set-up, the preliminary sampling, the sampling rejected by two pieces out
 // of range, and the chart of the measured lengths.
+// The quantity of a delivery without an invoice is read the way the desktop
+// writes numbers. A text that is no number there ("1.000" on a German
+// desktop, once taken as 1 and leading to a sampling that could never
+// decide) is refused on the quantity step with the box's own message when
+// Next is clicked at once, and the wizard stays there; "12,5" goes on to
+// the sampling as 12.5.
+TEST_P(IncomeWizard, TheQuantityIsReadTheWayTheDesktopWritesNumbers)
+{
+    Data();
+    insertRow("Article", 7, From, Open, "Number, Name, ObligatoryInvoice, TestPriority1", {"A-7", "Bolt", false, 3});
+    insertRow("MaterialSupplier", 42, From, Open,
+              "MaterialID, MaterialType, SupplierID, SupplierNumber, SupplierLocked, TestID", {7, 1, 1, "SN-7", 2, 2});
+    insertRow("Test", 2, From, Open, "Number, Name, TestType", {"T-2", "Dimensions", 6});
+    SamplingStep(12, 2, 4, 2);
+    insertRow("Criteria", 21, From, Open, "Number, Name, CriteriaType, ValueFrom, ValueTo, DefaultValue",
+              {"L", "Length", 1, "10", "20", "15"});
+    insertRow("TestCriteria", 31, From, Open, "TestID, CriteriaID, TestCriteriaBlockType, OrderRow", {2, 21, 2, 1});
+
+    QWidget *w = OpenWizard("WareIncomeArticles");
+    ASSERT_NE(w, nullptr);
+    w->resize(1100, 650);
+    Type(w, "txtMaterial", "A-7");
+    Click(w, "cmdNext");
+    Type(w, "txtSupplier", "S-1");
+    QTest::mouseClick(w->findChild<QRadioButton *>("optSupplierNumber0"), Qt::LeftButton);
+    Click(w, "cmdNext");
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 4) << Boxes().join('|').toStdString();
+    w->activateWindow();
+    Boxes();
+    for (const Testing::UnreadableNumber &c : Testing::UnreadableNumbers) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(c.locale))};
+        Type(w, "txtQuantity", QString::fromLatin1(c.typed), false);
+        Click(w, "cmdNext");
+        EXPECT_EQ(Step(w), 4);
+        const QStringList shown = Boxes();
+        ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+        EXPECT_TRUE(Holds(shown[0], {"EnterDigitCount"})) << shown[0].toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), w->findChild<QLineEdit *>("txtQuantity"));
+        EXPECT_EQ(Box(w, "txtQuantity"), c.typed);
+    }
+    const Testing::ScopedLocale german{QLocale(QStringLiteral("de_DE"))};
+    Type(w, "txtQuantity", "12,5", false);
+    Click(w, "cmdNext");
+    ASSERT_EQ(Step(w), 5) << Boxes().join('|').toStdString();
+    EXPECT_EQ(Wizard(w)->Context().quantity, Currency::fromDouble(12.5));
+    EXPECT_EQ(Wizard(w)->Sampling()->SamplingData()->Quantity(), Currency::fromDouble(12.5));
+    EXPECT_EQ(Wizard(w)->Sampling()->SamplingInfo()->LotSize(), 12);
+    EXPECT_EQ(Box(w, "txtInvoiceQuantity"), "12,5");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ArticleIncome"), QStringList{"0"}) << "nothing stored on the way";
+}
+
 TEST_P(IncomeWizard, SamplingStepsFromTheMenu)
 {
     Data();

@@ -16,6 +16,7 @@
 #include "core/DayTexts.h"
 #include "testing/LocalNumbers.h"
 #include "testing/ScopedLocale.h"
+#include "testing/TypedNumberCases.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -570,6 +571,62 @@ TEST_P(LotOperationForm, EnterInTheNumberLooksItUpAndTheCountIsNamedAsCaptioned)
     EXPECT_TRUE(boxTexts()[0].contains("how many pieces")) << boxTexts()[0].toStdString();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ProductLotOperation"), QStringList({"0"}));
     shoot(form, "lot_operation_enter.png");
+}
+
+// The count of pieces is read the way the desktop writes numbers. A text that
+// is no number there ("1.000" on a German desktop, once booked as 1 piece)
+// is refused with the count's own message when Process is clicked at once,
+// the focus kept in the count, and nothing is booked; a fraction is refused
+// as no whole number; "4" is booked as 4 pieces.
+TEST_P(LotOperationForm, TheCountIsReadTheWayTheDesktopWritesNumbers)
+{
+    frmLotOperation *form = prepared();
+    ASSERT_NE(form, nullptr);
+    form->show();
+    QApplication::setActiveWindow(form->window());
+    auto *number = form->findChild<QLineEdit *>("txtNumber");
+    QTest::mouseClick(number, Qt::LeftButton);
+    QTest::keyClicks(number, "L-1");
+    QTest::keyClick(number, Qt::Key_Tab);
+    auto *count = form->findChild<QLineEdit *>("txtCount");
+    struct Case {
+        const char *locale, *typed;
+        const char *told; // a part of the message; nullptr: booked
+    };
+    std::vector<Case> cases;
+    for (const Testing::UnreadableNumber &n : Testing::UnreadableNumbers)
+        cases.push_back({n.locale, n.typed, "how many pieces"});
+    cases.push_back({"de_DE", "12,5", "whole number"});
+    cases.push_back({"de_DE", "4", nullptr});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(c.locale))};
+        QTest::mouseClick(count, Qt::LeftButton);
+        QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(count, Qt::Key_Backspace);
+        QTest::keyClicks(count, c.typed);
+        presenter->boxes.clear();
+        QTest::mouseClick(form->findChild<QPushButton *>("cmdProcessLot"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (c.told) {
+            ASSERT_EQ(boxTexts().size(), 1) << boxTexts().join('|').toStdString();
+            EXPECT_TRUE(boxTexts()[0].contains(c.told)) << boxTexts()[0].toStdString();
+            EXPECT_EQ(form->window()->focusWidget(), count);
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM ProductLotOperation"), QStringList({"0"}));
+        } else {
+            EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join('|').toStdString();
+            EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"1"}));
+            // Half a bolt a piece: 2 bolts taken for 4 pieces.
+            const Testing::ScopedLocale read{QLocale::c()};
+            Currency taken;
+            for (const QString &q : rows("SELECT Quantity" + current("ProductLotMaterial"))) {
+                Currency value;
+                ASSERT_TRUE(Currency::parse(q, value)) << q.toStdString();
+                taken = taken + value;
+            }
+            EXPECT_EQ(taken, Currency::fromInt(2));
+        }
+    }
 }
 
 // The store dates of the workplace's stock and of a row picked by its

@@ -6,6 +6,7 @@
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
+#include "core/Values.h"
 #include "database/Connections.h"
 #include "database/Scalars.h"
 #include "fillers/GridLoaders.h"
@@ -275,7 +276,11 @@ frmLotOperation::frmLotOperation(QWidget *parent) : RecordForm(parent)
             [this] { ChooseProductionMaterial(MivoCommon::GetComboID(m_cboMachineTool, -1)); });
     connect(m_cmdChangeExtraInfo, &QPushButton::clicked, this, [this] { ChangeExtraInfo(2); });
     connect(m_flexExtraInfo, &Platform::FlexGrid::DblClick, this, [this] { ChangeExtraInfo(4); });
-    connect(m_cmdProcessLot, &QPushButton::clicked, this, [this] { ProcessLot(); });
+    // Process clicked: the kept boxes first (a count typed and not left is
+    // refused with its box's message, once).
+    connect(m_cmdProcessLot, &QPushButton::clicked, this, [this] {
+        if (AcceptBoxes()) ProcessLot();
+    });
     connect(m_flexLot, &Platform::FlexGrid::SelChange, this, [this] { MivoCommon::SelectFlexRow(*m_flexLot, 9); });
     connect(m_cmdAddNewMaterial, &QPushButton::clicked, this,
             [this] { AddProductionMaterial(MivoCommon::GetComboID(m_cboMaterialType, -1)); });
@@ -293,6 +298,13 @@ frmLotOperation::frmLotOperation(QWidget *parent) : RecordForm(parent)
     connect(m_txtNumber, &QLineEdit::returnPressed, this, [this] { NumberEntered(); });
     KeepBox(m_txtNumber, {},
             [this] { return !m_chkNumberAuto->isChecked() || m_txtNumber->text().isEmpty() || ProcessLot(); });
+    // The count is refused when left and at Process as its booking refuses it.
+    KeepBox(m_txtCount, [this]() -> MivoForms::RowMessages {
+        std::optional<Currency> count;
+        const QString key = TypedCount(count);
+        if (key.isEmpty()) return {};
+        return {{key, {}, m_txtCount->objectName()}};
+    });
     KeepBox(m_txtMaterial, {},
             [this] { return FindProductionMaterialByBarcode(MivoCommon::GetComboID(m_cboMaterialType, -1)); });
     KeepBox(m_txtMachineTool, {},
@@ -849,7 +861,7 @@ LotBooking frmLotOperation::Booking() const
     LotBooking b;
     b.number = m_txtNumber->text();
     b.barcodeType = MivoCommon::GetComboID(m_cboBarcodeType, -1);
-    b.count = m_txtCount->text();
+    TypedCount(b.count);
     b.productType = MivoCommon::GetComboID(m_cboProductType, -1);
     b.productId = Key(m_txtProduct);
     b.operationId = Key(m_txtOperation);
@@ -867,6 +879,20 @@ LotBooking frmLotOperation::Booking() const
         b.extraInfo << cells;
     }
     return b;
+}
+
+QString frmLotOperation::TypedCount(std::optional<Currency> &count) const
+{
+    count.reset();
+    const QString text = m_txtCount->text();
+    if (text.trimmed().isEmpty()) return QString();
+    Currency value;
+    // "1.000" where a comma is the decimal separator is no number here.
+    if (const QString key = MivoCommon::QuantityRefusal(text, QStringLiteral("EnterProcessedCount"), value);
+        !key.isEmpty())
+        return key;
+    count = value;
+    return ProcessedCountRefusal(count);
 }
 
 void frmLotOperation::NumberEntered()
@@ -904,7 +930,17 @@ bool frmLotOperation::ProcessLot()
             MivoQuality::LotInfo found;
             MivoQuality::GetLotNextOperation(m_txtNumber->text(), MivoCommon::GetComboID(m_cboBarcodeType, -1), found,
                                              MivoQuality::ProductionFilter, true);
-            if (found.Found()) m_txtCount->setText(found.rest);
+            Currency rest;
+            if (found.Found() && MivoCommon::ProgramCurrency(found.rest.trimmed(), rest))
+                m_txtCount->setText(MivoCommon::ShownAmount(rest));
+        }
+        // The count typed is read again here: a click on Process leaves no
+        // box. An empty one is named by the booking, in its order.
+        std::optional<Currency> typed;
+        if (const QString refused = TypedCount(typed); !refused.isEmpty()) {
+            Progress(0);
+            MivoForms::ShowRowMessages(this, {{refused, {}, m_txtCount->objectName()}});
+            return false;
         }
         const LotBooking booking = Booking();
         // A number booked here already is booked again only when the user says so.
@@ -927,10 +963,12 @@ bool frmLotOperation::ProcessLot()
             const int r = m_flexLot->Rows();
             m_flexLot->SetRows(r + 1);
             const QStringList cells = {m_cboBarcodeType->currentText(), m_foundLot.lotId,
-                                       QString::number(booking.barcodeType), booking.number, booking.count};
+                                       QString::number(booking.barcodeType), booking.number,
+                                       MivoCommon::ShownAmount(booking.count.value_or(Currency()))};
             for (int c = 0; c < cells.size(); ++c) m_flexLot->SetTextMatrix(r, c, cells[c]);
             MivoForms::TellSaved(QStringLiteral("LotOperationBooked"),
-                                 {booking.number, m_txtOperation->text().trimmed(), booking.count});
+                                 {booking.number, m_txtOperation->text().trimmed(),
+                                  MivoCommon::ShownAmount(booking.count.value_or(Currency()))});
         }
         // After a booking that passed its checks the stock shown is read
         // again, whether it was saved or not.

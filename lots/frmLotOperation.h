@@ -103,6 +103,10 @@ public:
     // (every refusal told); false when the booking was refused or failed
     // (told), true when booked or booking again was declined.
     bool ProcessLot();
+    // The count typed, read by the typed reader of the person's locale into
+    // count (none for an empty box): the message key that refuses it, ""
+    // when taken.
+    QString TypedCount(std::optional<Currency> &count) const;
     // Enter in the number: with Auto it is processed as when left; else it
     // is looked up, a number Process would refuse is told and kept for
     // correcting, and one that may pass moves on to the count (to Process

@@ -431,7 +431,7 @@ TEST_P(ProductControlForms, ALotControlledWithADecimalCommaStoresWhatItStoresUnd
             const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(runs[i].locale))};
             MivoLots::LotBooking booking;
             booking.number = runs[i].lot;
-            booking.count = "10";
+            booking.count = Currency::fromInt(10);
             booking.productId = "40";
             booking.operationId = "1";
             booking.planRowId = "11";
@@ -495,7 +495,7 @@ TEST_P(ProductControlForms, BookedLotControlledSavedAndShown)
 {
     MivoLots::LotBooking booking;
     booking.number = "L-5";
-    booking.count = "10";
+    booking.count = Currency::fromInt(10);
     booking.productId = "40";
     booking.operationId = "1";
     booking.planRowId = "11";

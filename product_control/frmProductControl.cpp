@@ -76,7 +76,8 @@ frmProductControl::frmProductControl(QWidget *parent)
         c.materialType = MivoCommon::IsNumeric(m_lot.materialType) ? m_lot.materialType.toInt() : 0;
         c.materialId = m_lot.materialId;
         c.testId = m_testId;
-        c.quantity = m_txtRestQuantity->text();
+        // The lot's rest as its box shows it (0 when that reads as none).
+        if (!MivoCommon::NumericCurrency(m_txtRestQuantity->text(), c.quantity)) c.quantity = Currency();
         const QString kind = TestCell(TestKind);
         c.testType = MivoCommon::IsNumeric(kind) ? kind.toInt() : 1;
         return c;

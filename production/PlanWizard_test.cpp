@@ -12,6 +12,7 @@
 #include "shell/SaveNotice.h"
 #include "testing/LocalNumbers.h"
 #include "testing/ScopedLocale.h"
+#include "testing/TypedNumberCases.h"
 #include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
 
@@ -391,6 +392,56 @@ TEST_P(PlanWizard, ACellTypedAndNotLeftGoesWithOk)
     Testing::ClickOK(wizard);
     EXPECT_EQ(FormStack::Count(), 0) << shown().join(' ').toStdString();
     EXPECT_EQ(currentRows("OverTime", "PlanningTimes", "OperationID = 12"), QStringList({"20"}));
+}
+
+// The plan's hours are read the way the desktop writes numbers. A text that
+// is no number there ("1.000" in the work time on a German desktop, once
+// saved as 1 hour) is refused by its box with the box's message at OK
+// clicked with the mouse, the focus kept in the box, and no plan is saved;
+// "12,5" is saved as 12.5 hours.
+TEST_P(PlanWizard, TheHoursAreReadTheWayTheDesktopWritesNumbers)
+{
+    const auto retype = [](QLineEdit *box, const QString &text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        while (!box->text().isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    };
+    struct Case {
+        const char *box, *locale, *typed;
+        bool saved;
+    };
+    std::vector<Case> cases;
+    for (const char *name : {"txtWorkTime", "txtOverTime"})
+        for (const Testing::UnreadableNumber &n : Testing::UnreadableNumbers)
+            cases.push_back({name, n.locale, n.typed, false});
+    cases.push_back({"txtWorkTime", "de_DE", "12,5", true});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.locale + " " + c.typed);
+        const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(c.locale))};
+        frmPlaning *wizard = open();
+        ASSERT_NE(wizard, nullptr);
+        plan(wizard, "P-40", "4");
+        for (const char *next : {"2", "3", "4"}) {
+            click(wizard, "cmdNext");
+            ASSERT_EQ(page(wizard), next) << shown().join(' ').toStdString();
+        }
+        wizard->activateWindow();
+        QLineEdit *typed = box(wizard, c.box);
+        retype(typed, QString::fromLatin1(c.typed));
+        shown();
+        Testing::ClickOK(wizard);
+        if (c.saved) {
+            EXPECT_EQ(FormStack::Count(), 0) << shown().join(' ').toStdString();
+            EXPECT_EQ(currentRows("WorkTime, OverTime", "Planning"), QStringList({"12.5|0"}));
+            continue;
+        }
+        EXPECT_EQ(shown(), QStringList({"EnterDigit"}));
+        ASSERT_EQ(FormStack::Count(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), typed);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM Planning"), QStringList({"0"}));
+        closeForm(wizard);
+    }
 }
 
 // Page 4 says why an operation's employees show as 0: a period without

@@ -56,6 +56,17 @@ const PlanGridSpec Grids[4] = {
 
 QString Cell(const FlexGrid *grid, int row, int column) { return grid->TextMatrix(row, column); }
 
+// A number the person typed (or read) in a box or cell, as the plan's save
+// takes it: the canonical text of what the typed reader of the person's
+// locale reads, "" for an empty text and for one it cannot read ("1.000"
+// where a comma is the decimal separator), which the wizard's boxes refuse
+// before the plan is saved.
+QString Handed(const QString &typed)
+{
+    Currency value;
+    return MivoCommon::NumericCurrency(typed.trimmed(), value) ? value.toString() : QString();
+}
+
 // Why a time row's employees show as 0: its operation has no employee time
 // (its hours are 0), or one employee has no hours in the plan's period (the
 // work calendar's hours and the overtime come to nothing, the employees
@@ -187,6 +198,19 @@ frmPlaning::frmPlaning(QWidget *parent)
     EditCellThrough(this, m_txtPlanQuantity, m_flexOrderRow, Planned, [this] { ClearPlanGrids(); });
     EditCellThrough(this, m_txtBlockQuantity, m_flexMaterials, BlockColumn, {});
     EditCellThrough(this, m_txtOverTime, m_flexTime, TimeOver, [this] { CalculateEmployees(0); });
+    // The plan's work time is a number of hours the plan's save takes: what
+    // the typed reader cannot read is refused with the cells' message, an
+    // hour count the save refuses with its own.
+    KeepBox(m_txtWorkTime, [this]() -> RowMessages {
+        const QString text = m_txtWorkTime->text().trimmed();
+        if (text.isEmpty()) return {};
+        if (!MivoCommon::IsNumeric(text)) return {{QStringLiteral("EnterDigit"), {}, m_txtWorkTime->objectName()}};
+        PlanData hours;
+        hours.workTime = Handed(text);
+        const QStringList keys = PlanTimeChecks(hours);
+        if (keys.isEmpty()) return {};
+        return {{keys.first(), {}, m_txtWorkTime->objectName()}};
+    });
     connect(m_cmdEliminate, &QPushButton::clicked, this, [this] { EliminateOrderRow(); });
     connect(m_cmdOverTimeToAll, &QPushButton::clicked, this, [this] { OverTimeToAll(); });
 
@@ -276,11 +300,12 @@ bool frmPlaning::LoadTimes()
     const bool read = m_needs.Load(NeedKind::Times, PlannedProducts(), needs, false);
     std::vector<QStringList> rows = TimeRows(needs);
     // The rows share their overtime: it and the work time are read once.
-    const QString workTime = m_txtWorkTime->text();
+    const QString workTime = Handed(m_txtWorkTime->text());
     std::optional<EmployeesOfHours> employees;
     for (QStringList &row : rows) {
-        if (!employees || employees->OverTime() != row[TimeOver]) employees.emplace(row[TimeOver], workTime);
-        row[TimeEmployees] = (*employees)(row[TimeWork]);
+        const QString overTime = Handed(row[TimeOver]);
+        if (!employees || employees->OverTime() != overTime) employees.emplace(overTime, workTime);
+        row[TimeEmployees] = (*employees)(Handed(row[TimeWork]));
     }
     FillGrid(m_flexTime, std::move(rows));
     ShowTimeHints();
@@ -291,19 +316,19 @@ void frmPlaning::CalculateEmployees(int row)
 {
     if (row == 0) row = m_flexTime->Row();
     if (!HasRow(m_flexTime, row)) return;
-    m_flexTime->SetTextMatrix(
-        row, TimeEmployees,
-        EmployeesNeeded(Cell(m_flexTime, row, TimeWork), Cell(m_flexTime, row, TimeOver), m_txtWorkTime->text()));
+    m_flexTime->SetTextMatrix(row, TimeEmployees,
+                              EmployeesNeeded(Handed(Cell(m_flexTime, row, TimeWork)),
+                                              Handed(Cell(m_flexTime, row, TimeOver)), Handed(m_txtWorkTime->text())));
     ShowTimeHints();
 }
 
 void frmPlaning::OverTimeToAll()
 {
     const QString overTime = m_txtOverTime->text();
-    const EmployeesOfHours employees(overTime, m_txtWorkTime->text());
+    const EmployeesOfHours employees(Handed(overTime), Handed(m_txtWorkTime->text()));
     for (int r = 1; r < m_flexTime->Rows(); ++r) {
         m_flexTime->SetTextMatrix(r, TimeOver, overTime);
-        m_flexTime->SetTextMatrix(r, TimeEmployees, employees(Cell(m_flexTime, r, TimeWork)));
+        m_flexTime->SetTextMatrix(r, TimeEmployees, employees(Handed(Cell(m_flexTime, r, TimeWork))));
     }
     ShowTimeHints();
 }
@@ -344,11 +369,11 @@ PlanData frmPlaning::Plan() const
     plan.number = m_txtNumber->text();
     plan.from = m_dtpFromDate->date();
     plan.to = m_dtpToDate->date();
-    plan.workTime = m_txtWorkTime->text();
-    plan.overTime = m_txtOverTime->text();
+    plan.workTime = Handed(m_txtWorkTime->text());
+    plan.overTime = Handed(m_txtOverTime->text());
     const FlexGrid *o = m_flexOrderRow, *m = m_flexMaterials, *k = m_flexMachines, *t = m_flexTime;
     for (int r = 1; r < o->Rows(); ++r)
-        plan.orders.push_back({Cell(o, r, OrderId), Cell(o, r, Total), Cell(o, r, Rest), Cell(o, r, Planned)});
+        plan.orders.push_back({Cell(o, r, OrderId), Cell(o, r, Total), Cell(o, r, Rest), Handed(Cell(o, r, Planned))});
     for (int r = 1; r < m->Rows(); ++r) {
         PlanMaterialRow row;
         row.operationMaterialId = Cell(m, r, NeedRowId);
@@ -361,14 +386,14 @@ PlanData frmPlaning::Plan() const
         row.stockQuantity = Cell(m, r, 9);
         row.productionQuantity = Cell(m, r, 10);
         row.outgoingQuantity = Cell(m, r, 11);
-        row.blockQuantity = Cell(m, r, BlockColumn);
+        row.blockQuantity = Handed(Cell(m, r, BlockColumn));
         plan.materials.push_back(row);
     }
     for (int r = 1; r < k->Rows(); ++r)
         plan.machines.push_back({Cell(k, r, 1), Cell(k, r, 2), Cell(k, r, 3), Cell(k, r, 4), Cell(k, r, MachineHours)});
     for (int r = 1; r < t->Rows(); ++r)
-        plan.times.push_back(
-            {Cell(t, r, 2), Cell(t, r, 3), Cell(t, r, TimeWork), Cell(t, r, TimeOver), Cell(t, r, TimeEmployees)});
+        plan.times.push_back({Cell(t, r, 2), Cell(t, r, 3), Handed(Cell(t, r, TimeWork)), Handed(Cell(t, r, TimeOver)),
+                              Handed(Cell(t, r, TimeEmployees))});
     return plan;
 }
 
@@ -385,7 +410,7 @@ QStringList frmPlaning::CheckMaterialStep() const
 {
     QStringList keys;
     for (int r = 1; r < m_flexMaterials->Rows(); ++r) {
-        const QString key = BlockQuantityRefusal(Cell(m_flexMaterials, r, BlockColumn));
+        const QString key = BlockQuantityRefusal(Handed(Cell(m_flexMaterials, r, BlockColumn)));
         if (!key.isEmpty() && !keys.contains(key)) keys << key;
     }
     return keys;

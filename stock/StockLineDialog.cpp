@@ -7,6 +7,8 @@
 #include "common/Globals.h"
 #include "common/MaterialType.h"
 #include "common/Messages.h"
+#include "common/ValueChecks.h"
+#include "core/Values.h"
 #include "common/ReturnArray.h"
 #include "database/Connections.h"
 #include "database/Scalars.h"
@@ -60,6 +62,37 @@ QComboBox *Combo(QWidget *pane, const char *name, int widthTwips)
     return combo;
 }
 } // namespace
+
+namespace {
+
+const MivoCommon::ValueCondition &PeriodCondition()
+{
+    static const MivoCommon::ValueCondition period =
+        MivoCommon::ValueCondition::WholeAtLeast(0, QStringLiteral("LotPeriodNotWhole")).EmptyPasses();
+    return period;
+}
+
+} // namespace
+
+std::optional<Currency> StockLineDialog::Typed(const QLineEdit *box)
+{
+    Currency value;
+    if (!MivoCommon::NumericCurrency(box->text().trimmed(), value)) return std::nullopt;
+    return value;
+}
+
+QString StockLineDialog::PeriodRefusal() const
+{
+    if (m_txtPeriod->isReadOnly() || m_txtPeriod->isHidden()) return QString();
+    return PeriodCondition().Refusal(m_txtPeriod->text().trimmed()).key;
+}
+
+QString StockLineDialog::HandedPeriod() const
+{
+    if (m_txtPeriod->isReadOnly() || m_txtPeriod->isHidden()) return m_txtPeriod->text();
+    const std::optional<Currency> period = Typed(m_txtPeriod);
+    return period ? QString::number(MivoCommon::RoundHalfEven(period->toDouble())) : QStringLiteral("0");
+}
 
 int CellNumberOr(const QString &text, int fallback)
 {
@@ -167,6 +200,22 @@ StockLineDialog::StockLineDialog(const char *name, bool manual, QWidget *parent)
         picker->setProperty("MaterialType", m_materialType);
         picker->setProperty("ProductName", m_txtMaterial->text());
         if (ShowMivoForm(picker, this, false)) m_pending = PendingLot;
+    });
+    // The typed numbers are refused when left as at OK: what the typed
+    // reader of the person's locale cannot read, and a period that is no
+    // whole number of 0 or more.
+    const auto typedNumber = [this](QLineEdit *box, const QString &key) {
+        KeepBox(box, [box, key]() -> MivoForms::RowMessages {
+            if (box->text().trimmed().isEmpty() || Typed(box)) return {};
+            return {{key, {}, box->objectName()}};
+        });
+    };
+    typedNumber(m_txtQuantity, QStringLiteral("EnterDigitQuantity"));
+    typedNumber(m_txtCount, QStringLiteral("EnterDigitCount"));
+    KeepBox(m_txtPeriod, [this]() -> MivoForms::RowMessages {
+        const QString key = PeriodRefusal();
+        if (key.isEmpty()) return {};
+        return {{key, {}, m_txtPeriod->objectName()}};
     });
 }
 

@@ -8,6 +8,7 @@
 #include "stock/service/StockBooking.h"
 
 #include <QString>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -62,6 +63,16 @@ protected:
     int LineProductType() const { return m_lineProductType; }
     void SetStartDateFromText(const QString &text);
     void ApplyDefaultStartDate();
+    // The number typed in the box, read once by the typed reader of the
+    // person's locale; none when it reads none ("1.000" where a comma is the
+    // decimal separator).
+    static std::optional<Currency> Typed(const QLineEdit *box);
+    // The period typed refused ("LotPeriodNotWhole" for what is no whole
+    // number of 0 or more); "" when it passes or the box takes no input.
+    QString PeriodRefusal() const;
+    // The period the line hands on: the whole number typed ("0" for an
+    // empty box) when the box takes input, else the line's own.
+    QString HandedPeriod() const;
 
     bool m_manual;
     qint32 m_materialType = 0;

@@ -91,8 +91,10 @@ void frmOutStockIncome::ShowRow(const StockLineEntry &entry)
 
 QStringList frmOutStockIncome::CheckKeys() const
 {
-    return CheckManualLine(m_materialId, m_parentId, m_warehouseId, m_txtQuantity->text(), m_txtCount->text(),
-                           m_txtBarCode->text(), m_barcodeLength, m_txtLotNumber->text(), m_lotLength);
+    QStringList keys = CheckManualLine(m_materialId, m_parentId, m_warehouseId, Typed(m_txtQuantity), Typed(m_txtCount),
+                                       m_txtBarCode->text(), m_barcodeLength, m_txtLotNumber->text(), m_lotLength);
+    if (const QString period = PeriodRefusal(); !period.isEmpty()) keys << period;
+    return keys;
 }
 
 StockLineEntry frmOutStockIncome::GetRow() const
@@ -113,7 +115,9 @@ StockLineEntry frmOutStockIncome::GetRow() const
             price = values[2].isEmpty() ? QStringLiteral("0") : values[2];
         }
     }
-    const QString quantity = m_txtQuantity->text();
+    // The quantity as the booking list shows it, made of what the box read.
+    const std::optional<Currency> typed = Typed(m_txtQuantity);
+    const QString quantity = typed ? MivoCommon::ShownAmount(*typed) : QString();
     StockLineEntry entry;
     entry.line = MakeBookingLine({m_materialNumber,
                                   QStringLiteral("0"),
@@ -123,7 +127,7 @@ StockLineEntry frmOutStockIncome::GetRow() const
                                   QStringLiteral("0"),
                                   QString::number(m_lineProductType),
                                   StartDateText(),
-                                  m_txtPeriod->text(),
+                                  HandedPeriod(),
                                   SelectedPeriodUnit(QStringLiteral("0")),
                                   m_productLotId.isEmpty() ? QStringLiteral("0") : m_productLotId,
                                   m_productLotBarcodeId.isEmpty() ? QStringLiteral("0") : m_productLotBarcodeId,
@@ -145,7 +149,7 @@ StockLineEntry frmOutStockIncome::GetRow() const
                                   m_txtBarCode->text(),
                                   m_txtLotNumber->text()});
     // A count that is no number adds one line (the checks refuse it first).
-    const int copies = CopyCount(m_txtCount->text());
+    const int copies = CopyCount(Typed(m_txtCount));
     entry.copies = copies < 0 ? 1 : std::max(0, copies);
     return entry;
 }

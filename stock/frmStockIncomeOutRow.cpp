@@ -9,6 +9,7 @@
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
 #include "core/Numbers.h"
+#include "core/Quantities.h"
 #include "core/Values.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
@@ -100,6 +101,23 @@ QDateTime DateOf(const QString &text)
 {
     QDateTime d = Db::dbTextToDateTime(text.trimmed());
     return d.isValid() ? d : QDateTime(QDate::fromString(text.trimmed().left(10), Qt::ISODate), QTime(0, 0));
+}
+
+// The addition typed for a change, read once by the typed reader of the
+// person's locale: "EnterDigitAdditionQuantity" for a text that is no number
+// ("1.000" where a comma is the decimal separator), "QuantityTooLarge" for
+// one beyond what a quantity holds, "" when taken. An empty box or a number
+// not above 0 adds nothing (0).
+QString TypedAddition(const QString &text, Currency &addition)
+{
+    addition = Currency();
+    if (text.trimmed().isEmpty()) return QString();
+    const MivoCommon::ValueOutcome outcome = MivoCommon::JudgeQuantity(text, addition);
+    if (outcome == MivoCommon::ValueOutcome::OutOfBounds) {
+        addition = Currency();
+        return QString();
+    }
+    return MivoCommon::QuantityOutcomeKey(outcome, QStringLiteral("EnterDigitAdditionQuantity"));
 }
 
 enum Code : qint32 {
@@ -276,7 +294,8 @@ void frmStockIncomeOutRow::Build()
         return ConditionRefusal(quantity, m_txtQuantity->text(), QStringLiteral("txtQuantity"));
     });
     KeepBox(m_txtAdditionQuantity, [this] {
-        const QString key = AdditionRefusal(m_txtAdditionQuantity->text());
+        Currency addition;
+        const QString key = TypedAddition(m_txtAdditionQuantity->text(), addition);
         return key.isEmpty() ? RowMessages{} : RowMessages{{key, {}, QStringLiteral("txtAdditionQuantity")}};
     });
 }
@@ -698,7 +717,10 @@ bool frmStockIncomeOutRow::LookUp(QLineEdit *box, QLabel *info, const QString &t
 IssueEntry frmStockIncomeOutRow::Entry() const
 {
     IssueEntry entry;
-    entry.quantity = m_txtQuantity->text();
+    // The box's text read by the typed reader (its condition refuses what
+    // that cannot read, before this is asked).
+    Currency quantity;
+    if (MivoCommon::NumericCurrency(m_txtQuantity->text().trimmed(), quantity)) entry.quantity = quantity;
     entry.direction = MivoCommon::GetComboID(m_cboDirection, -1) == Elsewhere ? Elsewhere : ToProduction;
     entry.employeeId = KeyOf(m_txtEmployee);
     entry.workplaceId = KeyOf(m_txtWorkplace);
@@ -725,13 +747,22 @@ bool frmStockIncomeOutRow::Accept()
         const QString material = view.materialNumber + QStringLiteral("   ") + view.materialName;
         if (entry.direction == ToProduction)
             TellSaved(QStringLiteral("IssuedToWorkplace"),
-                      {entry.quantity.trimmed(), material,
+                      {MivoCommon::ShownAmount(entry.quantity), material,
                        m_txtWorkplace->text() + QStringLiteral("   ") + m_lblWorkplaceInfo->text()});
         else
-            TellSaved(QStringLiteral("IssuedOutOfStore"), {entry.quantity.trimmed(), material});
+            TellSaved(QStringLiteral("IssuedOutOfStore"), {MivoCommon::ShownAmount(entry.quantity), material});
         return true;
     }
-    if (m_changeType) return SaveChange(view.row, m_txtAdditionQuantity->text());
+    if (m_changeType) {
+        // The box is read again: a mouse click on OK leaves no box.
+        Currency addition;
+        const QString refused = TypedAddition(m_txtAdditionQuantity->text(), addition);
+        if (!refused.isEmpty()) {
+            ShowRowMessages(this, {{refused, {}, QStringLiteral("txtAdditionQuantity")}});
+            return false;
+        }
+        return SaveChange(view.row, addition);
+    }
     return SaveBlock(view.row, Lines());
 }
 

@@ -22,6 +22,7 @@
 #include "testing/LocalNumbers.h"
 #include "testing/UserInput.h"
 #include "testing/ScopedLocale.h"
+#include "testing/TypedNumberCases.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -390,6 +391,83 @@ TEST_P(StockListForm, TypedValuesAreRefusedAtOkAsWhenLeft)
             Caption(editor, "CaptionClose");
             ASSERT_EQ(top(), list);
         }
+}
+
+// The addition of a change is read the way the desktop writes numbers: on a
+// German desktop "12,5" adds 12,5 to a rest of 4. A text that is no number
+// there ("1.000", which once added 1) is refused by the addition's box with
+// its own message, at OK clicked with the mouse and at Enter alike, the focus
+// kept in the box, and the change stores nothing, as the quantity box of an
+// issue refuses the same text.
+TEST_P(StockListForm, AnAdditionIsReadTheWayTheDesktopWritesNumbers)
+{
+    masterRows();
+    insertRow("MivoUserPermissions", 900, From, Open, "MivoUserID, PermissionType, PermissionEnable", {900, 1, true});
+    stockRow(1, 1, 1, "L-1", "B-1", "20", "4");
+    const auto retype = [](QLineEdit *box, const QString &text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        while (!box->text().isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    };
+    const auto stored = [this] {
+        return current("ArticleEndStore", 1, "RestQuantity") + "|" + current("ArticleEndStore", 1, "WarehouseID");
+    };
+    struct Case {
+        const char *locale, *typed, *box; // the box to type in: the addition, or an issue's quantity
+        bool enter;
+        const char *stored; // the rest and warehouse after OK; nullptr: refused
+    };
+    std::vector<Case> cases;
+    for (const Testing::UnreadableNumber &n : Testing::UnreadableNumbers)
+        for (const char *box : {"txtAdditionQuantity", "txtQuantity"})
+            for (const bool enter : {false, true}) cases.push_back({n.locale, n.typed, box, enter, nullptr});
+    cases.push_back({"de_DE", "12,5", "txtAdditionQuantity", false, "16.5|2"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed + " " + c.box + (c.enter ? " Enter" : " OK"));
+        const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(c.locale))};
+        const bool change = QString::fromLatin1(c.box) == "txtAdditionQuantity";
+        QWidget *list = OpenArticleStock();
+        ASSERT_NE(list, nullptr);
+        auto *grid = list->findChild<FlexGrid *>("flexStockIncome");
+        Click(list, "cmdResult");
+        ASSERT_EQ(grid->Rows(), 2);
+        grid->SetRow(1);
+        Boxes();
+        Click(list, change ? "cmdChange" : "cmdOutgoing");
+        QWidget *editor = top();
+        ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
+        editor->activateWindow();
+        if (change) {
+            // The change moves the row to the other warehouse.
+            editor->findChild<QLineEdit *>("txtWarehouse")->setProperty("Key", "2");
+        } else {
+            Type(editor, "txtEmployee", "E-1");
+            Type(editor, "txtWorkplace", "WP-1");
+        }
+        QLineEdit *box = editor->findChild<QLineEdit *>(c.box);
+        retype(box, QString::fromLatin1(c.typed));
+        if (c.enter)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            Testing::ClickOK(editor);
+        QApplication::processEvents();
+        if (c.stored) {
+            EXPECT_TRUE(Boxes().isEmpty());
+            EXPECT_EQ(top(), list);
+            EXPECT_EQ(stored(), c.stored);
+        } else {
+            EXPECT_EQ(Boxes(), QStringList{change ? "EnterDigitAdditionQuantity" : "EnterDigit"});
+            ASSERT_EQ(top(), editor);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(stored(), "4|1");
+            EXPECT_EQ(count("SELECT COUNT(*) FROM ArticleProduction"), 0);
+            Caption(editor, "CaptionClose");
+            ASSERT_EQ(top(), list);
+        }
+        Caption(list, "CaptionClose");
+        ASSERT_EQ(FormStack::Count(), 0);
+    }
 }
 
 // Store dates show in the desktop's format (German here, where the text

@@ -2,6 +2,7 @@
 
 #include "ui/ComboRoutines.h"
 #include "common/MaterialType.h"
+#include "core/Values.h"
 #include "shell/Caption.h"
 
 #include <QComboBox>
@@ -92,8 +93,10 @@ void frmStockIncomeRow::ShowRow(const StockLineEntry &entry)
 
 QStringList frmStockIncomeRow::CheckKeys() const
 {
-    return CheckChangedLine(m_txtParent->text(), m_txtQuantity->text(), m_txtRestQuantity->text(), m_txtBarCode->text(),
-                            m_barcodeLength, m_txtLotNumber->text(), m_lotLength);
+    QStringList keys = CheckChangedLine(m_txtParent->text(), Typed(m_txtQuantity), m_txtRestQuantity->text(),
+                                        m_txtBarCode->text(), m_barcodeLength, m_txtLotNumber->text(), m_lotLength);
+    if (const QString period = PeriodRefusal(); !period.isEmpty()) keys << period;
+    return keys;
 }
 
 StockLineEntry frmStockIncomeRow::GetRow() const
@@ -111,7 +114,7 @@ StockLineEntry frmStockIncomeRow::GetRow() const
     line[ColProductType] =
         QString::number(MivoCommon::MaterialTypeOf(m_materialType).productTyped ? m_lineProductType : 0);
     line[ColExpiryDate] = StartDateText();
-    line[ColPeriod] = m_txtPeriod->text();
+    line[ColPeriod] = HandedPeriod();
     line[ColPeriodUnitType] = SelectedPeriodUnit(QString::number(m_heldPeriodType));
     line[ColProductLotID] = m_productLotId.isEmpty() ? QStringLiteral("0") : m_productLotId;
     line[ColProductLotBarcodeID] = m_productLotBarcodeId.isEmpty() ? QStringLiteral("0") : m_productLotBarcodeId;
@@ -129,7 +132,9 @@ StockLineEntry frmStockIncomeRow::GetRow() const
     line[ColStoreDateText] = m_storeDateText;
     line[ColTotalQuantity] = m_txtTotalQuantity->text();
     line[ColRestQuantity] = m_txtRestQuantity->text();
-    line[ColQuantity] = m_txtQuantity->text();
+    // The quantity as the booking list shows it, made of what the box read.
+    const std::optional<Currency> quantity = Typed(m_txtQuantity);
+    line[ColQuantity] = quantity ? MivoCommon::ShownAmount(*quantity) : QString();
     line[ColBarCode] = m_txtBarCode->text();
     line[ColLotNumber] = m_txtLotNumber->text();
     return entry;

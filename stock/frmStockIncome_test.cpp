@@ -22,7 +22,10 @@
 #include "reference/ReferenceKinds.h"
 #include "shell/SaveNotice.h"
 #include "shell/ShellRegistrations.h"
+#include "database/Texts.h"
 #include "testing/LocalNumbers.h"
+#include "testing/ScopedLocale.h"
+#include "testing/TypedNumberCases.h"
 #include "testing/TableFixture.h"
 #include "testing/WorkAreaFit.h"
 #include "testing/UserInput.h"
@@ -456,6 +459,78 @@ TEST_P(BookingForm, ManualLineThroughItsChoosers)
     EXPECT_EQ(rows("SELECT BarCode, LotNumber, Quantity, MovementType, MaterialIncomeID, ArticleStoreID, ProductID, "
                    "WarehouseID FROM ArticleEndStore ORDER BY BarCode"),
               QStringList({"H-01|H-1|5|2|0|0|40|7", "H-02|H-1|5|2|0|0|40|7", "H-03|H-1|5|2|0|0|40|7"}));
+}
+
+// The quantity of a line made by hand is read the way the desktop writes
+// numbers. A text that is no number there ("1.000" on a German desktop, once
+// booked as 1) is refused by the quantity's box with its own message at OK
+// clicked with the mouse, the focus kept in the box, and no line is added;
+// "12,5" there is booked as 12.5.
+TEST_P(BookingForm, AManualQuantityIsReadTheWayTheDesktopWritesNumbers)
+{
+    Data();
+    QWidget *w = OpenBooking("BookInTheStoreArticle");
+    ASSERT_NE(w, nullptr);
+    auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
+    auto top = [] { return FormStack::At(FormStack::Count()); };
+    // Chooses the row of the list on top that shows the text in any column.
+    auto choose = [&](const QString &text) {
+        QWidget *chooser = top();
+        auto *list = chooser->findChild<FlexGrid *>("flexCommon");
+        ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
+        for (int r = 1; r < list->Rows(); ++r)
+            for (int c = 0; c < list->Cols(); ++c)
+                if (list->TextMatrix(r, c) == text) {
+                    list->SetRow(r);
+                    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+                    QApplication::processEvents();
+                    return;
+                }
+        FAIL() << "not listed: " << text.toStdString();
+    };
+    Click(w, "cmdResult");
+    const int lines = grid->Rows();
+    Click(w, "cmdAddNew");
+    QWidget *dialog = top();
+    ASSERT_EQ(dialog->objectName(), "frmOutStockIncome");
+    for (const auto &[chooser, row] : {std::pair{"cmdChooseMaterial", "Bolt"}, std::pair{"cmdChooseParent", "Pump"},
+                                       std::pair{"cmdChooseWarehouse", "Main store"}}) {
+        Click(dialog, chooser);
+        choose(row);
+        ASSERT_EQ(top(), dialog);
+    }
+    dialog->findChild<QLineEdit *>("txtLotNumber")->setText("H-1");
+    dialog->activateWindow();
+    auto *quantity = dialog->findChild<QLineEdit *>("txtQuantity");
+    for (const Testing::UnreadableNumber &c : Testing::UnreadableNumbers) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(c.locale))};
+        presenter->boxes.clear();
+        TypeInto(quantity, QString::fromLatin1(c.typed), false);
+        Testing::ClickOK(dialog);
+        ASSERT_EQ(presenter->boxes.size(), 1u);
+        EXPECT_EQ(presenter->boxes[0].text, MivoDataBase::GetMessageText("EnterDigitQuantity"));
+        ASSERT_EQ(top(), dialog);
+        EXPECT_EQ(QApplication::focusWidget(), quantity);
+        EXPECT_EQ(grid->Rows(), lines);
+    }
+    const Testing::ScopedLocale german{QLocale(QStringLiteral("de_DE"))};
+    presenter->boxes.clear();
+    TypeInto(quantity, QStringLiteral("12,5"), false);
+    Testing::ClickOK(dialog);
+    EXPECT_TRUE(presenter->boxes.empty());
+    ASSERT_EQ(top(), w);
+    ASSERT_EQ(grid->Rows(), lines + 1);
+    EXPECT_EQ(grid->TextMatrix(lines, ColQuantity), "12,5");
+    auto *type = w->findChild<QComboBox *>("cboBarcodeType");
+    ASSERT_TRUE(MivoCommon::SelectComboByID(type, 1, false, QString()));
+    emit type->activated(type->currentIndex());
+    grid->SetRow(lines);
+    TypeInto(w->findChild<QLineEdit *>("txtBarcode"), "H-01");
+    Click(w, "cmdSave");
+    EXPECT_TRUE(presenter->boxes.empty());
+    const Testing::ScopedLocale read{QLocale::c()};
+    EXPECT_EQ(rows("SELECT BarCode, Quantity FROM ArticleEndStore"), QStringList({"H-01|12.5"}));
 }
 
 // The seven booking commands share one form: each opening, also after

@@ -4,6 +4,8 @@
 // can be driven and tested without the others' widgets. The wizard fills it
 // from its pages (frmMaterialIncome::Context()).
 
+#include "core/Currency.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +25,10 @@ struct IncomeContext {
     QString supplierId, manufacturerId;
     QString supplierLinkId, manufacturerLinkId;
     // Step 4: the open depot row ("0" when none was found), the inspected
-    // quantity as typed, and the depot row as read then.
+    // quantity as the step read it from its box, and the depot row as read
+    // then.
     QString depotId = QStringLiteral("0");
-    QString quantity;
+    Currency quantity;
     QString depotRestQuantity, depotTestQuantity, pricePerUnit, unitType;
     // Step 4: the chosen test ("" none), its row in the test list (1 for the
     // first test, 0 when the list is empty) and the number of tests listed;

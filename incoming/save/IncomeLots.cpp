@@ -87,7 +87,13 @@ bool UpdateCheckCounts(const QString &quantity, int blockType, int resultKind, C
                        Currency sampleCount, CheckCounts &out)
 {
     if (!MivoCommon::IsProgramNumber(quantity)) return false;
-    const Currency all = MivoCommon::TextToCurrency(quantity);
+    UpdateCheckCounts(MivoCommon::TextToCurrency(quantity), blockType, resultKind, defectiveCount, sampleCount, out);
+    return true;
+}
+
+void UpdateCheckCounts(Currency all, int blockType, int resultKind, Currency defectiveCount, Currency sampleCount,
+                       CheckCounts &out)
+{
     Currency keep;
     if (blockType == 0) {
         switch (resultKind) {
@@ -99,7 +105,6 @@ bool UpdateCheckCounts(const QString &quantity, int blockType, int resultKind, C
     }
     out.keep = keep;
     out.isolate = all - keep;
-    return true;
 }
 
 LotSums CountBarCodeQuantities(const QList<LotRow> &lots)

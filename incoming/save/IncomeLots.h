@@ -79,6 +79,9 @@ struct CheckCounts {
 };
 bool UpdateCheckCounts(const QString &quantity, int blockType, int resultKind, Currency defectiveCount,
                        Currency sampleCount, CheckCounts &out);
+// The same for the quantity as a value (always worked out).
+void UpdateCheckCounts(Currency quantity, int blockType, int resultKind, Currency defectiveCount, Currency sampleCount,
+                       CheckCounts &out);
 
 // The sums of the kept and of the isolated lots; a quantity that is not a
 // number counts in neither.

@@ -178,7 +178,7 @@ private:
 
     bool AddRejectedStore()
     {
-        const QString q = m_ctx.quantity;
+        const QString q = m_ctx.quantity.toString();
         TextArray fields =
             Fields({{QStringLiteral("Quantity"), q},
                     {QStringLiteral("RestQuantity"), q},
@@ -432,7 +432,7 @@ private:
     {
         const QString depot = m_ctx.depotId;
         if (depot.isEmpty() || depot == QStringLiteral("0")) return true;
-        const Currency q = Amount(m_ctx.quantity);
+        const Currency q = m_ctx.quantity;
         const bool firstTest = IsFirstIncomeTest(m_ctx);
         std::vector<std::pair<QString, QString>> pairs;
         if (m_final) {
@@ -575,7 +575,7 @@ TextArray GetIncomeArray(const IncomeSaveInput &input)
         {QStringLiteral("ManufacturerID"), orZero(ctx.manufacturerId)},
         {QStringLiteral("InvoiceID"), ctx.invoiceId},
         {QStringLiteral("TestID"), ctx.testId},
-        {QStringLiteral("Quantity"), ctx.quantity},
+        {QStringLiteral("Quantity"), ctx.quantity.toString()},
         {QStringLiteral("IncomeDate"), EmptyDateText},
         {QStringLiteral("DepotID"), orZero(ctx.depotId)},
         {QStringLiteral("BlockType"), QString::number(ctx.blockType)},
@@ -610,10 +610,10 @@ QString IncomeCommand(int materialType)
 
 QStringList IncomeQuantityFindings(const IncomeContext &context)
 {
-    Currency quantity, rest;
-    const QString refusal =
-        MivoCommon::ProgramQuantityRefusal(context.quantity.trimmed(), QStringLiteral("EnterDigitCount"), quantity);
-    if (!refusal.isEmpty()) return {refusal};
+    const Currency quantity = context.quantity;
+    Currency rest;
+    if (!quantity.withinLimit()) return {QStringLiteral("QuantityTooLarge")};
+    if (quantity <= Currency()) return {QStringLiteral("QuantityGreaterThanZero")};
     // Never more than the depot row still holds.
     const bool depot = !context.depotId.isEmpty() && context.depotId != QStringLiteral("0");
     if (depot && MivoCommon::ProgramCurrency(context.depotRestQuantity.trimmed(), rest) && quantity > rest)

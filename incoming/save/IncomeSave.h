@@ -80,9 +80,11 @@ int IsolatedLotBlockType(const IncomeContext &context);
 // ("" for a type no command inspects).
 QString IncomeCommand(int materialType);
 
-// The checks of the inspected quantity as the quantity step makes them:
-// "EnterDigitCount", "QuantityTooLarge", "QuantityGreaterThanZero", and
-// "QuantityGreaterThanRest" above the rest of the depot row read.
+// The checks of the inspected quantity as the quantity step makes them on
+// the value it read: "QuantityTooLarge", "QuantityGreaterThanZero", and
+// "QuantityGreaterThanRest" above the rest of the depot row read. (A text
+// that is no number the step refuses with "EnterDigitCount" and never hands
+// on.)
 QStringList IncomeQuantityFindings(const IncomeContext &context);
 
 // The pre-save checks: counts the lots again (into the input's sums) and

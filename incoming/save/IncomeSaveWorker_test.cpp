@@ -52,7 +52,7 @@ int main(int argc, char **argv)
     c.invoiceId = QStringLiteral("21");
     c.supplierId = QStringLiteral("31");
     c.depotId = args[2];
-    c.quantity = QStringLiteral("10");
+    c.quantity = Currency::fromInt(10);
     c.depotRestQuantity = c.depotTestQuantity = QStringLiteral("100");
     c.testId = QStringLiteral("71");
     c.testRow = c.testCount = 1;

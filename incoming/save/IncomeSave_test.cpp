@@ -154,7 +154,7 @@ protected:
         c.supplierLinkId = QStringLiteral("51");
         c.manufacturerLinkId = QStringLiteral("61");
         c.depotId = QString::number(depotId);
-        c.quantity = QStringLiteral("10");
+        c.quantity = Currency::fromInt(10);
         c.depotRestQuantity = QStringLiteral("100");
         c.depotTestQuantity = QStringLiteral("100");
         c.pricePerUnit = QStringLiteral("2.5");
@@ -298,7 +298,7 @@ TEST_P(IncomeSave, AFinalInspectionOfAPartQuantityIsSavedAlikeInGermanAndInC)
                 const Testing::ScopedLocale scoped(locale);
                 depot(++depotId, QString::fromLatin1(c.rest), QString::fromLatin1(c.rest));
                 IncomeSaveInput in = input(depotId);
-                in.context.quantity = Testing::Local(c.quantity);
+                ASSERT_TRUE(Currency::parse(QString::fromLatin1(c.quantity), in.context.quantity));
                 // The depot's counters as the wizard read them from the row.
                 in.context.depotRestQuantity = one(QStringLiteral("SELECT RestQuantity") + current("Depot")
                                                    + QStringLiteral(" AND ObjectID = ") + in.context.depotId);

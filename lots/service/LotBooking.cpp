@@ -191,10 +191,9 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
 
     // The count of pieces: a whole number above 0, no more than the lot's
     // or barcode's rest.
-    Currency count;
-    QString key = MivoCommon::ProgramQuantityRefusal(booking.count, QStringLiteral("EnterProcessedCount"), count);
-    if (key.isEmpty() && count.raw() % Currency::Scale != 0) key = QStringLiteral("EnterIntegerDigit");
-    if (key.isEmpty() && count > MivoCommon::TextToCurrency(lot.rest)) key = QStringLiteral("QuantityRestQuantity");
+    QString key = ProcessedCountRefusal(booking.count);
+    if (key.isEmpty() && *booking.count > MivoCommon::TextToCurrency(lot.rest))
+        key = QStringLiteral("QuantityRestQuantity");
     if (!key.isEmpty()) refusals.push_back({key, QString()});
     if (byLot && barcodes.isOpen() && barcodes.recordCount() > 0)
         refusals.push_back({QStringLiteral("LotHasBarcodes"), QString()});
@@ -289,6 +288,15 @@ void ShowRefusals(const std::vector<LotRefusal> &refusals)
 
 } // namespace
 
+QString ProcessedCountRefusal(const std::optional<Currency> &count)
+{
+    if (!count) return QStringLiteral("EnterProcessedCount");
+    if (!count->withinLimit()) return QStringLiteral("QuantityTooLarge");
+    if (*count <= Currency()) return QStringLiteral("QuantityGreaterThanZero");
+    if (count->raw() % Currency::Scale != 0) return QStringLiteral("EnterIntegerDigit");
+    return QString();
+}
+
 LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
 {
     LotBookingResult result;
@@ -364,7 +372,7 @@ LotBookingResult BookLotOperation(const LotBooking &booking, bool quiet)
                 if (needs.UBound(2) > 0) {
                     if (!stockRead) stock.read(MivoDataBase::MainIndex);
                     written = MivoDataBase::TakeLotOperationStock(stock, needs, MivoCommon::EmptyDate(), taken,
-                                                                  MivoCommon::TextToCurrency(booking.count));
+                                                                  booking.count.value_or(Currency()));
                 }
                 if (needs.UBound(2) > 0) {
                     TextArray materials = MaterialRecords(taken);

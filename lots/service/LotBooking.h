@@ -14,9 +14,12 @@
 #include "lots/service/LotOperationLists.h"
 #include "lots/service/LotRules.h"
 
+#include "core/Currency.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace MivoLots {
@@ -25,9 +28,11 @@ namespace MivoLots {
 using MachineToolUse = ProductionRow;
 
 struct LotBooking {
-    QString number;                 // the lot number or barcode as typed
-    int barcodeType = WholeLot;     // what the number names
-    QString count;                  // pieces processed: multiplies the needs
+    QString number;             // the lot number or barcode as typed
+    int barcodeType = WholeLot; // what the number names
+    // Pieces processed, as the form read them from its box (none when the
+    // box held no number): multiplies the needs.
+    std::optional<Currency> count;
     int productType = 8;            // the chosen product's kind
     QString productId;              // the chosen product or sub-module
     QString operationId, planRowId; // the chosen operation and its plan row
@@ -70,6 +75,13 @@ bool CheckMachineToolCounts(const QString &operationId, const std::vector<Produc
 // "NotSuitableOperationForLotNumber" / "…ForBarcode" when the chosen
 // operation is not among them; no key when none of these.
 LotRefusal LotNumberRefusal(const LotBooking &booking, const MivoQuality::LotInfo &lot, const QStringList &next);
+
+// What refuses the count of pieces of a booking (none: the box held no
+// number), "" when it may be booked as far as the count itself goes:
+// "EnterProcessedCount" for none, "QuantityTooLarge" beyond what a quantity
+// holds, "QuantityGreaterThanZero" for 0 or less, "EnterIntegerDigit" for a
+// fraction. (The lot's rest is the booking's check.)
+QString ProcessedCountRefusal(const std::optional<Currency> &count);
 
 // The right a booking needs.
 inline const QString LotBookingCommand = QStringLiteral("LotAddMaterial");

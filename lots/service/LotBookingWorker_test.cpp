@@ -34,7 +34,7 @@ int main(int argc, char **argv)
         MivoLots::LotBooking booking;
         booking.number = QStringLiteral("L-%1").arg(i);
         booking.barcodeType = MivoLots::WholeLot;
-        booking.count = QStringLiteral("1");
+        booking.count = Currency::fromInt(1);
         booking.productType = 8;
         booking.productId = QStringLiteral("40");
         booking.operationId = QStringLiteral("1");

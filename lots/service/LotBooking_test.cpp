@@ -82,7 +82,7 @@ protected:
         LotBooking b;
         b.number = "L-1";
         b.barcodeType = WholeLot;
-        b.count = "10";
+        b.count = Currency::fromInt(10);
         b.productType = 8;
         b.productId = "40";
         b.operationId = "1";
@@ -134,7 +134,7 @@ TEST_P(LotBookingTest, BookingTakesStockAndWritesItsRecords)
     again();
     LotBooking b = base();
     b.barcodeType = BarcodeOfLot;
-    b.count = "1";
+    b.count = Currency::fromInt(1);
     b.needs.clear();
     for (const char *text : {"BC-1", "BC-2"}) {
         b.number = text;
@@ -220,21 +220,34 @@ TEST_P(LotBookingTest, RefusedBookingsStoreNothingAndSayWhy)
         {"a lot divided into barcodes",
          [](LotBooking &b, LotBookingTest &) {
              b.number = "L-2";
-             b.count = "1";
+             b.count = Currency::fromInt(1);
          },
          {"LotHasBarcodes"},
          ""},
-        {"count 0", [](LotBooking &b, LotBookingTest &) { b.count = "0"; }, {"QuantityGreaterThanZero"}, ""},
-        {"count below 0", [](LotBooking &b, LotBookingTest &) { b.count = "-2"; }, {"QuantityGreaterThanZero"}, ""},
-        {"count no number", [](LotBooking &b, LotBookingTest &) { b.count = "x"; }, {"EnterProcessedCount"}, ""},
-        {"count not whole", [](LotBooking &b, LotBookingTest &) { b.count = "2.5"; }, {"EnterIntegerDigit"}, ""},
-        {"count above the rest", [](LotBooking &b, LotBookingTest &) { b.count = "11"; }, {"QuantityRestQuantity"}, ""},
+        {"count 0", [](LotBooking &b, LotBookingTest &) { b.count = Currency(); }, {"QuantityGreaterThanZero"}, ""},
+        {"count below 0",
+         [](LotBooking &b, LotBookingTest &) { b.count = Currency::fromInt(-2); },
+         {"QuantityGreaterThanZero"},
+         ""},
+        {"no count", [](LotBooking &b, LotBookingTest &) { b.count = std::nullopt; }, {"EnterProcessedCount"}, ""},
+        {"count beyond what a quantity holds",
+         [](LotBooking &b, LotBookingTest &) { b.count = Currency::fromRaw(Currency::Limit * Currency::Scale); },
+         {"QuantityTooLarge"},
+         ""},
+        {"count not whole",
+         [](LotBooking &b, LotBookingTest &) { b.count = Currency::fromDouble(2.5); },
+         {"EnterIntegerDigit"},
+         ""},
+        {"count above the rest",
+         [](LotBooking &b, LotBookingTest &) { b.count = Currency::fromInt(11); },
+         {"QuantityRestQuantity"},
+         ""},
         {"two tools asked, one listed",
          [](LotBooking &b, LotBookingTest &) {
              b.number = "L-3";
              b.productId = "42";
              b.operationId = "3";
-             b.count = "1";
+             b.count = Currency::fromInt(1);
              b.machineTools = {{.productionId = "9",
                                 .materialId = "61",
                                 .materialType = 11,
@@ -250,7 +263,7 @@ TEST_P(LotBookingTest, RefusedBookingsStoreNothingAndSayWhy)
              b.number = "L-3";
              b.productId = "42";
              b.operationId = "4";
-             b.count = "1";
+             b.count = Currency::fromInt(1);
          },
          {"WrongEmployeeCount"},
          ""},
@@ -259,7 +272,7 @@ TEST_P(LotBookingTest, RefusedBookingsStoreNothingAndSayWhy)
              b.number = "L-3";
              b.productId = "42";
              b.operationId = "4";
-             b.count = "1";
+             b.count = Currency::fromInt(1);
              b.employees = {"5", " "};
          },
          {"WrongEmployeeCount"},
@@ -411,7 +424,7 @@ TEST_P(LotBookingTest, ABookingsRoundTripsOnTheServer)
     lot(5, "L-5", 40, 8, "10");
     lot(6, "L-6", 40, 8, "10");
     LotBooking b = base();
-    b.count = "1";
+    b.count = Currency::fromInt(1);
     ASSERT_TRUE(BookLotOperation(b).booked);
     b.employees = {"5", "6", "7"};
     b.extraInfo << b.extraInfo.front();

@@ -42,7 +42,7 @@ public:
     {
         MivoLots::LotBooking b;
         b.number = "L-1";
-        b.count = "10";
+        b.count = Currency::fromInt(10);
         b.productId = "40";
         b.operationId = "1";
         b.planRowId = "11";

@@ -25,6 +25,7 @@
 #include <exception>
 #include <functional>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace MivoStock {
@@ -316,25 +317,25 @@ bool IsBarcodeLengthValid(const QString &text, int requiredLength)
     return text.isEmpty() || requiredLength <= 0 || text.size() == requiredLength;
 }
 
-int CopyCount(const QString &count)
+int CopyCount(const std::optional<Currency> &count)
 {
-    Currency c;
-    if (!MivoCommon::ProgramCurrency(count, c)) return -1;
-    const double value = c.toDouble();
-    return static_cast<int>(std::nearbyint(value)); // the default rounding: halves to the even neighbour
+    if (!count) return -1;
+    // The default rounding: halves to the even neighbour; a count beyond
+    // what a whole number of copies holds is none.
+    const qint64 copies = MivoCommon::RoundHalfEven(count->toDouble());
+    return copies > std::numeric_limits<int>::max() || copies < -1 ? -1 : static_cast<int>(copies);
 }
 
 QStringList CheckManualLine(const QString &materialId, const QString &parentId, const QString &warehouseId,
-                            const QString &quantity, const QString &count, const QString &barcode, int barcodeLength,
-                            const QString &lotNumber, int lotLength)
+                            const std::optional<Currency> &quantity, const std::optional<Currency> &count,
+                            const QString &barcode, int barcodeLength, const QString &lotNumber, int lotLength)
 {
     QStringList keys;
     for (const QString &key : {materialId, parentId, warehouseId})
         if (key.trimmed().isEmpty()) keys << QStringLiteral("EnterName");
-    Currency q;
-    if (!MivoCommon::ProgramCurrency(quantity, q)) keys << QStringLiteral("EnterDigitQuantity");
+    if (!quantity) keys << QStringLiteral("EnterDigitQuantity");
     const int copies = CopyCount(count);
-    if (copies < 0 && !MivoCommon::ProgramCurrency(count, q))
+    if (!count || (copies < 0 && *count > Currency()))
         keys << QStringLiteral("EnterDigitCount");
     else if (copies < 1)
         keys << QStringLiteral("CountGreaterThanZero");
@@ -343,15 +344,17 @@ QStringList CheckManualLine(const QString &materialId, const QString &parentId, 
     return keys;
 }
 
-QStringList CheckChangedLine(const QString &parentText, const QString &quantity, const QString &restQuantity,
-                             const QString &barcode, int barcodeLength, const QString &lotNumber, int lotLength)
+QStringList CheckChangedLine(const QString &parentText, const std::optional<Currency> &quantity,
+                             const QString &restQuantity, const QString &barcode, int barcodeLength,
+                             const QString &lotNumber, int lotLength)
 {
     QStringList keys;
     if (parentText.isEmpty()) keys << QStringLiteral("ChooseProduct");
-    Currency q, rest;
-    if (!MivoCommon::ProgramCurrency(quantity, q)) {
+    Currency rest;
+    if (!quantity) {
         keys << QStringLiteral("EnterDigitQuantity");
     } else {
+        const Currency q = *quantity;
         if (q < Currency()) keys << QStringLiteral("QuantityGreaterThanZero");
         if (!MivoCommon::ProgramCurrency(restQuantity, rest))
             keys << QStringLiteral("EnterDigitQuantity");

@@ -4,8 +4,11 @@
 // check, and the save that turns the complete lines of one material kind
 // into warehouse stock rows in one database action.
 
+#include "core/Currency.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace MivoStock {
@@ -102,16 +105,21 @@ BookingResult BookLines(int materialType, const std::vector<BookingLine> &lines,
 bool IsBarcodeLengthValid(const QString &text, int requiredLength);
 
 // The number of copies a count asks for: the nearest whole number (a half to
-// the even neighbour); -1 when the count is no number.
-int CopyCount(const QString &count);
+// the even neighbour); -1 when there is no count.
+int CopyCount(const std::optional<Currency> &count);
 
-// The checks of a line made by hand, as message keys in their order.
+// The checks of a line made by hand, as message keys in their order. The
+// quantity and the count are what the dialog read from its boxes (none
+// when a box held no number: "EnterDigitQuantity", "EnterDigitCount").
 QStringList CheckManualLine(const QString &materialId, const QString &parentId, const QString &warehouseId,
-                            const QString &quantity, const QString &count, const QString &barcode, int barcodeLength,
-                            const QString &lotNumber, int lotLength);
+                            const std::optional<Currency> &quantity, const std::optional<Currency> &count,
+                            const QString &barcode, int barcodeLength, const QString &lotNumber, int lotLength);
 
-// The checks of a changed line, as message keys in their order.
-QStringList CheckChangedLine(const QString &parentText, const QString &quantity, const QString &restQuantity,
-                             const QString &barcode, int barcodeLength, const QString &lotNumber, int lotLength);
+// The checks of a changed line, as message keys in their order: the
+// quantity read from the dialog's box (none: "EnterDigitQuantity") against
+// the line's rest as the line holds it.
+QStringList CheckChangedLine(const QString &parentText, const std::optional<Currency> &quantity,
+                             const QString &restQuantity, const QString &barcode, int barcodeLength,
+                             const QString &lotNumber, int lotLength);
 
 } // namespace MivoStock

@@ -404,9 +404,16 @@ TEST_P(Booking, NeedsTheRightOfTheBookingCommand)
 
 PELVARINE_BOTH_ENGINES(Booking);
 
-// The checks of the two line dialogs, in their order.
+// The checks of the two line dialogs, in their order, on the quantities and
+// counts the dialogs read from their boxes (none: the box held no number).
 TEST(BookingLineChecks, ManualAndChangedLines)
 {
+    // The amount of a canonical text; none for a text that is none.
+    const auto read = [](const char *text) -> std::optional<Currency> {
+        Currency value;
+        if (!Currency::parse(QString::fromLatin1(text), value)) return std::nullopt;
+        return value;
+    };
     struct Manual {
         const char *material, *parent, *warehouse, *quantity, *count, *barcode;
         int barcodeLength;
@@ -418,21 +425,24 @@ TEST(BookingLineChecks, ManualAndChangedLines)
         {"1", "2", "3", "0", "1", "", 0, {}},
         {"1", "2", "3", "-2", "1", "", 0, {}},
         {"1", "2", "3", "5", "0", "", 0, {"CountGreaterThanZero"}},
+        {"1", "2", "3", "5", "-3", "", 0, {"CountGreaterThanZero"}},
         {"1", "2", "3", "5", "x", "", 0, {"EnterDigitCount"}},
+        {"1", "2", "3", "5", "99999999999", "", 0, {"EnterDigitCount"}},
         {"1", "2", "3", "5", "0.5", "", 0, {"CountGreaterThanZero"}},
         {"1", "2", "3", "5", "0.6", "", 0, {}},
         {"1", "2", "3", "5", "1", "1234567", 8, {"WrongBarcodeLength"}},
         {"1", "2", "3", "5", "1", "12345678", 8, {}},
     };
     for (const Manual &m : manual)
-        EXPECT_EQ(CheckManualLine(m.material, m.parent, m.warehouse, m.quantity, m.count, m.barcode, m.barcodeLength,
-                                  QString(), 0),
+        EXPECT_EQ(CheckManualLine(m.material, m.parent, m.warehouse, read(m.quantity), read(m.count), m.barcode,
+                                  m.barcodeLength, QString(), 0),
                   m.keys)
             << m.quantity << " x " << m.count << " " << m.barcode;
-    EXPECT_EQ(CheckManualLine("1", "2", "3", "5", "1", "", 0, "LOT", 4), QStringList({"WrongLotBarcodeLength"}));
-    EXPECT_EQ(CopyCount("1.5"), 2);
-    EXPECT_EQ(CopyCount("2.5"), 2);
-    EXPECT_EQ(CopyCount("x"), -1);
+    EXPECT_EQ(CheckManualLine("1", "2", "3", read("5"), read("1"), "", 0, "LOT", 4),
+              QStringList({"WrongLotBarcodeLength"}));
+    EXPECT_EQ(CopyCount(read("1.5")), 2);
+    EXPECT_EQ(CopyCount(read("2.5")), 2);
+    EXPECT_EQ(CopyCount(std::nullopt), -1);
 
     struct Changed {
         const char *parent, *quantity, *rest;
@@ -447,8 +457,9 @@ TEST(BookingLineChecks, ManualAndChangedLines)
         {"", "5", "50", {"ChooseProduct"}},
     };
     for (const Changed &c : changed)
-        EXPECT_EQ(CheckChangedLine(c.parent, c.quantity, c.rest, QString(), 0, QString(), 0), c.keys) << c.quantity;
-    EXPECT_EQ(CheckChangedLine("P", "1", "5", "12345678901", 12, "", 0), QStringList({"WrongBarcodeLength"}));
+        EXPECT_EQ(CheckChangedLine(c.parent, read(c.quantity), c.rest, QString(), 0, QString(), 0), c.keys)
+            << c.quantity;
+    EXPECT_EQ(CheckChangedLine("P", read("1"), "5", "12345678901", 12, "", 0), QStringList({"WrongBarcodeLength"}));
     EXPECT_TRUE(IsBarcodeLengthValid("", 12));
     EXPECT_TRUE(IsBarcodeLengthValid("abc", 0));
 }

@@ -106,15 +106,13 @@ bool IsTakenAtOnce(qint32 materialType, const QString &materialId)
 
 QStringList IssueChecks(const StockRow &row, const IssueEntry &entry, const QString &restText)
 {
-    Currency quantity, rest;
+    const Currency quantity = entry.quantity;
+    Currency rest;
     // Nothing to issue is no issue: 0 is refused like a negative quantity.
-    // A text no quantity holds is refused alone: nothing else can be told.
-    using MivoCommon::ValueOutcome;
-    const ValueOutcome outcome = MivoCommon::JudgeProgramQuantity(entry.quantity.trimmed(), quantity);
-    const QString refusal = MivoCommon::QuantityOutcomeKey(outcome, QStringLiteral("EnterDigitQuantity"));
-    if (outcome == ValueOutcome::NotNumber || outcome == ValueOutcome::TooLarge) return {refusal};
+    // An amount no quantity holds is refused alone: nothing else can be told.
+    if (!quantity.withinLimit()) return {QStringLiteral("QuantityTooLarge")};
     QStringList keys;
-    if (!refusal.isEmpty()) keys << refusal;
+    if (quantity <= Currency()) keys << QStringLiteral("QuantityGreaterThanZero");
     if (entry.employeeId.trimmed().isEmpty()) keys << QStringLiteral("EnterEmployee");
     if (!Amount(restText, rest)) {
         keys << QStringLiteral("EnterDigitQuantity");
@@ -190,8 +188,7 @@ Currency BlockedOfLines(const std::vector<BlockLine> &lines)
 bool SaveIssue(const StockRow &row, const IssueEntry &entry)
 {
     using namespace MivoDataBase;
-    Currency quantity;
-    MivoCommon::ProgramQuantityRefusal(entry.quantity.trimmed(), QString(), quantity);
+    const Currency quantity = entry.quantity;
     const MivoCommon::MaterialTypeInfo &type = MivoCommon::MaterialTypeOf(row.materialType);
     const QString stock = type.endStoreTable;
     const QString production = type.productionTable;
@@ -262,19 +259,12 @@ bool SaveIssue(const StockRow &row, const IssueEntry &entry)
     });
 }
 
-QString AdditionRefusal(const QString &additionText)
+QString AdditionRefusal(Currency addition)
 {
-    const QString text = additionText.trimmed();
-    if (text.isEmpty()) return QString();
-    Currency addition;
-    const MivoCommon::ValueOutcome outcome =
-        MivoCommon::JudgeProgramQuantity(MivoCommon::NormalizeNumber(text, false, QString()), addition);
-    // An addition not above 0 adds nothing: no refusal.
-    if (outcome == MivoCommon::ValueOutcome::OutOfBounds) return QString();
-    return MivoCommon::QuantityOutcomeKey(outcome, QStringLiteral("EnterDigitAdditionQuantity"));
+    return addition.withinLimit() ? QString() : QStringLiteral("QuantityTooLarge");
 }
 
-bool SaveChange(const StockRow &row, const QString &additionText)
+bool SaveChange(const StockRow &row, Currency addition)
 {
     using namespace MivoDataBase;
     const QString stock = MivoCommon::MaterialTypeOf(row.materialType).endStoreTable;
@@ -288,13 +278,9 @@ bool SaveChange(const StockRow &row, const QString &additionText)
         v.Set(QStringLiteral("ProductType"), QString::number(row.productType));
     if (MivoCommon::MaterialTypeOf(row.materialType).IsCalibrated())
         v.Set(QStringLiteral("ToolCalibrationID"), KeyOrZero(row.toolCalibrationId));
-    // An addition not above 0 adds nothing; one that is no number or beyond
-    // what a quantity holds is refused, and the change with it.
-    const QString additionRefusal = AdditionRefusal(additionText);
-    Currency addition;
-    if (additionRefusal.isEmpty())
-        MivoCommon::ProgramQuantityRefusal(MivoCommon::NormalizeNumber(additionText.trimmed(), false, QString()),
-                                           QString(), addition);
+    // An addition not above 0 adds nothing; one beyond what a quantity
+    // holds is refused, and the change with it.
+    const QString additionRefusal = AdditionRefusal(addition);
     const auto checks = [&] {
         QStringList keys = ChangeChecks(row);
         if (!additionRefusal.isEmpty()) keys << additionRefusal;

@@ -39,7 +39,7 @@ struct StockRow {
 enum IssueDirection : qint32 { ToProduction = 2, Elsewhere = 3 };
 
 struct IssueEntry {
-    QString quantity; // as typed
+    Currency quantity; // as read from the form's box
     qint32 direction = ToProduction;
     QString employeeId, workplaceId, orderRowId, reason;
 };
@@ -77,15 +77,14 @@ Currency BlockedOfLines(const std::vector<BlockLine> &lines);
 // IssueChecks are made inside the action with the rest as stored; a refusal
 // shows their message keys and writes nothing.
 bool SaveIssue(const StockRow &row, const IssueEntry &entry);
-// What refuses the addition typed for a change, "" when it is taken:
-// "EnterDigitAdditionQuantity" for a text that is no number,
-// "QuantityTooLarge" for a number beyond what a quantity holds. An empty
-// text or a number not above 0 adds nothing (taken).
-QString AdditionRefusal(const QString &additionText);
+// What refuses the addition read from the change's box, "" when it is taken:
+// "QuantityTooLarge" for an amount beyond what a quantity holds. An addition
+// not above 0 adds nothing (taken).
+QString AdditionRefusal(Currency addition);
 // Writes the row's new material, parent, warehouse (product type,
 // calibration) and adds the addition when it is above 0; an addition
 // AdditionRefusal refuses is refused with its key and nothing is written.
-bool SaveChange(const StockRow &row, const QString &additionText);
+bool SaveChange(const StockRow &row, Currency addition);
 // Writes the block lines that changed (releases from saved lines, new lines
 // with something left blocked) and sets the row's blocked quantity to what
 // its lines hold in the database after them, moving the difference between

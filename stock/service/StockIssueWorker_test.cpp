@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     for (int i = 1; i <= issues; ++i) {
         const int amount = 1 + static_cast<int>(random.bounded(3u));
         MivoStock::IssueEntry entry;
-        entry.quantity = QString::number(amount);
+        entry.quantity = Currency::fromInt(amount);
         entry.employeeId = QString::number(worker);
         entry.workplaceId = QStringLiteral("1");
         seen.shown.clear();

@@ -42,6 +42,13 @@ protected:
         StockData::TearDown();
     }
     static StockRow Row(int id = 1) { return StockTesting::ArticleStockRow(id); }
+    // The amount a form hands over for a number it read.
+    static Currency Amount(const char *canonical)
+    {
+        Currency value;
+        EXPECT_TRUE(Currency::parse(QString::fromLatin1(canonical), value)) << canonical;
+        return value;
+    }
     QStringList boxes()
     {
         QStringList out;
@@ -84,7 +91,7 @@ TEST_P(StockSave, IssueCases)
         stockRow(id, 1, 1, "L-1", qPrintable(QStringLiteral("B-%1").arg(id)), "20", "20");
         rights = c.right;
         IssueEntry entry;
-        entry.quantity = QString::fromLatin1(c.quantity);
+        entry.quantity = Amount(c.quantity);
         entry.direction = c.direction;
         entry.employeeId = QString::fromLatin1(c.employee);
         entry.workplaceId = QStringLiteral("1");
@@ -143,7 +150,7 @@ TEST_P(StockSave, IssueChecksInTheirOrder)
     };
     const std::vector<Case> cases = {
         {"fine", 1, "4", "1", "10", {}},
-        {"not a number: nothing else is asked", 1, "four", "", "10", {"EnterDigitQuantity"}},
+        {"beyond what a quantity holds: nothing else is asked", 1, "100000000000", "", "10", {"QuantityTooLarge"}},
         {"zero and no employee", 1, "0", "", "10", {"QuantityGreaterThanZero", "EnterEmployee"}},
         {"above the rest", 1, "10.5", "1", "10", {"QuantityRestQuantity"}},
         {"taken at once, a part", 2, "4", "1", "10", {"QuantityAtOnce"}},
@@ -153,7 +160,7 @@ TEST_P(StockSave, IssueChecksInTheirOrder)
         StockRow row = Row();
         row.materialId = QString::number(c.material);
         IssueEntry entry;
-        entry.quantity = QString::fromLatin1(c.quantity);
+        entry.quantity = Amount(c.quantity);
         entry.employeeId = QString::fromLatin1(c.employee);
         EXPECT_EQ(IssueChecks(row, entry, QString::fromLatin1(c.rest)), c.keys) << c.name;
     }
@@ -276,7 +283,7 @@ TEST_P(StockSave, ChangeWithAndWithoutAddition)
     row.warehouseId = QStringLiteral("2");
     row.parentId = QStringLiteral("1");
     row.productType = 10;
-    ASSERT_TRUE(SaveChange(row, QStringLiteral("5")));
+    ASSERT_TRUE(SaveChange(row, Currency::fromInt(5)));
     EXPECT_EQ(current("ArticleEndStore", 1, "RestQuantity"), "9");
     EXPECT_EQ(current("ArticleEndStore", 1, "Quantity"), "5");
     EXPECT_EQ(current("ArticleEndStore", 1, "TotalQuantity"), "10");
@@ -287,41 +294,41 @@ TEST_P(StockSave, ChangeWithAndWithoutAddition)
 
     row = Row(2);
     row.warehouseId = QStringLiteral("2");
-    ASSERT_TRUE(SaveChange(row, QStringLiteral("-3")));
+    ASSERT_TRUE(SaveChange(row, Currency::fromInt(-3)));
     EXPECT_EQ(current("ArticleEndStore", 2, "RestQuantity"), "4");
     EXPECT_EQ(current("ArticleEndStore", 2, "Quantity"), "10");
     EXPECT_EQ(current("ArticleEndStore", 2, "WarehouseID"), "2");
     rights = false;
-    EXPECT_FALSE(SaveChange(Row(2), QStringLiteral("1")));
+    EXPECT_FALSE(SaveChange(Row(2), Currency::fromInt(1)));
     EXPECT_EQ(boxes(), QStringList{"NoRight"});
     EXPECT_EQ(current("ArticleEndStore", 2, "RestQuantity"), "4");
 }
 
 // An addition the change cannot add is refused with the rest of the change,
-// named; one that adds nothing lets the change be saved.
-TEST_P(StockSave, AnAdditionThatIsNoNumberRefusesTheChange)
+// named; one that adds nothing lets the change be saved. (What is no number
+// never leaves the form: its box refuses it.)
+TEST_P(StockSave, AnAdditionBeyondWhatAQuantityHoldsRefusesTheChange)
 {
     const struct {
-        const char *addition;
+        Currency addition;
         QString refusal; // "": saved
         const char *rest;
     } cases[] = {
-        {"x", "EnterDigitAdditionQuantity", "4"},
-        {"2x", "EnterDigitAdditionQuantity", "4"},
-        {"9999999999999999", "QuantityTooLarge", "4"},
-        {"", "", "4"},
-        {"0", "", "4"},
-        {" 2 ", "", "6"},
+        {Currency::fromRaw(Currency::Limit * Currency::Scale), "QuantityTooLarge", "4"},
+        {Currency::fromRaw(-Currency::Limit * Currency::Scale), "QuantityTooLarge", "4"},
+        {Currency(), "", "4"},
+        {Currency::fromInt(-2), "", "4"},
+        {Amount("2.5"), "", "6.5"},
     };
     int id = 0;
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.addition);
-        EXPECT_EQ(AdditionRefusal(QString::fromLatin1(c.addition)), c.refusal);
+        SCOPED_TRACE(c.addition.toString().toStdString());
+        EXPECT_EQ(AdditionRefusal(c.addition), c.refusal);
         stockRow(++id, 1, 1, "L-1", "B-1", "10", "4");
         StockRow row = Row(id);
         row.warehouseId = QStringLiteral("2");
         boxes();
-        EXPECT_EQ(SaveChange(row, QString::fromLatin1(c.addition)), c.refusal.isEmpty());
+        EXPECT_EQ(SaveChange(row, c.addition), c.refusal.isEmpty());
         EXPECT_EQ(boxes(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
         EXPECT_EQ(current("ArticleEndStore", id, "WarehouseID"), c.refusal.isEmpty() ? "2" : "1");
         EXPECT_EQ(current("ArticleEndStore", id, "RestQuantity"), c.rest);
