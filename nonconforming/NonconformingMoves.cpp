@@ -112,6 +112,23 @@ QStringList QuantityChecks(const QString &quantity, const QString &rest)
     return keys;
 }
 
+QStringList TypedQuantityChecks(const QString &typed, const QString &rest, QString &canonical)
+{
+    canonical.clear();
+    Currency q;
+    const QString refusal = MivoCommon::QuantityRefusal(typed.trimmed(), QStringLiteral("EnterDigitQuantity"), q, true);
+    if (refusal == QLatin1String("EnterDigitQuantity") || refusal == QLatin1String("QuantityTooLarge"))
+        return {refusal};
+    canonical = q.toString();
+    return QuantityChecks(canonical, rest);
+}
+
+QString ShownQuantity(const QString &quantity)
+{
+    Currency value;
+    return TypedQuantity(quantity, value) ? MivoCommon::ShownAmount(value) : quantity;
+}
+
 QString BlockedNoticeText(const std::vector<BlockedNotice> &rows)
 {
     const QChar cr(13);

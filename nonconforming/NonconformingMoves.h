@@ -30,6 +30,13 @@ namespace MivoNonconforming {
 // rest "QuantityRestQuantity"; a rest that is no number "EnterDigitQuantity".
 // Zero and the whole rest pass.
 QStringList QuantityChecks(const QString &quantity, const QString &rest);
+// The same keys for the quantity as the person typed it in an editor's box,
+// read once by the strict reader of the person's locale (digits, at most
+// one regional decimal separator, no grouping); the canonical text the
+// editor hands on in canonical ("" when it is no number).
+QStringList TypedQuantityChecks(const QString &typed, const QString &rest, QString &canonical);
+// A canonical quantity as the person reads it in a box or cell.
+QString ShownQuantity(const QString &quantity);
 
 // The editors' refusal of a quantity handed to a save, without the rest
 // (the saves read it again under the row's lock): "EnterDigitQuantity",
@@ -50,8 +57,9 @@ struct MoveAnswer {
 // The typed quantity as a fixed-point value; false when it is no number.
 bool TypedQuantity(const QString &text, Currency &out);
 
-// One blocked row to move: the BlockDepot key, the quantity as typed, the
-// remark and the block reason the isolator row keeps.
+// One blocked row to move: the BlockDepot key, the quantity (canonical,
+// Currency::toString), the remark and the block reason the isolator row
+// keeps.
 struct BlockedMove {
     QString blockDepotId, quantity, remark, blockText;
 };
@@ -75,8 +83,8 @@ QString BlockedNoticeText(const std::vector<BlockedNotice> &rows);
 // ("NothingToMove"). answer, when given, receives how it ended.
 bool MoveToIsolator(const std::vector<BlockedMove> &rows, MoveAnswer *answer = nullptr);
 
-// One decision on an isolator row: the quantity decided now, the isolator
-// decision code and the comment.
+// One decision on an isolator row: the quantity decided now (canonical),
+// the isolator decision code and the comment.
 struct IsolatorDecision {
     QString isolatorId, quantity, decision, comment;
 };
