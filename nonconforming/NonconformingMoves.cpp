@@ -87,7 +87,7 @@ int DecisionCode(const QString &text) { return ListCode(text, LastDecision); }
 
 } // namespace
 
-bool TypedQuantity(const QString &text, Currency &out) { return MivoCommon::ProgramCurrency(text.trimmed(), out); }
+bool ListedQuantity(const QString &text, Currency &out) { return MivoCommon::ProgramCurrency(text.trimmed(), out); }
 
 QString RowQuantityRefusal(const QString &quantity, Currency &value)
 {
@@ -105,7 +105,7 @@ QStringList QuantityChecks(const QString &quantity, const QString &rest)
         return {refusal};
     QStringList keys;
     if (!refusal.isEmpty()) keys << refusal;
-    if (!TypedQuantity(rest, r))
+    if (!ListedQuantity(rest, r))
         keys << QStringLiteral("EnterDigitQuantity");
     else if (q > r)
         keys << QStringLiteral("QuantityRestQuantity");
@@ -126,7 +126,7 @@ QStringList TypedQuantityChecks(const QString &typed, const QString &rest, QStri
 QString ShownQuantity(const QString &quantity)
 {
     Currency value;
-    return TypedQuantity(quantity, value) ? MivoCommon::ShownAmount(value) : quantity;
+    return ListedQuantity(quantity, value) ? MivoCommon::ShownAmount(value) : quantity;
 }
 
 QString BlockedNoticeText(const std::vector<BlockedNotice> &rows)

@@ -54,8 +54,11 @@ struct MoveAnswer {
     bool nothing = false;
 };
 
-// The typed quantity as a fixed-point value; false when it is no number.
-bool TypedQuantity(const QString &text, Currency &out);
+// A quantity the program was handed rather than typed (a list's cell, a
+// rest as the list shows it, a canonical text) as a fixed-point value;
+// false when it is no number. What a person types is read by
+// TypedQuantityChecks.
+bool ListedQuantity(const QString &text, Currency &out);
 
 // One blocked row to move: the BlockDepot key, the quantity (canonical,
 // Currency::toString), the remark and the block reason the isolator row
@@ -105,7 +108,7 @@ constexpr int LastRejectedType = 4;
 
 // One returned-goods row to book: the BlockedRejectedStore key, the
 // product, the responsible person, the purchase-invoice row, the rejection
-// reason, the remark, the delivery date as listed and the quantity as typed.
+// reason, the remark, the delivery date as listed and the quantity (canonical).
 struct RejectedBooking {
     QString id, productId, personId, depotId, rejectedType, remark, deliveryDate, quantity;
 };
