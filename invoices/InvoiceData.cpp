@@ -33,6 +33,13 @@ const QString Empty = QStringLiteral("0100-01-01 00:00:00");
 
 bool Number(const QString &text, Currency &out) { return MivoCommon::ProgramCurrency(text, out); }
 
+// A stored number's text in the canonical form (as it is when no number).
+QString Canonical(const QString &stored)
+{
+    Currency value;
+    return Number(stored, value) ? value.toString() : stored;
+}
+
 TextArray Fields(const std::vector<std::pair<QString, QString>> &pairs)
 {
     TextArray fields(3, static_cast<int>(pairs.size()));
@@ -326,9 +333,25 @@ QStringList CheckInvoiceRowData(const InvoiceRowData &row)
     if (!quantity.isEmpty()) keys << quantity;
     if (!MivoCommon::IsProgramNumber(row.pricePerUnit))
         keys << QStringLiteral("EnterDigitPricePerUnit");
-    else if (!MivoCommon::ProgramCurrency(row.pricePerUnit, value))
+    else if (!MivoCommon::ProgramCurrency(row.pricePerUnit, value) || !value.withinLimit())
         keys << QStringLiteral("PricePerUnitTooLarge");
     return keys;
+}
+
+QString TypedQuantityRefusal(const QString &typed, Currency &value)
+{
+    return MivoCommon::QuantityRefusal(typed, QStringLiteral("EnterDigitQuantity"), value);
+}
+
+QString TypedPricePerUnitRefusal(const QString &typed, Currency &value)
+{
+    value = Currency();
+    if (!MivoCommon::IsNumeric(typed)) return QStringLiteral("EnterDigitPricePerUnit");
+    if (!MivoCommon::NumericCurrency(typed, value) || !value.withinLimit()) {
+        value = Currency();
+        return QStringLiteral("PricePerUnitTooLarge");
+    }
+    return QString();
 }
 
 QStringList InvoiceCommands(bool outgoing)
@@ -386,9 +409,11 @@ bool SaveInvoice(const InvoiceData &data, QString &id)
             if (!InsertRecords(rows, RowTable(data.outgoing), &keys)) return {};
             std::vector<WrittenRow> written;
             written.reserve(data.rows.size());
-            for (size_t i = 0; i < data.rows.size(); ++i)
-                written.push_back({&data.rows[i], keys.value(static_cast<int>(i)),
-                                   MivoCommon::TextToCurrency(data.rows[i].quantity), Currency()});
+            for (size_t i = 0; i < data.rows.size(); ++i) {
+                Currency quantity;
+                Number(data.rows[i].quantity, quantity);
+                written.push_back({&data.rows[i], keys.value(static_cast<int>(i)), quantity, Currency()});
+            }
             if (!data.outgoing) {
                 if (!WritePurchaseParts(data, written)) return {};
             } else {
@@ -445,8 +470,8 @@ bool LoadInvoice(bool outgoing, const QString &id, InvoiceData &data)
             row.materialId = Text(lines, "MaterialID");
             row.materialType = Text(lines, "MaterialType");
             row.unitType = Text(lines, "UnitType");
-            row.quantity = Text(lines, "Quantity");
-            row.pricePerUnit = Text(lines, "PricePerUnit");
+            row.quantity = Canonical(Text(lines, "Quantity"));
+            row.pricePerUnit = Canonical(Text(lines, "PricePerUnit"));
             data.rows.push_back(row);
         }
         if (!outgoing) {

@@ -30,6 +30,9 @@ bool IsValidTax(const QString &tax);
 QString ShownPrice(const QString &amount);
 
 // ---- the record ----------------------------------------------------------
+// quantity and pricePerUnit are the program's canonical texts
+// (Currency::toString): the row dialog reads what the person typed once and
+// hands its value on in this form, LoadInvoice reads the stored ones so.
 struct InvoiceRowData {
     QString key; // the stored row's key, or the row number given while unsaved
     QString materialId, materialNumber, materialType, unitType, materialName, unitName, quantity, pricePerUnit;
@@ -72,6 +75,12 @@ QStringList CheckInvoice(const InvoiceData &data);
 // The message keys of a row that cannot be saved, in order: material,
 // quantity (a number a quantity holds, above 0), price per unit.
 QStringList CheckInvoiceRowData(const InvoiceRowData &row);
+// A row's quantity and price per unit as the person typed them, read once
+// by the strict reader of the person's locale (digits, at most one regional
+// decimal separator, no grouping): the message key that refuses the text
+// (the same keys as CheckInvoiceRowData's), "" with its value in value.
+QString TypedQuantityRefusal(const QString &typed, Currency &value);
+QString TypedPricePerUnitRefusal(const QString &typed, Currency &value);
 // The menu commands whose right keeps invoices of the kind: purchase
 // invoices are kept from the deliveries and the purchase-invoice list,
 // outgoing ones from the exports.

@@ -44,7 +44,24 @@ using namespace MivoForms;
 
 namespace {
 enum { MarkerParty = 56 };
-enum { ColNumber, ColMaterialID, ColKey, ColType, ColUnitType, ColName, ColUnit, ColQuantity, ColUnitPrice, ColPrice };
+// The quantity and price per unit are shown as the person reads them; the
+// hidden columns after the price keep them in the canonical form the rows
+// hand on (what the card computes with and hands the save).
+enum {
+    ColNumber,
+    ColMaterialID,
+    ColKey,
+    ColType,
+    ColUnitType,
+    ColName,
+    ColUnit,
+    ColQuantity,
+    ColUnitPrice,
+    ColPrice,
+    ColQuantityValue,
+    ColUnitPriceValue,
+    Columns
+};
 
 // The number and name of a material from its own table, when it has one.
 std::pair<QString, QString> MaterialNumberName(const QString &type, const QString &id)
@@ -121,7 +138,7 @@ frmInvoice::frmInvoice(QWidget *parent) : RecordForm(parent)
 
     m_flexInvoice = new Platform::FlexGrid(pane);
     m_flexInvoice->setObjectName(QStringLiteral("flexInvoice"));
-    m_flexInvoice->SetCols(10);
+    m_flexInvoice->SetCols(Columns);
     m_flexInvoice->SetRows(1);
     m_flexInvoice->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
     grid->addWidget(m_flexInvoice, 3, LabelColumn, 1, ButtonColumn);
@@ -177,6 +194,7 @@ void frmInvoice::LoadForm()
     m_marker = 0;
     m_flexInvoice->SetRows(1);
     for (int c = ColMaterialID; c <= ColUnitType; ++c) m_flexInvoice->SetColWidth(c, 0);
+    for (int c : {ColQuantityValue, ColUnitPriceValue}) m_flexInvoice->SetColWidth(c, 0);
     m_flexInvoice->SetColWidth(ColName, 2490);
     const std::pair<int, int> widths[] = {
         {ColNumber, 1200}, {ColUnit, 900}, {ColQuantity, 1100}, {ColUnitPrice, 1300}, {ColPrice, 1200}};
@@ -275,9 +293,9 @@ bool frmInvoice::LoadRecordset()
             const auto [number, name] = MaterialNumberName(row.materialType, row.materialId);
             m_flexInvoice->AddItem(QString());
             const int r = m_flexInvoice->Rows() - 1;
-            const QString cells[] = {number, row.materialId, row.key,      row.materialType, row.unitType,
-                                     name,   QString(),      row.quantity, row.pricePerUnit, QString()};
-            for (int c = 0; c < 10; ++c) m_flexInvoice->SetTextMatrix(r, c, cells[c]);
+            const QString cells[] = {number, row.materialId, row.key, row.materialType, row.unitType, name};
+            for (int c = ColNumber; c <= ColName; ++c) m_flexInvoice->SetTextMatrix(r, c, cells[c]);
+            SetAmounts(r, row);
             m_flexInvoice->SetTextMatrix(
                 r, ColUnit, MivoDataBase::GetConstantCaption(QStringLiteral("Unit"), row.unitType.toInt()));
         }
@@ -308,7 +326,7 @@ InvoiceData frmInvoice::Data() const
     for (int r = 1; r < m_flexInvoice->Rows(); ++r) {
         const auto cell = [&](int c) { return m_flexInvoice->TextMatrix(r, c); };
         data.rows.push_back({cell(ColKey), cell(ColMaterialID), cell(ColNumber), cell(ColType), cell(ColUnitType),
-                             cell(ColName), cell(ColUnit), cell(ColQuantity), cell(ColUnitPrice)});
+                             cell(ColName), cell(ColUnit), cell(ColQuantityValue), cell(ColUnitPriceValue)});
     }
     data.billOfMaterials = m_billOfMaterials;
     data.allocations = m_allocations;
@@ -321,8 +339,8 @@ bool frmInvoice::CalculateAll()
     try {
         QStringList prices;
         for (int r = 1; r < m_flexInvoice->Rows(); ++r) {
-            const QString price =
-                RowPriceText(m_flexInvoice->TextMatrix(r, ColQuantity), m_flexInvoice->TextMatrix(r, ColUnitPrice));
+            const QString price = RowPriceText(m_flexInvoice->TextMatrix(r, ColQuantityValue),
+                                               m_flexInvoice->TextMatrix(r, ColUnitPriceValue));
             if (price.isEmpty()) continue;
             m_flexInvoice->SetTextMatrix(r, ColPrice, ShownPrice(price));
             prices << price;
@@ -333,6 +351,18 @@ bool frmInvoice::CalculateAll()
         return true;
     } catch (...) {
         return MivoCommon::ReportCaught("CalculateAll", false);
+    }
+}
+
+void frmInvoice::SetAmounts(int r, const InvoiceRowData &row)
+{
+    const std::pair<int, const QString *> amounts[] = {{ColQuantity, &row.quantity}, {ColUnitPrice, &row.pricePerUnit}};
+    for (const auto &[column, canonical] : amounts) {
+        Currency value;
+        const bool numeric = MivoCommon::ProgramCurrency(*canonical, value);
+        m_flexInvoice->SetTextMatrix(r, column, numeric ? MivoCommon::ShownAmount(value) : *canonical);
+        m_flexInvoice->SetTextMatrix(r, column + ColQuantityValue - ColQuantity,
+                                     numeric ? value.toString() : *canonical);
     }
 }
 
@@ -380,9 +410,9 @@ void frmInvoice::ViewRow()
     if (!party.isEmpty()) editor->setProperty("CustomerID", party);
     if (MivoCommon::IsNumeric(m_txtTax->text())) editor->setProperty("Tax", m_txtTax->text());
     InvoiceRowValue row;
-    row.row = {key,           cell(ColMaterialID), cell(ColNumber),   cell(ColType),     cell(ColUnitType),
-               cell(ColName), cell(ColUnit),       cell(ColQuantity), cell(ColUnitPrice)};
-    row.price = cell(ColPrice);
+    row.row = {key,           cell(ColMaterialID), cell(ColNumber),        cell(ColType),          cell(ColUnitType),
+               cell(ColName), cell(ColUnit),       cell(ColQuantityValue), cell(ColUnitPriceValue)};
+    row.price = RowPriceText(row.row.quantity, row.row.pricePerUnit);
     for (const BillOfMaterialEntry &e : m_billOfMaterials)
         if (!m_outgoing && e.rowKey == key) row.billOfMaterials.push_back(e);
     for (const OrderAllocation &a : m_allocations)
@@ -398,9 +428,10 @@ void frmInvoice::TakeRow(const InvoiceRowValue &row)
     m_flexInvoice->AddItem(QString());
     const int r = m_flexInvoice->Rows() - 1;
     const InvoiceRowData &d = row.row;
-    const QString cells[] = {d.materialNumber, d.materialId, d.key,      d.materialType, d.unitType,
-                             d.materialName,   d.unitName,   d.quantity, d.pricePerUnit, row.price};
-    for (int c = ColNumber; c <= ColPrice; ++c) m_flexInvoice->SetTextMatrix(r, c, cells[c]);
+    const QString cells[] = {d.materialNumber, d.materialId,   d.key,     d.materialType,
+                             d.unitType,       d.materialName, d.unitName};
+    for (int c = ColNumber; c <= ColUnit; ++c) m_flexInvoice->SetTextMatrix(r, c, cells[c]);
+    SetAmounts(r, d);
     const QString &key = d.key;
     if (!m_outgoing) {
         std::erase_if(m_billOfMaterials, [&](const BillOfMaterialEntry &e) { return e.rowKey == key; });

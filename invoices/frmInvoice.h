@@ -53,6 +53,9 @@ private:
     void ChooseParty();
     void CancelInvoice();
     void TakeRow(const InvoiceRowValue &row);
+    // The row's quantity and price per unit into grid row r: shown, and
+    // kept in their canonical form.
+    void SetAmounts(int r, const InvoiceRowData &row);
     void EnableParty();
     int GetGreatNumber() const;
     bool PartyChosen() const;

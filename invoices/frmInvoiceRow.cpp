@@ -111,24 +111,60 @@ bool PositiveAmount(const QString &text, Currency &amount)
 {
     return MivoCommon::NumericCurrency(text, amount) && amount > Currency();
 }
+
+// A typed (or shown) amount's canonical text, read by the strict reader of
+// the person's locale; "" when it is no number.
+QString TypedCanonical(const QString &typed)
+{
+    Currency value;
+    return MivoCommon::NumericCurrency(typed, value) ? value.toString() : QString();
+}
+
+// A canonical amount as the person reads it in a box or cell.
+QString Shown(const QString &canonical)
+{
+    Currency value;
+    return MivoCommon::ProgramCurrency(canonical, value) ? MivoCommon::ShownAmount(value) : canonical;
+}
+
+// The field whose box a refusal of the row's checks names.
+QString FieldOf(const QString &key)
+{
+    if (key == QLatin1String("EnterName")) return QStringLiteral("cmdChooseMaterial");
+    if (key == QLatin1String("EnterDigitPricePerUnit") || key == QLatin1String("PricePerUnitTooLarge"))
+        return QStringLiteral("txtUnitPrice");
+    return QStringLiteral("txtQuantity");
+}
+
+// A typed box's refusal as it is left: an empty box is told at OK.
+RowMessages BoxRefusal(const QLineEdit *box, QString (*refusal)(const QString &, Currency &))
+{
+    const QString text = box->text();
+    if (text.trimmed().isEmpty()) return {};
+    Currency value;
+    const QString key = refusal(text, value);
+    if (key.isEmpty()) return {};
+    return {{key, {}, box->objectName()}};
+}
 } // namespace
 
 RowMessages CheckInvoiceRow(const InvoiceRowValue &value, bool outgoing)
 {
     // The invoice's save makes the same checks of the row again.
-    QStringList keys = CheckInvoiceRowData(value.row);
+    RowMessages messages;
+    for (const QString &key : CheckInvoiceRowData(value.row)) messages << RowMessage{key, {}, FieldOf(key)};
     Currency quantity;
-    const bool numeric = MivoCommon::NumericCurrency(value.row.quantity, quantity);
+    const bool numeric = MivoCommon::ProgramCurrency(value.row.quantity, quantity);
     if (outgoing) {
         // The allocations to order rows may not exceed the row's quantity.
         Currency allocated;
         for (const OrderAllocation &a : value.allocations) {
             Currency q;
-            if (PositiveAmount(a.quantity, q)) allocated += q;
+            if (MivoCommon::ProgramCurrency(a.quantity, q) && q > Currency()) allocated += q;
         }
-        if (!numeric || quantity < allocated) keys << QStringLiteral("WrongQuantity");
+        if (!numeric || quantity < allocated) messages << RowMessage{QStringLiteral("WrongQuantity"), {}, QString()};
     }
-    return FromKeys(keys);
+    return messages;
 }
 
 frmInvoiceRow::frmInvoiceRow(QWidget *parent)
@@ -197,9 +233,16 @@ frmInvoiceRow::frmInvoiceRow(QWidget *parent)
     connect(m_cboType, &QComboBox::currentIndexChanged, this, [this] { ClearFields(); });
     connect(m_cmdChooseMaterial, &QPushButton::clicked, this, [this] { ChooseMaterial(); });
     connect(m_cmdSelectQuantity, &QPushButton::clicked, this, [this] { OpenProductChooser(); });
-    // The quantity and the price per unit compute the row when left, and at
-    // OK when typed and not left.
-    for (QLineEdit *box : {m_txtQuantity, m_txtUnitPrice}) KeepBox(box, {}, AlwaysTaken([this] { CalculateRow(); }));
+    // The quantity and the price per unit are read as typed when left, and at
+    // OK or Enter when typed and not left: refused with the box's own
+    // message (the focus and the text's selection stay in the box), else
+    // they compute the row.
+    KeepBox(
+        m_txtQuantity, [this] { return BoxRefusal(m_txtQuantity, TypedQuantityRefusal); },
+        AlwaysTaken([this] { CalculateRow(); }));
+    KeepBox(
+        m_txtUnitPrice, [this] { return BoxRefusal(m_txtUnitPrice, TypedPricePerUnitRefusal); },
+        AlwaysTaken([this] { CalculateRow(); }));
     connect(m_flexBOM, &Platform::FlexGrid::SelChange, this, [this] { MivoCommon::SelectFlexRow(*m_flexBOM, 4); });
     connect(m_flexOrders, &Platform::FlexGrid::SelChange, this, [this] { OrderRowSelected(); });
     // The order quantity is refused when left, at Enter and at OK alike; an
@@ -317,8 +360,8 @@ void frmInvoiceRow::ShowRow(const InvoiceRowValue &value)
     if (numeric) MivoCommon::SelectComboByID(m_cboType, type, false, QString());
     m_row = value.row;
     m_txtName->setText(value.row.materialNumber + QStringLiteral("   ") + value.row.materialName);
-    m_txtQuantity->setText(value.row.quantity);
-    m_txtUnitPrice->setText(value.row.pricePerUnit);
+    m_txtQuantity->setText(Shown(value.row.quantity));
+    m_txtUnitPrice->setText(Shown(value.row.pricePerUnit));
     m_txtUnits->setText(value.row.unitName);
     for (const BillOfMaterialEntry &e : value.billOfMaterials) {
         m_flexBOM->AddItem(QString());
@@ -331,7 +374,7 @@ void frmInvoiceRow::ShowRow(const InvoiceRowValue &value)
         for (int r = 1; r < m_flexOrders->Rows(); ++r)
             for (const OrderAllocation &a : value.allocations)
                 if (a.orderInvoiceId == m_flexOrders->TextMatrix(r, 1))
-                    m_flexOrders->SetTextMatrix(r, OrderQuantityColumn, a.quantity);
+                    m_flexOrders->SetTextMatrix(r, OrderQuantityColumn, Shown(a.quantity));
     }
     m_lots = value.lots;
     CalculateRow();
@@ -344,9 +387,10 @@ InvoiceRowValue frmInvoiceRow::GetRow() const
     value.row.key = QString::number(m_greatNumber);
     value.row.materialType = MivoCommon::GetComboValue(m_cboType);
     value.row.unitName = m_txtUnits->text();
-    value.row.quantity = m_txtQuantity->text();
-    value.row.pricePerUnit = m_txtUnitPrice->text();
-    value.price = m_txtPrice->text();
+    // The typed texts are read once here; what leaves is canonical.
+    value.row.quantity = TypedCanonical(m_txtQuantity->text());
+    value.row.pricePerUnit = TypedCanonical(m_txtUnitPrice->text());
+    value.price = RowPriceText(value.row.quantity, value.row.pricePerUnit);
     if (!m_outgoing) {
         for (int r = 1; r < m_flexBOM->Rows(); ++r) {
             const auto cell = [this, r](int c) { return m_flexBOM->TextMatrix(r, c); };
@@ -358,7 +402,7 @@ InvoiceRowValue frmInvoiceRow::GetRow() const
         Currency q;
         const QString text = m_flexOrders->TextMatrix(r, OrderQuantityColumn);
         if (MivoCommon::NumericCurrency(text, q) && q != Currency())
-            value.allocations.push_back({m_flexOrders->TextMatrix(r, 1), value.row.key, text});
+            value.allocations.push_back({m_flexOrders->TextMatrix(r, 1), value.row.key, q.toString()});
     }
     value.lots = m_lots;
     return value;
@@ -393,7 +437,8 @@ bool frmInvoiceRow::CalculateRow()
             }
             m_txtQuantity->setText(MivoCommon::ShownAmount(sum));
         }
-        const QString price = RowPriceText(m_txtQuantity->text(), m_txtUnitPrice->text());
+        const QString price =
+            RowPriceText(TypedCanonical(m_txtQuantity->text()), TypedCanonical(m_txtUnitPrice->text()));
         m_txtPrice->setText(ShownPrice(price));
         m_txtTotalPrice->setText(ShownPrice(TotalWithTaxText(price, m_txtTax->text())));
         return true;

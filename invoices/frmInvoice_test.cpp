@@ -10,6 +10,7 @@
 #include "reference/CardFixture_test.h"
 
 #include "common/ReturnArray.h"
+#include "core/Values.h"
 #include "database/FieldText.h"
 #include "database/Schema.h"
 #include "fillers/Loaders.h"
@@ -322,6 +323,117 @@ TEST_P(InvoiceForms, TenAtTwelveFiftyIsStoredAlikeInGermanAndInC)
     EXPECT_EQ(stored("DE-1"), stored("C-1"));
 }
 
+// The quantity and the price per unit of a purchase row are read as the
+// person of the desktop types them, however the person goes on from the box
+// (Tab, OK clicked with the mouse, Enter): a number grouped or written with
+// the other decimal separator is refused with the box's own message, the
+// focus and the text's selection stay in that box (not in the price's box
+// beside it), and nothing goes back to the invoice.
+TEST_P(InvoiceForms, ARowNumberTypedAnotherWayIsRefusedAtItsOwnBox)
+{
+    const QString quantity = QStringLiteral("Please enter the quantity as a number.");
+    const QString price = QStringLiteral("Please enter the price per unit as a number.");
+    const struct {
+        const char *locale, *box;
+        QString typed, message;
+    } cases[] = {
+        {"de_DE", "txtQuantity", "1.000", quantity},
+        {"de_DE", "txtQuantity", "12.5", quantity},
+        {"de_DE", "txtUnitPrice", "1.250", price},
+        {"de_DE", "txtUnitPrice", "12.5", price},
+        {"fr_FR", "txtQuantity", QStringLiteral("1\u202F200"), quantity},
+        {"fr_FR", "txtQuantity", QStringLiteral("1\u00A0200"), quantity},
+        {"C", "txtQuantity", "12,5", quantity},
+        {"C", "txtQuantity", "1,000", quantity},
+        {"C", "txtUnitPrice", "1,250", price},
+    };
+    enum Way { Tab, MouseOnOk, Enter };
+    for (const auto &c : cases)
+        for (const Way way : {Tab, MouseOnOk, Enter}) {
+            SCOPED_TRACE(std::string(c.locale) + " " + c.box + " " + c.typed.toStdString() + " way "
+                         + std::to_string(way));
+            const Testing::ScopedLocale scoped(QLocale(QString::fromLatin1(c.locale)));
+            auto *editor =
+                qobject_cast<MivoInvoices::frmInvoiceRow *>(MivoForms::NewForm(QStringLiteral("frmInvoiceRow")));
+            ASSERT_NE(editor, nullptr);
+            editor->setProperty("Action", 1);
+            editor->setProperty("OutgoingInvoise", false);
+            editor->setProperty("Tax", "20");
+            editor->setProperty("GreatNumber", 1);
+            int handedBack = 0;
+            editor->SetHandBack([&handedBack](const MivoInvoices::InvoiceRowValue &) { ++handedBack; });
+            ASSERT_TRUE(MivoForms::ShowMivoForm(editor, nullptr, true));
+            editor->activateWindow();
+            QApplication::setActiveWindow(editor->window());
+            editor->TakeMaterial(Testing::ChosenMaterial("12", "A-12", "1", "Nut"));
+            auto *box = editor->findChild<QLineEdit *>(c.box);
+            ASSERT_NE(box, nullptr);
+            // The other box holds a number of the locale, so only the case's box refuses.
+            Testing::Type(editor, QString::fromLatin1(c.box) == "txtQuantity" ? "txtUnitPrice" : "txtQuantity",
+                          Testing::Local("2"), false);
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            Testing::TypeCharacters(box, c.typed);
+            presenter->boxes.clear();
+            if (way == Tab) QTest::keyClick(box, Qt::Key_Tab);
+            if (way == MouseOnOk) Testing::ClickOK(editor);
+            if (way == Enter) QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(top(), editor);
+            EXPECT_EQ(Testing::BoxTexts(*presenter), QStringList{c.message});
+            EXPECT_EQ(QApplication::focusWidget(), box)
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+            EXPECT_EQ(box->selectedText(), c.typed) << "the refused text selected";
+            EXPECT_EQ(handedBack, 0);
+            closeForm(editor);
+        }
+}
+
+// The locale's own way of writing a quantity and a price is taken and the
+// invoice stores the same values whatever the desktop.
+TEST_P(InvoiceForms, ARowNumberTypedTheLocalesWayIsStored)
+{
+    const struct {
+        const char *locale, *number, *quantity, *price;
+    } cases[] = {
+        {"de_DE", "DE-1", "12,5", "1,25"},
+        {"fr_FR", "FR-1", "12,5", "1,25"},
+        {"C", "C-1", "12.5", "1.25"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        const Testing::ScopedLocale scoped(QLocale(QString::fromLatin1(c.locale)));
+        QWidget *invoice = openInvoice(1, QString());
+        ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(invoice));
+        Testing::ClickAndType(invoice, "txtNumber", QString::fromLatin1(c.number));
+        click(invoice, "cmdAddNewRow");
+        auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
+        ASSERT_NE(editor, nullptr);
+        editor->TakeMaterial(Testing::ChosenMaterial("12", "A-12", "1", "Nut"));
+        Testing::Type(editor, "txtQuantity", QString::fromLatin1(c.quantity), false);
+        Testing::Type(editor, "txtUnitPrice", QString::fromLatin1(c.price), false);
+        clickOK(editor);
+        ASSERT_EQ(top(), invoice) << Testing::BoxTexts(*presenter).join('|').toStdString();
+        EXPECT_EQ(grid(invoice)->TextMatrix(1, 7), QString::fromLatin1(c.quantity)) << "shown as typed";
+        EXPECT_EQ(grid(invoice)->TextMatrix(1, 9), Testing::Local("15.63"));
+        clickOK(invoice);
+        ASSERT_EQ(FormStack::Count(), 0) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    }
+    // Every row stored alike: 12.5 at 1.25, and the delivery holds 12.5.
+    QStringList stored;
+    for (const QString &line : rows("SELECT r.Quantity, r.PricePerUnit, d.TotalQuantity FROM InvoiceRow r JOIN Depot d"
+                                    " ON d.InvoiceRowID = r.ObjectID ORDER BY r.ObjectID")) {
+        QStringList values;
+        for (const QString &cell : line.split(u'|')) {
+            Currency value;
+            values << (MivoCommon::ProgramCurrency(cell, value) ? value.toString() : cell);
+        }
+        stored << values.join(u'|');
+    }
+    EXPECT_EQ(stored, QStringList({"12.5|1.25|12.5", "12.5|1.25|12.5", "12.5|1.25|12.5"}));
+}
+
 // An outgoing row of a German clerk: the lots' quantity of 10 at 12,5 typed,
 // tax 20, shows 125,00 and 150,00 and hands back its quantity and price as
 // the card takes them.
@@ -347,8 +459,9 @@ TEST_P(InvoiceForms, AGermanOutgoingRowOfTenAtTwelveFifty)
     ASSERT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
     EXPECT_EQ(answer.value(8, 1), "10");
-    EXPECT_EQ(answer.value(9, 1), "12,5");
-    EXPECT_EQ(answer.value(10, 1), "125,00");
+    // What leaves the row is canonical, whatever the desktop.
+    EXPECT_EQ(answer.value(9, 1), "12.5");
+    EXPECT_EQ(answer.value(10, 1), "125.00");
     MivoInvoices::InvoiceData data;
     data.tax = QStringLiteral("20");
     data.rows.push_back({answer.value(3, 1), answer.value(1, 1), answer.value(2, 1), answer.value(4, 1),
@@ -654,7 +767,7 @@ TEST_P(InvoiceForms, OutgoingRowTakesLotsAndAllocatesOrders)
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
     EXPECT_EQ(answer.value(3, 1), "3");
     EXPECT_EQ(answer.value(8, 1), "5");
-    EXPECT_EQ(answer.value(10, 1), Testing::Local("10.00"));
+    EXPECT_EQ(answer.value(10, 1), "10.00");
     // Allocations 4 and -1 on order rows 3 and 1; the lots in row 2.
     EXPECT_EQ(answer.value(11, 1), "3");
     EXPECT_EQ(answer.value(13, 1), "4");
@@ -721,7 +834,7 @@ TEST_P(InvoiceForms, ARefusedOrderQuantityKeepsTheRowOpen)
     Testing::ClickOK(editor);
     ASSERT_NE(top(), editor) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
-    EXPECT_EQ(answer.value(10, 1), Testing::Local("10.00")) << "the price of the unit price typed";
+    EXPECT_EQ(answer.value(10, 1), "10.00") << "the price of the unit price typed";
     EXPECT_EQ(answer.value(11, 1), "1");
     EXPECT_EQ(answer.value(13, 1), "5");
 }

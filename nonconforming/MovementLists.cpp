@@ -141,7 +141,7 @@ bool MovementList::OpenRow(int action)
 
 void MovementList::TakeBack(int row, const NonconformingRow &entries)
 {
-    m_grid->SetTextMatrix(row, m_columns.quantity, entries.quantity);
+    m_grid->SetTextMatrix(row, m_columns.quantity, ShownQuantity(entries.quantity));
     m_grid->SetTextMatrix(row, m_columns.remark, entries.remark);
 }
 
@@ -192,8 +192,8 @@ bool frmBlockedMaterials::Save()
     std::vector<BlockedNotice> notices;
     for (int r = 1; r < m_grid->Rows(); ++r) {
         Currency quantity;
-        if (Cell(r, 1).isEmpty() || !TypedQuantity(Cell(r, 18), quantity) || !(quantity > Currency())) continue;
-        moves.push_back({Cell(r, 1), Cell(r, 18), Cell(r, 8), Cell(r, 7)});
+        if (Cell(r, 1).isEmpty() || !ListedQuantity(Cell(r, 18), quantity) || !(quantity > Currency())) continue;
+        moves.push_back({Cell(r, 1), quantity.toString(), Cell(r, 8), Cell(r, 7)});
         notices.push_back({Cell(r, 0), Cell(r, 9), Cell(r, 18), Cell(r, 6), Cell(r, 7), Cell(r, 8)});
     }
     // With nothing to move the list closes as before, once told so.
@@ -225,7 +225,7 @@ ListQuery frmIsolator::Query() const { return IsolatorQuery(); }
 
 void frmIsolator::TakeBack(int row, const NonconformingRow &entries)
 {
-    m_grid->SetTextMatrix(row, m_columns.quantity, entries.quantity);
+    m_grid->SetTextMatrix(row, m_columns.quantity, ShownQuantity(entries.quantity));
     m_grid->SetTextMatrix(row, m_columns.comment, entries.comment);
     m_grid->SetTextMatrix(row, IsolatorDecisionCaptionColumn, entries.decisionCaption);
     m_grid->SetTextMatrix(row, m_columns.decision, QString::number(entries.decision));
@@ -236,9 +236,11 @@ bool frmIsolator::Save()
     std::vector<IsolatorDecision> decisions;
     int decided = 0;
     for (int r = 1; r < m_grid->Rows(); ++r) {
-        decisions.push_back({Cell(r, 1), Cell(r, 21), Cell(r, 11), Cell(r, 10)});
+        // The cell shows the quantity; the save is handed its canonical text.
         Currency quantity;
-        if (!Cell(r, 1).isEmpty() && TypedQuantity(Cell(r, 21), quantity) && quantity > Currency()) ++decided;
+        const bool numeric = ListedQuantity(Cell(r, 21), quantity);
+        decisions.push_back({Cell(r, 1), numeric ? quantity.toString() : Cell(r, 21), Cell(r, 11), Cell(r, 10)});
+        if (!Cell(r, 1).isEmpty() && numeric && quantity > Currency()) ++decided;
     }
     // With nothing decided the list closes as before, once told so.
     MoveAnswer answer;

@@ -12,10 +12,13 @@
 #include "ui/FlexGrid.h"
 #include "users/MailSend.h"
 #include "shell/SaveNotice.h"
+#include "testing/ScopedLocale.h"
+#include "testing/UserInput.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
@@ -158,6 +161,71 @@ TEST_P(Lists, TheEditorRefusesAndCloseChangesNothing)
     QApplication::processEvents();
     EXPECT_TRUE(top()->findChild<QLineEdit *>("txtQuantity")->isReadOnly());
     closeForm(top());
+}
+
+// The quantity moved from a blocked row is read as the person of the
+// desktop types it, however the person goes on from the box (Tab, OK
+// clicked with the mouse, Enter): grouped or written with the other decimal
+// separator it is refused with the box's own message, the focus and the
+// selection stay in the box and the list's row keeps what it had; the
+// locale's own "2,5" is moved as 2.5.
+TEST_P(Lists, AMovedQuantityIsReadAsTheDesktopTypesIt)
+{
+    const struct {
+        const char *locale;
+        QString typed;
+    } refused[] = {
+        {"de_DE", "1.000"}, {"de_DE", "2.5"}, {"fr_FR", QStringLiteral("1\u202F200")}, {"C", "2,5"}, {"C", "1,000"},
+    };
+    enum Way { Tab, MouseOnOk, Enter };
+    for (const auto &c : refused) {
+        const Testing::ScopedLocale scoped(QLocale(QString::fromLatin1(c.locale)));
+        QWidget *list = openFromMenu("BlockedMaterials");
+        ASSERT_NE(list, nullptr);
+        Platform::FlexGrid *g = grid(list, "flexBlockedMaterials");
+        const QString before = g->TextMatrix(1, 18);
+        for (const Way way : {Tab, MouseOnOk, Enter}) {
+            SCOPED_TRACE(std::string(c.locale) + " " + c.typed.toStdString() + " way " + std::to_string(way));
+            QWidget *editor = change(list, g, 1);
+            ASSERT_EQ(editor->objectName(), "frmBlockedMaterialsRow");
+            editor->activateWindow();
+            QApplication::setActiveWindow(editor->window());
+            auto *quantity = editor->findChild<QLineEdit *>("txtQuantity");
+            quantity->setFocus();
+            quantity->selectAll();
+            QTest::keyClick(quantity, Qt::Key_Backspace);
+            Testing::TypeCharacters(quantity, c.typed);
+            presenter->boxes.clear();
+            if (way == Tab) QTest::keyClick(quantity, Qt::Key_Tab);
+            if (way == MouseOnOk) Testing::ClickOK(editor);
+            if (way == Enter) QTest::keyClick(quantity, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(top(), editor);
+            EXPECT_EQ(boxTexts(), QStringList{"Please enter the quantity as a number."});
+            EXPECT_EQ(QApplication::focusWidget(), quantity);
+            EXPECT_EQ(quantity->selectedText(), c.typed) << "the refused text selected";
+            closeForm(editor);
+            EXPECT_EQ(g->TextMatrix(1, 18), before) << "nothing handed to the list";
+        }
+        closeForm(list);
+    }
+    presenter->boxes.clear();
+    {
+        const Testing::ScopedLocale german(QLocale(QStringLiteral("de_DE")));
+        QWidget *list = openFromMenu("BlockedMaterials");
+        ASSERT_NE(list, nullptr);
+        Platform::FlexGrid *g = grid(list, "flexBlockedMaterials");
+        QWidget *editor = change(list, g, 1);
+        Testing::Type(editor, "txtQuantity", "2,5", false);
+        Testing::ClickOK(editor);
+        ASSERT_EQ(top(), list) << boxTexts().join(u'|').toStdString();
+        EXPECT_EQ(g->TextMatrix(1, 18), "2,5") << "shown as typed";
+        ok(list);
+        EXPECT_TRUE(boxTexts().isEmpty());
+        EXPECT_FALSE(list->isVisible());
+    }
+    EXPECT_EQ(isolator().value(0), "1|2.5|2.5|2.5|0||Cracks|");
+    EXPECT_EQ(current("BlockDepot", 1, "RestQuantity"), "7.5");
 }
 
 TEST_P(Lists, IsolatorDecidesFourOfTen)

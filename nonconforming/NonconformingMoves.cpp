@@ -87,7 +87,7 @@ int DecisionCode(const QString &text) { return ListCode(text, LastDecision); }
 
 } // namespace
 
-bool TypedQuantity(const QString &text, Currency &out) { return MivoCommon::ProgramCurrency(text.trimmed(), out); }
+bool ListedQuantity(const QString &text, Currency &out) { return MivoCommon::ProgramCurrency(text.trimmed(), out); }
 
 QString RowQuantityRefusal(const QString &quantity, Currency &value)
 {
@@ -105,11 +105,28 @@ QStringList QuantityChecks(const QString &quantity, const QString &rest)
         return {refusal};
     QStringList keys;
     if (!refusal.isEmpty()) keys << refusal;
-    if (!TypedQuantity(rest, r))
+    if (!ListedQuantity(rest, r))
         keys << QStringLiteral("EnterDigitQuantity");
     else if (q > r)
         keys << QStringLiteral("QuantityRestQuantity");
     return keys;
+}
+
+QStringList TypedQuantityChecks(const QString &typed, const QString &rest, QString &canonical)
+{
+    canonical.clear();
+    Currency q;
+    const QString refusal = MivoCommon::QuantityRefusal(typed.trimmed(), QStringLiteral("EnterDigitQuantity"), q, true);
+    if (refusal == QLatin1String("EnterDigitQuantity") || refusal == QLatin1String("QuantityTooLarge"))
+        return {refusal};
+    canonical = q.toString();
+    return QuantityChecks(canonical, rest);
+}
+
+QString ShownQuantity(const QString &quantity)
+{
+    Currency value;
+    return ListedQuantity(quantity, value) ? MivoCommon::ShownAmount(value) : quantity;
 }
 
 QString BlockedNoticeText(const std::vector<BlockedNotice> &rows)

@@ -30,6 +30,13 @@ namespace MivoNonconforming {
 // rest "QuantityRestQuantity"; a rest that is no number "EnterDigitQuantity".
 // Zero and the whole rest pass.
 QStringList QuantityChecks(const QString &quantity, const QString &rest);
+// The same keys for the quantity as the person typed it in an editor's box,
+// read once by the strict reader of the person's locale (digits, at most
+// one regional decimal separator, no grouping); the canonical text the
+// editor hands on in canonical ("" when it is no number).
+QStringList TypedQuantityChecks(const QString &typed, const QString &rest, QString &canonical);
+// A canonical quantity as the person reads it in a box or cell.
+QString ShownQuantity(const QString &quantity);
 
 // The editors' refusal of a quantity handed to a save, without the rest
 // (the saves read it again under the row's lock): "EnterDigitQuantity",
@@ -47,11 +54,15 @@ struct MoveAnswer {
     bool nothing = false;
 };
 
-// The typed quantity as a fixed-point value; false when it is no number.
-bool TypedQuantity(const QString &text, Currency &out);
+// A quantity the program was handed rather than typed (a list's cell, a
+// rest as the list shows it, a canonical text) as a fixed-point value;
+// false when it is no number. What a person types is read by
+// TypedQuantityChecks.
+bool ListedQuantity(const QString &text, Currency &out);
 
-// One blocked row to move: the BlockDepot key, the quantity as typed, the
-// remark and the block reason the isolator row keeps.
+// One blocked row to move: the BlockDepot key, the quantity (canonical,
+// Currency::toString), the remark and the block reason the isolator row
+// keeps.
 struct BlockedMove {
     QString blockDepotId, quantity, remark, blockText;
 };
@@ -75,8 +86,8 @@ QString BlockedNoticeText(const std::vector<BlockedNotice> &rows);
 // ("NothingToMove"). answer, when given, receives how it ended.
 bool MoveToIsolator(const std::vector<BlockedMove> &rows, MoveAnswer *answer = nullptr);
 
-// One decision on an isolator row: the quantity decided now, the isolator
-// decision code and the comment.
+// One decision on an isolator row: the quantity decided now (canonical),
+// the isolator decision code and the comment.
 struct IsolatorDecision {
     QString isolatorId, quantity, decision, comment;
 };
@@ -97,7 +108,7 @@ constexpr int LastRejectedType = 4;
 
 // One returned-goods row to book: the BlockedRejectedStore key, the
 // product, the responsible person, the purchase-invoice row, the rejection
-// reason, the remark, the delivery date as listed and the quantity as typed.
+// reason, the remark, the delivery date as listed and the quantity (canonical).
 struct RejectedBooking {
     QString id, productId, personId, depotId, rejectedType, remark, deliveryDate, quantity;
 };

@@ -114,6 +114,16 @@ frmRejectedMaterialStoreRow::frmRejectedMaterialStoreRow(const char *objectName,
     m_txtRemark->setProperty("Tag", QStringLiteral("PropertyDescriptionText"));
     (new QVBoxLayout(frame))->addWidget(m_txtRemark);
     AddBelow(frame);
+    // The quantity is read as typed when left and at OK or Enter: refused
+    // with its own message, the focus kept in it (an empty box is told at OK).
+    KeepBox(m_txtQuantity, [this]() -> RowMessages {
+        if (m_txtQuantity->text().trimmed().isEmpty()) return {};
+        QString canonical;
+        RowMessages messages =
+            FromKeys(TypedQuantityChecks(m_txtQuantity->text(), m_txtRestQuantity->text(), canonical));
+        for (RowMessage &m : messages) m.field = QStringLiteral("txtQuantity");
+        return messages;
+    });
 }
 
 void frmRejectedMaterialStoreRow::ClearRow()
@@ -148,7 +158,7 @@ void frmRejectedMaterialStoreRow::ShowRow(const RejectedRow &row)
     m_txtDeliveryDate->setText(ShownDate(row.deliveryDate));
     m_txtTotalQuantity->setText(row.totalQuantity);
     m_txtRestQuantity->setText(row.restQuantity);
-    m_txtQuantity->setText(row.quantity);
+    m_txtQuantity->setText(ShownQuantity(row.quantity));
     m_txtRemark->setPlainText(row.remark);
     if (row.rejectedType >= 0) MivoCommon::SelectComboByID(m_cboReason, row.rejectedType, false, QString());
 }
@@ -157,7 +167,8 @@ RejectedRow frmRejectedMaterialStoreRow::GetRow() const
 {
     RejectedRow row = m_row;
     row.personName = m_txtPerson->text();
-    row.quantity = m_txtQuantity->text();
+    // The typed quantity read once; what leaves is its canonical text.
+    TypedQuantityChecks(m_txtQuantity->text(), row.restQuantity, row.quantity);
     row.remark = m_txtRemark->toPlainText();
     row.rejectedType = MivoCommon::GetComboValue(m_cboReason).toInt();
     row.reasonCaption = m_cboReason->currentIndex() >= 0 ? m_cboReason->currentText() : QString();
@@ -269,7 +280,7 @@ bool frmRejectedMaterialStore::OpenRow(int action)
             m_grid->SetTextMatrix(r, 5, QString::number(entries.rejectedType));
             m_grid->SetTextMatrix(r, 12, entries.reasonCaption);
             m_grid->SetTextMatrix(r, 6, entries.remark);
-            m_grid->SetTextMatrix(r, 15, entries.quantity);
+            m_grid->SetTextMatrix(r, 15, ShownQuantity(entries.quantity));
         });
     return ShowAbove(editor);
 }
@@ -283,7 +294,10 @@ void frmRejectedMaterialStore::Choose()
     std::vector<RejectedBooking> rows;
     for (int r = 1; r < m_grid->Rows(); ++r) {
         auto cell = [this, r](int c) { return m_grid->TextMatrix(r, c); };
-        rows.push_back({cell(1), cell(2), cell(3), cell(4), cell(5), cell(6), cell(9), cell(15)});
+        // The cell shows the quantity; the save is handed its canonical text.
+        Currency quantity;
+        const QString given = ListedQuantity(cell(15), quantity) ? quantity.toString() : cell(15);
+        rows.push_back({cell(1), cell(2), cell(3), cell(4), cell(5), cell(6), cell(9), given});
     }
     MoveAnswer answer;
     if (BookRejectedRows(rows, &answer) || answer.nothing) close();

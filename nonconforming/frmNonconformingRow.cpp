@@ -90,6 +90,16 @@ frmNonconformingRow::frmNonconformingRow(const char *objectName, const QString &
     AddBelow(texts);
     if (m_decisions)
         AddBelow(TextFrame("fraComment", tr("Comment"), QStringLiteral("Comment"), "txtComment", m_txtComment));
+    // The quantity is read as typed when left and at OK or Enter: refused
+    // with its own message, the focus kept in it (an empty box is told at OK).
+    KeepBox(m_txtQuantity, [this]() -> RowMessages {
+        if (m_txtQuantity->text().trimmed().isEmpty()) return {};
+        QString canonical;
+        RowMessages messages =
+            FromKeys(TypedQuantityChecks(m_txtQuantity->text(), m_txtRestQuantity->text(), canonical));
+        for (RowMessage &m : messages) m.field = QStringLiteral("txtQuantity");
+        return messages;
+    });
 }
 
 QGroupBox *frmNonconformingRow::TextFrame(const char *frame, const QString &title, const QString &tag, const char *box,
@@ -148,7 +158,7 @@ void frmNonconformingRow::ShowRow(const NonconformingRow &row)
     m_txtUnitPrice->setText(row.pricePerUnit);
     m_txtRestQuantity->setText(row.restQuantity);
     m_txtUnits->setText(row.unitText);
-    m_txtQuantity->setText(row.quantity);
+    m_txtQuantity->setText(ShownQuantity(row.quantity));
     m_txtBlockText->setPlainText(row.blockText);
     m_txtRemark->setPlainText(row.remark);
     if (m_txtComment) m_txtComment->setPlainText(row.comment);
@@ -161,8 +171,9 @@ void frmNonconformingRow::ShowRow(const NonconformingRow &row)
 NonconformingRow frmNonconformingRow::GetRow() const
 {
     NonconformingRow row = m_row;
-    row.quantity = m_txtQuantity->text();
     row.restQuantity = m_txtRestQuantity->text();
+    // The typed quantity read once; what leaves is its canonical text.
+    TypedQuantityChecks(m_txtQuantity->text(), row.restQuantity, row.quantity);
     if (m_decisions) {
         row.comment = m_txtComment->toPlainText();
         const QString code = MivoCommon::GetComboValue(m_cboDecision);

@@ -5,8 +5,9 @@
 // the decision and a comment. Everything else is shown read-only. Neither
 // reads or writes the database: OK checks the quantity against the rest and
 // hands the entries back to the list (or, without a taker, as row 1 of the
-// return array: 1 quantity as typed, 2 remark or comment, and for a decision
-// 3 its caption, 4 its code).
+// return array: 1 quantity, 2 remark or comment, and for a decision 3 its
+// caption, 4 its code). The quantity typed is read once, by the strict
+// reader of the person's locale, and handed on in the canonical form.
 
 #include "shell/RowEditor.h"
 
@@ -24,7 +25,7 @@ struct NonconformingRow {
     QString totalQuantity, restQuantity, blockText, remark;
     qint32 materialType = -1; // -1: not given
     qint32 blockType = -1;    // -1: not given
-    // The entries.
+    // The entries: the quantity canonical when handed back.
     QString quantity, comment;
     qint32 decision = 0;
     QString decisionCaption; // answer only

@@ -37,13 +37,8 @@ QString Quoted(const QString &text) { return u'"' + text + u'"'; }
 
 QString ProductText(const QString &number, const QString &name) { return Quoted(number + u' ' + name); }
 
-// The quantity as the writers read it: plain digits with the regional separator.
-QString StoredQuantity(const QString &typed)
-{
-    QString quantity = CanonicalQuantity(typed);
-    if (MivoCommon::DecimalSeparator() != u'.') quantity.replace(u'.', MivoCommon::DecimalSeparator());
-    return quantity;
-}
+// The quantity as the writers take it: the canonical number.
+QString StoredQuantity(const QString &quantity) { return CanonicalQuantity(quantity); }
 
 // A write that answered without a failure code still fails the action.
 void Failed()

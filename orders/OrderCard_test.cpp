@@ -78,7 +78,8 @@ TEST_P(OrderCard, RowDialogRefusesWithoutProductOrPositiveQuantity)
         {"40", "0", {"QuantityGreaterThanZero"}},
         {"40", "-3", {"QuantityGreaterThanZero"}},
         {"40", "1000000000000000", {"QuantityTooLarge"}},
-        {"", "0", {"EnterName", "QuantityGreaterThanZero"}},
+        // The quantity's box refuses first, with its own message alone.
+        {"", "0", {"QuantityGreaterThanZero"}},
     };
     for (const Case &c : cases) {
         auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(MivoForms::NewForm(QStringLiteral("frmOrderRow")));
@@ -90,6 +91,7 @@ TEST_P(OrderCard, RowDialogRefusesWithoutProductOrPositiveQuantity)
         dialog->SetRow(row);
         ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
         MivoCommon::ClearReturnArray();
+        presenter->boxes.clear(); // only what OK tells
         ok(dialog);
         QStringList shown;
         for (const auto &b : presenter->boxes) shown << b.text.split("\r\n", Qt::SkipEmptyParts);
@@ -101,7 +103,8 @@ TEST_P(OrderCard, RowDialogRefusesWithoutProductOrPositiveQuantity)
             ASSERT_EQ(r.UBound(1), 10);
             QStringList row;
             for (int col = 1; col <= 10; ++col) row << r(col, 1);
-            EXPECT_EQ(row, QStringList({"40", "P-40", "0", "8", "1", "2026-05-06", "Pump", Testing::Local("2.5"), "pcs",
+            // The quantity leaves the dialog canonical, whatever the desktop.
+            EXPECT_EQ(row, QStringList({"40", "P-40", "0", "8", "1", "2026-05-06", "Pump", "2.5", "pcs",
                                         MivoCommon::ShortDateText(QDate(2026, 5, 6))}));
         } else {
             EXPECT_EQ(top(), dialog);
@@ -166,27 +169,108 @@ TEST_P(OrderCard, RowDialogTakesTheChosenProduct)
     EXPECT_EQ(delivery->date(), day);
 }
 
-// A quantity is read in the regional format and written as a plain number.
-TEST(OrderQuantities, AreReadInTheRegionalFormatAndWrittenPlain)
+// A typed quantity is read by the strict reader of the locale (no grouping,
+// only the locale's decimal separator) and handed on as a plain number.
+TEST(OrderQuantities, AreReadAsTypedAndHandedOnPlain)
 {
     struct Case {
         QLocale locale;
-        const char *typed, *written;
+        const char *typed, *key, *handed;
     };
+    const QLocale german(QLocale::German, QLocale::Germany), us(QLocale::English, QLocale::UnitedStates);
     const Case cases[] = {
-        {QLocale(QLocale::German, QLocale::Germany), "1,5", "1.5"},
-        {QLocale(QLocale::German, QLocale::Germany), "2", "2"},
-        // Digit grouping is no number here: refused, never stored as 1500 or 1.5.
-        {QLocale(QLocale::English, QLocale::UnitedStates), "1,500", ""},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "0.25", "0.25"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "x", ""},
+        {german, "1,5", "", "1.5"},
+        {german, "2", "", "2"},
+        // Digit grouping is no number here: refused, never stored as 1000 or 1.
+        {german, "1.000", "EnterDigitQuantity", ""},
+        {german, "12.5", "EnterDigitQuantity", ""},
+        {us, "1,500", "EnterDigitQuantity", ""},
+        {us, "0.25", "", "0.25"},
+        {us, "x", "EnterDigitQuantity", ""},
+        {us, "0", "QuantityGreaterThanZero", ""},
     };
     for (const Case &c : cases) {
-        QLocale::setDefault(c.locale);
-        EXPECT_EQ(MivoOrders::CanonicalQuantity(QString::fromLatin1(c.typed)), QString::fromLatin1(c.written))
+        const Testing::ScopedLocale scoped(c.locale);
+        Currency value;
+        EXPECT_EQ(MivoOrders::TypedOrderQuantityRefusal(QString::fromLatin1(c.typed), value),
+                  QString::fromLatin1(c.key))
             << c.typed;
+        if (*c.handed) {
+            EXPECT_EQ(value.toString(), QString::fromLatin1(c.handed)) << c.typed;
+            // The service judges the value handed on with the same keys.
+            EXPECT_EQ(MivoOrders::OrderQuantityRefusal(value.toString()), "") << c.typed;
+        }
     }
-    QLocale::setDefault(QLocale::c());
+}
+
+// The quantity of an order row is read as the person of the desktop types
+// it, however the person goes on from the box (Tab, OK clicked with the
+// mouse, Enter): grouped or written with the other decimal separator it is
+// refused with the box's own message, the focus and the selection stay in
+// the box and nothing goes to the card; the locale's own way is stored.
+TEST_P(OrderCard, ARowQuantityIsReadAsTheDesktopTypesIt)
+{
+    const struct {
+        const char *locale;
+        QString typed;
+    } refused[] = {
+        {"de_DE", "1.000"}, {"de_DE", "12.5"}, {"fr_FR", QStringLiteral("1\u202F200")}, {"C", "12,5"}, {"C", "1,000"},
+    };
+    enum Way { Tab, MouseOnOk, Enter };
+    for (const auto &c : refused)
+        for (const Way way : {Tab, MouseOnOk, Enter}) {
+            SCOPED_TRACE(std::string(c.locale) + " " + c.typed.toStdString() + " way " + std::to_string(way));
+            const Testing::ScopedLocale scoped(QLocale(QString::fromLatin1(c.locale)));
+            auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(MivoForms::NewForm(QStringLiteral("frmOrderRow")));
+            ASSERT_NE(dialog, nullptr);
+            dialog->setProperty("Action", 1);
+            int handedBack = 0;
+            dialog->SetHandBack([&handedBack](const OrderRowEntry &) { ++handedBack; });
+            dialog->SetRow(pump("", QDate(2026, 5, 6)));
+            ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+            dialog->activateWindow();
+            QApplication::setActiveWindow(dialog->window());
+            QLineEdit *quantity = box(dialog, "txtQuantity");
+            quantity->setFocus();
+            Testing::TypeCharacters(quantity, c.typed);
+            presenter->boxes.clear();
+            if (way == Tab) QTest::keyClick(quantity, Qt::Key_Tab);
+            if (way == MouseOnOk) Testing::ClickOK(dialog);
+            if (way == Enter) QTest::keyClick(quantity, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(top(), dialog);
+            EXPECT_EQ(boxes(), QStringList{"EnterDigitQuantity"});
+            EXPECT_EQ(QApplication::focusWidget(), quantity);
+            EXPECT_EQ(quantity->selectedText(), c.typed) << "the refused text selected";
+            EXPECT_EQ(handedBack, 0);
+            closeForm(dialog);
+        }
+    const struct {
+        const char *locale, *number, *typed;
+    } taken[] = {{"de_DE", "O-DE", "12,5"}, {"C", "O-C", "12.5"}};
+    for (const auto &c : taken) {
+        SCOPED_TRACE(c.locale);
+        const Testing::ScopedLocale scoped(QLocale(QString::fromLatin1(c.locale)));
+        auto *card = newCard();
+        ASSERT_NE(card, nullptr);
+        box(card, "txtNumber")->setText(QString::fromLatin1(c.number));
+        box(card, "txtCustomer")->setProperty("Tag", "1");
+        click(card, "cmdAddNewRow");
+        auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(top());
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetRow(pump("", QDate(2026, 5, 6)));
+        Testing::Type(dialog, "txtQuantity", QString::fromLatin1(c.typed), false);
+        Testing::ClickOK(dialog);
+        ASSERT_EQ(top(), card) << boxes().join(u'|').toStdString();
+        EXPECT_EQ(cells(grid(card, "flexOrder"), {7}), QStringList{QString::fromLatin1(c.typed)}) << "shown as typed";
+        ok(card);
+        EXPECT_TRUE(boxes().isEmpty());
+        ASSERT_EQ(FormStack::Count(), 0);
+    }
+    EXPECT_EQ(fixedRows(QStringLiteral("SELECT Quantity") + current("CustomerOrderRow")),
+              QStringList({"12.5", "12.5"}));
+    EXPECT_EQ(fixedRows(QStringLiteral("SELECT RestQuantity") + current("OrderInvoice")),
+              QStringList({"12.5", "12.5"}));
 }
 
 // Two rows of one product (one removed before OK is not stored): the order,

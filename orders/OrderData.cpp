@@ -16,16 +16,21 @@ using MivoForms::ListConditions;
 using MivoForms::ListQuery;
 using MivoForms::MakeListQuery;
 
-QString OrderQuantityRefusal(const QString &typed)
+QString OrderQuantityRefusal(const QString &quantity)
 {
     Currency value;
-    return MivoCommon::ProgramQuantityRefusal(typed, QStringLiteral("EnterDigitQuantity"), value);
+    return MivoCommon::ProgramQuantityRefusal(quantity, QStringLiteral("EnterDigitQuantity"), value);
 }
 
-QString CanonicalQuantity(const QString &typed)
+QString TypedOrderQuantityRefusal(const QString &typed, Currency &value)
+{
+    return MivoCommon::QuantityRefusal(typed, QStringLiteral("EnterDigitQuantity"), value);
+}
+
+QString CanonicalQuantity(const QString &quantity)
 {
     Currency value;
-    return MivoCommon::ProgramCurrency(typed, value) ? value.toString() : QString();
+    return MivoCommon::ProgramCurrency(quantity, value) ? value.toString() : QString();
 }
 
 namespace {
@@ -44,9 +49,7 @@ QString Insert(const QString &table, const MivoForms::RecordValues &values)
 
 void WriteOrderRow(const QString &orderId, const OrderRowEntry &row, int position)
 {
-    // The writers read plain digits with the regional decimal separator exactly.
-    QString quantity = CanonicalQuantity(row.quantity);
-    if (MivoCommon::DecimalSeparator() != u'.') quantity.replace(u'.', MivoCommon::DecimalSeparator());
+    const QString quantity = CanonicalQuantity(row.quantity);
     MivoForms::RecordValues line;
     line.Set(QStringLiteral("CustomerOrderID"), orderId);
     line.Set(QStringLiteral("MaterialID"), row.materialId);

@@ -4,6 +4,7 @@
 // their quantities still to invoice and to plan, and the queries of the
 // order, order-row and export lists.
 
+#include "core/Currency.h"
 #include "shell/ListQuery.h"
 
 #include <QDate>
@@ -20,17 +21,21 @@ struct OrderRowEntry {
     QString materialId, materialNumber, materialName;
     QString materialType = QStringLiteral("8");
     QString unitType, unitName;
-    QString quantity; // as typed
+    QString quantity; // canonical (Currency::toString): read once where typed
     QDate deliveryDate;
 };
 
-// The message key that refuses a typed quantity of an order row ("" for a
-// number above 0 that a quantity holds): "EnterDigitQuantity",
-// "QuantityTooLarge" or "QuantityGreaterThanZero".
-QString OrderQuantityRefusal(const QString &typed);
-// The typed quantity read in the regional format and written as a plain
-// number ("1,5" in a comma locale gives "1.5"); empty when it is no number.
-QString CanonicalQuantity(const QString &typed);
+// The message key that refuses the quantity an order row hands on (its
+// canonical text, "" for a number above 0 that a quantity holds):
+// "EnterDigitQuantity", "QuantityTooLarge" or "QuantityGreaterThanZero".
+QString OrderQuantityRefusal(const QString &quantity);
+// The same keys for the quantity as the person typed it, read once by the
+// strict reader of the person's locale (no grouping: "1.000" is no number
+// on a desktop with a decimal comma); its value then in value.
+QString TypedOrderQuantityRefusal(const QString &typed, Currency &value);
+// A quantity handed on (canonical, or a stored value's text) written as
+// the canonical number ("1.5"); empty when it is no number.
+QString CanonicalQuantity(const QString &quantity);
 
 // Writes one row of the order inside the running database action: the
 // CustomerOrderRow at its position (from 1) and its OrderInvoice and

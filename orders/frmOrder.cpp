@@ -54,13 +54,21 @@ enum {
     ColQuantity = 7,
     ColUnit = 8,
     ColDeliveryShown = 9,
-    Columns = 10
+    ColQuantityValue = 10, // the quantity in the canonical form the rows hand on
+    Columns = 11
 };
 
 constexpr int DocumentTypes = 11; // the code list of an order's document types
 constexpr int CustomerKind = 38;  // the customers' form-type code
 constexpr int RowDialogPending = 43;
 const QString Three = QStringLiteral("   ");
+
+// A canonical quantity as the person reads it.
+QString Shown(const QString &quantity)
+{
+    Currency value;
+    return MivoCommon::ProgramCurrency(quantity, value) ? MivoCommon::ShownAmount(value) : quantity;
+}
 
 void Grey(QLineEdit *box)
 {
@@ -159,7 +167,7 @@ frmOrder::frmOrder(QWidget *parent) : RecordCard(QStringLiteral("frmOrder"), 829
 void frmOrder::CardOpened()
 {
     m_flexOrder->SetRows(1);
-    for (const int hidden : {ColMaterial, ColKey, ColType, ColUnitType, ColDelivery})
+    for (const int hidden : {ColMaterial, ColKey, ColType, ColUnitType, ColDelivery, ColQuantityValue})
         m_flexOrder->SetColWidth(hidden, 0);
     m_flexOrder->SetColWidth(ColName, 3030);
     m_flexOrder->SetColWidth(ColDeliveryShown, 1500);
@@ -219,8 +227,10 @@ bool frmOrder::LoadRows()
             throw std::runtime_error("The order's rows could not be read");
         for (int r = 1; r < m_flexOrder->Rows(); ++r) {
             Currency quantity;
-            if (MivoCommon::ProgramCurrency(m_flexOrder->TextMatrix(r, ColQuantity), quantity))
+            if (MivoCommon::ProgramCurrency(m_flexOrder->TextMatrix(r, ColQuantity), quantity)) {
                 m_flexOrder->SetTextMatrix(r, ColQuantity, MivoCommon::ShownAmount(quantity));
+                m_flexOrder->SetTextMatrix(r, ColQuantityValue, quantity.toString());
+            }
         }
         MivoDataBase::SetFlexColumnConstants(*m_flexOrder, QStringLiteral("Unit"), ColUnitType, ColUnit, true);
         MivoCommon::FormatFlexDateColumn(*m_flexOrder, ColDelivery, ColDeliveryShown, true, 0);
@@ -244,7 +254,7 @@ std::vector<OrderRowEntry> frmOrder::Rows() const
         row.deliveryDate =
             QDate::fromString(m_flexOrder->TextMatrix(r, ColDelivery).left(10), QStringLiteral("yyyy-MM-dd"));
         row.materialName = m_flexOrder->TextMatrix(r, ColName);
-        row.quantity = m_flexOrder->TextMatrix(r, ColQuantity);
+        row.quantity = m_flexOrder->TextMatrix(r, ColQuantityValue);
         row.unitName = m_flexOrder->TextMatrix(r, ColUnit);
         rows.push_back(row);
     }
@@ -258,8 +268,9 @@ void frmOrder::TakeRow(const OrderRowEntry &row)
     const QString cells[Columns] = {row.materialNumber,  row.materialId,
                                     QStringLiteral("0"), row.materialType,
                                     row.unitType,        row.deliveryDate.toString(QStringLiteral("yyyy-MM-dd")),
-                                    row.materialName,    row.quantity,
-                                    row.unitName,        MivoCommon::ShortDateText(row.deliveryDate)};
+                                    row.materialName,    Shown(row.quantity),
+                                    row.unitName,        MivoCommon::ShortDateText(row.deliveryDate),
+                                    row.quantity};
     for (int c = 0; c < Columns; ++c) m_flexOrder->SetTextMatrix(r, c, cells[c]);
     m_flexOrder->SetRow(r);
 }

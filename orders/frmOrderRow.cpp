@@ -74,6 +74,15 @@ frmOrderRow::frmOrderRow(QWidget *parent)
            {Line({m_dtpDeliveryDate})});
 
     connect(m_cmdChooseMaterial, &QPushButton::clicked, this, [this] { ChooseProduct(); });
+    // The quantity is read as typed when left and at OK or Enter: refused
+    // with its own message, the focus kept in it (an empty box is told at OK).
+    KeepBox(m_txtQuantity, [this]() -> RowMessages {
+        if (m_txtQuantity->text().trimmed().isEmpty()) return {};
+        Currency value;
+        const QString key = TypedOrderQuantityRefusal(m_txtQuantity->text(), value);
+        if (key.isEmpty()) return {};
+        return {{key, {}, QStringLiteral("txtQuantity")}};
+    });
 }
 
 void frmOrderRow::ClearRow()
@@ -107,7 +116,9 @@ void frmOrderRow::ShowRow(const OrderRowEntry &row)
     m_number = row.materialNumber;
     m_name = row.materialName;
     m_txtName->setText(row.materialId.isEmpty() ? QString() : row.materialNumber + Three + row.materialName);
-    m_txtQuantity->setText(row.quantity);
+    Currency quantity;
+    m_txtQuantity->setText(MivoCommon::ProgramCurrency(row.quantity, quantity) ? MivoCommon::ShownAmount(quantity)
+                                                                               : row.quantity);
     m_txtUnits->setProperty("Tag", row.unitType);
     m_txtUnits->setText(row.unitName);
     if (row.deliveryDate.isValid()) m_dtpDeliveryDate->setDate(row.deliveryDate);
@@ -123,7 +134,9 @@ OrderRowEntry frmOrderRow::GetRow() const
     row.materialType = QString::number(type < 0 ? ProductType : type);
     row.unitType = m_txtUnits->property("Tag").toString();
     row.unitName = m_txtUnits->text();
-    row.quantity = m_txtQuantity->text();
+    // The typed quantity read once; what leaves is its canonical text.
+    Currency quantity;
+    row.quantity = MivoCommon::NumericCurrency(m_txtQuantity->text(), quantity) ? quantity.toString() : QString();
     row.deliveryDate = m_dtpDeliveryDate->date();
     return row;
 }

@@ -3,7 +3,7 @@
 // chooser, the quantity and the delivery date. It reads and writes nothing:
 // OK hands the row back to the order card (or, without a taker, as row 1 of
 // the return array: 1 material key, 2 number, 3 "0", 4 type, 5 unit type,
-// 6 delivery date yyyy-mm-dd, 7 name, 8 quantity as typed, 9 unit caption,
+// 6 delivery date yyyy-mm-dd, 7 name, 8 quantity (canonical), 9 unit caption,
 // 10 the delivery date in the regional short form). Viewing (Action 4)
 // shows the row the card sets, locked and without OK.
 
