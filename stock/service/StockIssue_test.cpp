@@ -81,8 +81,9 @@ TEST_P(StockSave, IssueCases)
         {"nothing", "0", ToProduction, "1", true, false, "20", 0, 0, "QuantityGreaterThanZero"},
         {"a negative quantity", "-3", ToProduction, "1", true, false, "20", 0, 0, "QuantityGreaterThanZero"},
         {"without the right", "5", ToProduction, "1", false, false, "20", 0, 0, "NoRight"},
-        // The issue row cannot be written: the stock row keeps its rest.
-        {"a failing issue row", "5", ToProduction, "x", true, false, "20", 0, 0, "CannotSaveData"},
+        // The issue row cannot be written (its employee is no number, named
+        // by the writer): the stock row keeps its rest.
+        {"a failing issue row", "5", ToProduction, "x", true, false, "20", 0, 0, "NotANumberForField"},
     };
     int id = 0;
     for (const Case &c : cases) {
