@@ -8,6 +8,7 @@
 //   BlockDepot 3: machine M-1 Lathe under department D-1, rest 2 of 2
 
 #include "core/Currency.h"
+#include "core/Values.h"
 #include "database/FieldText.h"
 #include "nonconforming/NonconformingForms.h"
 #include "testing/SubsystemFormFixture_test.h"
@@ -57,8 +58,10 @@ protected:
                                        + QStringLiteral(" WHERE ObjectID = ") + QString::number(id)
                                        + QStringLiteral(" AND ObjectEndDate = '") + Open + u'\'');
         if (found.size() != 1) return QStringLiteral("<none>");
+        // The stored number as the program reads it (the field's text is in
+        // the running locale's form), written canonically.
         Currency c;
-        return Currency::parse(found[0], c) && found[0].contains(u'.') ? c.toString() : found[0];
+        return MivoCommon::ProgramCurrency(found[0], c) ? c.toString() : found[0];
     }
     // The current Isolator rows: block row, quantity, rest, total, decision, remark, block text, comment.
     QStringList isolator()
