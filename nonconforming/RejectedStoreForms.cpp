@@ -5,6 +5,7 @@
 #include "core/Values.h"
 #include "fillers/GridLoaders.h"
 #include "nonconforming/NonconformingMoves.h"
+#include "nonconforming/frmNonconformingRow.h"
 #include "platform/DbConnection.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
@@ -116,14 +117,8 @@ frmRejectedMaterialStoreRow::frmRejectedMaterialStoreRow(const char *objectName,
     AddBelow(frame);
     // The quantity is read as typed when left and at OK or Enter: refused
     // with its own message, the focus kept in it (an empty box is told at OK).
-    KeepBox(m_txtQuantity, [this]() -> RowMessages {
-        if (m_txtQuantity->text().trimmed().isEmpty()) return {};
-        QString canonical;
-        RowMessages messages =
-            FromKeys(TypedQuantityChecks(m_txtQuantity->text(), m_txtRestQuantity->text(), canonical));
-        for (RowMessage &m : messages) m.field = QStringLiteral("txtQuantity");
-        return messages;
-    });
+    KeepBox(m_txtQuantity,
+            [this]() -> RowMessages { return QuantityBoxMessages(m_txtQuantity->text(), m_txtRestQuantity->text()); });
 }
 
 void frmRejectedMaterialStoreRow::ClearRow()

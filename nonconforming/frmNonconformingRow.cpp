@@ -92,14 +92,17 @@ frmNonconformingRow::frmNonconformingRow(const char *objectName, const QString &
         AddBelow(TextFrame("fraComment", tr("Comment"), QStringLiteral("Comment"), "txtComment", m_txtComment));
     // The quantity is read as typed when left and at OK or Enter: refused
     // with its own message, the focus kept in it (an empty box is told at OK).
-    KeepBox(m_txtQuantity, [this]() -> RowMessages {
-        if (m_txtQuantity->text().trimmed().isEmpty()) return {};
-        QString canonical;
-        RowMessages messages =
-            FromKeys(TypedQuantityChecks(m_txtQuantity->text(), m_txtRestQuantity->text(), canonical));
-        for (RowMessage &m : messages) m.field = QStringLiteral("txtQuantity");
-        return messages;
-    });
+    KeepBox(m_txtQuantity,
+            [this]() -> RowMessages { return QuantityBoxMessages(m_txtQuantity->text(), m_txtRestQuantity->text()); });
+}
+
+RowMessages QuantityBoxMessages(const QString &typed, const QString &rest)
+{
+    if (typed.trimmed().isEmpty()) return {};
+    QString canonical;
+    RowMessages messages = FromKeys(TypedQuantityChecks(typed, rest, canonical));
+    for (RowMessage &m : messages) m.field = QStringLiteral("txtQuantity");
+    return messages;
 }
 
 QGroupBox *frmNonconformingRow::TextFrame(const char *frame, const QString &title, const QString &tag, const char *box,

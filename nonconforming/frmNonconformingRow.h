@@ -31,6 +31,11 @@ struct NonconformingRow {
     QString decisionCaption; // answer only
 };
 
+// What the quantity box of a row editor says of the text typed in it, read
+// once as typed: nothing for an empty box (told at OK), else the refusals of
+// TypedQuantityChecks against the rest, each naming the box txtQuantity.
+MivoForms::RowMessages QuantityBoxMessages(const QString &typed, const QString &rest);
+
 class frmNonconformingRow : public MivoForms::RowEditorOf<NonconformingRow> {
     Q_OBJECT
 
