@@ -22,6 +22,8 @@
 #include "shell/records/Rights.h"
 #include "shell/StackedForm.h"
 #include "testing/TableFixture.h"
+#include "testing/UserInput.h"
+#include "testing/TopForm.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -111,12 +113,6 @@ protected:
         ASSERT_NE(edit, nullptr) << box;
         edit->setText(text);
     }
-    static void click(QWidget *form, const char *button)
-    {
-        QPushButton *b = form->findChild<QPushButton *>(button);
-        ASSERT_NE(b, nullptr) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     static void captionOK(QWidget *form)
     {
         QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
@@ -133,7 +129,6 @@ protected:
         rs.moveFirst();
         return rs;
     }
-    QWidget *top() const { return FormStack::At(FormStack::Count()); }
 };
 
 TEST_P(ListFormTest, SupplierListSearchAddWithOrganisationAndChooseFromAnotherForm)
@@ -153,37 +148,37 @@ TEST_P(ListFormTest, SupplierListSearchAddWithOrganisationAndChooseFromAnotherFo
         {"S%", {"S-10"}}, {"_-20", {"T-20"}}, {"S-1", {}}, {"%' OR '1'='1", {}}, {"", {"S-10", "T-20"}}};
     for (const auto &[pattern, expected] : searches) {
         type(list, "txtNumber", pattern);
-        click(list, "cmdSearch");
+        Testing::Click(list, "cmdSearch");
         EXPECT_EQ(column(list, 0), expected) << pattern.toStdString();
     }
 
     // Add a supplier through its record form, choosing its organisation.
-    click(list, "cmdAddNew");
-    QWidget *editor = top();
+    Testing::Click(list, "cmdAddNew");
+    QWidget *editor = Testing::TopForm();
     ASSERT_EQ(editor->objectName(), "frmCommonOrganization");
     EXPECT_EQ(editor->property("Action").toInt(), 1);
     EXPECT_TRUE(editor->findChild<QWidget *>("txtSupplierEvaluation")->isVisibleTo(editor));
     type(editor, "txtNumber", "U-30");
     type(editor, "txtName", "Umbrella works");
-    click(editor, "cmdChooseOrganization");
-    QWidget *chooser = top();
+    Testing::Click(editor, "cmdChooseOrganization");
+    QWidget *chooser = Testing::TopForm();
     ASSERT_EQ(chooser->objectName(), "frmCommon");
     EXPECT_FALSE(chooser->property("StartPosition").toBool()); // OK shown
     EXPECT_EQ(column(chooser, 3), QStringList({"Acme"}));
     grid(chooser)->SetRow(1);
     captionOK(chooser);
-    ASSERT_EQ(top(), editor);
+    ASSERT_EQ(Testing::TopForm(), editor);
     auto *organisation = editor->findChild<QLineEdit *>("txtOrganization");
     EXPECT_EQ(organisation->text(), "ORG-1   Acme");
     EXPECT_EQ(organisation->property("Tag").toString(), "1");
     // A chooser closed with Close keeps the organisation.
-    click(editor, "cmdChooseOrganization");
-    captionClose(top());
-    ASSERT_EQ(top(), editor);
+    Testing::Click(editor, "cmdChooseOrganization");
+    captionClose(Testing::TopForm());
+    ASSERT_EQ(Testing::TopForm(), editor);
     EXPECT_EQ(organisation->text(), "ORG-1   Acme");
 
     captionOK(editor);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     const QString newId = editor->property("ID").toString();
     EXPECT_EQ(newId, "3");
     // The list was refilled and shows the new supplier.
@@ -194,13 +189,13 @@ TEST_P(ListFormTest, SupplierListSearchAddWithOrganisationAndChooseFromAnotherFo
     EXPECT_EQ(stored.value(1).toInt(), 0);
 
     // Adding the same number again is refused.
-    click(list, "cmdAddNew");
-    editor = top();
+    Testing::Click(list, "cmdAddNew");
+    editor = Testing::TopForm();
     type(editor, "txtNumber", "U-30");
     type(editor, "txtName", "Copy");
     presenter->boxes.clear();
     captionOK(editor);
-    EXPECT_EQ(top(), editor);
+    EXPECT_EQ(Testing::TopForm(), editor);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(presenter->boxes[0].style, 48);
     captionClose(editor);
@@ -210,7 +205,7 @@ TEST_P(ListFormTest, SupplierListSearchAddWithOrganisationAndChooseFromAnotherFo
     AskingForm asking;
     ASSERT_TRUE(asking.show());
     ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 56, true, true, 0, QString(), "0"), 56);
-    chooser = top();
+    chooser = Testing::TopForm();
     EXPECT_TRUE(chooser->findChild<QPushButton *>("cmdAddNew")->isEnabled()) << "the user has the suppliers' right";
     FlexGrid *g = grid(chooser);
     const int r = MivoCommon::FindFlexRow(*g, 1, newId);
@@ -255,7 +250,7 @@ TEST_P(ListFormTest, ChooserReturnsEverySelectedRowAndRefusesAnEmptyList)
     AskingForm asking;
     ASSERT_TRUE(asking.show());
     ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 6, false, true, 0, QString(), "0"), 6);
-    QWidget *chooser = top();
+    QWidget *chooser = Testing::TopForm();
     FlexGrid *g = grid(chooser);
     // Dragged upwards from row 3 to row 2: both rows come back, top to bottom.
     g->SetRow(3);
@@ -271,7 +266,7 @@ TEST_P(ListFormTest, ChooserReturnsEverySelectedRowAndRefusesAnEmptyList)
     MivoForms::ReplaceRecordKind(
         MivoForms::ListKind(97, "Operation", "frmNotBuiltCard", "ChooseOperation", "Operations"));
     ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 97, false, true, 0, QString(), "0"), 97);
-    chooser = top();
+    chooser = Testing::TopForm();
     for (const char *name : {"cmdView", "cmdAddNew", "cmdUpdate"})
         EXPECT_FALSE(chooser->findChild<QPushButton *>(name)->isEnabled()) << name;
     captionClose(chooser);
@@ -279,16 +274,16 @@ TEST_P(ListFormTest, ChooserReturnsEverySelectedRowAndRefusesAnEmptyList)
 
     // An empty list: OK shows the choose key and the chooser stays open.
     ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 97, false, false, 0, QString(), "0"), 97);
-    chooser = top();
+    chooser = Testing::TopForm();
     presenter->boxes.clear();
     captionOK(chooser);
-    EXPECT_EQ(top(), chooser);
+    EXPECT_EQ(Testing::TopForm(), chooser);
     EXPECT_EQ(presenter->boxes.size(), 1u);
     // Preview and Update need a row too; Add New does not.
-    click(chooser, "cmdView");
-    click(chooser, "cmdUpdate");
+    Testing::Click(chooser, "cmdView");
+    Testing::Click(chooser, "cmdUpdate");
     EXPECT_EQ(presenter->boxes.size(), 3u);
-    EXPECT_EQ(top(), chooser);
+    EXPECT_EQ(Testing::TopForm(), chooser);
 }
 
 TEST_P(ListFormTest, StatusCodeListAddsUnderItsTypeAndChecksNumbersPerOwner)
@@ -299,29 +294,29 @@ TEST_P(ListFormTest, StatusCodeListAddsUnderItsTypeAndChecksNumbersPerOwner)
     AskingForm asking;
     ASSERT_TRUE(asking.show());
     ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 53, false, true, 2, QString(), "0"), 53);
-    QWidget *list = top();
+    QWidget *list = Testing::TopForm();
     EXPECT_EQ(column(list, 0), QStringList({"ST-1"})); // only the status type's rows
 
-    click(list, "cmdAddNew");
-    QWidget *editor = top();
+    Testing::Click(list, "cmdAddNew");
+    QWidget *editor = Testing::TopForm();
     ASSERT_EQ(editor->objectName(), "frmCommonSingle");
     EXPECT_EQ(editor->property("MainID").toString(), "2");
     // Both texts missing: one box.
     presenter->boxes.clear();
     captionOK(editor);
-    EXPECT_EQ(top(), editor);
+    EXPECT_EQ(Testing::TopForm(), editor);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     // A number used under the same type is refused; under another type it is free.
     type(editor, "txtNumber", "ST-1");
     type(editor, "txtName", "Duplicate");
     captionOK(editor);
-    EXPECT_EQ(top(), editor);
+    EXPECT_EQ(Testing::TopForm(), editor);
     EXPECT_EQ(presenter->boxes.size(), 2u);
     type(editor, "txtNumber", "ST-9");
     type(editor, "txtName", "Closed");
     editor->findChild<QPlainTextEdit *>("txtDescription")->setPlainText(QString(150, 'x'));
     captionOK(editor);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_EQ(column(list, 0), QStringList({"ST-1", "ST-9"}));
     auto stored = read("SELECT CommonStatusType, Description FROM CommonStatus WHERE Name = 'Closed'");
     ASSERT_EQ(stored.recordCount(), 1);
@@ -330,8 +325,8 @@ TEST_P(ListFormTest, StatusCodeListAddsUnderItsTypeAndChecksNumbersPerOwner)
 
     // View: the record is shown locked and without OK.
     grid(list)->SetRow(2);
-    click(list, "cmdView");
-    editor = top();
+    Testing::Click(list, "cmdView");
+    editor = Testing::TopForm();
     EXPECT_EQ(editor->findChild<QLineEdit *>("txtName")->text(), "Closed");
     EXPECT_TRUE(editor->findChild<QLineEdit *>("txtName")->isReadOnly());
     EXPECT_FALSE(editor->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
@@ -356,16 +351,16 @@ TEST_P(ListFormTest, CustomerRoleHidesTheEvaluationAndKeepsItsNumberUniqueInItsT
     EXPECT_EQ(openFromMenu("Suppliers"), nullptr);
     EXPECT_EQ(FormStack::Count(), depth);
     EXPECT_EQ(list->SecondryFormType(), 38);
-    click(list, "cmdAddNew");
-    QWidget *editor = top();
+    Testing::Click(list, "cmdAddNew");
+    QWidget *editor = Testing::TopForm();
     EXPECT_FALSE(editor->findChild<QWidget *>("txtSupplierEvaluation")->isVisibleTo(editor));
     type(editor, "txtNumber", "C-2");
     type(editor, "txtName", "Taken");
     captionOK(editor);
-    EXPECT_EQ(top(), editor);
+    EXPECT_EQ(Testing::TopForm(), editor);
     type(editor, "txtNumber", "C-1"); // used by a supplier only
     captionOK(editor);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_EQ(column(list, 0), QStringList({"C-1", "C-2"}));
     auto stored = read("SELECT OrganizationID FROM Customer WHERE Name = 'Taken'");
     ASSERT_EQ(stored.recordCount(), 1);
@@ -375,13 +370,13 @@ TEST_P(ListFormTest, CustomerRoleHidesTheEvaluationAndKeepsItsNumberUniqueInItsT
     // two saves never share a second).
     QTest::qWait(1100);
     grid(list)->SetRow(2);
-    click(list, "cmdUpdate");
-    editor = top();
+    Testing::Click(list, "cmdUpdate");
+    editor = Testing::TopForm();
     EXPECT_EQ(editor->findChild<QLineEdit *>("txtName")->text(), "A customer");
     type(editor, "txtNumber", "C-1");
     presenter->boxes.clear();
     captionOK(editor);
-    EXPECT_EQ(top(), list);
+    EXPECT_EQ(Testing::TopForm(), list);
     for (const auto &box : presenter->boxes) ADD_FAILURE() << box.text.toStdString();
     EXPECT_EQ(column(list, 0), QStringList({"C-1", "C-1"}));
 }
@@ -415,7 +410,7 @@ TEST_P(ListFormTest, TheOwningCommandsRightGuardsRunningOpeningForChangeAndSavin
     AskingForm asking;
     ASSERT_TRUE(asking.show());
     ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 56, false, true, 0, QString(), "0"), 56);
-    QWidget *list = top();
+    QWidget *list = Testing::TopForm();
     EXPECT_EQ(column(list, 0), QStringList({"S-1"}));
     // Without the kind's right the chooser offers no Add New nor Update; a
     // list that unlocks them still opens the card to view only.
@@ -427,15 +422,15 @@ TEST_P(ListFormTest, TheOwningCommandsRightGuardsRunningOpeningForChangeAndSavin
     for (const char *button : {"cmdAddNew", "cmdUpdate"}) {
         grid(list)->SetRow(1);
         presenter->boxes.clear();
-        click(list, button);
-        QWidget *editor = top();
+        Testing::Click(list, button);
+        QWidget *editor = Testing::TopForm();
         ASSERT_EQ(editor->objectName(), "frmCommonOrganization") << button;
         ASSERT_EQ(presenter->boxes.size(), 1u) << button;
         EXPECT_EQ(presenter->boxes[0].text, noRight);
         EXPECT_FALSE(editor->findChild<QObject *>("tcCaption")->property("OKvisible").toBool()) << button;
         EXPECT_TRUE(editor->findChild<QLineEdit *>("txtNumber")->isReadOnly()) << button;
         captionClose(editor);
-        ASSERT_EQ(top(), list);
+        ASSERT_EQ(Testing::TopForm(), list);
     }
 
     // The save refuses by itself, whatever form asks: add, change, delete.
@@ -572,7 +567,7 @@ TEST_P(ListFormTest, EveryChooserOfAKindOffersAddNew)
     QStringList lacking;
     // The chooser on top of the opener, its Add New tried, then everything above the opener closed.
     const auto check = [&](QWidget *opener, const QString &what, bool opened) {
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         if (!opened || chooser == opener) {
             lacking << what + ": no chooser";
             return;
@@ -583,10 +578,10 @@ TEST_P(ListFormTest, EveryChooserOfAKindOffersAddNew)
         } else {
             QTest::mouseClick(add, Qt::LeftButton);
             QApplication::processEvents();
-            if (top() == chooser) lacking << what + ": Add New opened nothing";
+            if (Testing::TopForm() == chooser) lacking << what + ": Add New opened nothing";
         }
-        for (int tries = 0; top() != opener && tries < 5; ++tries) captionClose(top());
-        ASSERT_EQ(top(), opener) << what.toStdString();
+        for (int tries = 0; Testing::TopForm() != opener && tries < 5; ++tries) captionClose(Testing::TopForm());
+        ASSERT_EQ(Testing::TopForm(), opener) << what.toStdString();
     };
     AskingForm asking;
     ASSERT_TRUE(asking.show());
@@ -605,7 +600,7 @@ TEST_P(ListFormTest, EveryChooserOfAKindOffersAddNew)
     ASSERT_NE(card, nullptr);
     card->setProperty("Action", 1);
     ASSERT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
-    click(card, "cmdChooseDepartment");
+    Testing::Click(card, "cmdChooseDepartment");
     check(card, QStringLiteral("the workplace's department"), true);
     EXPECT_TRUE(lacking.isEmpty()) << lacking.join(u'\n').toStdString();
 }

@@ -11,6 +11,8 @@
 #include "testing/FormShots.h"
 #include "testing/OpenFromMenu.h"
 #include "ui/FlexGrid.h"
+#include "testing/UserInput.h"
+#include "testing/TopForm.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -40,15 +42,9 @@ protected:
         ASSERT_TRUE(Testing::UseInstallation(*install));
         direct = install->connectMain();
     }
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
     static void caption(QWidget *form, const char *method)
     {
         QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), method);
-        QApplication::processEvents();
-    }
-    static void click(QWidget *form, const char *name)
-    {
-        form->findChild<QAbstractButton *>(name)->click();
         QApplication::processEvents();
     }
     static QStringList listed(QWidget *chooser)
@@ -61,7 +57,7 @@ protected:
     // Chooses the row of the generic list on top whose name is given.
     static void choose(const QString &name)
     {
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         const QStringList names = listed(chooser);
         ASSERT_TRUE(names.contains(name)) << names.join(',').toStdString();
         chooser->findChild<Platform::FlexGrid *>("flexCommon")->SetRow(names.indexOf(name) + 1);
@@ -91,12 +87,12 @@ TEST_P(DocumentsFirstUse, OpenDocumentsMakeACategoryAndFileADocument)
     // A category under the top one.
     m->Button("Category")->trigger();
     QApplication::processEvents();
-    QWidget *category = top();
+    QWidget *category = Testing::TopForm();
     ASSERT_EQ(category->objectName(), "frmCommonSingle");
     category->findChild<QLineEdit *>("txtNumber")->setText("QM");
     category->findChild<QLineEdit *>("txtName")->setText("Quality manual");
     caption(category, "CaptionOK");
-    ASSERT_EQ(top(), m) << boxTexts().join('|').toStdString();
+    ASSERT_EQ(Testing::TopForm(), m) << boxTexts().join('|').toStdString();
     const auto found = m->Tree()->findItems("Quality manual", Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0]->parent(), m->Tree()->topLevelItem(0));
@@ -108,32 +104,32 @@ TEST_P(DocumentsFirstUse, OpenDocumentsMakeACategoryAndFileADocument)
     // come with the installation, and nothing is missing.
     m->Button("Document")->trigger();
     QApplication::processEvents();
-    QWidget *card = top();
+    QWidget *card = Testing::TopForm();
     ASSERT_EQ(card->objectName(), "frmDocument");
     EXPECT_EQ(card->findChild<QLineEdit *>("txtCategory")->text(), "QM   Quality manual");
     EXPECT_FALSE(card->findChild<QLabel *>("lblMissing")->isVisible());
     card->findChild<QLineEdit *>("txtNumber")->setText("QM-1");
     card->findChild<QLineEdit *>("txtName")->setText("Handling of nonconforming material");
-    click(card, "cmdChooseStatus");
-    EXPECT_EQ(listed(top()), MivoDocuments::SetUpStatusNames());
+    Testing::Click(card, "cmdChooseStatus");
+    EXPECT_EQ(listed(Testing::TopForm()), MivoDocuments::SetUpStatusNames());
     choose("Released");
-    click(card, "cmdChooseType");
+    Testing::Click(card, "cmdChooseType");
     QStringList types = MivoDocuments::SetUpTypeNames();
     types.sort();
-    QStringList shown = listed(top());
+    QStringList shown = listed(Testing::TopForm());
     shown.sort();
     EXPECT_EQ(shown, types);
     choose("Procedure");
-    click(card, "cmdChooseClass");
-    EXPECT_EQ(listed(top()), QStringList(MivoDocuments::SetUpClassName()));
+    Testing::Click(card, "cmdChooseClass");
+    EXPECT_EQ(listed(Testing::TopForm()), QStringList(MivoDocuments::SetUpClassName()));
     choose(MivoDocuments::SetUpClassName());
-    click(card, "cmdChooseEmployee");
+    Testing::Click(card, "cmdChooseEmployee");
     choose("Ann Lee");
-    click(card, "cmdChooseFile");
+    Testing::Click(card, "cmdChooseFile");
     choose("Plan");
     presenter->boxes.clear();
     caption(card, "CaptionOK");
-    ASSERT_EQ(top(), m) << boxTexts().join('|').toStdString();
+    ASSERT_EQ(Testing::TopForm(), m) << boxTexts().join('|').toStdString();
 
     EXPECT_EQ(rows("SELECT Document.Number, CommonStatus.Name, CommonType.Name, Document.ParentID FROM (Document "
                    "INNER JOIN CommonStatus ON CommonStatus.ObjectID = Document.CommonStatusID) INNER JOIN CommonType "
@@ -158,7 +154,7 @@ TEST_P(DocumentsFirstUse, ANewDocumentSaysWhatIsMissingWhenItOpens)
     m->SelectCategory("c" + m->GetID());
     m->Button("Document")->trigger();
     QApplication::processEvents();
-    QWidget *card = top();
+    QWidget *card = Testing::TopForm();
     ASSERT_EQ(card->objectName(), "frmDocument");
     card->window()->resize(1024, 768);
     QApplication::processEvents();
@@ -178,12 +174,12 @@ TEST_P(DocumentsFirstUse, ANewDocumentSaysWhatIsMissingWhenItOpens)
     EXPECT_EQ(number->text(), "QM-1");
     QTest::mouseClick(card->findChild<QAbstractButton *>("cmdChooseEmployee"), Qt::LeftButton);
     QApplication::processEvents();
-    QWidget *employees = top();
+    QWidget *employees = Testing::TopForm();
     ASSERT_NE(employees, card);
     EXPECT_TRUE(listed(employees).isEmpty());
     QTest::mouseClick(employees->findChild<QAbstractButton *>("cmdAddNew"), Qt::LeftButton);
     QApplication::processEvents();
-    QWidget *employee = top();
+    QWidget *employee = Testing::TopForm();
     ASSERT_NE(employee, employees);
     for (const auto &[box, text] : {std::pair{"txtNumber", "E-1"}, std::pair{"txtName", "Ann Lee"}}) {
         auto *edit = employee->findChild<QLineEdit *>(box);
@@ -192,9 +188,9 @@ TEST_P(DocumentsFirstUse, ANewDocumentSaysWhatIsMissingWhenItOpens)
         QTest::keyClicks(edit, text);
     }
     caption(employee, "CaptionOK");
-    ASSERT_EQ(top(), employees) << boxTexts().join('|').toStdString();
+    ASSERT_EQ(Testing::TopForm(), employees) << boxTexts().join('|').toStdString();
     choose("Ann Lee");
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(card->findChild<QLineEdit *>("txtEmployee")->text(), "E-1   Ann Lee");
     EXPECT_FALSE(missing->isVisible());
 }

@@ -21,6 +21,8 @@
 #include "shell/StackedForm.h"
 #include "testing/TableFixture.h"
 #include "testing/OpenFromMenu.h"
+#include "testing/UserInput.h"
+#include "testing/TopForm.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -78,7 +80,6 @@ protected:
                   {email, personId});
     }
     QWidget *openFromMenu(const QString &command) { return Testing::OpenFromMenu(command); }
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
     static FlexGrid *grid(QWidget *form, const char *name = "flexCommon") { return form->findChild<FlexGrid *>(name); }
     static QStringList column(QWidget *form, int col, const char *name = "flexCommon")
     {
@@ -92,13 +93,6 @@ protected:
         auto *edit = form->findChild<QLineEdit *>(box);
         ASSERT_NE(edit, nullptr) << box;
         edit->setText(text);
-    }
-    static void click(QWidget *form, const char *button)
-    {
-        auto *b = form->findChild<QPushButton *>(button);
-        ASSERT_NE(b, nullptr) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-        QApplication::processEvents();
     }
     static void ok(QWidget *form)
     {
@@ -114,7 +108,7 @@ protected:
     // Chooses the persons of the rows first..last in the person chooser on top.
     static void choosePersons(int first, int last)
     {
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         ASSERT_EQ(chooser->property("SecondryFormType").toInt(), 7);
         grid(chooser)->SetRow(first);
         grid(chooser)->SetRowSel(last);
@@ -137,14 +131,14 @@ TEST_P(EmailTemplates, TemplateWithTwoRecipientsMadeFromTheSettingsChooser)
     person(3, "Cy", "Doe", "cy@example.org");
     QWidget *settings = openFromMenu("Properties");
     ASSERT_NE(settings, nullptr);
-    click(settings, "cmdBlockedMaterialsEmail");
-    QWidget *list = top();
+    Testing::Click(settings, "cmdBlockedMaterialsEmail");
+    QWidget *list = Testing::TopForm();
     ASSERT_NE(list, settings);
     EXPECT_EQ(list->property("SecondryFormType").toInt(), 26);
     EXPECT_TRUE(list->findChild<QPushButton *>("cmdAddNew")->isEnabled());
 
-    click(list, "cmdAddNew");
-    QWidget *card = top();
+    Testing::Click(list, "cmdAddNew");
+    QWidget *card = Testing::TopForm();
     ASSERT_EQ(card->objectName(), "frmEmail");
     EXPECT_EQ(card->findChild<QObject *>("tcCaption")->property("CaptionText").toString(), "E-mail template");
     EXPECT_EQ(grid(card, "flexPerson")->TextMatrix(0, 0), "First name");
@@ -152,7 +146,7 @@ TEST_P(EmailTemplates, TemplateWithTwoRecipientsMadeFromTheSettingsChooser)
     // Name and number missing: one box with both.
     presenter->boxes.clear();
     ok(card);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_TRUE(presenter->boxes[0].text.contains("Please enter the name."));
     EXPECT_TRUE(presenter->boxes[0].text.contains("Please enter the number."));
@@ -161,20 +155,20 @@ TEST_P(EmailTemplates, TemplateWithTwoRecipientsMadeFromTheSettingsChooser)
     type(card, "txtName", "Blocked material");
     type(card, "txtSubject", "Material blocked");
     card->findChild<QPlainTextEdit *>("txtContent")->setPlainText("Lot ### of ### is blocked.");
-    click(card, "cmdAddNewPerson");
+    Testing::Click(card, "cmdAddNewPerson");
     choosePersons(1, 2);
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(column(card, 0, "flexPerson"), (QStringList{"Ann", "Bob"}));
     // A listed person is refused once; the others are still taken.
     presenter->boxes.clear();
-    click(card, "cmdAddNewPerson");
+    Testing::Click(card, "cmdAddNewPerson");
     choosePersons(1, 1);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(presenter->boxes[0].text, "This person is already in the list.");
     EXPECT_EQ(column(card, 3, "flexPerson"), (QStringList{"Lee", "Kay"}));
 
     ok(card); // the card goes with its closing
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     const QString id = QString::number(count("SELECT ObjectID FROM Email WHERE Number = 'M-1'"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Email WHERE Number = 'M-1' AND Subject = 'Material blocked'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PersonEmail WHERE EmailID = " + id + open()), 2);
@@ -184,13 +178,13 @@ TEST_P(EmailTemplates, TemplateWithTwoRecipientsMadeFromTheSettingsChooser)
     EXPECT_EQ(column(list, 0), QStringList{"M-1"});
     grid(list)->SetRow(1);
     ok(list);
-    ASSERT_EQ(top(), settings);
+    ASSERT_EQ(Testing::TopForm(), settings);
     EXPECT_EQ(settings->findChild<QLineEdit *>("txtBlockedMaterialsEmail")->text(), "M-1   Blocked material");
 
     // Without the right of the templates the settings' chooser only chooses.
     MivoForms::SetCommandRightCheck([](const QString &command) { return command != "Users"; });
-    click(settings, "cmdBlockedMaterialsEmail");
-    list = top();
+    Testing::Click(settings, "cmdBlockedMaterialsEmail");
+    list = Testing::TopForm();
     ASSERT_NE(list, settings);
     EXPECT_FALSE(list->findChild<QPushButton *>("cmdAddNew")->isEnabled());
     EXPECT_FALSE(list->findChild<QPushButton *>("cmdUpdate")->isEnabled());
@@ -209,49 +203,49 @@ TEST_P(EmailTemplates, ChangesWriteOnlyChangedRecipientsAndDeleteEndsThemAll)
     MailHost asking;
     ASSERT_TRUE(MivoForms::ShowMivoForm(&asking, nullptr, true));
     ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 26, false, true, 0, QString(), "0"), 26);
-    QWidget *list = top();
+    QWidget *list = Testing::TopForm();
 
     // OK without a change writes the template only.
     grid(list)->SetRow(1);
-    click(list, "cmdUpdate");
-    QWidget *card = top();
+    Testing::Click(list, "cmdUpdate");
+    QWidget *card = Testing::TopForm();
     EXPECT_EQ(column(card, 0, "flexPerson"), (QStringList{"Ann", "Bob"}));
     EXPECT_EQ(card->findChild<QPlainTextEdit *>("txtContent")->toPlainText(), "###");
     QTest::qWait(1100); // the next version a second later
     type(card, "txtName", "Blocked lots");
     ok(card);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PersonEmail"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PersonEmail WHERE ObjectID IN (1, 2)" + open()), 2);
 
     // A recipient removed and chosen again: the old row ends, a new one starts.
     grid(list)->SetRow(1);
-    click(list, "cmdUpdate");
-    card = top();
+    Testing::Click(list, "cmdUpdate");
+    card = Testing::TopForm();
     grid(card, "flexPerson")->SetRow(1);
-    click(card, "cmdDeletePerson");
+    Testing::Click(card, "cmdDeletePerson");
     EXPECT_EQ(column(card, 0, "flexPerson"), QStringList{"Bob"});
-    click(card, "cmdAddNewPerson");
+    Testing::Click(card, "cmdAddNewPerson");
     choosePersons(1, 1);
     EXPECT_EQ(column(card, 0, "flexPerson"), (QStringList{"Bob", "Ann"}));
     ok(card);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PersonEmail WHERE ObjectID = 1" + open()), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PersonEmail WHERE EmailID = 1" + open()), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PersonEmail WHERE PersonID = 1" + open()), 1);
 
     // Every OK wrote a version of the template: three in its history.
     ASSERT_TRUE(MivoForms::OpenHistoryForm(4, 26, "1", list));
-    auto *history = top()->findChild<MivoForms::MivoHistoryShow *>("thsHistory");
+    auto *history = Testing::TopForm()->findChild<MivoForms::MivoHistoryShow *>("thsHistory");
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->FlexRows(), 4);
-    closeForm(top());
+    closeForm(Testing::TopForm());
 
     // Viewed: locked, no OK, the recipients still open read-only.
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     grid(list)->SetRow(1);
-    click(list, "cmdView");
-    card = top();
+    Testing::Click(list, "cmdView");
+    card = Testing::TopForm();
     EXPECT_TRUE(card->findChild<QLineEdit *>("txtName")->isReadOnly());
     EXPECT_TRUE(card->findChild<QPlainTextEdit *>("txtContent")->isReadOnly());
     EXPECT_FALSE(card->findChild<QPushButton *>("cmdAddNewPerson")->isEnabled());
@@ -259,7 +253,7 @@ TEST_P(EmailTemplates, ChangesWriteOnlyChangedRecipientsAndDeleteEndsThemAll)
     grid(card, "flexPerson")->SetRow(1);
     QMetaObject::invokeMethod(grid(card, "flexPerson"), "DblClick");
     QApplication::processEvents();
-    QWidget *shown = top();
+    QWidget *shown = Testing::TopForm();
     ASSERT_EQ(shown->objectName(), "frmPerson");
     EXPECT_EQ(shown->property("Action").toInt(), 4);
     closeForm(shown);
@@ -272,12 +266,12 @@ TEST_P(EmailTemplates, ChangesWriteOnlyChangedRecipientsAndDeleteEndsThemAll)
     remove->setProperty("Action", 3);
     ASSERT_TRUE(MivoForms::ShowMivoForm(remove, list, false));
     ok(remove);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Email WHERE ObjectID = 1" + open()), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PersonEmail WHERE EmailID = 1" + open()), 0);
     // A removed record ends at the second of its removal: the list a second later.
     QTest::qWait(1100);
-    click(list, "cmdSearch");
+    Testing::Click(list, "cmdSearch");
     EXPECT_EQ(column(list, 0), QStringList{});
 }
 
@@ -289,17 +283,17 @@ TEST_P(EmailTemplates, AFailedRecipientRollsTheTemplateBack)
     MailHost asking;
     ASSERT_TRUE(MivoForms::ShowMivoForm(&asking, nullptr, true));
     ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, 26, false, true, 0, QString(), "0"), 26);
-    QWidget *list = top();
-    click(list, "cmdAddNew");
-    QWidget *card = top();
+    QWidget *list = Testing::TopForm();
+    Testing::Click(list, "cmdAddNew");
+    QWidget *card = Testing::TopForm();
     type(card, "txtNumber", "M-9");
     type(card, "txtName", "Never kept");
-    click(card, "cmdAddNewPerson");
+    Testing::Click(card, "cmdAddNewPerson");
     choosePersons(1, 1);
     ASSERT_TRUE(direct->execute("DROP TABLE PersonEmail"));
     presenter->reports.clear();
     ok(card);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     ASSERT_EQ(presenter->reports.size(), 1u);
     EXPECT_TRUE(presenter->reports[0].text.contains("could not be saved")) << presenter->reports[0].text.toStdString();
     EXPECT_EQ(column(card, 0, "flexPerson"), QStringList{"Ann"});
@@ -329,18 +323,18 @@ TEST_P(EmailTemplates, MailSendControlNamesATemplateAndSendsNothing)
     }
 
     // The chooser closed without a choice changes nothing; a choice is shown and kept.
-    click(host.control, "cmdChooseEmail");
-    QWidget *chooser = top();
+    Testing::Click(host.control, "cmdChooseEmail");
+    QWidget *chooser = Testing::TopForm();
     ASSERT_NE(chooser, &host);
     EXPECT_EQ(column(chooser, 0), (QStringList{"M-1", "M-2"}));
     closeForm(chooser);
-    ASSERT_EQ(top(), &host);
+    ASSERT_EQ(Testing::TopForm(), &host);
     EXPECT_EQ(shown->text(), "M-1   Blocked material");
-    click(host.control, "cmdChooseEmail");
-    chooser = top();
+    Testing::Click(host.control, "cmdChooseEmail");
+    chooser = Testing::TopForm();
     grid(chooser)->SetRow(2);
     ok(chooser);
-    ASSERT_EQ(top(), &host);
+    ASSERT_EQ(Testing::TopForm(), &host);
     EXPECT_EQ(shown->text(), "M-2   Without recipients");
     EXPECT_EQ(host.control->MailID(), "2");
 

@@ -11,6 +11,8 @@
 #include "shell/FormStack.h"
 #include "testing/OpenFromMenu.h"
 #include "ui/FlexGrid.h"
+#include "testing/UserInput.h"
+#include "testing/TopForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,14 +42,6 @@ protected:
         insertRow("ProductLotBarcode", id, From, Open,
                   "ProductLotID, Barcode, TotalQuantity, RestQuantity, Quantity, LotBarcodeStatus",
                   {lotId, QStringLiteral("PB-%1").arg(id), rest, rest, rest, status});
-    }
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
-    static void click(QWidget *w, const char *name)
-    {
-        QAbstractButton *button = w->findChild<QAbstractButton *>(name);
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
     }
     static void ok(QWidget *w)
     {
@@ -86,11 +80,11 @@ protected:
     void addLine(QWidget *booking, const QString &picked, int pickedColumn, const QString &serial,
                  QStringList *offered = nullptr)
     {
-        click(booking, "cmdAddNew");
-        QWidget *dialog = top();
+        Testing::Click(booking, "cmdAddNew");
+        QWidget *dialog = Testing::TopForm();
         ASSERT_EQ(dialog->objectName(), "frmOutProductIncome");
-        click(dialog, "cmdChooseProduct");
-        QWidget *products = top();
+        Testing::Click(dialog, "cmdChooseProduct");
+        QWidget *products = Testing::TopForm();
         ASSERT_NE(products, dialog);
         FlexGrid *list = grid(products, "flexCommon");
         ASSERT_NE(list, nullptr);
@@ -98,13 +92,13 @@ protected:
         ASSERT_GT(product, 0);
         list->SetRow(product);
         ok(products);
-        ASSERT_EQ(top(), dialog);
+        ASSERT_EQ(Testing::TopForm(), dialog);
         EXPECT_EQ(box(dialog, "txtProduct")->text(), "P-40   Pump");
-        click(dialog, "cmdLotNumber");
-        QWidget *finder = top();
+        Testing::Click(dialog, "cmdLotNumber");
+        QWidget *finder = Testing::TopForm();
         ASSERT_EQ(finder->objectName(), "frmProductLotEnd");
         // Opened to add a line, the finder lists on Result.
-        click(finder, "cmdResult");
+        Testing::Click(finder, "cmdResult");
         FlexGrid *lots = grid(finder, "flexLotNumberBarcode");
         ASSERT_NE(lots, nullptr);
         if (offered) *offered = shownRows(lots, {0, 9});
@@ -112,10 +106,10 @@ protected:
         ASSERT_GT(row, 0) << picked.toStdString();
         lots->SetRow(row);
         ok(finder);
-        ASSERT_EQ(top(), dialog);
+        ASSERT_EQ(Testing::TopForm(), dialog);
         box(dialog, "txtSerialNumber")->setText(serial);
         ok(dialog);
-        ASSERT_EQ(top(), booking) << shown().join(u'\n').toStdString();
+        ASSERT_EQ(Testing::TopForm(), booking) << shown().join(u'\n').toStdString();
     }
 };
 
@@ -161,15 +155,15 @@ TEST_P(FinishedEndToEnd, ALotIsBookedIntoTheOutgoingStoreAndOfferedToAnInvoiceRo
     row->setProperty("CustomerID", "1");
     row->setProperty("GreatNumber", 1);
     ASSERT_TRUE(MivoForms::ShowMivoForm(row, nullptr, true));
-    click(row, "cmdChooseMaterial");
-    QWidget *products = top();
+    Testing::Click(row, "cmdChooseMaterial");
+    QWidget *products = Testing::TopForm();
     FlexGrid *list = grid(products, "flexCommon");
     ASSERT_NE(list, nullptr);
     list->SetRow(rowOf(list, 0, "P-40"));
     ok(products);
-    ASSERT_EQ(top(), row);
-    click(row, "cmdSelectQuantity");
-    QWidget *chooser = top();
+    ASSERT_EQ(Testing::TopForm(), row);
+    Testing::Click(row, "cmdSelectQuantity");
+    QWidget *chooser = Testing::TopForm();
     ASSERT_EQ(chooser->objectName(), "frmStockProductsOut");
     FlexGrid *stock = grid(chooser, "flexStockProducts");
     EXPECT_EQ(shownRows(stock, {5, 6, 7, 9, 10}), QStringList({"PL-1//S-1/5/5", "PL-5/PB-52/S-52/3/3"}));
@@ -178,7 +172,7 @@ TEST_P(FinishedEndToEnd, ALotIsBookedIntoTheOutgoingStoreAndOfferedToAnInvoiceRo
     stock->SetRowSel(whole);
     stock->SetTextMatrix(whole, 10, "2");
     ok(chooser);
-    ASSERT_EQ(top(), row) << shown().join(u'\n').toStdString();
+    ASSERT_EQ(Testing::TopForm(), row) << shown().join(u'\n').toStdString();
     EXPECT_EQ(box(row, "txtQuantity")->text(), "2");
 }
 

@@ -18,6 +18,7 @@
 #include "shell/StackedForm.h"
 #include "testing/TableFixture.h"
 #include "testing/OpenFromMenu.h"
+#include "testing/TopForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -54,8 +55,6 @@ protected:
         MivoDataBase::SetCurrentUser("1", "admin"); // every right: every button enabled
     }
     void Restore() override { MivoDataBase::SetCurrentUser(QString(), QString()); }
-
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
 
     // Every text the form shows, with where it stands.
     static void expectEveryText(QWidget *form, const QString &name)
@@ -124,8 +123,8 @@ TEST_P(ReferenceTexts, NoFormShowsAMissingText)
         if (auto *add = form->findChild<QAbstractButton *>("cmdAddNew"); add && add->isEnabled()) {
             add->click();
             QApplication::processEvents();
-            ASSERT_NE(top(), form);
-            expectEveryText(top(), top()->objectName());
+            ASSERT_NE(Testing::TopForm(), form);
+            expectEveryText(Testing::TopForm(), Testing::TopForm()->objectName());
         }
         FormTesting::CloseStackedForms();
         Register();
@@ -137,11 +136,11 @@ TEST_P(ReferenceTexts, NoFormShowsAMissingText)
         AskingForm asking;
         ASSERT_TRUE(MivoForms::ShowMivoForm(&asking, nullptr, true));
         ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, kind, false, true, 0, QString(), "0"), kind);
-        expectEveryText(top(), "list");
+        expectEveryText(Testing::TopForm(), "list");
         QWidget *card = MivoForms::CreateFormByType(kind);
         ASSERT_NE(card, nullptr);
         card->setProperty("Action", 1);
-        ASSERT_TRUE(MivoForms::ShowMivoForm(card, top(), false));
+        ASSERT_TRUE(MivoForms::ShowMivoForm(card, Testing::TopForm(), false));
         expectEveryText(card, card->objectName());
         FormTesting::CloseStackedForms();
         Register();
@@ -184,7 +183,7 @@ TEST_P(ReferenceTexts, EveryKindShowsItsHistoryAndIsChosenBack)
         insertRow(k.table, 1, "2001-01-01 00:00:01", "9999-12-31 23:59:59", columns, {"N-2", "Second"});
 
         ASSERT_TRUE(MivoForms::OpenHistoryForm(4, k.code, "1", &asking));
-        QWidget *history = top();
+        QWidget *history = Testing::TopForm();
         ASSERT_NE(history, &asking);
         auto *grid = history->findChild<MivoForms::MivoHistoryShow *>("thsHistory");
         ASSERT_NE(grid, nullptr);
@@ -192,17 +191,17 @@ TEST_P(ReferenceTexts, EveryKindShowsItsHistoryAndIsChosenBack)
         expectEveryText(history, "history");
         history->close();
         QApplication::processEvents();
-        ASSERT_EQ(top(), &asking);
+        ASSERT_EQ(Testing::TopForm(), &asking);
 
         if (!k.chooser) continue;
         ASSERT_EQ(MivoForms::OpenCommonChooser(&asking, k.code, false, true, 0, QString(), "0"), k.code);
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         auto *list = chooser->findChild<Platform::FlexGrid *>("flexCommon");
         ASSERT_EQ(list->Rows(), 2);
         list->SetRow(1);
         QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
         QApplication::processEvents();
-        ASSERT_EQ(top(), &asking);
+        ASSERT_EQ(Testing::TopForm(), &asking);
         ASSERT_EQ(asking.answer.UBound(2), 1);
         EXPECT_EQ(asking.answer(1, 1), "1");
         EXPECT_EQ(asking.answer(2, 1), "N-2");

@@ -38,6 +38,7 @@
 #include "shell/WorkingList.h"
 #include "shell/Startup.h"
 #include "shell/records/RecordKinds.h"
+#include "testing/TopForm.h"
 #include "testing/ClipCheck.h"
 #include "ui/DateBox.h"
 #include "ui/DesktopOpen.h"
@@ -312,7 +313,6 @@ protected:
     }
 
     QWidget *login() const { return MivoForms::LoginForm(); }
-    QWidget *top() const { return FormStack::At(FormStack::Count()); }
     void Login(const QString &password)
     {
         ASSERT_NE(login(), nullptr);
@@ -359,7 +359,7 @@ protected:
     void CloseDownTo(int depth)
     {
         while (FormStack::Count() > depth) {
-            QWidget *form = top();
+            QWidget *form = Testing::TopForm();
             form->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QApplication::processEvents();
@@ -391,7 +391,7 @@ protected:
                 << where.toStdString() << ": "
                 << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
             if (FormStack::Count() == depth + 1) {
-                QWidget *opened = top();
+                QWidget *opened = Testing::TopForm();
                 Shot(opened, name + "_" + b);
                 CheckClippingAtBothSizes(opened, where);
                 ExpectCleanLog(where);
@@ -426,8 +426,8 @@ protected:
             const QString where = name + " / " + grid->objectName() + " row";
             if (FormStack::Count() < depth) return; // the double click chose the row and closed the form
             if (FormStack::Count() == depth + 1) {
-                Shot(top(), where);
-                CheckClippingAtBothSizes(top(), where);
+                Shot(Testing::TopForm(), where);
+                CheckClippingAtBothSizes(Testing::TopForm(), where);
                 ExpectCleanLog(where);
             }
             CloseDownTo(depth);
@@ -477,7 +477,7 @@ protected:
                 << command.toStdString() << ": "
                 << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
             if (FormStack::Count() != 1) continue;
-            QWidget *form = top();
+            QWidget *form = Testing::TopForm();
             if (auto *search = form->findChild<QPushButton *>("cmdSearch")) QTest::mouseClick(search, Qt::LeftButton);
             QApplication::processEvents();
             Shot(MivoForms::frmMivoMain::Instance(), "command_" + command);
@@ -528,7 +528,7 @@ protected:
         QTest::mouseClick(add, Qt::LeftButton);
         QApplication::processEvents();
         if (FormStack::Count() != depth + 1) return false;
-        QWidget *card = top();
+        QWidget *card = Testing::TopForm();
         if (cardAtFirstOpening.empty()) {
             cardAtFirstOpening = FormState(card);
         } else {
@@ -691,7 +691,7 @@ protected:
                 QApplication::processEvents();
                 EXPECT_EQ(FormStack::Count(), 1) << where.toStdString() << ": opened nothing";
                 if (FormStack::Count() != 1) continue;
-                QWidget *form = top();
+                QWidget *form = Testing::TopForm();
                 ExpectNoPreviousText(form, where);
                 if (pass == 1) {
                     firstOpening[command] = FormState(form);
@@ -711,11 +711,12 @@ protected:
                 }
                 if (AddThroughTheList(form, where, ++serial, firstOpening[command + " card"])) added << command;
                 presenter.boxes.clear();
-                if (FormStack::Count() == 1 && top() == form && !qobject_cast<MivoForms::WorkingList *>(form)) {
+                if (FormStack::Count() == 1 && Testing::TopForm() == form
+                    && !qobject_cast<MivoForms::WorkingList *>(form)) {
                     UseForm(form);
                     presenter.boxes.clear();
                     CloseDownTo(1);
-                    if (top() == form) CloseByCaption(form);
+                    if (Testing::TopForm() == form) CloseByCaption(form);
                 }
                 presenter.boxes.clear();
                 CloseDownTo(0);
@@ -821,10 +822,10 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     // A customer linked to an organisation that is made from the chooser.
     tree->setCurrentItem(nullptr);
     ASSERT_TRUE(main->RunMenuCommand("Customers"));
-    QWidget *list = top();
+    QWidget *list = Testing::TopForm();
     ASSERT_NE(list, nullptr);
     Click(list, "cmdAddNew");
-    QWidget *customer = top();
+    QWidget *customer = Testing::TopForm();
     ASSERT_EQ(customer->objectName(), "frmCommonOrganization");
     EXPECT_EQ(customer->focusWidget(), customer->findChild<QWidget *>("txtNumber"))
         << "the cursor starts in the first field";
@@ -832,43 +833,45 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     customer->findChild<QLineEdit *>("txtNumber")->setText("C-1");
     customer->findChild<QLineEdit *>("txtName")->setText("First customer");
     Click(customer, "cmdChooseOrganization");
-    QWidget *chooser = top();
+    QWidget *chooser = Testing::TopForm();
     ASSERT_NE(chooser, customer);
     Click(chooser, "cmdAddNew");
-    QWidget *organisation = top();
+    QWidget *organisation = Testing::TopForm();
     ASSERT_EQ(organisation->objectName(), "frmOrganization");
     organisation->findChild<QLineEdit *>("txtNumber")->setText("ORG-1");
     organisation->findChild<QLineEdit *>("txtName")->setText("Acme");
     // A person of the organisation, made from the person chooser.
     Click(organisation, "cmdAddNewPerson");
-    QWidget *persons = top();
+    QWidget *persons = Testing::TopForm();
     ASSERT_NE(persons, organisation);
     Click(persons, "cmdAddNew");
-    QWidget *person = top();
+    QWidget *person = Testing::TopForm();
     ASSERT_EQ(person->objectName(), "frmPerson");
     person->findChild<QLineEdit *>("txtFirstName")->setText("Ada");
     person->findChild<QLineEdit *>("txtLastName")->setText("Lovelace");
     Shot(person, "person_card");
     QMetaObject::invokeMethod(person->findChild<QObject *>("tcCaption"), "CaptionOK");
     QApplication::processEvents();
-    ASSERT_EQ(top(), persons) << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
+    ASSERT_EQ(Testing::TopForm(), persons)
+        << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
     QMetaObject::invokeMethod(persons->findChild<QObject *>("tcCaption"), "CaptionOK");
     QApplication::processEvents();
-    ASSERT_EQ(top(), organisation);
+    ASSERT_EQ(Testing::TopForm(), organisation);
     Shot(organisation, "organisation_card");
     QTest::qWait(1100); // two saves within one second are refused until that rule changes
     QMetaObject::invokeMethod(organisation->findChild<QObject *>("tcCaption"), "CaptionOK");
     QApplication::processEvents();
-    ASSERT_EQ(top(), chooser) << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
+    ASSERT_EQ(Testing::TopForm(), chooser)
+        << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
     QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
     QApplication::processEvents();
-    ASSERT_EQ(top(), customer);
+    ASSERT_EQ(Testing::TopForm(), customer);
     EXPECT_EQ(customer->findChild<QLineEdit *>("txtOrganization")->text(), "ORG-1   Acme");
     Shot(customer, "customer_with_organisation");
     QTest::qWait(1100); // two saves within one second are refused until that rule changes
     QMetaObject::invokeMethod(customer->findChild<QObject *>("tcCaption"), "CaptionOK");
     QApplication::processEvents();
-    EXPECT_EQ(top(), list);
+    EXPECT_EQ(Testing::TopForm(), list);
     CloseDownTo(0);
     ExpectCleanLog("customer with organisation");
     EXPECT_TRUE(presenter.boxes.empty()) << presenter.boxes.back().text.toStdString();
@@ -1008,7 +1011,7 @@ TEST_P(SmokeOverAFilledInstallation, EveryFormOfTheFirstPartFitsItsRows)
     const QRect cell = rows->visualRect(rows->model()->index(0, 0));
     QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, cell.center());
     QApplication::processEvents();
-    QWidget *row = top();
+    QWidget *row = Testing::TopForm();
     ASSERT_EQ(row->objectName(), "frmInvoiceRow");
     auto *orders = row->findChild<Platform::FlexGrid *>("flexOrders");
     ASSERT_NE(orders, nullptr);

@@ -3,6 +3,7 @@
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
+#include "database/ActionState.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FirstFailure.h"
@@ -23,104 +24,15 @@
 
 namespace MivoDataBase {
 
-namespace {
-// The versions this action wrote: by table (in lower case) and the text of
-// their start, the records' keys. A save marks and looks up many records of
-// one table at one date: the group of the last look-up is kept at hand, and
-// a key is then hashed as the number it is.
-class OwnVersions {
-public:
-    void clear()
-    {
-        m_groups.clear();
-        m_last = nullptr;
-    }
-    bool isEmpty() const { return m_groups.empty(); }
-    // The keys of the table's versions starting at `start`; nullptr when
-    // there are none and `make` is false.
-    std::unordered_set<qlonglong> *group(const QString &table, const QString &start, bool make)
-    {
-        if (m_last && m_lastTable == table && m_lastStart == start) return m_last;
-        auto found = m_groups.find({table, start});
-        if (found == m_groups.end()) {
-            if (!make) return nullptr;
-            found = m_groups.emplace(std::make_pair(table, start), std::unordered_set<qlonglong>()).first;
-        }
-        m_lastTable = table;
-        m_lastStart = start;
-        m_last = &found->second;
-        return m_last;
-    }
+using namespace ActionInternals;
 
-private:
-    std::map<std::pair<QString, QString>, std::unordered_set<qlonglong>> m_groups;
-    std::unordered_set<qlonglong> *m_last = nullptr; // stays valid: a map's entries do not move
-    QString m_lastTable, m_lastStart;
-};
-
-struct ActionState {
-    int failureCode = 0;
-    bool actionActive = false;
-    bool transactionOpen = false;
-    bool dateSwitch = false;
-    QDateTime actionDate = MivoCommon::EmptyDate();
-    OwnVersions ownVersions;
-    LockSet locks;
-    std::map<QString, TableKeys> keys;
-    QString lostCause;                                // why the connection of the last failed action broke
-    Db::ErrorKind beginFailure = Db::ErrorKind::None; // why the last transaction could not begin
-    int attempts = 0;
-    // The stamp refused the running action (it ends as a begin that
-    // refused it), and whether with its message, still to be shown.
-    bool stampRefused = false;
-    bool wrongDate = false;
-    // The stamp was missing (no row valid at the clock, or no date in it):
-    // what was found, for the report.
-    bool stampMissing = false;
-    QString stampFound;
-    // On the server the stamp read of an action run by RunDBAction goes
-    // with the action's first statement: its answer, the clock it is
-    // checked against, and whether it is still to be checked.
-    bool stampPending = false;
-    Db::Recordset stampRow;
-    QDateTime stampClock;
-    // The writes from now on are the action's last (SendLastWritesWithCommit).
-    bool lastWrites = false;
-    // The writes the action held back (see HoldWrite), by owner; whether
-    // one of them failed the action (its later reports only follow from
-    // it), and the refusal it stands for; whether its report is being
-    // written.
-    struct HeldWrite {
-        QString table, procedure, refusal;
-        // The code its failure ends the action with: FailureSilent where
-        // the save answers it with its refusal, else FailureRunTime.
-        int failsWith = FailureRunTime;
-        // Held after a failure that stands (see FirstFailureStands): its own
-        // failure is not the action's.
-        bool afterFailure = false;
-    };
-    std::vector<HeldWrite> held;
-    QString rowsRefusal; // the refusal of the writes held from now on (with rowsFailWith)
-    int rowsFailWith = FailureRunTime;
-    bool heldFailed = false;
-    QString heldRefusal;
-    bool reportingHeld = false;
-    // The action's first write that failed at once (a statement, not for
-    // a lock conflict or a lost connection, or a value its field refused):
-    // the text of its report, and whether that was written. What fails
-    // after it changes neither its code nor its report (see
-    // FirstFailureStands).
-    bool firstFailed = false;
-    QString failedText;
-    bool failedReported = false;
-};
-ActionState &A()
+ActionState &ActionInternals::A()
 {
     static ActionState a;
     return a;
 }
 
-bool IsRetryable(int code) { return code == FailureBusy || code == FailureConnectionLost; }
+namespace {
 
 // The message a failure code is told with: its key, and whether it is told
 // as a failed save (the report message) rather than in a box of its own.
@@ -294,10 +206,12 @@ bool SettleStamp(bool now)
     return true;
 }
 
+} // namespace
+
 // Whether the stamp refused the running action: settled first when its
 // read went ahead (answered, or asked now where a failure with `code`
 // leaves the transaction able to ask), for it went ahead of every write.
-bool StampRefused(int code)
+bool ActionInternals::StampRefused(int code)
 {
     ActionState &a = A();
     if (a.stampPending && !a.stampRow.isOpen()) {
@@ -309,114 +223,6 @@ bool StampRefused(int code)
         SettleStamp(false);
     }
     return a.stampRefused;
-}
-
-// Where a failure of the running action comes from.
-enum class FailureSource {
-    Code,   // a write routine or a save sets the code (SetDBActionFailureCode)
-    Write,  // a write failed at once: a statement, a value its field refused
-    Held,   // a held write the server refused, held before any failure that stands
-    Stamp,  // the stamp read ahead refused the action
-    Cancel, // the save ends the action silently, to tell its own refusal
-};
-
-// The one place the failure code is set (see FirstFailure.h): true when
-// `code` became the action's. Outside an action the code is recorded as
-// ever. The stamp read went ahead of every write: its refusal is the first
-// failure, whatever was recorded since, and nothing after it stands over
-// it. A held write that failed was held before any failure that stands
-// (see RecordHeldWriteFailure): it is the first failed write. A conflict or
-// a lost connection stands over what follows, and replaces any other
-// failure but those two, so that the action runs again. A write that failed
-// at once, or a refused value, stands over what follows. A code set by a
-// routine changes the code unless one of those stands, and stands over
-// nothing itself (the routine may restate it). A silent cancel keeps the
-// report of a write that failed at once, and stands back for a refused
-// value.
-bool TakeFailure(int code, FailureSource source, const QString &reportText = QString())
-{
-    ActionState &a = A();
-    if (!a.actionActive) {
-        a.failureCode = code;
-        // A held write found failed by the commit, the action's end.
-        if (source == FailureSource::Held) a.heldFailed = true;
-        return true;
-    }
-    if (source == FailureSource::Stamp) {
-        // Whatever failed since went after the stamp read and counts for nothing.
-        a.failureCode = FailureSilent;
-        a.firstFailed = true;
-        a.failedText.clear();
-        a.failedReported = true; // a silent failure has no report of its own to wait for
-        a.stampRefused = true;
-        return true;
-    }
-    if (StampRefused(code)) return false;
-    if (source == FailureSource::Held) {
-        a.heldFailed = true;
-        a.failureCode = code;
-        return true;
-    }
-    if (source == FailureSource::Cancel) {
-        if (RecordHeldWriteFailure() || IsRetryable(a.failureCode) || (a.firstFailed && IsTextRefusal(a.failureCode)))
-            return false;
-        // A statement that failed at once: the save answers it with its own
-        // refusal; its report, written already, stays the action's.
-        if (!a.firstFailed) {
-            a.firstFailed = true;
-            a.failedText.clear();
-            a.failedReported = true;
-        }
-        a.failureCode = FailureSilent;
-        return true;
-    }
-    if (FirstFailureStands(code)) return false;
-    a.failureCode = code;
-    if (source == FailureSource::Write && code != FailureNone && !IsRetryable(code)) {
-        a.firstFailed = true;
-        a.failedText = reportText;
-        // A silent failure has no report of its own to wait for.
-        a.failedReported = code == FailureSilent;
-    }
-    return true;
-}
-
-// The failure code of a new action, or of one that ends as a refused begin.
-void ClearFailure() { A().failureCode = FailureNone; }
-
-} // namespace
-
-bool FirstFailureStands(int code)
-{
-    ActionState &a = A();
-    if (!a.actionActive) return false;
-    if (StampRefused(code)) return true;
-    // A held write that failed decided how the action ends.
-    if (RecordHeldWriteFailure()) return true;
-    // A conflict or a lost connection decides how the action ends: a later
-    // failure of a write that ran on regardless does not hide it.
-    if (IsRetryable(a.failureCode)) return true;
-    // One that makes the action run again hides any other.
-    if (IsRetryable(code)) return false;
-    // A statement that failed (the server then refuses the rest of the
-    // transaction, and what needed its answer fails for want of it) or a
-    // refused value: the first is the one the user is told.
-    return a.firstFailed;
-}
-
-bool RecordFirstFailure(int code, const QString &reportText)
-{
-    return TakeFailure(code, FailureSource::Write, reportText);
-}
-
-bool RecordSilentCancel() { return TakeFailure(FailureSilent, FailureSource::Cancel); }
-
-void RecordStampRefusal() { TakeFailure(FailureSilent, FailureSource::Stamp); }
-
-bool WriteFailureStands()
-{
-    const ActionState &a = A();
-    return a.actionActive && (RecordHeldWriteFailure() || (a.firstFailed && IsTextRefusal(a.failureCode)));
 }
 
 void SetDBActionFailureCode(int code) { TakeFailure(code, FailureSource::Code); }

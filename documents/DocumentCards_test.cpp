@@ -71,7 +71,7 @@ protected:
         type(card, "txtNumber", number);
         type(card, "txtName", "File " + number);
         chooser.path = path;
-        click(card, "cmdChangeFile");
+        Testing::Click(card, "cmdChangeFile");
         card->findChild<QCheckBox *>("chkDataBaseCopy")->setChecked(stored);
         ok(card);
         return FormStack::PositionOf(card) > 0 ? card : nullptr;
@@ -83,7 +83,7 @@ protected:
     // Chooses the row of the generic list on top whose name is given.
     static void choose(const QString &name)
     {
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         auto *list = chooser->findChild<Platform::FlexGrid *>("flexCommon");
         ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
         QStringList names;
@@ -125,7 +125,7 @@ TEST_P(DocumentCards, AFileKeptWithItsBytesByItsPathOrRefused)
     EXPECT_FALSE(preview->isHidden());
     EXPECT_TRUE(view->findChild<QPushButton *>("cmdChangeFile")->isHidden());
     EXPECT_FALSE(view->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
-    click(view, "cmdPreviewFile");
+    Testing::Click(view, "cmdPreviewFile");
     ASSERT_EQ(viewer.urls.size(), 1);
     const QString copy = viewer.urls[0].toLocalFile();
     EXPECT_TRUE(copy.startsWith(MivoCommon::GetTempFolder())) << copy.toStdString();
@@ -146,7 +146,7 @@ TEST_P(DocumentCards, AFileKeptWithItsBytesByItsPathOrRefused)
               QStringList({pdf + "|0|1"}));
     viewer.urls.clear();
     view = openCard(46, 4, last);
-    click(view, "cmdPreviewFile");
+    Testing::Click(view, "cmdPreviewFile");
     ASSERT_EQ(viewer.urls.size(), 1);
     EXPECT_EQ(viewer.urls[0].toLocalFile(), pdf);
     closeForm(view);
@@ -183,7 +183,7 @@ TEST_P(DocumentCards, TheFileChooserShowsEveryFile)
 {
     QWidget *card = openCard(46, 1, "");
     chooser.path.clear();
-    click(card, "cmdChangeFile");
+    Testing::Click(card, "cmdChangeFile");
     ASSERT_EQ(chooser.filters.size(), 1);
     const QStringList shown = Platform::NameFiltersFromDialogFilter(chooser.filters[0]);
     ASSERT_FALSE(shown.isEmpty());
@@ -228,17 +228,17 @@ TEST_P(DocumentCards, ADocumentWithItsChoosersChecksAndOneLinkRow)
                    {"cmdChooseEmployee", "Ann Lee", "txtEmployee", "E-1   Ann Lee"},
                    {"cmdChooseFile", "Sheet", "txtFile", "F-1   Sheet"}};
     for (const auto &c : choices) {
-        click(card, c.button);
+        Testing::Click(card, c.button);
         // The status list offers only the statuses of documents.
         if (QString(c.button) == "cmdChooseStatus") {
-            EXPECT_EQ(top()->findChild<Platform::FlexGrid *>("flexCommon")->Rows(), 2);
+            EXPECT_EQ(Testing::TopForm()->findChild<Platform::FlexGrid *>("flexCommon")->Rows(), 2);
         }
         choose(c.name);
         EXPECT_EQ(card->findChild<QLineEdit *>(c.box)->text(), c.shown) << c.button;
     }
     // A chooser closed without a choice leaves the box as it was.
-    click(card, "cmdChooseFile");
-    closeForm(top());
+    Testing::Click(card, "cmdChooseFile");
+    closeForm(Testing::TopForm());
     EXPECT_EQ(card->findChild<QLineEdit *>("txtFile")->text(), "F-1   Sheet");
 
     presenter->boxes.clear();
@@ -264,7 +264,7 @@ TEST_P(DocumentCards, ADocumentWithItsChoosersChecksAndOneLinkRow)
     EXPECT_EQ(card->findChild<QLineEdit *>("txtCategory")->text(), "C-3   Manuals");
     EXPECT_EQ(card->findChild<QLineEdit *>("txtFile")->text(), "F-1   Sheet");
     EXPECT_TRUE(card->findChild<QPushButton *>("cmdHistory")->isEnabled());
-    click(card, "cmdChooseFile");
+    Testing::Click(card, "cmdChooseFile");
     choose("Drawing");
     ok(card);
     const QStringList links =
@@ -280,8 +280,8 @@ TEST_P(DocumentCards, ADocumentWithItsChoosersChecksAndOneLinkRow)
     EXPECT_FALSE(card->findChild<QPushButton *>("cmdChooseFile")->isEnabled());
     EXPECT_FALSE(card->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
     screenshot(card, "document_card");
-    click(card, "cmdHistory");
-    EXPECT_EQ(top()->objectName(), "frmMivoHistory");
+    Testing::Click(card, "cmdHistory");
+    EXPECT_EQ(Testing::TopForm()->objectName(), "frmMivoHistory");
 }
 
 PELVARINE_BOTH_ENGINES(DocumentCards);

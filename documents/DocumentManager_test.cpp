@@ -112,7 +112,7 @@ protected:
     void addDocument(frmDocuments *m, const QString &number, const QString &name)
     {
         toolbar(m, "Document");
-        QWidget *card = top();
+        QWidget *card = Testing::TopForm();
         ASSERT_EQ(card->objectName(), "frmDocument");
         typeOver(card->findChild<QLineEdit *>("txtNumber"), number);
         typeOver(card->findChild<QLineEdit *>("txtName"), name);
@@ -122,18 +122,18 @@ protected:
                                                             {"cmdChooseEmployee", "Ann Lee"},
                                                             {"cmdChooseFile", "Sheet"}};
         for (const auto &[button, row] : choices) {
-            click(card, button);
-            auto *grid = top()->findChild<Platform::FlexGrid *>("flexCommon");
+            Testing::Click(card, button);
+            auto *grid = Testing::TopForm()->findChild<Platform::FlexGrid *>("flexCommon");
             ASSERT_NE(grid, nullptr) << button;
             int found = 0;
             for (int r = 1; r < grid->Rows(); ++r)
                 if (grid->TextMatrix(r, 3) == row) found = r;
             ASSERT_GT(found, 0) << button;
             grid->SetRow(found);
-            ok(top());
+            ok(Testing::TopForm());
         }
         ok(card);
-        EXPECT_EQ(top(), m) << boxTexts().join('|').toStdString();
+        EXPECT_EQ(Testing::TopForm(), m) << boxTexts().join('|').toStdString();
     }
 };
 
@@ -157,7 +157,7 @@ TEST_P(DocumentManager, TreeListsAndRecordsFromTheToolbar)
     // Properties of a sub-category chosen in the list: that sub-category, not its parent.
     selectInList(m, {"Old"});
     toolbar(m, "Properties");
-    QWidget *category = top();
+    QWidget *category = Testing::TopForm();
     ASSERT_EQ(category->objectName(), "frmCommonSingle");
     EXPECT_EQ(category->property("ID").toString(), "4");
     EXPECT_EQ(category->property("Action").toInt(), 2);
@@ -166,12 +166,12 @@ TEST_P(DocumentManager, TreeListsAndRecordsFromTheToolbar)
     // A new category under the one selected in the tree; the tree is read again.
     showCategory(m, "Drawings");
     toolbar(m, "Category");
-    category = top();
+    category = Testing::TopForm();
     ASSERT_EQ(category->objectName(), "frmCommonSingle");
     category->findChild<QLineEdit *>("txtNumber")->setText("C-9");
     category->findChild<QLineEdit *>("txtName")->setText("Assembly");
     ok(category);
-    EXPECT_EQ(top(), m) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(Testing::TopForm(), m) << boxTexts().join('|').toStdString();
     // Siblings keep the query's order (by name), also a child whose name
     // comes before its parent's.
     EXPECT_EQ(tree(m), QStringList({">Root", "Root>Drawings", "Drawings>Assembly", "Drawings>Old", "Root>Manuals"}));
@@ -181,7 +181,7 @@ TEST_P(DocumentManager, TreeListsAndRecordsFromTheToolbar)
     // A document's properties open it for a change, filed in the tree's category.
     selectInList(m, {"Guide"});
     toolbar(m, "Properties");
-    QWidget *document = top();
+    QWidget *document = Testing::TopForm();
     ASSERT_EQ(document->objectName(), "frmDocument");
     EXPECT_EQ(document->property("ID").toString(), "12");
     EXPECT_EQ(document->property("Action").toInt(), 2);
@@ -226,12 +226,12 @@ TEST_P(DocumentManager, WhatIsAddedIsSelectedAtOnce)
     showCategory(m, "Drawings");
     selectInList(m, {"Old"});
     toolbar(m, "Category");
-    QWidget *category = top();
+    QWidget *category = Testing::TopForm();
     ASSERT_EQ(category->objectName(), "frmCommonSingle");
     typeOver(category->findChild<QLineEdit *>("txtNumber"), "C-9");
     typeOver(category->findChild<QLineEdit *>("txtName"), "Assembly");
     ok(category);
-    ASSERT_EQ(top(), m) << boxTexts().join('|').toStdString();
+    ASSERT_EQ(Testing::TopForm(), m) << boxTexts().join('|').toStdString();
     const QString assembly = idOf("DocumentCategory", "Assembly");
     ASSERT_FALSE(assembly.isEmpty());
     EXPECT_EQ(m->GetID(), assembly);
@@ -249,15 +249,15 @@ TEST_P(DocumentManager, WhatIsAddedIsSelectedAtOnce)
     // The shared card opened to change it and given up, then opened to add
     // and given up: nothing comes selected of the earlier add.
     toolbar(m, "Properties");
-    ASSERT_EQ(top()->objectName(), "frmDocument");
-    closeForm(top());
-    ASSERT_EQ(top(), m);
+    ASSERT_EQ(Testing::TopForm()->objectName(), "frmDocument");
+    closeForm(Testing::TopForm());
+    ASSERT_EQ(Testing::TopForm(), m);
     EXPECT_TRUE(selected(m).isEmpty());
     showCategory(m, "Assembly");
     toolbar(m, "Document");
-    ASSERT_EQ(top()->objectName(), "frmDocument");
-    closeForm(top());
-    ASSERT_EQ(top(), m);
+    ASSERT_EQ(Testing::TopForm()->objectName(), "frmDocument");
+    closeForm(Testing::TopForm());
+    ASSERT_EQ(Testing::TopForm(), m);
     EXPECT_TRUE(selected(m).isEmpty());
     EXPECT_EQ(m->GetCurrentKey(), "c" + assembly);
 
@@ -291,12 +291,12 @@ TEST_P(DocumentManager, AnEmptyTreeTakesAFirstCategoryAtTheTop)
     EXPECT_TRUE(m->Button("Category")->isEnabled());
     EXPECT_FALSE(m->Button("Document")->isEnabled());
     toolbar(m, "Category");
-    QWidget *category = top();
+    QWidget *category = Testing::TopForm();
     ASSERT_EQ(category->objectName(), "frmCommonSingle");
     category->findChild<QLineEdit *>("txtNumber")->setText("C-1");
     category->findChild<QLineEdit *>("txtName")->setText("Quality manual");
     ok(category);
-    EXPECT_EQ(top(), m) << boxTexts().join('|').toStdString();
+    EXPECT_EQ(Testing::TopForm(), m) << boxTexts().join('|').toStdString();
     EXPECT_EQ(rows("SELECT Name, ParentCategoryID FROM DocumentCategory"), QStringList({"Quality manual|0"}));
     EXPECT_EQ(tree(m), QStringList({">Quality manual"}));
     showCategory(m, "Quality manual");
@@ -615,8 +615,8 @@ TEST_P(DocumentManager, TheChooserHandsOneDocumentToTheTestEditorAndTheMaterialC
         ASSERT_NE(card, nullptr);
         auto *button = card->findChild<QPushButton *>("cmdChooseDocument");
         ASSERT_TRUE(button && button->isEnabled());
-        click(card, "cmdChooseDocument");
-        auto *m = qobject_cast<frmDocuments *>(top());
+        Testing::Click(card, "cmdChooseDocument");
+        auto *m = qobject_cast<frmDocuments *>(Testing::TopForm());
         ASSERT_NE(m, nullptr);
         EXPECT_TRUE(m->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
         showCategory(m, "Drawings");
@@ -625,12 +625,12 @@ TEST_P(DocumentManager, TheChooserHandsOneDocumentToTheTestEditorAndTheMaterialC
         presenter->boxes.clear();
         selectInList(m, {"Old"});
         ok(m);
-        EXPECT_EQ(top(), m);
+        EXPECT_EQ(Testing::TopForm(), m);
         EXPECT_EQ(boxTexts(), QStringList({"Select one document in the list."}));
 
         selectInList(m, {"Data sheet"});
         ok(m);
-        EXPECT_EQ(top(), card);
+        EXPECT_EQ(Testing::TopForm(), card);
         EXPECT_EQ(card->findChild<QLineEdit *>("txtDocument")->text(), "D-11   Data sheet");
         EXPECT_EQ(card->findChild<QLineEdit *>("txtDocument")->property("Tag").toString(), "11");
         closeForm(card);
@@ -668,26 +668,26 @@ TEST_P(DocumentManager, TheReportListsTheDocumentsOfTheDaysAndOpensThem)
         for (int r = 1; r < grid->Rows(); ++r) out << grid->TextMatrix(r, 0);
         return out;
     };
-    click(report, "cmdResult");
+    Testing::Click(report, "cmdResult");
     EXPECT_EQ(numbers(), QStringList({"R-1", "R-2", "R-5"}));
     EXPECT_EQ(grid->TextMatrix(2, 8), day + " 23:59:59");
     EXPECT_EQ(grid->TextMatrix(1, 14), "Ann Lee");
 
     // Narrowed by status through its chooser.
-    click(report, "cmdChooseStatus");
-    QWidget *chooser = top();
+    Testing::Click(report, "cmdChooseStatus");
+    QWidget *chooser = Testing::TopForm();
     auto *list = chooser->findChild<Platform::FlexGrid *>("flexCommon");
     ASSERT_NE(list, nullptr);
     for (int r = 1; r < list->Rows(); ++r)
         if (list->TextMatrix(r, 3) == "Closed") list->SetRow(r);
     ok(chooser);
     EXPECT_EQ(report->findChild<QLineEdit *>("txtStatus")->text(), "S-3   Closed");
-    click(report, "cmdResult");
+    Testing::Click(report, "cmdResult");
     EXPECT_EQ(numbers(), QStringList({"R-5"}));
     screenshot(report, "documents_report");
 
     // Clear resets the filters and leaves the list.
-    click(report, "cmdClear");
+    Testing::Click(report, "cmdClear");
     EXPECT_TRUE(report->findChild<QLineEdit *>("txtStatus")->text().isEmpty());
     EXPECT_EQ(numbers(), QStringList({"R-5"}));
 
@@ -695,14 +695,14 @@ TEST_P(DocumentManager, TheReportListsTheDocumentsOfTheDaysAndOpensThem)
     grid->SetRow(1);
     QMetaObject::invokeMethod(grid, "DblClick");
     QApplication::processEvents();
-    QWidget *document = top();
+    QWidget *document = Testing::TopForm();
     ASSERT_EQ(document->objectName(), "frmDocument");
     EXPECT_EQ(document->property("ID").toString(), "25");
     EXPECT_EQ(document->property("Action").toInt(), 4);
     EXPECT_EQ(document->findChild<QLineEdit *>("txtName")->text(), "Report R-5");
     closeForm(document);
     report->findChild<QDateEdit *>("dtpFromDate")->setDate(today.addDays(2));
-    click(report, "cmdResult");
+    Testing::Click(report, "cmdResult");
     EXPECT_TRUE(numbers().isEmpty());
 }
 

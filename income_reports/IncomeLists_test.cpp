@@ -100,7 +100,7 @@ TEST_P(IncomeLists, RowOpensUnderTheTypeItWasListedWith)
     EXPECT_EQ(grid->Rows(), 1) << "today has no inspection";
     list->findChild<QDateEdit *>("dtpFromDate")->setDate(QDate(2024, 3, 5));
     list->findChild<QDateEdit *>("dtpToDate")->setDate(QDate(2024, 3, 5));
-    click(list, "cmdResult");
+    Testing::Click(list, "cmdResult");
     EXPECT_EQ(Column(grid, ListCol::IncomeID), (QStringList{"1", "2", "5"}));
     const QString day = MivoCommon::FormatDateTimeText(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
     EXPECT_EQ(Column(grid, ListCol::IncomeDateText), (QStringList{day, day, day})) << "the day without its time";
@@ -111,14 +111,14 @@ TEST_P(IncomeLists, RowOpensUnderTheTypeItWasListedWith)
     grid->SetRow(2);
     emit grid->DblClick();
     QApplication::processEvents();
-    QWidget *view = top();
+    QWidget *view = Testing::TopForm();
     ASSERT_EQ(view->objectName(), "frmMaterialIncomeView");
     EXPECT_EQ(view->property("MaterialType").toInt(), 1);
     EXPECT_EQ(view->property("MaterialID").toString(), "2");
     EXPECT_EQ(view->findChild<QLineEdit *>("txtName")->text(), "A-1   Bolt");
     EXPECT_TRUE(view->findChild<QPushButton *>("cmdCancel")->isVisible()) << "opened for cancelling";
     closeForm(view);
-    EXPECT_EQ(top(), list);
+    EXPECT_EQ(Testing::TopForm(), list);
 }
 
 // In German the days show as "05.01.2027", whose texts do not order as the
@@ -141,7 +141,7 @@ TEST_P(IncomeLists, DayHeadersSortByTheMoment)
     auto *grid = list->findChild<Platform::FlexGrid *>("flexMaterialIncome");
     list->findChild<QDateEdit *>("dtpFromDate")->setDate(QDate(2026, 12, 1));
     list->findChild<QDateEdit *>("dtpToDate")->setDate(QDate(2027, 1, 31));
-    click(list, "cmdResult");
+    Testing::Click(list, "cmdResult");
     ASSERT_EQ(Column(grid, ListCol::IncomeID), (QStringList{"6", "7", "8"}));
     EXPECT_EQ(Column(grid, ListCol::IncomeDateText), (QStringList{"05.01.2027", "15.12.2026", "20.01.2027"}));
     sortBy(grid, ListCol::IncomeDateText);
@@ -152,7 +152,7 @@ TEST_P(IncomeLists, DayHeadersSortByTheMoment)
     // The depot row's inspections, three of them on one day at three moments.
     ASSERT_TRUE(MivoCommon::ShowMaterialIncome(4, 1, "1", nullptr, nullptr));
     QApplication::processEvents();
-    QWidget *chooser = top();
+    QWidget *chooser = Testing::TopForm();
     ASSERT_EQ(chooser->objectName(), "frmChooseMaterialIncome");
     grid = chooser->findChild<Platform::FlexGrid *>("flexMaterialIncome");
     ASSERT_EQ(Column(grid, DepotCol::IncomeID), (QStringList{"1", "2", "3", "4", "6", "7", "8"}));
@@ -165,22 +165,22 @@ TEST_P(IncomeLists, StockFormsReachTheChooserOfTheDepotRow)
     // Four inspections on the depot row: the chooser lists them, and a row opens in the view.
     ASSERT_TRUE(MivoCommon::ShowMaterialIncome(4, 1, "1", nullptr, nullptr));
     QApplication::processEvents();
-    QWidget *chooser = top();
+    QWidget *chooser = Testing::TopForm();
     ASSERT_EQ(chooser->objectName(), "frmChooseMaterialIncome");
     auto *grid = chooser->findChild<Platform::FlexGrid *>("flexMaterialIncome");
     EXPECT_EQ(Column(grid, DepotCol::IncomeID), (QStringList{"1", "2", "3", "4"}));
     grid->SetRow(3);
     emit grid->DblClick();
     QApplication::processEvents();
-    ASSERT_EQ(top()->objectName(), "frmMaterialIncomeView");
-    EXPECT_EQ(top()->property("MaterialID").toString(), "3");
-    EXPECT_FALSE(top()->findChild<QPushButton *>("cmdCancel")->isVisible());
-    closeForm(top());
+    ASSERT_EQ(Testing::TopForm()->objectName(), "frmMaterialIncomeView");
+    EXPECT_EQ(Testing::TopForm()->property("MaterialID").toString(), "3");
+    EXPECT_FALSE(Testing::TopForm()->findChild<QPushButton *>("cmdCancel")->isVisible());
+    closeForm(Testing::TopForm());
     closeForm(chooser);
     // An inspection alone on no depot row opens in the view at once.
     ASSERT_TRUE(MivoCommon::ShowMaterialIncome(4, 1, "5", nullptr, nullptr));
     QApplication::processEvents();
-    EXPECT_EQ(top()->objectName(), "frmMaterialIncomeView");
+    EXPECT_EQ(Testing::TopForm()->objectName(), "frmMaterialIncomeView");
 }
 
 PELVARINE_BOTH_ENGINES(IncomeLists);

@@ -115,13 +115,13 @@ TEST_P(IncomeView, StepsThroughWhatTheInspectionStoredWithoutOK)
     auto *caption = view->findChild<MivoForms::MivoCaption *>("tcCaption");
     screenshot(view, "income-view-header");
 
-    click(view, "cmdNext");
+    Testing::Click(view, "cmdNext");
     EXPECT_EQ(view->CurrentStep(), 2);
     auto *supplier = view->findChild<Platform::FlexGrid *>("flexSupplierEvaluation");
     EXPECT_EQ(column(supplier, 0), (QStringList{"Finish", "Delivery"})) << "the group after the empty one is shown";
     EXPECT_EQ(column(supplier, 8), (QStringList{"Smooth", "Late"}));
 
-    click(view, "cmdNext");
+    Testing::Click(view, "cmdNext");
     EXPECT_EQ(view->CurrentStep(), 7);
     EXPECT_FALSE(view->findChild<QPushButton *>("cmdNext")->isEnabled());
     EXPECT_TRUE(view->findChild<QPushButton *>("cmdBack")->isEnabled());
@@ -136,7 +136,7 @@ TEST_P(IncomeView, StepsThroughWhatTheInspectionStoredWithoutOK)
     ASSERT_EQ(view->ExtraInfoOf(2).size(), 1);
     EXPECT_EQ(view->ExtraInfoOf(2)[0].value(8), "blocked note");
 
-    click(view, "cmdBack");
+    Testing::Click(view, "cmdBack");
     EXPECT_EQ(view->CurrentStep(), 2);
     EXPECT_FALSE(caption->OKvisible());
 }
@@ -172,9 +172,9 @@ TEST_P(IncomeView, CancelOnlyForAnInspectionInForceAndThenTheViewCloses)
     auto *cancel = view->findChild<QPushButton *>("cmdCancel");
     EXPECT_TRUE(cancel->isVisible());
     EXPECT_TRUE(cancel->isEnabled());
-    click(view, "cmdCancel");
+    Testing::Click(view, "cmdCancel");
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
-    EXPECT_NE(top(), view) << "the view closed";
+    EXPECT_NE(Testing::TopForm(), view) << "the view closed";
     EXPECT_EQ(current("ArticleIncome", "IncomeStatus"), QStringList{"1|3"});
 
     frmMaterialIncomeView *again = open(3);

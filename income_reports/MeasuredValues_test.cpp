@@ -126,32 +126,32 @@ TEST_P(MeasuredValues, FormStepsThroughTheCriteria)
     auto *to = form->findChild<QDateEdit *>("dtpToDate");
     from->setDate(QDate(2024, 3, 7));
     to->setDate(QDate(2024, 3, 5));
-    click(form, "cmdChart");
+    Testing::Click(form, "cmdChart");
     EXPECT_EQ(boxTexts(),
               QStringList{"Please choose the article.\nThe first day must not be later than the last day."});
     from->setDate(QDate(2024, 3, 5));
     to->setDate(QDate(2024, 3, 6));
     auto *name = form->findChild<QLineEdit *>("txtName");
     name->setProperty("Key", "1");
-    click(form, "cmdChart");
+    Testing::Click(form, "cmdChart");
     EXPECT_EQ(Boxes(form), Testing::Local("L-1   Length|3|2|1|10.11|10.15|10.1266666666667"));
     auto *next = form->findChild<QPushButton *>("cmdNext");
     EXPECT_TRUE(next->isVisible());
     EXPECT_TRUE(next->isEnabled());
     EXPECT_FALSE(form->findChild<QPushButton *>("cmdBack")->isEnabled());
-    click(form, "cmdNext");
+    Testing::Click(form, "cmdNext");
     EXPECT_EQ(chart->CurrentCriterion(), 2);
     EXPECT_EQ(Boxes(form), Testing::Local("V-1   Burr free|3|2|1|0|100|66.6666666666667"));
     EXPECT_FALSE(next->isEnabled());
     EXPECT_TRUE(chart->Chart(1)->isVisible());
     EXPECT_FALSE(chart->Chart(0)->isVisible());
-    click(form, "cmdBack");
+    Testing::Click(form, "cmdBack");
     EXPECT_EQ(chart->CurrentCriterion(), 1);
     screenshot(form, "measured-values");
 
     // A material without inspections: nothing of the last one stays.
     name->setProperty("Key", "2");
-    click(form, "cmdChart");
+    Testing::Click(form, "cmdChart");
     EXPECT_EQ(Boxes(form), Testing::Local("||||||"));
     EXPECT_FALSE(next->isVisible());
     EXPECT_EQ(chart->Chart(0), nullptr);

@@ -214,7 +214,7 @@ TEST_P(SupplierRating, ReportShowsTheResultAndOpensTheRowsBehind)
     report->findChild<QDateEdit *>("dtpFromDate")->setDate(QDate(2024, 3, 1));
     report->findChild<QDateEdit *>("dtpToDate")->setDate(QDate(2024, 3, 31));
     report->findChild<QLineEdit *>("txtSupplier")->setProperty("Key", "1");
-    click(report, "cmdResult");
+    Testing::Click(report, "cmdResult");
     EXPECT_EQ(report->findChild<QLineEdit *>("txtDeliveries")->text(), "2");
     EXPECT_EQ(report->findChild<QLineEdit *>("txtResult")->text(), Testing::Local("75.00"));
     EXPECT_EQ(report->findChild<QLineEdit *>("txtSupplierType")->text(), "B");
@@ -224,13 +224,13 @@ TEST_P(SupplierRating, ReportShowsTheResultAndOpensTheRowsBehind)
     EXPECT_FALSE(report->findChild<QPushButton *>("cmdBack")->isEnabled());
     EXPECT_TRUE(report->findChild<QPushButton *>("cmdResult")->isEnabled()) << "free again once computed";
     screenshot(report, "supplier-rating");
-    click(report, "cmdNext");
+    Testing::Click(report, "cmdNext");
     EXPECT_EQ(report->CurrentPage(), 2);
 
     // Another type chosen since: the rows behind still come from the computed one.
     report->Grid(0)->SetRow(1);
     ASSERT_TRUE(report->ShowEvaluationIncomes(0));
-    QWidget *list = top();
+    QWidget *list = Testing::TopForm();
     ASSERT_EQ(list->objectName(), "frmMaterialSupplierIncomeView");
     auto *grid = list->findChild<Platform::FlexGrid *>("flexSupplierEvaluation");
     ASSERT_EQ(grid->Rows(), 3);
@@ -238,15 +238,15 @@ TEST_P(SupplierRating, ReportShowsTheResultAndOpensTheRowsBehind)
     grid->SetRow(2);
     emit grid->DblClick();
     QApplication::processEvents();
-    ASSERT_EQ(top()->objectName(), "frmMaterialIncomeView");
-    EXPECT_EQ(top()->property("MaterialID").toString(), "2");
-    closeForm(top());
+    ASSERT_EQ(Testing::TopForm()->objectName(), "frmMaterialIncomeView");
+    EXPECT_EQ(Testing::TopForm()->property("MaterialID").toString(), "2");
+    closeForm(Testing::TopForm());
     closeForm(list);
-    EXPECT_EQ(top(), report);
+    EXPECT_EQ(Testing::TopForm(), report);
 
     // From after To: said, and nothing computed.
     report->findChild<QDateEdit *>("dtpFromDate")->setDate(QDate(2024, 4, 1));
-    click(report, "cmdResult");
+    Testing::Click(report, "cmdResult");
     EXPECT_EQ(boxTexts(), QStringList{"The first day must not be later than the last day."});
     EXPECT_EQ(report->findChild<QLineEdit *>("txtResult")->text(), Testing::Local("75.00"));
 }

@@ -124,11 +124,11 @@ protected:
     // taken from its chooser with OK, and tax 20 typed.
     void fillPurchaseInvoice(QWidget *card)
     {
-        click(card, "cmdChooseSupplier");
-        QWidget *parties = top();
+        Testing::Click(card, "cmdChooseSupplier");
+        QWidget *parties = Testing::TopForm();
         ASSERT_NE(parties, card);
         clickOK(parties);
-        ASSERT_EQ(top(), card);
+        ASSERT_EQ(Testing::TopForm(), card);
         Testing::ClickAndType(card, "txtTax", "20");
     }
     static QString text(QWidget *form, const char *box) { return form->findChild<QLineEdit *>(box)->text(); }
@@ -136,13 +136,14 @@ protected:
     // A row through the editor, the article as its chooser hands it back.
     void addRow(QWidget *invoice, const char *id, const char *number, const char *name, const QString &quantity)
     {
-        click(invoice, "cmdAddNewRow");
-        auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
+        Testing::Click(invoice, "cmdAddNewRow");
+        auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(Testing::TopForm());
         ASSERT_NE(editor, nullptr);
         editor->TakeMaterial(Testing::ChosenMaterial(id, number, "1", name));
         editor->findChild<QLineEdit *>("txtQuantity")->setText(quantity);
         ok(editor);
-        ASSERT_EQ(top(), invoice) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
+        ASSERT_EQ(Testing::TopForm(), invoice)
+            << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
     }
 };
 
@@ -161,11 +162,11 @@ TEST_P(InvoiceForms, PurchaseInvoiceMadeSavedViewedAndCancelled)
     EXPECT_TRUE(presenter->boxes[0].text.contains("supplier"));
     presenter->boxes.clear();
 
-    click(invoice, "cmdChooseSupplier");
-    QWidget *chooser = top();
+    Testing::Click(invoice, "cmdChooseSupplier");
+    QWidget *chooser = Testing::TopForm();
     ASSERT_NE(chooser, invoice);
     ok(chooser);
-    ASSERT_EQ(top(), invoice);
+    ASSERT_EQ(Testing::TopForm(), invoice);
     EXPECT_EQ(text(invoice, "txtSupplier").toStdString(), "S-7   Acme");
     ASSERT_TRUE(invoice->findChild<QPushButton *>("cmdAddNewRow")->isEnabled());
 
@@ -219,7 +220,7 @@ TEST_P(InvoiceForms, PurchaseInvoiceMadeSavedViewedAndCancelled)
     QPushButton *button = cancel->findChild<QPushButton *>("cmdCancel");
     ASSERT_TRUE(button->isVisibleTo(cancel));
     ASSERT_TRUE(button->isEnabled());
-    click(cancel, "cmdCancel");
+    Testing::Click(cancel, "cmdCancel");
     EXPECT_EQ(FormStack::Count(), 0);
     EXPECT_EQ(rows("SELECT InvoiceStatus FROM Invoice WHERE ObjectEndDate >= '9999-12-31 23:59:59'"),
               QStringList({"3"}));
@@ -239,8 +240,8 @@ TEST_P(InvoiceForms, AnInvoiceOfNoPriceIsSavedWithItsTotalSaid)
     Testing::ClickAndType(invoice, "txtNumber", "PI-1");
 
     // The price per unit typed away: refused, the row not taken.
-    click(invoice, "cmdAddNewRow");
-    auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
+    Testing::Click(invoice, "cmdAddNewRow");
+    auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(Testing::TopForm());
     ASSERT_NE(editor, nullptr);
     editor->TakeMaterial(Testing::ChosenMaterial("13", "A-13", "1", "Washer"));
     EXPECT_EQ(text(editor, "txtUnitPrice"), "0") << "no price: 0";
@@ -248,14 +249,14 @@ TEST_P(InvoiceForms, AnInvoiceOfNoPriceIsSavedWithItsTotalSaid)
     Testing::Type(editor, "txtUnitPrice", "", false);
     presenter->boxes.clear();
     clickOK(editor);
-    ASSERT_EQ(top(), editor);
+    ASSERT_EQ(Testing::TopForm(), editor);
     EXPECT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(Testing::BoxTexts(*presenter), QStringList{"Please enter the price per unit as a number."});
     presenter->boxes.clear();
     // Given back its 0, the row is taken.
     Testing::ClickAndType(editor, "txtUnitPrice", "0");
     clickOK(editor);
-    ASSERT_EQ(top(), invoice) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    ASSERT_EQ(Testing::TopForm(), invoice) << Testing::BoxTexts(*presenter).join('|').toStdString();
     EXPECT_EQ(grid(invoice)->TextMatrix(1, 9), Testing::Local("0.00"));
     EXPECT_EQ(text(invoice, "txtTotalPrice"), "");
 
@@ -285,8 +286,8 @@ TEST_P(InvoiceForms, TenAtTwelveFiftyIsStoredAlikeInGermanAndInC)
             const char *id, *number, *name, *typedPrice;
         } lines[] = {{"14", "A-14", "Spring", nullptr}, {"12", "A-12", "Nut", "12.5"}};
         for (const auto &line : lines) {
-            click(invoice, "cmdAddNewRow");
-            auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
+            Testing::Click(invoice, "cmdAddNewRow");
+            auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(Testing::TopForm());
             ASSERT_NE(editor, nullptr);
             editor->TakeMaterial(Testing::ChosenMaterial(line.id, line.number, "1", line.name));
             if (line.typedPrice)
@@ -297,7 +298,7 @@ TEST_P(InvoiceForms, TenAtTwelveFiftyIsStoredAlikeInGermanAndInC)
             EXPECT_EQ(text(editor, "txtPrice"), Testing::Local("125.00"));
             EXPECT_EQ(text(editor, "txtTotalPrice"), Testing::Local("150.00"));
             clickOK(editor);
-            ASSERT_EQ(top(), invoice) << Testing::BoxTexts(*presenter).join('|').toStdString();
+            ASSERT_EQ(Testing::TopForm(), invoice) << Testing::BoxTexts(*presenter).join('|').toStdString();
         }
         EXPECT_EQ(grid(invoice)->TextMatrix(1, 8), Testing::Local("12.5"));
         EXPECT_EQ(grid(invoice)->TextMatrix(2, 9), Testing::Local("125.00"));
@@ -380,7 +381,7 @@ TEST_P(InvoiceForms, ARowNumberTypedAnotherWayIsRefusedAtItsOwnBox)
             if (way == MouseOnOk) Testing::ClickOK(editor);
             if (way == Enter) QTest::keyClick(box, Qt::Key_Return);
             QApplication::processEvents();
-            ASSERT_EQ(top(), editor);
+            ASSERT_EQ(Testing::TopForm(), editor);
             EXPECT_EQ(Testing::BoxTexts(*presenter), QStringList{c.message});
             EXPECT_EQ(QApplication::focusWidget(), box)
                 << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
@@ -407,14 +408,14 @@ TEST_P(InvoiceForms, ARowNumberTypedTheLocalesWayIsStored)
         QWidget *invoice = openInvoice(1, QString());
         ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(invoice));
         Testing::ClickAndType(invoice, "txtNumber", QString::fromLatin1(c.number));
-        click(invoice, "cmdAddNewRow");
-        auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
+        Testing::Click(invoice, "cmdAddNewRow");
+        auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(Testing::TopForm());
         ASSERT_NE(editor, nullptr);
         editor->TakeMaterial(Testing::ChosenMaterial("12", "A-12", "1", "Nut"));
         Testing::Type(editor, "txtQuantity", QString::fromLatin1(c.quantity), false);
         Testing::Type(editor, "txtUnitPrice", QString::fromLatin1(c.price), false);
         clickOK(editor);
-        ASSERT_EQ(top(), invoice) << Testing::BoxTexts(*presenter).join('|').toStdString();
+        ASSERT_EQ(Testing::TopForm(), invoice) << Testing::BoxTexts(*presenter).join('|').toStdString();
         EXPECT_EQ(grid(invoice)->TextMatrix(1, 7), QString::fromLatin1(c.quantity)) << "shown as typed";
         EXPECT_EQ(grid(invoice)->TextMatrix(1, 9), Testing::Local("15.63"));
         clickOK(invoice);
@@ -483,30 +484,30 @@ TEST_P(InvoiceForms, DeliveryPicksInvoicesAndSavesItsLinks)
     ASSERT_NE(deliveries, nullptr);
     deliveries->setProperty("StartPosition", true);
     ASSERT_TRUE(MivoForms::ShowMivoForm(deliveries, nullptr, true));
-    click(deliveries, "cmdView");
+    Testing::Click(deliveries, "cmdView");
     ASSERT_EQ(presenter->boxes.size(), 1u); // "ChooseDelivery": the list is empty
     presenter->boxes.clear();
-    click(deliveries, "cmdAddNew");
-    QWidget *delivery = top();
+    Testing::Click(deliveries, "cmdAddNew");
+    QWidget *delivery = Testing::TopForm();
     ASSERT_EQ(delivery->objectName(), "frmDelivery");
     ok(delivery);
     ASSERT_EQ(presenter->boxes.size(), 1u); // "EnterDeliveryNumber"
     presenter->boxes.clear();
     delivery->findChild<QLineEdit *>("txtNumber")->setText("D-9");
     for (int pick = 0; pick < 2; ++pick) {
-        click(delivery, "cmdAddNewInvoice");
-        QWidget *picker = top();
+        Testing::Click(delivery, "cmdAddNewInvoice");
+        QWidget *picker = Testing::TopForm();
         ASSERT_EQ(picker->objectName(), "frmInvoices");
         ASSERT_EQ(picker->findChild<FlexGrid *>("flexCommon")->Rows(), 2);
         ok(picker);
-        ASSERT_EQ(top(), delivery);
+        ASSERT_EQ(Testing::TopForm(), delivery);
     }
     ASSERT_EQ(presenter->boxes.size(), 1u); // "ExistingInvoice" for the second pick
     presenter->boxes.clear();
     ASSERT_EQ(delivery->findChild<FlexGrid *>("flexInvoice")->Rows(), 2);
     MivoForms::ClearSaveNotice();
     ok(delivery);
-    ASSERT_EQ(top(), deliveries);
+    ASSERT_EQ(Testing::TopForm(), deliveries);
     EXPECT_EQ(MivoForms::LastSaveNotice(), MivoForms::SaveNoticeText("DeliverySaved", {"D-9", "1"}));
     EXPECT_EQ(rows("SELECT d.Number, l.InvoiceID FROM Delivery d JOIN DeliveryInvoice l ON l.DeliveryID = d.ObjectID"),
               QStringList({"D-9|40"}));
@@ -544,16 +545,16 @@ TEST_P(InvoiceForms, ARecordAddedFromTheListIsShownAndSelectedThoughTheSearchHid
         auto *g = list->findChild<FlexGrid *>("flexCommon");
         const QString pattern = c.found.left(2) + u'%';
         Testing::ClickAndType(list, "txtNumber", pattern);
-        click(list, "cmdSearch");
+        Testing::Click(list, "cmdSearch");
         ASSERT_EQ(Testing::Column(g, 0), QStringList{c.found});
 
-        click(list, "cmdAddNew");
-        QWidget *card = top();
+        Testing::Click(list, "cmdAddNew");
+        QWidget *card = Testing::TopForm();
         ASSERT_EQ(card->objectName(), c.card);
         Testing::ClickAndType(card, "txtNumber", c.number);
         if (QString::fromLatin1(c.card) == "frmInvoice") { ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(card)); }
         clickOK(card);
-        ASSERT_EQ(top(), list) << Testing::BoxTexts(*presenter).join('|').toStdString();
+        ASSERT_EQ(Testing::TopForm(), list) << Testing::BoxTexts(*presenter).join('|').toStdString();
         EXPECT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
 
         EXPECT_EQ(Testing::Column(g, 0), (QStringList{c.found, c.number}));
@@ -586,8 +587,8 @@ TEST_P(InvoiceForms, TheWizardsInvoiceChooserIsLockedAndSaysWhereAnInvoiceIsMade
     QApplication::processEvents();
 
     // From the wizard: locked, though the user may add invoices; the line says where.
-    click(w, "cmdInvoice");
-    QWidget *list = top();
+    Testing::Click(w, "cmdInvoice");
+    QWidget *list = Testing::TopForm();
     ASSERT_EQ(list->objectName(), "frmInvoices");
     EXPECT_FALSE(list->findChild<QPushButton *>("cmdAddNew")->isEnabled());
     auto *hint = list->findChild<QLabel *>("lblDeliveredOnly");
@@ -597,39 +598,39 @@ TEST_P(InvoiceForms, TheWizardsInvoiceChooserIsLockedAndSaysWhereAnInvoiceIsMade
     EXPECT_EQ(Testing::UnfitAt(list), "");
     list->grab().save(QCoreApplication::applicationDirPath() + "/wizard_invoice_chooser_locked.png");
     closeForm(list);
-    ASSERT_EQ(top(), w);
+    ASSERT_EQ(Testing::TopForm(), w);
 
     // The way the line tells: a delivery, Add New under its Invoices, Add New in that list.
     QWidget *deliveries = OpenInvoiceList("frmDeliveries", false);
     ASSERT_NE(deliveries, nullptr);
-    click(deliveries, "cmdAddNew");
-    QWidget *delivery = top();
+    Testing::Click(deliveries, "cmdAddNew");
+    QWidget *delivery = Testing::TopForm();
     ASSERT_EQ(delivery->objectName(), "frmDelivery");
     Testing::ClickAndType(delivery, "txtNumber", "D-9");
-    click(delivery, "cmdAddNewInvoice");
-    QWidget *picker = top();
+    Testing::Click(delivery, "cmdAddNewInvoice");
+    QWidget *picker = Testing::TopForm();
     ASSERT_EQ(picker->objectName(), "frmInvoices");
     EXPECT_FALSE(picker->findChild<QLabel *>("lblDeliveredOnly")->isVisibleTo(picker));
     ASSERT_TRUE(picker->findChild<QPushButton *>("cmdAddNew")->isEnabled());
-    click(picker, "cmdAddNew");
-    QWidget *card = top();
+    Testing::Click(picker, "cmdAddNew");
+    QWidget *card = Testing::TopForm();
     ASSERT_EQ(card->objectName(), "frmInvoice");
     Testing::ClickAndType(card, "txtNumber", "INV-9");
     ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(card));
     clickOK(card);
-    ASSERT_EQ(top(), picker) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    ASSERT_EQ(Testing::TopForm(), picker) << Testing::BoxTexts(*presenter).join('|').toStdString();
     EXPECT_EQ(Testing::SelectedText(picker->findChild<FlexGrid *>("flexCommon"), 0), "INV-9");
     clickOK(picker);
-    ASSERT_EQ(top(), delivery);
+    ASSERT_EQ(Testing::TopForm(), delivery);
     clickOK(delivery);
-    ASSERT_EQ(top(), deliveries) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    ASSERT_EQ(Testing::TopForm(), deliveries) << Testing::BoxTexts(*presenter).join('|').toStdString();
     closeForm(deliveries);
-    ASSERT_EQ(top(), w);
+    ASSERT_EQ(Testing::TopForm(), w);
     EXPECT_TRUE(presenter->boxes.empty()) << Testing::BoxTexts(*presenter).join('|').toStdString();
 
     // Chosen in the wizard: taken without a word.
-    click(w, "cmdInvoice");
-    list = top();
+    Testing::Click(w, "cmdInvoice");
+    list = Testing::TopForm();
     ASSERT_EQ(list->objectName(), "frmInvoices");
     auto *g = list->findChild<FlexGrid *>("flexCommon");
     const int row = Testing::Column(g, 0).indexOf("INV-9") + 1;
@@ -637,7 +638,7 @@ TEST_P(InvoiceForms, TheWizardsInvoiceChooserIsLockedAndSaysWhereAnInvoiceIsMade
     g->SetRow(row);
     g->SetRowSel(row);
     clickOK(list);
-    ASSERT_EQ(top(), w);
+    ASSERT_EQ(Testing::TopForm(), w);
     const QString id = rows("SELECT ObjectID FROM Invoice WHERE Number = 'INV-9'").value(0);
     EXPECT_EQ(w->findChild<QLineEdit *>("txtInvoice")->text(), "INV-9");
     EXPECT_EQ(static_cast<MivoIncoming::frmMaterialIncome *>(w)->Context().invoiceId, id);
@@ -688,7 +689,7 @@ TEST_P(InvoiceForms, DateHeadersSortByTheDay)
         ASSERT_NE(list, nullptr);
         list->findChild<QDateEdit *>("dtpFromDate")->setDate(QDate(2026, 12, 1));
         list->findChild<QDateEdit *>("dtpToDate")->setDate(QDate(2027, 1, 31));
-        click(list, "cmdSearch");
+        Testing::Click(list, "cmdSearch");
         auto *g = list->findChild<FlexGrid *>("flexCommon");
         ASSERT_EQ(numbers(g), QStringList({c.prefix + "5", c.prefix + "6", c.prefix + "7"}));
         QMetaObject::invokeMethod(g->horizontalHeader(), "sectionPressed", Q_ARG(int, 2));
@@ -821,7 +822,7 @@ TEST_P(InvoiceForms, ARefusedOrderQuantityKeepsTheRowOpen)
             if (way == MouseOnOk) Testing::ClickOK(editor);
             if (way == Enter) QTest::keyClick(given, Qt::Key_Return);
             QApplication::processEvents();
-            ASSERT_EQ(top(), editor);
+            ASSERT_EQ(Testing::TopForm(), editor);
             ASSERT_EQ(presenter->boxes.size(), 1u);
             EXPECT_EQ(presenter->boxes[0].text, QString::fromLatin1(typed) == "x"
                                                     ? "Please enter a number."
@@ -832,7 +833,8 @@ TEST_P(InvoiceForms, ARefusedOrderQuantityKeepsTheRowOpen)
     presenter->boxes.clear();
     retype(given, "5");
     Testing::ClickOK(editor);
-    ASSERT_NE(top(), editor) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
+    ASSERT_NE(Testing::TopForm(), editor)
+        << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
     EXPECT_EQ(answer.value(10, 1), "10.00") << "the price of the unit price typed";
     EXPECT_EQ(answer.value(11, 1), "1");

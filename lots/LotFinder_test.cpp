@@ -120,13 +120,13 @@ TEST_P(LotFinder, OpenerSeesOnlyOpenLotsOfItsProductWithARest)
         SCOPED_TRACE(s.name);
         number->setText(QString::fromUtf8(s.number));
         code->setText(QString::fromUtf8(s.barcode));
-        click(finder, "cmdResult");
+        Testing::Click(finder, "cmdResult");
         EXPECT_EQ(listed(finder), s.rows);
     }
     // Esc empties the search fields and keeps the product and the list.
     number->setText("A-4");
     code->clear();
-    click(finder, "cmdResult");
+    Testing::Click(finder, "cmdResult");
     code->setText("B-%");
     number->setFocus();
     QTest::keyClick(number, Qt::Key_Escape);
@@ -138,7 +138,7 @@ TEST_P(LotFinder, OpenerSeesOnlyOpenLotsOfItsProductWithARest)
     // OK on a barcode: the barcode's key, text, rest and status.
     grid->SetRow(2);
     caption(finder, "CaptionOK");
-    EXPECT_NE(top(), finder);
+    EXPECT_NE(Testing::TopForm(), finder);
     EXPECT_EQ(returned(), QStringList({"4", "41", "A-4", "B-2", "1", "1", "0"}));
 }
 
@@ -163,14 +163,14 @@ TEST_P(LotFinder, HandsBackALotOrNothing)
         ASSERT_NE(finder, nullptr);
         if (c.number) {
             finder->findChild<QLineEdit *>("txtLotNumber")->setText(QString::fromUtf8(c.number));
-            click(finder, "cmdResult");
+            Testing::Click(finder, "cmdResult");
         } else {
             EXPECT_EQ(finder->Grid()->Rows(), 1);
         }
         caption(finder, c.ok ? "CaptionOK" : "CaptionClose");
         EXPECT_EQ(returned(), c.back);
-        if (top() == finder) caption(finder, "CaptionClose");
-        ASSERT_NE(top(), finder);
+        if (Testing::TopForm() == finder) caption(finder, "CaptionClose");
+        ASSERT_NE(Testing::TopForm(), finder);
     }
 }
 
@@ -191,39 +191,39 @@ TEST_P(LotFinder, SubModuleLotPickedInTheManualLineAndBooked)
     ASSERT_NE(booking, nullptr);
     booking->resize(1000, 600);
     QCoreApplication::processEvents();
-    click(booking, "cmdAddNew");
-    QWidget *line = top();
+    Testing::Click(booking, "cmdAddNew");
+    QWidget *line = Testing::TopForm();
     ASSERT_EQ(line->objectName(), "frmOutStockIncome");
     auto *lotButton = line->findChild<QPushButton *>("cmdLotNumber");
     ASSERT_FALSE(lotButton->isHidden());
-    click(line, "cmdLotNumber"); // no sub-module yet
+    Testing::Click(line, "cmdLotNumber"); // no sub-module yet
     ASSERT_EQ(presenter->boxes.size(), 1u);
     presenter->boxes.clear();
-    EXPECT_EQ(top(), line);
-    click(line, "cmdChooseMaterial");
+    EXPECT_EQ(Testing::TopForm(), line);
+    Testing::Click(line, "cmdChooseMaterial");
     choose("Product 50");
-    click(line, "cmdChooseParent");
+    Testing::Click(line, "cmdChooseParent");
     choose("Product 40");
-    click(line, "cmdChooseWarehouse");
+    Testing::Click(line, "cmdChooseWarehouse");
     choose("Main store");
-    ASSERT_EQ(top(), line);
+    ASSERT_EQ(Testing::TopForm(), line);
     EXPECT_TRUE(lotButton->isEnabled());
-    click(line, "cmdLotNumber");
-    auto *finder = qobject_cast<Finder *>(top());
+    Testing::Click(line, "cmdLotNumber");
+    auto *finder = qobject_cast<Finder *>(Testing::TopForm());
     ASSERT_NE(finder, nullptr);
     finder->findChild<QLineEdit *>("txtBarCode")->setText("B-2");
-    click(finder, "cmdResult");
+    Testing::Click(finder, "cmdResult");
     ASSERT_EQ(listed(finder), QStringList({"A-4/B-2"}));
     caption(finder, "CaptionOK");
-    ASSERT_EQ(top(), line);
+    ASSERT_EQ(Testing::TopForm(), line);
     EXPECT_EQ(line->findChild<QLineEdit *>("txtLotNumber")->text(), "A-4");
     EXPECT_EQ(line->findChild<QLineEdit *>("txtBarCode")->text(), "B-2");
     EXPECT_EQ(line->findChild<QLineEdit *>("txtQuantity")->text(), "1");
     EXPECT_EQ(line->findChild<QLineEdit *>("txtCount")->text(), "1");
     caption(line, "CaptionOK");
     ASSERT_TRUE(presenter->boxes.empty()) << presenter->boxes[0].text.toStdString();
-    ASSERT_EQ(top(), booking);
-    click(booking, "cmdSave");
+    ASSERT_EQ(Testing::TopForm(), booking);
+    Testing::Click(booking, "cmdSave");
     EXPECT_TRUE(presenter->boxes.empty()) << (presenter->boxes.empty() ? "" : presenter->boxes[0].text.toStdString());
     EXPECT_EQ(rows("SELECT MaterialID, ProductLotID, ProductLotBarcodeID, BarCode, LotNumber, Quantity, ProductID, "
                    "WarehouseID FROM SubModuleEndStore"),

@@ -29,7 +29,6 @@ protected:
     }
     void Restore() override { MivoForms::SetCommandRightCheck({}); }
 
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
     QStringList boxTexts() const
     {
         QStringList texts;

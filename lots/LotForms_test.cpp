@@ -163,7 +163,7 @@ TEST_P(LotForms, TheListFromTheMenuKeepsItsButtonsAfterACardSaves)
     for (const char *button : {"cmdUpdate", "cmdAddNew"}) {
         QTest::mouseClick(list->findChild<QPushButton *>(button), Qt::LeftButton);
         QCoreApplication::processEvents();
-        QWidget *card = top();
+        QWidget *card = Testing::TopForm();
         ASSERT_NE(card, list) << button;
         auto *number = card->findChild<QLineEdit *>("txtNumber");
         if (number->text().isEmpty()) {
@@ -176,7 +176,7 @@ TEST_P(LotForms, TheListFromTheMenuKeepsItsButtonsAfterACardSaves)
             scan(card->findChild<QLineEdit *>("txtBarCode"), "S-1");
         }
         caption(card, "CaptionOK");
-        ASSERT_EQ(top(), list) << button << ": " << boxTexts().join(" | ").toStdString();
+        ASSERT_EQ(Testing::TopForm(), list) << button << ": " << boxTexts().join(" | ").toStdString();
         EXPECT_FALSE(bar->OKvisible()) << button;
         EXPECT_TRUE(list->StartPosition()) << button;
     }
@@ -230,15 +230,15 @@ TEST_P(LotForms, ALotAddedFromTheListIsShownAndSelectedThoughTheSearchHidesIt)
         ASSERT_EQ(found.size(), 1);
 
         Testing::Click(list, "cmdAddNew");
-        QWidget *card = top();
+        QWidget *card = Testing::TopForm();
         ASSERT_NE(card, list);
         const QString number = QStringLiteral("NEW-%1").arg(++added);
         Testing::ClickAndType(card, "txtNumber", number);
         Testing::Click(card, "cmdChooseProduct");
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         ASSERT_NE(chooser, card);
         caption(chooser, "CaptionOK");
-        ASSERT_EQ(top(), card);
+        ASSERT_EQ(Testing::TopForm(), card);
         const QString product = card->findChild<QLineEdit *>("txtProduct")->text();
         ASSERT_TRUE(product.startsWith("P-4")) << product.toStdString();
         QTest::mouseClick(card->findChild<QCheckBox *>("chkNumberAuto"), Qt::LeftButton);
@@ -246,7 +246,7 @@ TEST_P(LotForms, ALotAddedFromTheListIsShownAndSelectedThoughTheSearchHidesIt)
         QTest::keyClick(card->findChild<QLineEdit *>("txtBarCode"), Qt::Key_Return);
         QCoreApplication::processEvents();
         caption(card, "CaptionOK");
-        ASSERT_EQ(top(), list) << boxTexts().join(" | ").toStdString();
+        ASSERT_EQ(Testing::TopForm(), list) << boxTexts().join(" | ").toStdString();
         EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join(" | ").toStdString();
 
         EXPECT_EQ(column(grid, 0), found + QStringList{number});
@@ -410,23 +410,23 @@ TEST_P(LotForms, TheTypedBarcodeIsCarriedIntoTheBarcodeCard)
     QTest::keyClicks(entry, "BC-77");
     QTest::mouseClick(card->findChild<QPushButton *>("cmdAddNewBarcode"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    auto *dialog = qobject_cast<MivoLots::frmProductLotBarcode *>(top());
+    auto *dialog = qobject_cast<MivoLots::frmProductLotBarcode *>(Testing::TopForm());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLineEdit *>("txtBarcode")->text(), "BC-77");
     EXPECT_EQ(dialog->findChild<QLineEdit *>("txtQuantity")->text(), "1");
     shoot(dialog, "lot_barcode_card_carried.png");
     caption(dialog, "CaptionOK");
-    ASSERT_EQ(top(), card) << boxTexts().join(" | ").toStdString();
+    ASSERT_EQ(Testing::TopForm(), card) << boxTexts().join(" | ").toStdString();
     EXPECT_EQ(column(grid, 0), QStringList({"BC-77"}));
 
     // The selected row's barcode, shown in the box, is not carried.
     QTest::mouseClick(card->findChild<QPushButton *>("cmdAddNewBarcode"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    dialog = qobject_cast<MivoLots::frmProductLotBarcode *>(top());
+    dialog = qobject_cast<MivoLots::frmProductLotBarcode *>(Testing::TopForm());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLineEdit *>("txtBarcode")->text(), "");
     caption(dialog, "CaptionClose");
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
 
     // Without a row, a barcode typed and ended with Enter opens the card with it.
     QTest::mouseClick(card->findChild<QPushButton *>("cmdDeleteBarcode"), Qt::LeftButton);
@@ -437,11 +437,11 @@ TEST_P(LotForms, TheTypedBarcodeIsCarriedIntoTheBarcodeCard)
     QTest::keyClicks(entry, "BC-78");
     QTest::keyClick(entry, Qt::Key_Return);
     QCoreApplication::processEvents();
-    dialog = qobject_cast<MivoLots::frmProductLotBarcode *>(top());
+    dialog = qobject_cast<MivoLots::frmProductLotBarcode *>(Testing::TopForm());
     ASSERT_NE(dialog, nullptr) << "Enter opens the barcode card";
     EXPECT_EQ(dialog->findChild<QLineEdit *>("txtBarcode")->text(), "BC-78");
     caption(dialog, "CaptionOK");
-    ASSERT_EQ(top(), card) << boxTexts().join(" | ").toStdString();
+    ASSERT_EQ(Testing::TopForm(), card) << boxTexts().join(" | ").toStdString();
     EXPECT_EQ(column(grid, 0), QStringList({"BC-78"}));
     EXPECT_EQ(card->findChild<QLineEdit *>("txtQuantity")->text(), "1");
 }
@@ -475,7 +475,7 @@ TEST_P(LotForms, RefusedLotsWriteNothing)
         for (const QString &text : c.shown) EXPECT_TRUE(presenter->boxes[0].text.contains(text)) << text.toStdString();
         EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLot")), QStringList({"1"}));
         EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotBarcode")), QStringList({"1"}));
-        EXPECT_EQ(top(), card);
+        EXPECT_EQ(Testing::TopForm(), card);
         presenter->answers.push_back(Platform::vbYes);
         caption(card, "CaptionClose");
     }
@@ -520,7 +520,7 @@ TEST_P(LotForms, TheQuantityBoxRefusesWhatTheSaveRefuses)
             if (way == Enter) QTest::keyClick(quantity, Qt::Key_Return);
             QCoreApplication::processEvents();
             EXPECT_EQ(boxTexts(), QStringList{QString::fromUtf8(c.message)});
-            ASSERT_EQ(top(), card);
+            ASSERT_EQ(Testing::TopForm(), card);
             EXPECT_EQ(QApplication::focusWidget(), quantity);
             EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLot")), QStringList({"0"}));
             presenter->answers.push_back(Platform::vbYes);
@@ -575,7 +575,7 @@ TEST_P(LotForms, TheLotSaveRefusesTheQuantitiesItsBoxRefuses)
         card->findChild<QLineEdit *>("txtQuantity")->setText(typed);
         caption(card, "CaptionOK");
         EXPECT_EQ(boxTexts(), QStringList{message});
-        EXPECT_EQ(top(), card);
+        EXPECT_EQ(Testing::TopForm(), card);
         EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLot")), QStringList({"0"}));
         presenter->answers.push_back(Platform::vbYes);
         caption(card, "CaptionClose");
@@ -615,16 +615,16 @@ TEST_P(LotForms, ChangedLotKeepsItsStoredBarcodeTexts)
     grid->SetRow(2);
     card->DeleteBarcode();
     ASSERT_TRUE(card->AddBarcode());
-    auto *dialog = qobject_cast<MivoLots::frmProductLotBarcode *>(top());
+    auto *dialog = qobject_cast<MivoLots::frmProductLotBarcode *>(Testing::TopForm());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLineEdit *>("txtQuantity")->text(), "1");
     EXPECT_FALSE(dialog->findChild<QPushButton *>("cmdPassedOperations")->isEnabled());
     caption(dialog, "CaptionOK"); // no barcode yet
     ASSERT_EQ(presenter->boxes.size(), 1u);
-    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(Testing::TopForm(), dialog);
     dialog->findChild<QLineEdit *>("txtBarcode")->setText("K-3");
     caption(dialog, "CaptionOK");
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(column(grid, 0), QStringList({"K-1", "K-3"}));
     EXPECT_EQ(column(grid, MivoLots::frmLot::ColKey), QStringList({"61", ""}));
     card->findChild<QLineEdit *>("txtNumber")->setText("OLD-2");

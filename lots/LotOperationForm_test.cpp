@@ -17,6 +17,7 @@
 #include "testing/LocalNumbers.h"
 #include "testing/ScopedLocale.h"
 #include "testing/TypedNumberCases.h"
+#include "testing/TopForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,7 +91,7 @@ protected:
     // Chooses the row of the chooser on top that shows the text, by its OK.
     static void choose(const QString &text)
     {
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         for (auto *grid : chooser->findChildren<Platform::FlexGrid *>())
             for (int r = 1; r < grid->Rows(); ++r)
                 for (int c = 0; c < grid->Cols(); ++c)
@@ -117,11 +118,6 @@ protected:
         emit edit->editingFinished();
         QCoreApplication::processEvents();
     }
-    static void click(QWidget *form, const char *button)
-    {
-        form->findChild<QPushButton *>(button)->click();
-        QCoreApplication::processEvents();
-    }
     static bool enabled(QWidget *form, const char *name) { return form->findChild<QWidget *>(name)->isEnabled(); }
     static void shoot(QWidget *form, const char *name)
     {
@@ -143,7 +139,7 @@ protected:
         EXPECT_TRUE(form->ChooseWorkplace());
         choose("Assembly");
         type(form, "txtEmployee", "E-5");
-        click(form, "cmdAddNewEmployee");
+        Testing::Click(form, "cmdAddNewEmployee");
         return form;
     }
     QStringList rests() { return rows("SELECT RestQuantity" + current("ArticleProduction") + " ORDER BY ObjectID"); }
@@ -168,8 +164,8 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
 
     // The plan's production operations adding materials, in plan order.
     ASSERT_TRUE(form->ChooseOperation());
-    EXPECT_EQ(column(top(), "flexWorkplaceOperation", 0), QStringList({"OP-1", "OP-2"}));
-    shoot(top(), "lot_operation_chooser.png");
+    EXPECT_EQ(column(Testing::TopForm(), "flexWorkplaceOperation", 0), QStringList({"OP-1", "OP-2"}));
+    shoot(Testing::TopForm(), "lot_operation_chooser.png");
     choose("OP-1");
     EXPECT_EQ(form->findChild<QLineEdit *>("txtOperation")->text(), "OP-1   Operation 1");
     EXPECT_TRUE(enabled(form, "cmdProcessLot"));
@@ -186,36 +182,36 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
     // The colour changed in the value dialog.
     form->findChild<Platform::FlexGrid *>("flexExtraInfo")->SetRow(1);
     ASSERT_TRUE(form->ChangeExtraInfo(2));
-    QWidget *editor = top();
+    QWidget *editor = Testing::TopForm();
     ASSERT_EQ(editor->objectName(), "frmExtraInfoRow");
     editor->setProperty("TextValue", QStringLiteral("blue"));
     QMetaObject::invokeMethod(editor->findChild<QObject *>("tcCaption"), "CaptionOK");
     QCoreApplication::processEvents();
-    ASSERT_EQ(top(), form);
+    ASSERT_EQ(Testing::TopForm(), form);
     EXPECT_EQ(column(form, "flexExtraInfo", 8), QStringList({"blue"}));
 
     // A bolt issued elsewhere, picked by its barcode: every field of its row.
     type(form, "txtMaterial", "SB-3");
     EXPECT_EQ(form->findChild<QLabel *>("lblMaterialInfo")->text(), "Bolt");
-    click(form, "cmdAddNewMaterial");
+    Testing::Click(form, "cmdAddNewMaterial");
     auto *materials = form->findChild<Platform::FlexGrid *>("flexMaterial");
     ASSERT_EQ(materials->Rows(), 4);
     QStringList picked;
     for (int c = 1; c <= 15; ++c) picked << materials->TextMatrix(3, c);
     EXPECT_EQ(picked.join('|'),
               "3|11|1|93|53|1|0|0|A-11|Bolt|" + MivoCommon::ShortDateText(QDate(2020, 3, 1)) + "|SL-3|SB-3|Piece|1");
-    click(form, "cmdAddNewMaterial");
+    Testing::Click(form, "cmdAddNewMaterial");
     EXPECT_EQ(boxTexts(), QStringList({"This article is already in the list."}));
     EXPECT_EQ(materials->Rows(), 4);
     // It is used first.
     materials->SetRow(3);
-    click(form, "cmdMaterialUp");
-    click(form, "cmdMaterialUp");
+    Testing::Click(form, "cmdMaterialUp");
+    Testing::Click(form, "cmdMaterialUp");
     EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatProduction), QStringList({"3", "1", "2"}));
 
     type(form, "txtEmployee", "E-5");
     EXPECT_EQ(form->findChild<QLabel *>("lblEmployeeInfo")->text(), "Anna");
-    click(form, "cmdAddNewEmployee");
+    Testing::Click(form, "cmdAddNewEmployee");
     EXPECT_EQ(column(form, "flexEmployee", 3), QStringList({"Anna"}));
 
     form->findChild<QLineEdit *>("txtNumber")->setText("L-1");
@@ -223,7 +219,7 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
     shoot(form, "lot_operation_ready.png");
     presenter->boxes.clear();
     MivoForms::ClearSaveNotice();
-    click(form, "cmdProcessLot");
+    Testing::Click(form, "cmdProcessLot");
     EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join(" | ").toStdString();
     // The status bar tells what was booked.
     EXPECT_EQ(MivoForms::LastSaveNotice(),
@@ -264,7 +260,7 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
     MivoForms::ClearSaveNotice();
     presenter->boxes.clear();
     presenter->answers.push_back(Platform::vbYes);
-    click(form, "cmdProcessLot");
+    Testing::Click(form, "cmdProcessLot");
     EXPECT_EQ(MivoForms::LastSaveNotice(), "");
     EXPECT_EQ(boxTexts(), QStringList({"L-1 has passed an operation here already. Process it again?",
                                        "The lot may not pass the chosen operation now."}));
@@ -288,12 +284,12 @@ TEST_P(LotOperationForm, OperationChooserNarrowsToOneOperation)
     } cases[] = {{"2", {"OP-2"}}, {"3", {}}, {"", {"OP-1", "OP-2"}}};
     for (const auto &c : cases) {
         filter->setProperty("Key", c.operation);
-        click(chooser, "cmdSearch");
+        Testing::Click(chooser, "cmdSearch");
         EXPECT_EQ(column(chooser, "flexWorkplaceOperation", 0), c.listed) << c.operation;
     }
     // Clear empties the filter and leaves the list until the next search.
     filter->setProperty("Key", "2");
-    click(chooser, "cmdClear");
+    Testing::Click(chooser, "cmdClear");
     EXPECT_EQ(filter->property("Key").toString(), "");
     EXPECT_EQ(column(chooser, "flexWorkplaceOperation", 0).size(), 2);
 
@@ -302,13 +298,13 @@ TEST_P(LotOperationForm, OperationChooserNarrowsToOneOperation)
     chooser->Grid()->SetRow(2);
     emit chooser->Grid()->DblClick();
     QCoreApplication::processEvents();
-    QWidget *card = top();
+    QWidget *card = Testing::TopForm();
     ASSERT_EQ(card->objectName(), "frmOperation");
     EXPECT_EQ(card->property("ID").toString(), "2");
     EXPECT_EQ(card->property("Action").toInt(), 4);
     QMetaObject::invokeMethod(card->findChild<QObject *>("tcCaption"), "CaptionClose");
     QCoreApplication::processEvents();
-    ASSERT_EQ(top(), chooser);
+    ASSERT_EQ(Testing::TopForm(), chooser);
     EXPECT_EQ(column(chooser, "flexWorkplaceOperation", 0).size(), 2);
 
     QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
@@ -336,7 +332,7 @@ TEST_P(LotOperationForm, AnEmptyOperationChooserSaysWhy)
         choose(product);
         QTest::mouseClick(form->findChild<QPushButton *>("cmdChooseOperation"), Qt::LeftButton);
         QCoreApplication::processEvents();
-        return top();
+        return Testing::TopForm();
     };
     QWidget *chooser = openChooser("Product 42");
     ASSERT_EQ(chooser->objectName(), "frmLotOperationWorkplace");
@@ -437,7 +433,7 @@ TEST_P(LotOperationForm, BarcodesOneByOneWithAutoAndAMissedPick)
     // A lot divided into barcodes is booked barcode by barcode.
     form->findChild<QLineEdit *>("txtNumber")->setText("L-2");
     count->setText("2");
-    click(form, "cmdProcessLot");
+    Testing::Click(form, "cmdProcessLot");
     EXPECT_EQ(boxTexts().size(), 1u);
     EXPECT_TRUE(boxTexts().value(0).contains("barcode", Qt::CaseInsensitive)) << boxTexts().join('|').toStdString();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ProductLotOperation"), QStringList({"0"}));
@@ -465,7 +461,7 @@ TEST_P(LotOperationForm, BarcodesOneByOneWithAutoAndAMissedPick)
     type(form, "txtMaterial", "NOPE");
     EXPECT_EQ(form->findChild<QLabel *>("lblMaterialInfo")->text(), "");
     const int before = form->findChild<Platform::FlexGrid *>("flexMaterial")->Rows();
-    click(form, "cmdAddNewMaterial");
+    Testing::Click(form, "cmdAddNewMaterial");
     EXPECT_EQ(form->findChild<Platform::FlexGrid *>("flexMaterial")->Rows(), before);
     EXPECT_TRUE(presenter->boxes.empty());
 
@@ -641,7 +637,7 @@ TEST_P(LotOperationForm, StoreDatesShowInTheDesktopsFormat)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatStoreDate), QStringList({"01.01.2020", "01.02.2020"}));
     type(form, "txtMaterial", "SB-3");
-    click(form, "cmdAddNewMaterial");
+    Testing::Click(form, "cmdAddNewMaterial");
     EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatStoreDate),
               QStringList({"01.01.2020", "01.02.2020", "01.03.2020 09:30:00"}));
     EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatProduction), QStringList({"1", "2", "3"}));

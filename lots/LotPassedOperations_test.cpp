@@ -67,8 +67,8 @@ TEST_P(PassedOperations, LotBookedThenListedAndViewed)
     card->setProperty("ID", "1");
     card->setProperty("Action", 4);
     ASSERT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
-    click(card, "cmdPassedOperations");
-    auto *list = qobject_cast<List *>(top());
+    Testing::Click(card, "cmdPassedOperations");
+    auto *list = qobject_cast<List *>(Testing::TopForm());
     ASSERT_NE(list, nullptr);
     Platform::FlexGrid *grid = list->Grid();
     ASSERT_EQ(keys(list), QStringList({key}));
@@ -81,8 +81,8 @@ TEST_P(PassedOperations, LotBookedThenListedAndViewed)
     list->resize(900, 450);
     shoot(list, "lot_passed_operations.png");
 
-    click(list, "cmdView");
-    auto *view = qobject_cast<View *>(top());
+    Testing::Click(list, "cmdView");
+    auto *view = qobject_cast<View *>(Testing::TopForm());
     ASSERT_NE(view, nullptr);
     auto *materials = view->findChild<Platform::FlexGrid *>("flexMaterial");
     EXPECT_EQ(column(materials, View::MatNumber), QStringList({"A-11"}));
@@ -96,7 +96,7 @@ TEST_P(PassedOperations, LotBookedThenListedAndViewed)
     shoot(view, "lot_passed_operation_view.png");
     caption(view, "CaptionClose");
     // Back on the list, with its rows as they were.
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_EQ(keys(list), QStringList({key}));
 }
 
@@ -137,7 +137,7 @@ TEST_P(PassedOperations, LotAndBarcodeListTheirOwnBookings)
         auto *operation = list->findChild<QLineEdit *>("txtOperation");
         workplace->setProperty("Key", QString::fromUtf8(c.workplace));
         operation->setProperty("Key", QString::fromUtf8(c.operation));
-        click(list, "cmdResult");
+        Testing::Click(list, "cmdResult");
         EXPECT_EQ(keys(list), c.keys);
         // Each row shows its own date.
         const QStringList dates = column(list->Grid(), List::ColDateText);
@@ -154,7 +154,7 @@ TEST_P(PassedOperations, LotAndBarcodeListTheirOwnBookings)
     List *waiting = openList("5", 2, 2);
     ASSERT_NE(waiting, nullptr);
     EXPECT_EQ(waiting->Grid()->Rows(), 1);
-    click(waiting, "cmdResult");
+    Testing::Click(waiting, "cmdResult");
     EXPECT_EQ(keys(waiting), QStringList({"102", "101"}));
     caption(waiting, "CaptionClose");
 
@@ -166,7 +166,7 @@ TEST_P(PassedOperations, LotAndBarcodeListTheirOwnBookings)
     QCoreApplication::processEvents();
     EXPECT_FALSE(controls->findChild<QPushButton *>("cmdView")->isEnabled());
     EXPECT_FALSE(controls->ShowPassedOperation());
-    EXPECT_EQ(top(), controls);
+    EXPECT_EQ(Testing::TopForm(), controls);
     caption(controls, "CaptionClose");
     MivoForms::RegisterForm(QStringLiteral("frmProductControlView"), [] {
         auto *stand = new MivoForms::StackedForm;
@@ -178,9 +178,9 @@ TEST_P(PassedOperations, LotAndBarcodeListTheirOwnBookings)
     controls->Grid()->SetRow(1);
     QCoreApplication::processEvents();
     ASSERT_TRUE(controls->findChild<QPushButton *>("cmdView")->isEnabled());
-    click(controls, "cmdView");
-    EXPECT_EQ(top()->objectName(), "frmProductControlView");
-    EXPECT_EQ(top()->property("ID").toString(), "105");
+    Testing::Click(controls, "cmdView");
+    EXPECT_EQ(Testing::TopForm()->objectName(), "frmProductControlView");
+    EXPECT_EQ(Testing::TopForm()->property("ID").toString(), "105");
 }
 
 // In German the days show as "05.01.2027", whose texts do not order as the
@@ -242,8 +242,8 @@ TEST_P(PassedOperations, ViewShowsWhatWasStoredAndOpensIt)
     List *list = openList("1", 2);
     ASSERT_NE(list, nullptr);
     list->Grid()->SetRow(1);
-    click(list, "cmdView");
-    auto *view = qobject_cast<View *>(top());
+    Testing::Click(list, "cmdView");
+    auto *view = qobject_cast<View *>(Testing::TopForm());
     ASSERT_NE(view, nullptr);
     auto *info = view->findChild<Platform::FlexGrid *>("flexExtraInfo");
     EXPECT_EQ(column(info, View::InfoName), QStringList({"Colour", "Note"}));
@@ -267,33 +267,33 @@ TEST_P(PassedOperations, ViewShowsWhatWasStoredAndOpensIt)
         materials->SetRow(s.row);
         emit materials->DblClick();
         QCoreApplication::processEvents();
-        auto *opened = qobject_cast<List *>(top());
+        auto *opened = qobject_cast<List *>(Testing::TopForm());
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ(opened->BarcodeType(), s.barcodeType);
         EXPECT_EQ(keys(opened), s.keys);
         caption(opened, "CaptionClose");
-        ASSERT_EQ(top(), view);
+        ASSERT_EQ(Testing::TopForm(), view);
     }
     // An article without an income opens nothing.
     materials->SetRow(1);
     emit materials->DblClick();
-    EXPECT_EQ(top(), view);
+    EXPECT_EQ(Testing::TopForm(), view);
     // The employee's card and the value, read-only.
     auto *employees = view->findChild<Platform::FlexGrid *>("flexEmployee");
     employees->SetRow(1);
     emit employees->DblClick();
     QCoreApplication::processEvents();
-    ASSERT_EQ(top()->objectName(), "frmEmployee");
-    EXPECT_EQ(top()->property("ID").toString(), "5");
-    caption(top(), "CaptionClose");
-    ASSERT_EQ(top(), view);
+    ASSERT_EQ(Testing::TopForm()->objectName(), "frmEmployee");
+    EXPECT_EQ(Testing::TopForm()->property("ID").toString(), "5");
+    caption(Testing::TopForm(), "CaptionClose");
+    ASSERT_EQ(Testing::TopForm(), view);
     info->SetRow(2);
     emit info->DblClick();
     QCoreApplication::processEvents();
-    ASSERT_EQ(top()->objectName(), "frmExtraInfoRow");
-    EXPECT_EQ(top()->property("TextValue").toString(), "after a gap");
-    EXPECT_EQ(top()->property("ValueFrom").toString(), "0");
-    EXPECT_EQ(top()->property("Action").toInt(), 4);
+    ASSERT_EQ(Testing::TopForm()->objectName(), "frmExtraInfoRow");
+    EXPECT_EQ(Testing::TopForm()->property("TextValue").toString(), "after a gap");
+    EXPECT_EQ(Testing::TopForm()->property("ValueFrom").toString(), "0");
+    EXPECT_EQ(Testing::TopForm()->property("Action").toInt(), 4);
 }
 
 } // namespace

@@ -60,15 +60,15 @@ protected:
     void goTo(Wizard *wizard, const QString &lastPage)
     {
         type(wizard, "txtLot", "L-1");
-        click(wizard, "cmdChooseWorkplace");
+        Testing::Click(wizard, "cmdChooseWorkplace");
         choose("Assembly");
-        ASSERT_EQ(top(), wizard);
+        ASSERT_EQ(Testing::TopForm(), wizard);
         for (const char *page : {"2", "3", "4", "5"}) {
             if (QString(page) == "4") {
                 type(wizard, "txtEmployee", "E-5");
-                click(wizard, "cmdAddNewEmployee");
+                Testing::Click(wizard, "cmdAddNewEmployee");
             }
-            click(wizard, "cmdNext");
+            Testing::Click(wizard, "cmdNext");
             ASSERT_EQ(wizard->CurrentPageKey(), page) << shown().join(" | ").toStdString();
             if (lastPage == page) return;
         }
@@ -89,7 +89,7 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     Wizard *wizard = open();
     ASSERT_NE(wizard, nullptr);
     // Nothing entered: one box with every missing entry.
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     ASSERT_EQ(presenter->boxes.size(), 1u);
     for (const char *text : {"lot number", "workplace", "operation"})
         EXPECT_TRUE(presenter->boxes[0].text.contains(QString::fromLatin1(text), Qt::CaseInsensitive)) << text;
@@ -103,11 +103,11 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     EXPECT_EQ(column(operations, Wizard::OpNumber), QStringList({"OP-5", "OP-5"}));
     EXPECT_EQ(wizard->findChild<QLineEdit *>("txtRestQuantity")->text(), "10");
     EXPECT_EQ(wizard->findChild<QLabel *>("lblProductInfo")->text(), "P-40   Product 40");
-    click(wizard, "cmdChooseWorkplace");
+    Testing::Click(wizard, "cmdChooseWorkplace");
     choose("Assembly");
-    ASSERT_EQ(top(), wizard);
+    ASSERT_EQ(Testing::TopForm(), wizard);
     shoot(wizard, "lot_removal_step1.png");
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     ASSERT_EQ(wizard->CurrentPageKey(), "2") << shown().join(" | ").toStdString();
     // The press the operation needs is there at the workplace; taken off
     // the list it is missed, scanned again it is back.
@@ -115,34 +115,34 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     ASSERT_EQ(column(machines, 12), QStringList({"M-61"}));
     shoot(wizard, "lot_removal_step2.png");
     machines->SetRow(1);
-    click(wizard, "cmdDeleteMachineTool");
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdDeleteMachineTool");
+    Testing::Click(wizard, "cmdNext");
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_TRUE(presenter->boxes[0].text.contains("M-61   Press"));
     presenter->boxes.clear();
     EXPECT_EQ(wizard->CurrentPageKey(), "2");
     type(wizard, "txtMachineTool", "MB-1");
-    click(wizard, "cmdAddNewMachineTool");
+    Testing::Click(wizard, "cmdAddNewMachineTool");
     EXPECT_EQ(column(machines, 12), QStringList({"M-61"}));
     EXPECT_EQ(column(machines, 15), QStringList({"Minute"}));
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     ASSERT_EQ(wizard->CurrentPageKey(), "3") << shown().join(" | ").toStdString();
     // The operation asks for one employee.
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(wizard->CurrentPageKey(), "3");
     presenter->boxes.clear();
     type(wizard, "txtEmployee", "E-5");
-    click(wizard, "cmdAddNewEmployee");
-    click(wizard, "cmdAddNewEmployee");
+    Testing::Click(wizard, "cmdAddNewEmployee");
+    Testing::Click(wizard, "cmdAddNewEmployee");
     ASSERT_EQ(presenter->boxes.size(), 1u) << "the same employee twice";
     presenter->boxes.clear();
     EXPECT_EQ(column(wizard->findChild<Platform::FlexGrid *>("flexEmployee"), 3), QStringList({"Ann"}));
     shoot(wizard, "lot_removal_step3.png");
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     ASSERT_EQ(wizard->CurrentPageKey(), "4");
     shoot(wizard, "lot_removal_step4.png");
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     ASSERT_EQ(wizard->CurrentPageKey(), "5");
     auto *materials = wizard->findChild<Platform::FlexGrid *>("flexMaterial");
     ASSERT_EQ(column(materials, Wizard::MatNumber), QStringList({"A-11"}));
@@ -159,7 +159,7 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_TRUE(presenter->boxes[0].text.contains("A-11   Bolt"));
     presenter->boxes.clear();
-    EXPECT_EQ(top(), wizard);
+    EXPECT_EQ(Testing::TopForm(), wizard);
     EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"1"}));
     // A quantity that is no number is refused and changes nothing.
     entry->setText("x");
@@ -174,7 +174,7 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     MivoForms::ClearSaveNotice();
     caption(wizard, "CaptionOK");
     EXPECT_TRUE(presenter->boxes.empty()) << shown().join(" | ").toStdString();
-    EXPECT_NE(top(), wizard);
+    EXPECT_NE(Testing::TopForm(), wizard);
     EXPECT_FALSE(MivoForms::LastSaveNotice().isEmpty()) << "the status bar tells what was given back";
 
     EXPECT_EQ(rows("SELECT MaterialID, TotalQuantity, RestQuantity, Quantity" + current("ProductLotMaterial")
@@ -259,12 +259,12 @@ TEST_P(RemoveMaterials, TheLotStepTellsEachMissingEntryOnItsOwnLine)
             QCoreApplication::processEvents();
         }
         if (c.chooseWorkplace) {
-            click(wizard, "cmdChooseWorkplace");
+            Testing::Click(wizard, "cmdChooseWorkplace");
             choose("Assembly");
-            ASSERT_EQ(top(), wizard);
+            ASSERT_EQ(Testing::TopForm(), wizard);
         }
         ASSERT_TRUE(presenter->boxes.empty()) << shown().join(" | ").toStdString();
-        click(wizard, "cmdNext");
+        Testing::Click(wizard, "cmdNext");
         ASSERT_EQ(presenter->boxes.size(), 1u) << shown().join(" | ").toStdString();
         const QString text = presenter->boxes[0].text;
         EXPECT_EQ(text.split(QRegularExpression("\\r?\\n")), c.lines) << text.toStdString();
@@ -311,13 +311,13 @@ TEST_P(RemoveMaterials, AQuantityTypedAndNotLeftIsTakenByOk)
     Testing::TypeInto(entry, "x", false);
     Testing::ClickOK(wizard);
     EXPECT_EQ(shown().size(), 1) << shown().join(" | ").toStdString();
-    EXPECT_EQ(top(), wizard);
+    EXPECT_EQ(Testing::TopForm(), wizard);
     EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"1"}));
     presenter->boxes.clear();
     Testing::TypeInto(entry, "2", false);
     Testing::ClickOK(wizard);
     EXPECT_TRUE(presenter->boxes.empty()) << shown().join(" | ").toStdString();
-    EXPECT_NE(top(), wizard);
+    EXPECT_NE(Testing::TopForm(), wizard);
     EXPECT_EQ(rows("SELECT MaterialID, Quantity" + current("ProductLotMaterial") + " AND Quantity < 0"),
               QStringList({"11|-2"}));
 }
@@ -352,7 +352,7 @@ TEST_P(RemoveMaterials, OpenedAgainItStartsEmptyAndNeverGivesBackTwice)
     if (HasFatalFailure()) return;
     Testing::TypeInto(wizard->findChild<QLineEdit *>("txtMaterial"), "2", false);
     Testing::ClickOK(wizard);
-    ASSERT_NE(top(), wizard) << shown().join(" | ").toStdString();
+    ASSERT_NE(Testing::TopForm(), wizard) << shown().join(" | ").toStdString();
     ASSERT_EQ(rows(giveBacks), QStringList({"1"}));
 
     // Opened again from the menu and OK at once.

@@ -18,6 +18,7 @@
 #include "ui/FlexGrid.h"
 
 #include "common/ReturnArray.h"
+#include "testing/TopForm.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,9 +45,7 @@ protected:
     }
     void Restore() override { MivoForms::SetCommandRightCheck({}); }
 
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
     static void caption(QWidget *form, const char *method) { Testing::Caption(form, method); }
-    static void click(QWidget *form, const char *name) { Testing::Click(form, name); }
     // The form fits a small screen's work area; then its picture.
     static void shoot(QWidget *form, const char *name)
     {
@@ -71,7 +70,7 @@ protected:
     // Picks the row of the chooser on top that shows the text in any column.
     static void choose(const QString &text)
     {
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         auto *list = chooser->findChild<Platform::FlexGrid *>("flexCommon");
         ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
         for (int r = 1; r < list->Rows(); ++r)

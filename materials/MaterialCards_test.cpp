@@ -118,7 +118,7 @@ protected:
     // Chooses the row of the list on top whose name (column 3) is given.
     static void choose(const QString &name)
     {
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         FlexGrid *list = grid(chooser, "flexCommon");
         ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
         const QStringList names = column(list, 3);
@@ -222,7 +222,7 @@ TEST_P(MaterialCards, EveryKindAddedChangedReadBackSeenInHistoryAndDeletedWithIt
         if (kind->operationPlan) setKey(card, "txtOperationPlan", "1");
         presenter->boxes.clear();
         ok(card);
-        ASSERT_EQ(top(), card);
+        ASSERT_EQ(Testing::TopForm(), card);
         EXPECT_EQ(messages(), QStringList{c.priceMessage});
         type(card, "txtPrice", Testing::Local("12.5"));
         card->findChild<QComboBox *>("cboUnits")->setCurrentIndex(2);
@@ -239,13 +239,13 @@ TEST_P(MaterialCards, EveryKindAddedChangedReadBackSeenInHistoryAndDeletedWithIt
             // "Test" to the top of the test priorities.
             FlexGrid *priority = grid(card, "flexTestPriority");
             priority->SetRow(3);
-            click(card, "cmdTestPriorityUp");
-            click(card, "cmdTestPriorityUp");
-            click(card, "cmdTestPriorityUp");
+            Testing::Click(card, "cmdTestPriorityUp");
+            Testing::Click(card, "cmdTestPriorityUp");
+            Testing::Click(card, "cmdTestPriorityUp");
         }
         if (kind->notification) type(card, "txtNotification", "14");
         ok(card);
-        ASSERT_NE(top(), card) << messages().join('|').toStdString();
+        ASSERT_NE(Testing::TopForm(), card) << messages().join('|').toStdString();
 
         const QString table = c.table;
         const QString id = one("SELECT ObjectID FROM " + table + " WHERE Number = '" + number + "'");
@@ -301,7 +301,7 @@ TEST_P(MaterialCards, EveryKindAddedChangedReadBackSeenInHistoryAndDeletedWithIt
         }
         type(card, "txtName", "Second name");
         ok(card);
-        ASSERT_NE(top(), card) << messages().join('|').toStdString();
+        ASSERT_NE(Testing::TopForm(), card) << messages().join('|').toStdString();
         EXPECT_EQ(one("SELECT COUNT(*)" + row), "2");
         EXPECT_EQ(one("SELECT Name" + row + " AND ObjectEndDate > '9000-01-01'"), "Second name");
 
@@ -309,10 +309,10 @@ TEST_P(MaterialCards, EveryKindAddedChangedReadBackSeenInHistoryAndDeletedWithIt
         AskingForm asking;
         ASSERT_TRUE(MivoForms::ShowMivoForm(&asking, nullptr, true));
         ASSERT_TRUE(MivoForms::OpenHistoryForm(4, c.code, id, &asking));
-        auto *history = top()->findChild<MivoForms::MivoHistoryShow *>("thsHistory");
+        auto *history = Testing::TopForm()->findChild<MivoForms::MivoHistoryShow *>("thsHistory");
         ASSERT_NE(history, nullptr);
         EXPECT_EQ(history->FlexRows(), 3);
-        closeForm(top());
+        closeForm(Testing::TopForm());
         asking.close();
 
         // Seen: locked, no OK.
@@ -336,7 +336,7 @@ TEST_P(MaterialCards, EveryKindAddedChangedReadBackSeenInHistoryAndDeletedWithIt
         }
         card = openCard(c.code, 3, id);
         ok(card);
-        ASSERT_NE(top(), card) << messages().join('|').toStdString();
+        ASSERT_NE(Testing::TopForm(), card) << messages().join('|').toStdString();
         EXPECT_EQ(one("SELECT COUNT(*)" + row + " AND ObjectEndDate > '9000-01-01'"), "0");
         for (const char *link : {"MaterialTest", "MaterialSupplier", "MaterialManufacturer", "MaterialMachine"})
             EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ObjectEndDate > '9000-01-01'").arg(link)), "0")
@@ -351,9 +351,9 @@ TEST_P(MaterialCards, ArticleLinkGridsChosenMovedAndSavedByTheirChanges)
     type(card, "txtNumber", "A-1");
     type(card, "txtName", "Bolt");
     for (const char *test : {"Test A", "Test B", "Test A"}) {
-        click(card, "cmdAddNewTest");
+        Testing::Click(card, "cmdAddNewTest");
         choose(test);
-        ASSERT_EQ(top(), card);
+        ASSERT_EQ(Testing::TopForm(), card);
     }
     // The test chosen twice is refused once.
     EXPECT_EQ(messages(), QStringList{"This test is already in the list."});
@@ -361,20 +361,20 @@ TEST_P(MaterialCards, ArticleLinkGridsChosenMovedAndSavedByTheirChanges)
     EXPECT_TRUE(card->findChild<QPushButton *>("cmdTestUp")->isEnabled());
 
     // A supplier with its test, number and fixed flag; a manufacturer without.
-    click(card, "cmdAddNewSupplier");
-    QWidget *step = top();
+    Testing::Click(card, "cmdAddNewSupplier");
+    QWidget *step = Testing::TopForm();
     ASSERT_EQ(step->objectName(), "frmMaterialSupplierStep");
-    click(step, "cmdChooseOrganization");
+    Testing::Click(step, "cmdChooseOrganization");
     choose("Supplier One");
-    click(step, "cmdChooseTest");
+    Testing::Click(step, "cmdChooseTest");
     choose("Test C");
     type(step, "txtNumber", "S-ART");
     step->findChild<QCheckBox *>("chkFixed")->setChecked(true);
     ok(step);
-    ASSERT_EQ(top(), card);
-    click(card, "cmdAddNewManufacturer");
-    step = top();
-    click(step, "cmdChooseOrganization");
+    ASSERT_EQ(Testing::TopForm(), card);
+    Testing::Click(card, "cmdAddNewManufacturer");
+    step = Testing::TopForm();
+    Testing::Click(step, "cmdChooseOrganization");
     choose("Maker One");
     ok(step);
     FlexGrid *suppliers = grid(card, "flexSupplier");
@@ -384,7 +384,7 @@ TEST_P(MaterialCards, ArticleLinkGridsChosenMovedAndSavedByTheirChanges)
     EXPECT_EQ(suppliers->TextMatrix(1, 11), "Test C");
     screenshot(card, "frmArticle_new");
     ok(card);
-    ASSERT_NE(top(), card) << messages().join('|').toStdString();
+    ASSERT_NE(Testing::TopForm(), card) << messages().join('|').toStdString();
     EXPECT_EQ(rows("SELECT TestID, OrderRow, MaterialType FROM MaterialTest ORDER BY OrderRow"),
               (QStringList{"1/1/1", "2/2/1"}));
     EXPECT_EQ(rows("SELECT SupplierID, SupplierNumber, SupplierLocked, SupplierFixed, TestID, Obligatory FROM "
@@ -400,7 +400,7 @@ TEST_P(MaterialCards, ArticleLinkGridsChosenMovedAndSavedByTheirChanges)
     EXPECT_EQ(box(article, "txtSupplierNumber")->text(), "S-ART");
     EXPECT_TRUE(article->findChild<QCheckBox *>("chkFixedSupplier")->isChecked());
     ok(article);
-    ASSERT_NE(top(), article);
+    ASSERT_NE(Testing::TopForm(), article);
     const QString linkRows = "SELECT (SELECT COUNT(*) FROM MaterialTest) + (SELECT COUNT(*) FROM MaterialSupplier) + "
                              "(SELECT COUNT(*) FROM MaterialManufacturer)";
     EXPECT_EQ(one(linkRows), "4");
@@ -409,9 +409,9 @@ TEST_P(MaterialCards, ArticleLinkGridsChosenMovedAndSavedByTheirChanges)
     QTest::qWait(1100);
     article = static_cast<MivoMaterials::MaterialCard *>(openCard(47, 2, id));
     grid(article, "flexTest")->SetRow(2);
-    click(article, "cmdTestUp");
+    Testing::Click(article, "cmdTestUp");
     ok(article);
-    ASSERT_NE(top(), article);
+    ASSERT_NE(Testing::TopForm(), article);
     EXPECT_EQ(rows("SELECT TestID, OrderRow FROM MaterialTest WHERE ObjectEndDate > '9000-01-01' ORDER BY OrderRow"),
               (QStringList{"2/1", "1/2"}));
     EXPECT_EQ(one(linkRows), "6");
@@ -427,15 +427,15 @@ TEST_P(MaterialCards, ArticleLinkGridsChosenMovedAndSavedByTheirChanges)
     lock->setCurrentIndex(0);
     emit lock->activated(0);
     EXPECT_EQ(suppliers->TextMatrix(1, 3), "1");
-    click(article, "cmdAddNewManufacturer");
-    step = top();
-    click(step, "cmdChooseOrganization");
+    Testing::Click(article, "cmdAddNewManufacturer");
+    step = Testing::TopForm();
+    Testing::Click(step, "cmdChooseOrganization");
     choose("Maker Two");
     ok(step);
     ASSERT_EQ(grid(article, "flexManufacturer")->Rows(), 3);
     ASSERT_TRUE(direct->execute("DROP TABLE MaterialManufacturer")) << direct->lastError().toStdString();
     ok(article);
-    EXPECT_EQ(top(), article);
+    EXPECT_EQ(Testing::TopForm(), article);
     // The user is told that nothing was saved.
     EXPECT_EQ(presenter->boxes.size() + presenter->reports.size(), 1u);
     presenter->boxes.clear();
@@ -451,12 +451,12 @@ TEST_P(MaterialCards, SavingCountsOnlyTheLinkRowsItWrote)
     type(card, "txtNumber", "M-9");
     type(card, "txtName", "Lathe");
     for (const char *test : {"Test A", "Test B", "Test C"}) {
-        click(card, "cmdAddNewTest");
+        Testing::Click(card, "cmdAddNewTest");
         choose(test);
     }
     auto *machine = static_cast<MivoMaterials::MaterialCard *>(card);
     ok(machine);
-    ASSERT_NE(top(), card) << messages().join('|').toStdString();
+    ASSERT_NE(Testing::TopForm(), card) << messages().join('|').toStdString();
     const QString id = one("SELECT ObjectID FROM Machine WHERE Number = 'M-9'");
     ASSERT_FALSE(id.isEmpty());
     struct Step {
@@ -467,13 +467,13 @@ TEST_P(MaterialCards, SavingCountsOnlyTheLinkRowsItWrote)
                  {"last moved up",
                   [](QWidget *c) {
                       grid(c, "flexTest")->SetRow(3);
-                      click(c, "cmdTestUp");
+                      Testing::Click(c, "cmdTestUp");
                   },
                   2},
                  {"first removed: two move up, one is closed",
                   [](QWidget *c) {
                       grid(c, "flexTest")->SetRow(1);
-                      click(c, "cmdDeleteTest");
+                      Testing::Click(c, "cmdDeleteTest");
                   },
                   3}};
     for (const Step &s : steps) {
@@ -499,7 +499,7 @@ TEST_P(MaterialCards, SupplierStepHandsBackTwelveColumns)
     grid.SetCols(12);
     grid.SetRows(1);
     ASSERT_EQ(MivoForms::OpenMaterialSupplierStep(&asking, grid, 1, 56), 56);
-    QWidget *step = top();
+    QWidget *step = Testing::TopForm();
     ASSERT_EQ(step->objectName(), "frmMaterialSupplierStep");
     EXPECT_EQ(step->findChild<MivoForms::MivoCaption *>("tcCaption")->CaptionText(), "Supplier");
     expectNoMissingTexts(step);
@@ -507,9 +507,9 @@ TEST_P(MaterialCards, SupplierStepHandsBackTwelveColumns)
     EXPECT_FALSE(step->findChild<QCheckBox *>("chkFixed")->isChecked());
     // Without an organisation the row could not be stored: refused.
     ok(step);
-    ASSERT_EQ(top(), step);
+    ASSERT_EQ(Testing::TopForm(), step);
     EXPECT_EQ(messages(), QStringList{"Please choose the supplier."});
-    click(step, "cmdChooseOrganization");
+    Testing::Click(step, "cmdChooseOrganization");
     choose("Supplier Two");
     EXPECT_EQ(box(step, "txtOrganization")->text(), "S-2   Supplier Two");
     ok(step);
@@ -522,11 +522,11 @@ TEST_P(MaterialCards, SupplierStepHandsBackTwelveColumns)
     EXPECT_EQ(answer(), (QStringList{"2", "S-2", "", "2", "False", "", "Supplier Two", "", "", "", "", ""}));
 
     ASSERT_EQ(MivoForms::OpenMaterialSupplierStep(&asking, grid, 1, 62), 62);
-    step = top();
+    step = Testing::TopForm();
     EXPECT_EQ(step->findChild<MivoForms::MivoCaption *>("tcCaption")->CaptionText(), "Manufacturer");
-    click(step, "cmdChooseOrganization");
+    Testing::Click(step, "cmdChooseOrganization");
     choose("Maker One");
-    click(step, "cmdChooseTest");
+    Testing::Click(step, "cmdChooseTest");
     choose("Test B");
     step->findChild<QComboBox *>("cboLocked")->setCurrentIndex(0);
     step->findChild<QCheckBox *>("chkFixed")->setChecked(true);
@@ -538,7 +538,7 @@ TEST_P(MaterialCards, SupplierStepHandsBackTwelveColumns)
     grid.AddItem("M-1\t1\t77\t1\tTrue\t2\tMaker One\tMK-7\t\t\tT-2\tTest B");
     grid.SetRow(1);
     EXPECT_EQ(MivoForms::OpenMaterialSupplierStep(&asking, grid, 4, 62), 0);
-    step = top();
+    step = Testing::TopForm();
     ASSERT_EQ(step->objectName(), "frmMaterialSupplierStep");
     EXPECT_EQ(box(step, "txtOrganization")->text(), "M-1  Maker One");
     EXPECT_EQ(box(step, "txtTest")->text(), "T-2  Test B");
@@ -552,7 +552,7 @@ TEST_P(MaterialCards, SupplierStepHandsBackTwelveColumns)
     // Without a selected row nothing opens for a view.
     grid.SetRows(1);
     EXPECT_EQ(MivoForms::OpenMaterialSupplierStep(&asking, grid, 4, 56), 0);
-    EXPECT_EQ(top(), &asking);
+    EXPECT_EQ(Testing::TopForm(), &asking);
     asking.close();
 }
 
@@ -569,7 +569,7 @@ TEST_P(MaterialCards, PilotRunNumberAndUnknownParentType)
     EXPECT_EQ(box(card, "txtDefaultParent")->text(), "");
     EXPECT_EQ(card->findChild<QComboBox *>("cboDefaultProductType")->currentIndex(), 0);
     ok(card);
-    ASSERT_NE(top(), card) << messages().join('|').toStdString();
+    ASSERT_NE(Testing::TopForm(), card) << messages().join('|').toStdString();
     EXPECT_EQ(one("SELECT Number, ParentID, ParentType FROM Article WHERE ObjectEndDate > '9000-01-01'"), "A-9/0/8");
 
     // Ticking the box empties the number; a new pilot-run article needs none.
@@ -581,7 +581,7 @@ TEST_P(MaterialCards, PilotRunNumberAndUnknownParentType)
     EXPECT_EQ(box(card, "txtNumber")->text(), "");
     EXPECT_FALSE(box(card, "txtNumber")->isEnabled());
     ok(card);
-    ASSERT_NE(top(), card) << messages().join('|').toStdString();
+    ASSERT_NE(Testing::TopForm(), card) << messages().join('|').toStdString();
     EXPECT_EQ(one("SELECT Number, PilotRun FROM Article WHERE Name = 'Trial'"), "/1");
 
     // A sub-module parent: the combo follows, and changing it empties the parent.
@@ -692,7 +692,7 @@ TEST_P(MaterialCards, AValueItsBoxRefusesIsNeverStored)
             if (way == Enter) QTest::keyClick(edit, Qt::Key_Return);
             QApplication::processEvents();
             EXPECT_EQ(messages(), QStringList{c.message});
-            EXPECT_EQ(top(), card);
+            EXPECT_EQ(Testing::TopForm(), card);
             EXPECT_EQ(QApplication::focusWidget(), edit);
             EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Number = '%2'").arg(c.table, number)), "0");
             card->close();

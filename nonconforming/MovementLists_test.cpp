@@ -31,8 +31,8 @@ protected:
     QWidget *change(QWidget *list, Platform::FlexGrid *g, int row)
     {
         g->SetRow(row);
-        click(list, "cmdChange");
-        return top();
+        Testing::Click(list, "cmdChange");
+        return Testing::TopForm();
     }
 };
 
@@ -121,13 +121,13 @@ TEST_P(Lists, MoveFourWithTheNotificationText)
     editor->findChild<QPlainTextEdit *>("txtRemark")->setPlainText("see the lab");
     screenshot(editor, "nonconforming_blocked_row");
     ok(editor);
-    EXPECT_EQ(top(), list);
+    EXPECT_EQ(Testing::TopForm(), list);
     EXPECT_EQ(g->TextMatrix(1, 18), "4");
     EXPECT_EQ(g->TextMatrix(1, 8), "see the lab");
     // The machine's row stays out of this move.
     change(list, g, 3);
-    top()->findChild<QLineEdit *>("txtQuantity")->setText("0");
-    ok(top());
+    Testing::TopForm()->findChild<QLineEdit *>("txtQuantity")->setText("0");
+    ok(Testing::TopForm());
 
     auto *blocked = qobject_cast<frmBlockedMaterials *>(list);
     ASSERT_NE(blocked, nullptr);
@@ -150,17 +150,17 @@ TEST_P(Lists, TheEditorRefusesAndCloseChangesNothing)
     QWidget *editor = change(list, g, 2);
     editor->findChild<QLineEdit *>("txtQuantity")->setText("6");
     ok(editor);
-    EXPECT_EQ(top(), editor) << "above the rest of 5";
+    EXPECT_EQ(Testing::TopForm(), editor) << "above the rest of 5";
     EXPECT_EQ(boxTexts(), QStringList{"The quantity is larger than the rest quantity."});
     closeForm(editor);
-    EXPECT_EQ(top(), list);
+    EXPECT_EQ(Testing::TopForm(), list);
     EXPECT_EQ(g->TextMatrix(2, 18), g->TextMatrix(2, 17));
     // A double click views the row: nothing to enter, no OK.
     g->SetRow(2);
     emit g->DblClick();
     QApplication::processEvents();
-    EXPECT_TRUE(top()->findChild<QLineEdit *>("txtQuantity")->isReadOnly());
-    closeForm(top());
+    EXPECT_TRUE(Testing::TopForm()->findChild<QLineEdit *>("txtQuantity")->isReadOnly());
+    closeForm(Testing::TopForm());
 }
 
 // The quantity moved from a blocked row is read as the person of the
@@ -200,7 +200,7 @@ TEST_P(Lists, AMovedQuantityIsReadAsTheDesktopTypesIt)
             if (way == MouseOnOk) Testing::ClickOK(editor);
             if (way == Enter) QTest::keyClick(quantity, Qt::Key_Return);
             QApplication::processEvents();
-            ASSERT_EQ(top(), editor);
+            ASSERT_EQ(Testing::TopForm(), editor);
             EXPECT_EQ(boxTexts(), QStringList{"Please enter the quantity as a number."});
             EXPECT_EQ(QApplication::focusWidget(), quantity);
             EXPECT_EQ(quantity->selectedText(), c.typed) << "the refused text selected";
@@ -218,7 +218,7 @@ TEST_P(Lists, AMovedQuantityIsReadAsTheDesktopTypesIt)
         QWidget *editor = change(list, g, 1);
         Testing::Type(editor, "txtQuantity", "2,5", false);
         Testing::ClickOK(editor);
-        ASSERT_EQ(top(), list) << boxTexts().join(u'|').toStdString();
+        ASSERT_EQ(Testing::TopForm(), list) << boxTexts().join(u'|').toStdString();
         EXPECT_EQ(g->TextMatrix(1, 18), "2,5") << "shown as typed";
         ok(list);
         EXPECT_TRUE(boxTexts().isEmpty());

@@ -48,7 +48,7 @@ protected:
     {
         report->findChild<QDateEdit *>("dtpFromDate")->setDate(today.addDays(from));
         report->findChild<QDateEdit *>("dtpToDate")->setDate(today.addDays(to));
-        click(report, "cmdResult");
+        Testing::Click(report, "cmdResult");
     }
 
     QDate today;
@@ -128,7 +128,7 @@ TEST_P(IsolatorReport, FiltersByTypeDaysMaterialAndParent)
     ASSERT_NE(report, nullptr);
     Platform::FlexGrid *g = grid(report, "flexIsolator");
     for (const Case &c : cases) {
-        click(report, "cmdClear");
+        Testing::Click(report, "cmdClear");
         selectType(report, c.type);
         report->findChild<QLineEdit *>("txtName")->setProperty("Key", QString::fromLatin1(c.material));
         report->findChild<QLineEdit *>("txtBillOfMaterial")->setProperty("Key", QString::fromLatin1(c.parent));
@@ -139,7 +139,7 @@ TEST_P(IsolatorReport, FiltersByTypeDaysMaterialAndParent)
     selectType(report, 5);
     search(report, -1, 1);
     report->findChild<QLineEdit *>("txtName")->setProperty("Key", QStringLiteral("1"));
-    click(report, "cmdClear");
+    Testing::Click(report, "cmdClear");
     EXPECT_EQ(column(g, 1), QStringList{"3"});
     EXPECT_TRUE(report->findChild<QLineEdit *>("txtName")->property("Key").toString().isEmpty());
     EXPECT_EQ(report->findChild<QDateEdit *>("dtpFromDate")->date(), today);
@@ -160,24 +160,24 @@ TEST_P(IsolatorReport, TheParentChooserIsTheTypesParentTable)
                     {5, "frmDepartments", 0}, {6, "frmCommon", 25}, {11, "frmDepartments", 0}};
     for (const auto &c : choosers) {
         selectType(report, c.type);
-        click(report, "cmdChooseBillOfMaterial");
-        QWidget *chooser = top();
+        Testing::Click(report, "cmdChooseBillOfMaterial");
+        QWidget *chooser = Testing::TopForm();
         ASSERT_NE(chooser, report) << c.type;
         EXPECT_EQ(chooser->objectName(), c.form) << c.type;
         if (c.listType) { EXPECT_EQ(chooser->property("SecondryFormType").toInt(), c.listType) << c.type; }
         closeForm(chooser);
-        ASSERT_EQ(top(), report);
+        ASSERT_EQ(Testing::TopForm(), report);
     }
 
     // The machine's department, chosen in the department tree, finds the machine's row.
     selectType(report, 5);
-    click(report, "cmdChooseBillOfMaterial");
-    auto *tree = top()->findChild<QTreeWidget *>();
+    Testing::Click(report, "cmdChooseBillOfMaterial");
+    auto *tree = Testing::TopForm()->findChild<QTreeWidget *>();
     ASSERT_NE(tree, nullptr);
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     tree->setCurrentItem(tree->topLevelItem(0));
-    ok(top());
-    ASSERT_EQ(top(), report);
+    ok(Testing::TopForm());
+    ASSERT_EQ(Testing::TopForm(), report);
     auto *parent = report->findChild<QLineEdit *>("txtBillOfMaterial");
     EXPECT_EQ(parent->property("Key").toString(), "1");
     EXPECT_TRUE(parent->text().endsWith("Workshop")) << parent->text().toStdString();
@@ -203,7 +203,7 @@ TEST_P(IsolatorReport, ADoubleClickShowsTheRowReadOnly)
     g->SetRow(1);
     emit g->DblClick();
     QApplication::processEvents();
-    QWidget *row = top();
+    QWidget *row = Testing::TopForm();
     ASSERT_EQ(row->objectName(), "frmIsolatorRow");
     EXPECT_FALSE(shown(row));
     auto *quantity = row->findChild<QLineEdit *>("txtQuantity");
@@ -216,14 +216,14 @@ TEST_P(IsolatorReport, ADoubleClickShowsTheRowReadOnly)
     EXPECT_EQ(decision->currentData().toInt(), 1);
     EXPECT_FALSE(decision->isEnabled());
     closeForm(row);
-    ASSERT_EQ(top(), report);
+    ASSERT_EQ(Testing::TopForm(), report);
     EXPECT_EQ(column(g, 1), QStringList{"1"}) << "not listed again";
     // An empty list opens nothing.
     search(report, 1, -1);
     ASSERT_EQ(g->Rows(), 1);
     emit g->DblClick();
     QApplication::processEvents();
-    EXPECT_EQ(top(), report);
+    EXPECT_EQ(Testing::TopForm(), report);
 }
 
 PELVARINE_BOTH_ENGINES(IsolatorReport);
@@ -281,15 +281,15 @@ TEST_P(RejectedReport, OpensWithTodaysBookingsAndFiltersByDayAndProduct)
     search(report, -1, 0);
     EXPECT_EQ(g->Rows(), 4);
     // Clear resets the filter and leaves the list.
-    click(report, "cmdClear");
+    Testing::Click(report, "cmdClear");
     EXPECT_TRUE(product->property("Key").toString().isEmpty());
     EXPECT_EQ(g->Rows(), 4);
 
     // The product chooser is the product list.
-    click(report, "cmdChooseProduct");
-    EXPECT_EQ(top()->property("SecondryFormType").toInt(), 41);
-    closeForm(top());
-    EXPECT_EQ(top(), report);
+    Testing::Click(report, "cmdChooseProduct");
+    EXPECT_EQ(Testing::TopForm()->property("SecondryFormType").toInt(), 41);
+    closeForm(Testing::TopForm());
+    EXPECT_EQ(Testing::TopForm(), report);
 }
 
 // In German the days show as "05.01.2027", whose texts do not order as the
@@ -330,7 +330,7 @@ TEST_P(RejectedReport, ADoubleClickShowsTheBookingReadOnly)
         g->SetRow(c.row);
         emit g->DblClick();
         QApplication::processEvents();
-        QWidget *view = top();
+        QWidget *view = Testing::TopForm();
         ASSERT_EQ(view->objectName(), "frmRejectedMaterialReportRow");
         EXPECT_FALSE(shown(view));
         EXPECT_EQ(view->findChild<QPushButton *>("cmdChoosePerson"), nullptr);
@@ -346,7 +346,7 @@ TEST_P(RejectedReport, ADoubleClickShowsTheBookingReadOnly)
         EXPECT_TRUE(view->findChild<QLineEdit *>("txtDeliveryDate")->text().contains(c.delivery));
         if (c.row == 1) screenshot(view, "nonconforming_rejected_report_row");
         closeForm(view);
-        ASSERT_EQ(top(), report);
+        ASSERT_EQ(Testing::TopForm(), report);
     }
 }
 

@@ -95,8 +95,8 @@ TEST_P(RejectedStore, TheListTakesTheEditorsEntriesAndBooks)
     EXPECT_EQ(g->TextMatrix(2, 3), "0") << "a row without a person is listed";
     EXPECT_EQ(g->TextMatrix(1, 12), "None");
     g->SetRow(1);
-    click(list, "cmdChange");
-    QWidget *editor = top();
+    Testing::Click(list, "cmdChange");
+    QWidget *editor = Testing::TopForm();
     ASSERT_EQ(editor->objectName(), "frmRejectedMaterialStoreRow");
     editor->findChild<QLineEdit *>("txtQuantity")->setText("4");
     auto *reason = editor->findChild<QComboBox *>("cboReason");

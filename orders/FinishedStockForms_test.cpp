@@ -71,8 +71,8 @@ protected:
     // The line dialog opened by Add New, the product in it as its chooser hands it back.
     MivoOrders::frmOutProductIncome *lineWithProduct(QWidget *booking)
     {
-        click(booking, "cmdAddNew");
-        auto *dialog = qobject_cast<MivoOrders::frmOutProductIncome *>(top());
+        Testing::Click(booking, "cmdAddNew");
+        auto *dialog = qobject_cast<MivoOrders::frmOutProductIncome *>(Testing::TopForm());
         EXPECT_NE(dialog, nullptr);
         if (!dialog) return nullptr;
         MivoOrders::FinishedLine product;
@@ -85,8 +85,8 @@ protected:
     // The lot finder the dialog's lot button opened.
     static FinderStandIn *finderOf(QWidget *dialog)
     {
-        click(dialog, "cmdLotNumber");
-        return dynamic_cast<FinderStandIn *>(top());
+        Testing::Click(dialog, "cmdLotNumber");
+        return dynamic_cast<FinderStandIn *>(Testing::TopForm());
     }
     // A line through the dialog: the lot as the finder answers, the serial number typed.
     void addLine(QWidget *booking, const QStringList &found, const QString &serial)
@@ -96,10 +96,10 @@ protected:
         FinderStandIn *finder = finderOf(dialog);
         ASSERT_NE(finder, nullptr);
         finder->answer(found);
-        ASSERT_EQ(top(), dialog);
+        ASSERT_EQ(Testing::TopForm(), dialog);
         box(dialog, "txtSerialNumber")->setText(serial);
         ok(dialog);
-        ASSERT_EQ(top(), booking);
+        ASSERT_EQ(Testing::TopForm(), booking);
     }
     static QStringList found(const char *lotId, const char *barcodeId, const char *lotNumber, const char *barcodeText,
                              const char *rest)
@@ -130,8 +130,8 @@ protected:
         EXPECT_TRUE(MivoForms::ShowMivoForm(row, nullptr, true));
         row->TakeMaterial(Testing::ChosenMaterial("40", "P-40", "1", "Pump"));
         EXPECT_TRUE(row->findChild<QPushButton *>("cmdSelectQuantity")->isEnabled());
-        click(row, "cmdSelectQuantity");
-        return top();
+        Testing::Click(row, "cmdSelectQuantity");
+        return Testing::TopForm();
     }
     static void type(QWidget *chooser, const QString &text, Qt::Key key)
     {
@@ -153,8 +153,8 @@ TEST_P(FinishedForms, LinesAreCollectedInTheDialogAndBookedTogether)
     EXPECT_EQ(lines->ColWidth(4), 0);
 
     // The dialog names everything missing at once, and finds no lot before a product.
-    click(booking, "cmdAddNew");
-    QWidget *dialog = top();
+    Testing::Click(booking, "cmdAddNew");
+    QWidget *dialog = Testing::TopForm();
     ASSERT_EQ(dialog->objectName(), "frmOutProductIncome");
     EXPECT_EQ(box(dialog, "txtQuantity")->text(), "0");
     // The serial number is said to be required before OK is pressed.
@@ -165,11 +165,11 @@ TEST_P(FinishedForms, LinesAreCollectedInTheDialogAndBookedTogether)
     screenshot(dialog, "finished-line-serial-required");
     ok(dialog);
     EXPECT_EQ(boxes(), QStringList{"EnterName\nEnterLotNumber\nEnterSerialNumber"});
-    click(dialog, "cmdLotNumber");
+    Testing::Click(dialog, "cmdLotNumber");
     EXPECT_EQ(boxes(), QStringList{"ChooseMaterial"});
-    ASSERT_EQ(top(), dialog);
+    ASSERT_EQ(Testing::TopForm(), dialog);
     closeForm(dialog);
-    ASSERT_EQ(top(), booking);
+    ASSERT_EQ(Testing::TopForm(), booking);
     EXPECT_EQ(lines->Rows(), 1);
 
     // The finder is asked for the product's lots; its answer fills the line.
@@ -190,7 +190,7 @@ TEST_P(FinishedForms, LinesAreCollectedInTheDialogAndBookedTogether)
     finderOf(line)->answer(found("1", "", "PL-1", "", "5"));
     EXPECT_EQ(box(line, "txtSerialNumber")->text(), "S-1") << "another lot keeps the serial number";
     ok(line);
-    ASSERT_EQ(top(), booking);
+    ASSERT_EQ(Testing::TopForm(), booking);
     addLine(booking, found("2", "21", "PL-2", "PB-21", "2"), "S-21");
     // The same lot again is refused by the grid.
     addLine(booking, found("1", "", "PL-1", "", "5"), "S-X");
@@ -201,7 +201,7 @@ TEST_P(FinishedForms, LinesAreCollectedInTheDialogAndBookedTogether)
     // A line is viewed, not changed; a deleted one is gone.
     lines->SetRow(2);
     emit lines->DblClick();
-    QWidget *view = top();
+    QWidget *view = Testing::TopForm();
     ASSERT_EQ(view->objectName(), "frmOutProductIncome");
     EXPECT_EQ(box(view, "txtProduct")->text(), "P-40  Pump");
     EXPECT_EQ(box(view, "txtSerialNumber")->text(), "S-21");
@@ -210,7 +210,7 @@ TEST_P(FinishedForms, LinesAreCollectedInTheDialogAndBookedTogether)
     closeForm(view);
     addLine(booking, found("2", "22", "PL-2", "PB-22", "2"), "S-22");
     lines->SetRow(3);
-    click(booking, "cmdDelete");
+    Testing::Click(booking, "cmdDelete");
     ASSERT_EQ(lines->Rows(), 3);
     screenshot(booking, "finished_booking");
 
@@ -231,12 +231,12 @@ TEST_P(FinishedForms, ASerialNumberTypedBeforeTheProductIsKept)
 {
     QWidget *booking = Testing::OpenFromMenu("BookInTheOutgoingStore");
     ASSERT_NE(booking, nullptr);
-    click(booking, "cmdAddNew");
-    QWidget *dialog = top();
+    Testing::Click(booking, "cmdAddNew");
+    QWidget *dialog = Testing::TopForm();
     ASSERT_EQ(dialog->objectName(), "frmOutProductIncome");
     Testing::ClickAndType(dialog, "txtSerialNumber", "S-7");
-    click(dialog, "cmdChooseProduct");
-    QWidget *products = top();
+    Testing::Click(dialog, "cmdChooseProduct");
+    QWidget *products = Testing::TopForm();
     ASSERT_NE(products, dialog);
     Platform::FlexGrid *list = grid(products, "flexCommon");
     ASSERT_NE(list, nullptr);
@@ -246,16 +246,16 @@ TEST_P(FinishedForms, ASerialNumberTypedBeforeTheProductIsKept)
     ASSERT_GT(product, 0);
     list->SetRow(product);
     ok(products);
-    ASSERT_EQ(top(), dialog);
+    ASSERT_EQ(Testing::TopForm(), dialog);
     EXPECT_EQ(box(dialog, "txtProduct")->text(), "P-40   Pump");
     EXPECT_EQ(box(dialog, "txtSerialNumber")->text(), "S-7") << "the product chosen kept the serial number";
     FinderStandIn *finder = finderOf(dialog);
     ASSERT_NE(finder, nullptr);
     finder->answer(found("1", "", "PL-1", "", "5"));
-    ASSERT_EQ(top(), dialog);
+    ASSERT_EQ(Testing::TopForm(), dialog);
     EXPECT_EQ(box(dialog, "txtSerialNumber")->text(), "S-7") << "the lot chosen kept the serial number";
     ok(dialog);
-    ASSERT_EQ(top(), booking) << boxes().join(u'\n').toStdString();
+    ASSERT_EQ(Testing::TopForm(), booking) << boxes().join(u'\n').toStdString();
     ok(booking);
     EXPECT_EQ(FormStack::Count(), 0) << boxes().join(u'\n').toStdString();
     EXPECT_EQ(rows("SELECT s.SerialNumber, r.LotNumber FROM ProductSerialNumber s"
@@ -274,7 +274,7 @@ TEST_P(FinishedForms, ARefusedBookingKeepsTheFormAndItsLines)
     ok(booking);
     EXPECT_EQ(boxes(), QStringList{"ProductLotClosed\"PL-1\""});
     EXPECT_EQ(MivoForms::LastSaveNotice(), "") << "a refused booking confirms nothing";
-    EXPECT_EQ(top(), booking);
+    EXPECT_EQ(Testing::TopForm(), booking);
     EXPECT_EQ(grid(booking, "flexStockProducts")->Rows(), 2);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM OutgoingStock"), QStringList{"0"});
 }
@@ -324,12 +324,12 @@ TEST_P(FinishedForms, TheChooserListsTheProductsLotsAndHandsBackWhatIsTaken)
     // More than a lot's rest is refused; the lot that takes nothing stays out.
     ok(chooser);
     EXPECT_EQ(boxes(), QStringList{"NotEnoughQuantityFor\"P-40 Pump\""});
-    ASSERT_EQ(top(), chooser);
+    ASSERT_EQ(Testing::TopForm(), chooser);
     lots->SetTextMatrix(2, 10, "0");
     lots->SetRow(1);
     lots->SetRowSel(3);
     ok(chooser);
-    ASSERT_EQ(top(), row) << boxes().join(u'\n').toStdString();
+    ASSERT_EQ(Testing::TopForm(), row) << boxes().join(u'\n').toStdString();
     EXPECT_EQ(box(row, "txtQuantity")->text(), "5");
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
     ASSERT_EQ(answer.UBound(2), 2);
@@ -374,13 +374,13 @@ TEST_P(FinishedForms, AQuantityTypedAndNotLeftGoesWithOk)
             EXPECT_EQ(boxes(), QStringList{QString::fromLatin1(typed) == "x"
                                                ? QStringLiteral("EnterDigit")
                                                : QStringLiteral("CheckValueGreaterThanOrEqualТо0")});
-            ASSERT_EQ(top(), chooser);
+            ASSERT_EQ(Testing::TopForm(), chooser);
             EXPECT_EQ(QApplication::focusWidget(), quantity);
             EXPECT_EQ(lots->TextMatrix(1, 10), "3");
         }
     retype("2");
     Testing::ClickOK(chooser);
-    ASSERT_EQ(top(), row) << boxes().join(u'\n').toStdString();
+    ASSERT_EQ(Testing::TopForm(), row) << boxes().join(u'\n').toStdString();
     EXPECT_EQ(box(row, "txtQuantity")->text(), "2");
 }
 
@@ -401,7 +401,7 @@ TEST_P(FinishedForms, WithoutAProductTheChooserTakesNothing)
     MivoCommon::ClearReturnArray();
     ok(chooser);
     EXPECT_EQ(boxes(), QStringList{"ChooseProduct"});
-    EXPECT_EQ(top(), chooser);
+    EXPECT_EQ(Testing::TopForm(), chooser);
     EXPECT_EQ(MivoCommon::ReturnArray().UBound(2), 0);
 }
 
@@ -443,22 +443,22 @@ TEST_P(FinishedForms, ALotGoesFromTheLotsThroughTheStoreOntoAnInvoice)
     invoice->setProperty("Action", 1);
     ASSERT_TRUE(MivoForms::ShowMivoForm(invoice, nullptr, true));
     box(invoice, "txtNumber")->setText("OUT-1");
-    click(invoice, "cmdChooseSupplier");
-    QWidget *customers = top();
+    Testing::Click(invoice, "cmdChooseSupplier");
+    QWidget *customers = Testing::TopForm();
     ASSERT_NE(customers, invoice);
     Platform::FlexGrid *listed = grid(customers, "flexCommon");
     ASSERT_NE(listed, nullptr);
     ASSERT_EQ(listed->TextMatrix(1, 0), "C-1");
     listed->SetRow(1);
     ok(customers);
-    ASSERT_EQ(top(), invoice);
+    ASSERT_EQ(Testing::TopForm(), invoice);
     box(invoice, "txtTax")->setText("0");
-    click(invoice, "cmdAddNewRow");
-    auto *row = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
+    Testing::Click(invoice, "cmdAddNewRow");
+    auto *row = qobject_cast<MivoInvoices::frmInvoiceRow *>(Testing::TopForm());
     ASSERT_NE(row, nullptr);
     row->TakeMaterial(Testing::ChosenMaterial("40", "P-40", "1", "Pump"));
-    click(row, "cmdSelectQuantity");
-    QWidget *chooser = top();
+    Testing::Click(row, "cmdSelectQuantity");
+    QWidget *chooser = Testing::TopForm();
     ASSERT_EQ(chooser->objectName(), "frmStockProductsOut");
     Platform::FlexGrid *lots = grid(chooser, "flexStockProducts");
     ASSERT_EQ(cells(lots, {5, 7, 9}), QStringList({"PL-1|S-1|5"}));
@@ -467,11 +467,11 @@ TEST_P(FinishedForms, ALotGoesFromTheLotsThroughTheStoreOntoAnInvoice)
     emit lots->SelChange();
     type(chooser, "2", Qt::Key_Return);
     ok(chooser);
-    ASSERT_EQ(top(), row);
+    ASSERT_EQ(Testing::TopForm(), row);
     EXPECT_EQ(box(row, "txtQuantity")->text(), "2");
     box(row, "txtUnitPrice")->setText("10");
     ok(row);
-    ASSERT_EQ(top(), invoice) << boxes().join(u'\n').toStdString();
+    ASSERT_EQ(Testing::TopForm(), invoice) << boxes().join(u'\n').toStdString();
     ok(invoice);
     ASSERT_EQ(FormStack::Count(), 0) << boxes().join(u'\n').toStdString();
     EXPECT_EQ(fixedRows("SELECT TotalQuantity, RestQuantity, Quantity" + current("ReadyProduction")),
@@ -509,34 +509,34 @@ TEST_P(FinishedForms, AnExportInvoiceRowGivesItsQuantityToTheCustomersOrders)
 
     QWidget *exports = Testing::OpenFromMenu("Export");
     ASSERT_NE(exports, nullptr);
-    click(exports, "cmdAddNew");
-    QWidget *shipment = top();
+    Testing::Click(exports, "cmdAddNew");
+    QWidget *shipment = Testing::TopForm();
     ASSERT_EQ(shipment->objectName(), "frmExport");
-    click(shipment, "cmdAddNewInvoice");
-    QWidget *invoices = top();
+    Testing::Click(shipment, "cmdAddNewInvoice");
+    QWidget *invoices = Testing::TopForm();
     ASSERT_EQ(invoices->objectName(), "frmInvoices");
-    click(invoices, "cmdAddNew");
-    QWidget *invoice = top();
+    Testing::Click(invoices, "cmdAddNew");
+    QWidget *invoice = Testing::TopForm();
     ASSERT_EQ(invoice->objectName(), "frmInvoice");
     box(invoice, "txtNumber")->setText("OUT-5");
     box(invoice, "txtTax")->setText("0");
-    click(invoice, "cmdChooseSupplier");
-    grid(top(), "flexCommon")->SetRow(1);
-    ok(top());
-    ASSERT_EQ(top(), invoice);
-    click(invoice, "cmdAddNewRow");
-    auto *row = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
+    Testing::Click(invoice, "cmdChooseSupplier");
+    grid(Testing::TopForm(), "flexCommon")->SetRow(1);
+    ok(Testing::TopForm());
+    ASSERT_EQ(Testing::TopForm(), invoice);
+    Testing::Click(invoice, "cmdAddNewRow");
+    auto *row = qobject_cast<MivoInvoices::frmInvoiceRow *>(Testing::TopForm());
     ASSERT_NE(row, nullptr);
-    click(row, "cmdChooseMaterial");
-    QWidget *products = top();
+    Testing::Click(row, "cmdChooseMaterial");
+    QWidget *products = Testing::TopForm();
     ASSERT_EQ(cells(grid(products, "flexCommon"), {0}), QStringList({"P-40", "P-41"}));
     grid(products, "flexCommon")->SetRow(1);
     ok(products);
-    ASSERT_EQ(top(), row);
+    ASSERT_EQ(Testing::TopForm(), row);
 
     // The lot's rest goes out as 10, typed as 10.
-    click(row, "cmdSelectQuantity");
-    QWidget *chooser = top();
+    Testing::Click(row, "cmdSelectQuantity");
+    QWidget *chooser = Testing::TopForm();
     ASSERT_EQ(chooser->objectName(), "frmStockProductsOut");
     activate(chooser);
     Platform::FlexGrid *lots = grid(chooser, "flexStockProducts");
@@ -551,7 +551,7 @@ TEST_P(FinishedForms, AnExportInvoiceRowGivesItsQuantityToTheCustomersOrders)
     EXPECT_EQ(lots->TextMatrix(1, 10), "10");
     EXPECT_EQ(box(chooser, "txtTotal")->text(), "10");
     ok(chooser);
-    ASSERT_EQ(top(), row) << boxes().join(u'\n').toStdString();
+    ASSERT_EQ(Testing::TopForm(), row) << boxes().join(u'\n').toStdString();
     EXPECT_EQ(box(row, "txtQuantity")->text(), "10");
 
     // The price per unit shows 0: what is typed replaces it.
@@ -587,12 +587,12 @@ TEST_P(FinishedForms, AnExportInvoiceRowGivesItsQuantityToTheCustomersOrders)
     QApplication::processEvents();
     row->grab().save(QCoreApplication::applicationDirPath() + "/invoice_row_orders.png");
     ok(row);
-    ASSERT_EQ(top(), invoice) << boxes().join(u'\n').toStdString();
+    ASSERT_EQ(Testing::TopForm(), invoice) << boxes().join(u'\n').toStdString();
     MivoForms::ClearSaveNotice();
     tellInEnglish();
     Testing::ClickOK(invoice);
     tellKeys();
-    ASSERT_EQ(top(), invoices) << boxes().join(u'\n').toStdString();
+    ASSERT_EQ(Testing::TopForm(), invoices) << boxes().join(u'\n').toStdString();
     // The currency the new invoice took, as its form showed it.
     const QString currency = rows("SELECT c.Abbreviation FROM OutgoingInvoice i JOIN CurrencyType c"
                                   " ON c.ObjectID = i.CurrencyType")
@@ -612,15 +612,15 @@ TEST_P(FinishedForms, AnExportInvoiceRowGivesItsQuantityToTheCustomersOrders)
     ASSERT_EQ(cells(listed, {0}), QStringList({"OUT-5"}));
     activate(invoices);
     QTest::mouseClick(listed->viewport(), Qt::LeftButton, {}, centre(listed, 1, 0));
-    click(invoices, "cmdView");
-    QWidget *stored = top();
+    Testing::Click(invoices, "cmdView");
+    QWidget *stored = Testing::TopForm();
     ASSERT_EQ(stored->objectName(), "frmInvoice");
     Platform::FlexGrid *storedRows = grid(stored, "flexInvoice");
     ASSERT_EQ(storedRows->Rows(), 2);
     activate(stored);
     QTest::mouseDClick(storedRows->viewport(), Qt::LeftButton, {}, centre(storedRows, 1, 0));
-    auto *storedRow = qobject_cast<MivoInvoices::frmInvoiceRow *>(top());
-    ASSERT_NE(storedRow, nullptr) << top()->objectName().toStdString();
+    auto *storedRow = qobject_cast<MivoInvoices::frmInvoiceRow *>(Testing::TopForm());
+    ASSERT_NE(storedRow, nullptr) << Testing::TopForm()->objectName().toStdString();
     Platform::FlexGrid *allocated = grid(storedRow, "flexOrders");
     EXPECT_EQ(cells(allocated, {0, 7, 8, 12, 13}), QStringList({"O-1|Order|Piece|0|4", "O-2|Order|Piece|4|6"}));
     EXPECT_TRUE(box(storedRow, "txtOrderQuantity")->isReadOnly());

@@ -52,13 +52,13 @@ protected:
     // A row entered through Add New and the row dialog's OK.
     void addRow(QWidget *card, const OrderRowEntry &row)
     {
-        click(card, "cmdAddNewRow");
-        auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(top());
+        Testing::Click(card, "cmdAddNewRow");
+        auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(Testing::TopForm());
         ASSERT_NE(dialog, nullptr);
         EXPECT_FALSE(card->isEnabled());
         dialog->SetRow(row);
         ok(dialog);
-        ASSERT_EQ(top(), card) << boxes().join(u'\n').toStdString();
+        ASSERT_EQ(Testing::TopForm(), card) << boxes().join(u'\n').toStdString();
     }
 };
 
@@ -107,7 +107,7 @@ TEST_P(OrderCard, RowDialogRefusesWithoutProductOrPositiveQuantity)
             EXPECT_EQ(row, QStringList({"40", "P-40", "0", "8", "1", "2026-05-06", "Pump", "2.5", "pcs",
                                         MivoCommon::ShortDateText(QDate(2026, 5, 6))}));
         } else {
-            EXPECT_EQ(top(), dialog);
+            EXPECT_EQ(Testing::TopForm(), dialog);
             closeForm(dialog);
         }
     }
@@ -138,16 +138,16 @@ TEST_P(OrderCard, RowDialogTakesTheChosenProduct)
     QTest::mouseClick(dateText, Qt::LeftButton, {}, QPoint(dateText->width() / 2, dateText->height() / 2));
     ASSERT_EQ(QApplication::focusWidget(), delivery);
     QTest::keyClicks(delivery, "2026-07-15");
-    click(dialog, "cmdChooseMaterial");
+    Testing::Click(dialog, "cmdChooseMaterial");
     EXPECT_EQ(delivery->date(), day) << "the typed date is taken when the box is left";
-    QWidget *chooser = top();
+    QWidget *chooser = Testing::TopForm();
     ASSERT_NE(chooser, dialog);
     auto *products = grid(chooser, "flexCommon");
     ASSERT_NE(products, nullptr);
     ASSERT_EQ(products->Rows(), 3);
     products->SetRow(1);
     ok(chooser);
-    ASSERT_EQ(top(), dialog);
+    ASSERT_EQ(Testing::TopForm(), dialog);
     EXPECT_EQ(box(dialog, "txtName")->text(), "P-40   Pump");
     EXPECT_EQ(box(dialog, "txtName")->property("Tag").toString(), "40");
     EXPECT_EQ(box(dialog, "txtUnits")->property("Tag").toString(), "1");
@@ -156,12 +156,12 @@ TEST_P(OrderCard, RowDialogTakesTheChosenProduct)
     EXPECT_EQ(delivery->date(), day);
     screenshot(dialog, "order-row-product-chosen");
     // Closing the chooser without a choice keeps the product.
-    click(dialog, "cmdChooseMaterial");
-    closeForm(top());
+    Testing::Click(dialog, "cmdChooseMaterial");
+    closeForm(Testing::TopForm());
     EXPECT_EQ(box(dialog, "txtName")->text(), "P-40   Pump");
-    click(dialog, "cmdChooseMaterial");
-    grid(top(), "flexCommon")->SetRow(2);
-    ok(top());
+    Testing::Click(dialog, "cmdChooseMaterial");
+    grid(Testing::TopForm(), "flexCommon")->SetRow(2);
+    ok(Testing::TopForm());
     EXPECT_EQ(box(dialog, "txtName")->text(), "P-41   Valve");
     EXPECT_TRUE(box(dialog, "txtUnits")->property("Tag").toString().isEmpty());
     EXPECT_TRUE(box(dialog, "txtUnits")->text().isEmpty()) << "the unit of the product chosen before goes";
@@ -238,7 +238,7 @@ TEST_P(OrderCard, ARowQuantityIsReadAsTheDesktopTypesIt)
             if (way == MouseOnOk) Testing::ClickOK(dialog);
             if (way == Enter) QTest::keyClick(quantity, Qt::Key_Return);
             QApplication::processEvents();
-            ASSERT_EQ(top(), dialog);
+            ASSERT_EQ(Testing::TopForm(), dialog);
             EXPECT_EQ(boxes(), QStringList{"EnterDigitQuantity"});
             EXPECT_EQ(QApplication::focusWidget(), quantity);
             EXPECT_EQ(quantity->selectedText(), c.typed) << "the refused text selected";
@@ -255,13 +255,13 @@ TEST_P(OrderCard, ARowQuantityIsReadAsTheDesktopTypesIt)
         ASSERT_NE(card, nullptr);
         box(card, "txtNumber")->setText(QString::fromLatin1(c.number));
         box(card, "txtCustomer")->setProperty("Tag", "1");
-        click(card, "cmdAddNewRow");
-        auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(top());
+        Testing::Click(card, "cmdAddNewRow");
+        auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(Testing::TopForm());
         ASSERT_NE(dialog, nullptr);
         dialog->SetRow(pump("", QDate(2026, 5, 6)));
         Testing::Type(dialog, "txtQuantity", QString::fromLatin1(c.typed), false);
         Testing::ClickOK(dialog);
-        ASSERT_EQ(top(), card) << boxes().join(u'|').toStdString();
+        ASSERT_EQ(Testing::TopForm(), card) << boxes().join(u'|').toStdString();
         EXPECT_EQ(cells(grid(card, "flexOrder"), {7}), QStringList{QString::fromLatin1(c.typed)}) << "shown as typed";
         ok(card);
         EXPECT_TRUE(boxes().isEmpty());
@@ -293,12 +293,12 @@ TEST_P(OrderCard, StoresTheOrderWithItsRowsAndTheirRests)
         QTest::keyClicks(box(card, name), typed);
     }
     card->findChild<QDateEdit *>("dtpOrderDate")->setDate(QDate(2026, 4, 1));
-    click(card, "cmdChooseCustomer");
-    QWidget *customers = top();
+    Testing::Click(card, "cmdChooseCustomer");
+    QWidget *customers = Testing::TopForm();
     ASSERT_NE(customers, card);
     grid(customers, "flexCommon")->SetRow(1);
     ok(customers);
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(box(card, "txtCustomer")->text(), "C-1   Acme");
 
     addRow(card, pump("1,5", QDate(2026, 5, 2)));
@@ -309,7 +309,7 @@ TEST_P(OrderCard, StoresTheOrderWithItsRowsAndTheirRests)
     EXPECT_EQ(cells(lines, {0, 2, 5, 6, 7}),
               QStringList({"P-40|0|2026-05-02|Pump|1,5", "P-40|0|2026-05-03|Pump|9", "P-40|0|2026-05-04|Pump|4"}));
     lines->SetRow(2);
-    click(card, "cmdDeleteRow");
+    Testing::Click(card, "cmdDeleteRow");
     ASSERT_EQ(lines->Rows(), 3);
     screenshot(card, "order_card");
     // OK clicked: stored, and said so on the status bar.
@@ -320,7 +320,7 @@ TEST_P(OrderCard, StoresTheOrderWithItsRowsAndTheirRests)
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(MivoForms::LastSaveNotice().toStdString(), "The customer order O-100 was saved with 2 row(s).");
     for (const auto &r : presenter->reports) ADD_FAILURE() << r.text.toStdString();
-    EXPECT_EQ(FormStack::Count(), 0) << top()->objectName().toStdString();
+    EXPECT_EQ(FormStack::Count(), 0) << Testing::TopForm()->objectName().toStdString();
     QLocale::setDefault(QLocale::c());
 
     EXPECT_EQ(rows(QStringLiteral("SELECT Number, SpecialNumber, DocumentType, Status, CustomerID, OrderDate")
@@ -375,7 +375,7 @@ TEST_P(OrderCard, RefusesWithoutNumberCustomerOrPositiveQuantities)
         for (const auto &b : presenter->boxes) shown << b.text.split("\r\n", Qt::SkipEmptyParts);
         presenter->boxes.clear();
         EXPECT_EQ(shown, c.keys) << c.number << " / " << c.quantity;
-        EXPECT_EQ(top(), card);
+        EXPECT_EQ(Testing::TopForm(), card);
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM CustomerOrder")), QStringList({"0"}));
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM OrderPlanning")), QStringList({"0"}));
     }
@@ -408,7 +408,7 @@ TEST_P(OrderCard, AStoredQuantityOfAPartIsShownInTheLocalesForm)
         rowsGrid->SetRow(1);
         emit rowsGrid->DblClick();
         QApplication::processEvents();
-        QWidget *dialog = top();
+        QWidget *dialog = Testing::TopForm();
         ASSERT_EQ(dialog->objectName(), "frmOrderRow");
         EXPECT_EQ(box(dialog, "txtQuantity")->text(), Testing::Local("2.5"));
         closeForm(dialog);
@@ -446,14 +446,14 @@ TEST_P(OrderCard, ShowsAStoredOrder)
     rowsGrid->SetRow(2);
     emit rowsGrid->DblClick();
     QApplication::processEvents();
-    QWidget *dialog = top();
+    QWidget *dialog = Testing::TopForm();
     ASSERT_EQ(dialog->objectName(), "frmOrderRow");
     EXPECT_EQ(box(dialog, "txtName")->text(), "P-41   Valve");
     EXPECT_EQ(box(dialog, "txtQuantity")->text(), "3");
     EXPECT_TRUE(box(dialog, "txtQuantity")->isReadOnly());
     EXPECT_EQ(dialog->findChild<QDateEdit *>("dtpDeliveryDate")->date(), QDate(2026, 6, 2));
     closeForm(dialog);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(rowsGrid->Rows(), 3);
 }
 

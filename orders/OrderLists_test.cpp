@@ -66,7 +66,7 @@ protected:
         EXPECT_TRUE(shown) << form;
         if (!shown) return nullptr;
         range(list, from, to);
-        click(list, "cmdSearch");
+        Testing::Click(list, "cmdSearch");
         return list;
     }
     static QStringList returned()
@@ -192,7 +192,7 @@ TEST_P(OrderLists, ChoosersHandBackTheirColumns)
     ASSERT_TRUE(MivoForms::ShowMivoForm(rowsList, nullptr, true));
     EXPECT_EQ(rowsList->findChild<QWidget *>("cmdAddNew"), nullptr);
     range(rowsList, QDate(2026, 6, 7), QDate(2026, 6, 7));
-    click(rowsList, "cmdSearch");
+    Testing::Click(rowsList, "cmdSearch");
     ASSERT_EQ(grid(rowsList, "flexCommon")->Rows(), 2);
     MivoCommon::ClearReturnArray();
     ok(rowsList);
@@ -203,7 +203,7 @@ TEST_P(OrderLists, ChoosersHandBackTheirColumns)
     ASSERT_TRUE(MivoForms::ShowMivoForm(rowsList, nullptr, true));
     ok(rowsList);
     EXPECT_EQ(boxes(), QStringList({"ChooseOrder"}));
-    EXPECT_EQ(top(), rowsList);
+    EXPECT_EQ(Testing::TopForm(), rowsList);
 }
 
 // Both lists find orders by their rows' delivery days, which the order list
@@ -318,11 +318,11 @@ TEST_P(OrderLists, ARecordAddedFromTheListIsShownAndSelectedThoughTheSearchHides
          "CustomerOrder",
          {"O-1"},
          [this](QWidget *card) {
-             click(card, "cmdChooseCustomer");
-             QWidget *customers = top();
+             Testing::Click(card, "cmdChooseCustomer");
+             QWidget *customers = Testing::TopForm();
              ASSERT_NE(customers, card);
              Testing::ClickOK(customers);
-             ASSERT_EQ(top(), card);
+             ASSERT_EQ(Testing::TopForm(), card);
              EXPECT_FALSE(box(card, "txtCustomer")->text().isEmpty());
          }},
         {"shipment", "Export", "frmExport", "E-%", "X-1", "Export", {"E-1"}, [](QWidget *) {}},
@@ -333,17 +333,17 @@ TEST_P(OrderLists, ARecordAddedFromTheListIsShownAndSelectedThoughTheSearchHides
         ASSERT_NE(list, nullptr);
         auto *g = grid(list, "flexCommon");
         Testing::ClickAndType(list, "txtNumber", c.pattern);
-        click(list, "cmdSearch");
+        Testing::Click(list, "cmdSearch");
         ASSERT_EQ(Testing::Column(g, 0), c.found);
 
-        click(list, "cmdAddNew");
-        QWidget *card = top();
+        Testing::Click(list, "cmdAddNew");
+        QWidget *card = Testing::TopForm();
         ASSERT_EQ(card->objectName(), c.card);
         Testing::ClickAndType(card, "txtNumber", c.number);
         c.fill(card);
         if (HasFatalFailure()) return;
         Testing::ClickOK(card);
-        ASSERT_EQ(top(), list) << boxes().join('|').toStdString();
+        ASSERT_EQ(Testing::TopForm(), list) << boxes().join('|').toStdString();
         EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
 
         EXPECT_EQ(Testing::Column(g, 0), c.found + QStringList{c.number});
@@ -363,18 +363,18 @@ TEST_P(OrderLists, PreviewOfARowViewsItsOrder)
     orders();
     QWidget *rowsList = MivoForms::NewForm(QStringLiteral("frmOrderRows"));
     ASSERT_TRUE(MivoForms::ShowMivoForm(rowsList, nullptr, true));
-    click(rowsList, "cmdView");
+    Testing::Click(rowsList, "cmdView");
     EXPECT_EQ(boxes(), QStringList({"ChooseOrder"}));
     range(rowsList, QDate(2026, 6, 9), QDate(2026, 6, 9));
-    click(rowsList, "cmdSearch");
-    click(rowsList, "cmdView");
-    QWidget *card = top();
+    Testing::Click(rowsList, "cmdSearch");
+    Testing::Click(rowsList, "cmdView");
+    QWidget *card = Testing::TopForm();
     ASSERT_EQ(card->objectName(), "frmOrder");
     EXPECT_EQ(card->property("ID").toString(), "1");
     EXPECT_EQ(card->property("Action").toInt(), 4);
     EXPECT_EQ(box(card, "txtNumber")->text(), "O-1");
     closeForm(card);
-    EXPECT_EQ(top(), rowsList);
+    EXPECT_EQ(Testing::TopForm(), rowsList);
 }
 
 // The export list from the menu: today's shipments; a shipment added with
@@ -392,19 +392,19 @@ TEST_P(OrderLists, ExportShipmentsAreAddedChangedAndViewed)
     ASSERT_NE(list, nullptr);
     QApplication::processEvents();
     ASSERT_EQ(grid(list, "flexCommon")->Rows(), 1) << "only today's shipments";
-    click(list, "cmdAddNew");
-    QWidget *card = top();
+    Testing::Click(list, "cmdAddNew");
+    QWidget *card = Testing::TopForm();
     ASSERT_EQ(card->objectName(), "frmExport");
     box(card, "txtNumber")->setText("E-1");
     auto choose = [&](int row) {
-        click(card, "cmdAddNewInvoice");
-        QWidget *invoices = top();
+        Testing::Click(card, "cmdAddNewInvoice");
+        QWidget *invoices = Testing::TopForm();
         ASSERT_EQ(invoices->objectName(), "frmInvoices");
         auto *g = grid(invoices, "flexCommon");
         ASSERT_EQ(g->Rows(), 3);
         g->SetRow(row);
         ok(invoices);
-        ASSERT_EQ(top(), card);
+        ASSERT_EQ(Testing::TopForm(), card);
     };
     choose(1);
     choose(2);
@@ -414,7 +414,7 @@ TEST_P(OrderLists, ExportShipmentsAreAddedChangedAndViewed)
     EXPECT_EQ(cells(invoices, {0, 1, 2}), QStringList({"F-1|801|", "F-2|802|"}));
     screenshot(card, "export_card");
     ok(card);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     auto *g = grid(list, "flexCommon");
     ASSERT_EQ(g->Rows(), 2) << "the list loads again";
     // The list shows the day in the desktop's format.
@@ -426,8 +426,8 @@ TEST_P(OrderLists, ExportShipmentsAreAddedChangedAndViewed)
 
     // Changed: F-1 removed and chosen again, F-2 kept, the number changed.
     g->SetRow(1);
-    click(list, "cmdUpdate");
-    card = top();
+    Testing::Click(list, "cmdUpdate");
+    card = Testing::TopForm();
     ASSERT_EQ(card->objectName(), "frmExport");
     invoices = grid(card, "flexInvoice");
     ASSERT_EQ(invoices->Rows(), 3) << cells(invoices, {0, 1, 2, 3, 4, 5}).join(u'\n').toStdString();
@@ -435,12 +435,12 @@ TEST_P(OrderLists, ExportShipmentsAreAddedChangedAndViewed)
     const QString day = Shown(MivoDataBase::GetServerDate(true).date());
     EXPECT_EQ(cells(invoices, {0, 5}), QStringList({"F-1|" + day, "F-2|" + day}));
     invoices->SetRow(1);
-    click(card, "cmdDeleteInvoice");
+    Testing::Click(card, "cmdDeleteInvoice");
     choose(1);
     EXPECT_EQ(cells(invoices, {0, 5}), QStringList({"F-2|" + day, "F-1|" + day}));
     box(card, "txtNumber")->setText("E-2");
     ok(card);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_EQ(rows("SELECT Number" + current("Export") + " AND ObjectID = " + id), QStringList({"E-2"}));
     const QStringList now = rows("SELECT ObjectID, InvoiceID" + current("ExportInvoice") + " ORDER BY InvoiceID");
     ASSERT_EQ(now.size(), 2);
@@ -452,8 +452,8 @@ TEST_P(OrderLists, ExportShipmentsAreAddedChangedAndViewed)
     // date is back afterwards. (Read within the second of the change, the
     // closed link would still be seen beside the new one.)
     QTest::qWait(1100);
-    click(list, "cmdView");
-    card = top();
+    Testing::Click(list, "cmdView");
+    card = Testing::TopForm();
     EXPECT_TRUE(box(card, "txtNumber")->isReadOnly());
     EXPECT_FALSE(card->findChild<QWidget *>("cmdAddNewInvoice")->isEnabled());
     invoices = grid(card, "flexInvoice");
@@ -461,8 +461,8 @@ TEST_P(OrderLists, ExportShipmentsAreAddedChangedAndViewed)
     invoices->SetRow(1);
     emit invoices->DblClick();
     QApplication::processEvents();
-    ASSERT_EQ(top()->objectName(), "frmInvoice");
-    EXPECT_EQ(box(top(), "txtNumber")->text(), "F-1");
+    ASSERT_EQ(Testing::TopForm()->objectName(), "frmInvoice");
+    EXPECT_EQ(box(Testing::TopForm(), "txtNumber")->text(), "F-1");
     EXPECT_EQ(MivoDataBase::GetViewDate(), MivoCommon::EmptyDate());
 }
 
@@ -482,15 +482,15 @@ TEST_P(OrderLists, AnInvoiceChosenInTheCardIsViewedAsItStandsNow)
     QWidget *card = MivoForms::NewForm(QStringLiteral("frmExport"));
     card->setProperty("Action", 1);
     ASSERT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
-    click(card, "cmdAddNewInvoice");
-    ok(top());
+    Testing::Click(card, "cmdAddNewInvoice");
+    ok(Testing::TopForm());
     auto *invoices = grid(card, "flexInvoice");
     ASSERT_EQ(invoices->Rows(), 2);
     invoices->SetRow(1);
     emit invoices->DblClick();
     QApplication::processEvents();
-    ASSERT_EQ(top()->objectName(), "frmInvoice");
-    EXPECT_EQ(box(top(), "txtNumber")->text(), "F-1");
+    ASSERT_EQ(Testing::TopForm()->objectName(), "frmInvoice");
+    EXPECT_EQ(box(Testing::TopForm(), "txtNumber")->text(), "F-1");
 }
 
 PELVARINE_BOTH_ENGINES(OrderLists);

@@ -32,6 +32,7 @@
 #include "testing/ScopedLocale.h"
 #include "ui/FlexGrid.h"
 #include "shell/SaveNotice.h"
+#include "testing/TopForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,7 +82,6 @@ protected:
         insertRow("CustomerOrderRow", 51, Start, Open, "CustomerOrderID, MaterialID, MaterialType", {50, 40, 8});
         ASSERT_TRUE(direct->execute("UPDATE ProductLot SET CustomerOrderRowID = 51 WHERE ObjectID = 5"));
     }
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
     template <class T>
     static T *child(QWidget *form, const char *name)
     {
@@ -97,7 +97,7 @@ protected:
     // The row of the chooser on top whose name (column 3) is the name given, chosen.
     static void choose(const QString &name)
     {
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         auto *list = chooser->findChild<Platform::FlexGrid *>("flexCommon");
         ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
         QStringList names;
@@ -338,7 +338,7 @@ TEST_P(ProductControlForms, WithoutATestOperationLeftThePlanIsOffered)
         << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains("Open the product's operation plan now?")) << shown[0].toStdString();
     EXPECT_EQ(presenter->boxes.size(), 0u);
-    EXPECT_EQ(top(), wizard) << "declined: nothing opens";
+    EXPECT_EQ(Testing::TopForm(), wizard) << "declined: nothing opens";
     EXPECT_EQ(tests->Rows(), 1);
 
     // L-7 must first pass its obligatory production operation.
@@ -356,7 +356,7 @@ TEST_P(ProductControlForms, WithoutATestOperationLeftThePlanIsOffered)
     TypeLotByHand(wizard, "L-4", MivoLots::WholeLot);
     if (HasFatalFailure()) return;
     presenter->boxes.clear();
-    QWidget *plan = top();
+    QWidget *plan = Testing::TopForm();
     ASSERT_NE(plan, wizard);
     EXPECT_EQ(plan->objectName(), "frmOperationPlan");
     EXPECT_EQ(plan->property("ID").toString(), "1");
@@ -365,11 +365,11 @@ TEST_P(ProductControlForms, WithoutATestOperationLeftThePlanIsOffered)
     QTest::mouseClick(child<QPushButton>(plan, "cmdAddNewOperation"), Qt::LeftButton);
     QApplication::processEvents();
     choose("Control 7");
-    ASSERT_EQ(top(), plan);
+    ASSERT_EQ(Testing::TopForm(), plan);
     Testing::ClickOK(plan);
 
     // Back on the first step with the lot: the new operation's test is offered.
-    ASSERT_EQ(top(), wizard) << boxTexts().join('|').toStdString();
+    ASSERT_EQ(Testing::TopForm(), wizard) << boxTexts().join('|').toStdString();
     EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('|').toStdString();
     EXPECT_EQ(wizard->CurrentPageKey(), "1");
     EXPECT_EQ(child<QLineEdit>(wizard, "txtLot")->text(), "L-4");
@@ -602,8 +602,8 @@ TEST_P(ProductControlForms, BookedLotControlledSavedAndShown)
     list->SetRow(1);
     QMetaObject::invokeMethod(list, "DblClick");
     QApplication::processEvents();
-    auto *view = qobject_cast<frmProductControlView *>(top());
-    ASSERT_NE(view, nullptr) << top()->objectName().toStdString();
+    auto *view = qobject_cast<frmProductControlView *>(Testing::TopForm());
+    ASSERT_NE(view, nullptr) << Testing::TopForm()->objectName().toStdString();
     EXPECT_EQ(view->ProductControlID(), rows("SELECT ObjectID FROM ProductLotControl")[0]);
     EXPECT_EQ(view->MaterialType(), 8);
     EXPECT_EQ(view->Steps(), QList<int>({1, 2, 4, 5, 6}));

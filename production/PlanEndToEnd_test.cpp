@@ -31,8 +31,8 @@ TEST_P(PlanRoad, AnOrderIsPlannedBlockedListedAndViewed)
     ASSERT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
     box(card, "txtNumber")->setText("O-90");
     box(card, "txtCustomer")->setProperty("Tag", "1");
-    click(card, "cmdAddNewRow");
-    auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(top());
+    Testing::Click(card, "cmdAddNewRow");
+    auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(Testing::TopForm());
     ASSERT_NE(dialog, nullptr);
     MivoOrders::OrderRowEntry row;
     row.materialId = "42";
@@ -60,13 +60,13 @@ TEST_P(PlanRoad, AnOrderIsPlannedBlockedListedAndViewed)
     EXPECT_EQ(gridRows(orders, {11, 12}), orderDates);
     orders->SetRow(1);
     enter(wizard, "txtPlanQuantity", "6");
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     Platform::FlexGrid *materials = grid(wizard, "flexMaterials");
     ASSERT_EQ(gridRows(materials, {0, 8, 9, 12}), QStringList({"A-1|6|20|0"})) << shown().join(' ').toStdString();
     materials->SetRow(1);
     enter(wizard, "txtBlockQuantity", "5");
-    click(wizard, "cmdNext");
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     ok(wizard);
     const QStringList told = shown();
     EXPECT_TRUE(told.isEmpty()) << told.join(' ').toStdString();
@@ -85,7 +85,7 @@ TEST_P(PlanRoad, AnOrderIsPlannedBlockedListedAndViewed)
             return MivoForms::ShowMivoForm(form, nullptr, true);
         }));
     QApplication::processEvents();
-    click(stock, "cmdResult");
+    Testing::Click(stock, "cmdResult");
     Platform::FlexGrid *list = grid(stock, "flexStockIncome");
     const int newest = findRow(list, {{1, "2"}});
     ASSERT_GT(newest, 0);
@@ -95,7 +95,7 @@ TEST_P(PlanRoad, AnOrderIsPlannedBlockedListedAndViewed)
     list->SetRow(newest);
     QMetaObject::invokeMethod(list, "DblClick");
     QApplication::processEvents();
-    QWidget *stockRow = top();
+    QWidget *stockRow = Testing::TopForm();
     ASSERT_EQ(stockRow->objectName(), "frmStockIncomeOutRow");
     Platform::FlexGrid *lines = grid(stockRow, "flexBlock");
     ASSERT_EQ(lines->Rows(), 2);
@@ -114,25 +114,25 @@ TEST_P(PlanRoad, AnOrderIsPlannedBlockedListedAndViewed)
                                                           + MivoCommon::ShortDateText(today.addDays(7))}));
     screenshot(plans, "plan_list");
     planList->SetRow(1);
-    click(plans, "cmdView");
-    auto *view = qobject_cast<MivoProduction::frmPlaningView *>(top());
+    Testing::Click(plans, "cmdView");
+    auto *view = qobject_cast<MivoProduction::frmPlaningView *>(Testing::TopForm());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(box(view, "txtNumber")->text(), "PL-90");
     EXPECT_TRUE(box(view, "txtNumber")->isReadOnly());
     EXPECT_EQ(gridRows(grid(view, "flexOrderRow"), {0, 9, 13, 14, 15}), QStringList({"P-42|O-90|6|6|6"}));
     EXPECT_EQ(gridRows(grid(view, "flexOrderRow"), {11, 12}), orderDates);
     screenshot(view, "plan_view_1_orders");
-    click(view, "cmdNext");
+    Testing::Click(view, "cmdNext");
     EXPECT_EQ(gridRows(grid(view, "flexMaterials"), {0, 5, 7, 8, 11, 12}), QStringList({"A-1|Bolt|6|20|5|5"}));
     screenshot(view, "plan_view_2_materials");
-    click(view, "cmdNext");
+    Testing::Click(view, "cmdNext");
     EXPECT_EQ(gridRows(grid(view, "flexMachines"), {0, 5, 7}), QStringList({Testing::Local("M-1|Press|6.2")}));
-    click(view, "cmdNext");
+    Testing::Click(view, "cmdNext");
     EXPECT_EQ(gridRows(grid(view, "flexTime"), {0, 4, 5, 6}),
               QStringList({Testing::Local("O-4|Turn|0.6|0"), "O-5|Drill|0|0"}));
     screenshot(view, "plan_view_4_times");
     ok(view);
-    ASSERT_EQ(top(), plans);
+    ASSERT_EQ(Testing::TopForm(), plans);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Planning").value(0), "1");
     closeForm(plans);
 }

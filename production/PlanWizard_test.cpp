@@ -78,7 +78,7 @@ TEST_P(PlanWizard, FirstPageChecks)
         dateBox(wizard, "dtpToDate")->setDate(QDate::fromString(c.to, Qt::ISODate));
         plan(wizard, "P-40", c.pump);
         plan(wizard, "P-41", c.valve);
-        click(wizard, "cmdNext");
+        Testing::Click(wizard, "cmdNext");
         const QStringList boxes = shown();
         if (c.keys.isEmpty()) {
             EXPECT_TRUE(boxes.isEmpty()) << c.pump << " " << boxes.join(' ').toStdString();
@@ -137,10 +137,10 @@ TEST_P(PlanWizard, EditingBoxesAndEliminate)
     EXPECT_TRUE(shown().isEmpty());
 
     // A typed quantity empties the computed pages.
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     ASSERT_EQ(page(wizard), "2");
     EXPECT_GT(wizard->MaterialGrid()->Rows(), 1);
-    click(wizard, "cmdBack");
+    Testing::Click(wizard, "cmdBack");
     ASSERT_EQ(page(wizard), "1");
     orders->SetRow(1);
     enter(wizard, "txtPlanQuantity", "4");
@@ -149,11 +149,11 @@ TEST_P(PlanWizard, EditingBoxesAndEliminate)
 
     // Eliminated rows take no part; without rows nothing can be planned.
     orders->SetRow(1);
-    click(wizard, "cmdEliminate");
+    Testing::Click(wizard, "cmdEliminate");
     EXPECT_EQ(gridRows(orders, {0}), QStringList({"P-41"}));
-    click(wizard, "cmdEliminate");
+    Testing::Click(wizard, "cmdEliminate");
     EXPECT_EQ(orders->Rows(), 1);
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     EXPECT_EQ(shown(), QStringList({"PlanningNoOrders"}));
     EXPECT_EQ(page(wizard), "1");
     closeForm(wizard);
@@ -170,7 +170,7 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
     plan(wizard, "P-40", "4");
     plan(wizard, "P-41", "2");
     screenshot(wizard, "plan_wizard_1_orders");
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     ASSERT_EQ(page(wizard), "2") << shown().join(' ').toStdString();
     EXPECT_TRUE(wizard->findChild<QPushButton *>("cmdBack")->isEnabled());
 
@@ -183,7 +183,7 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
     ASSERT_GT(unitTwo, 0);
     materials->SetRow(unitTwo);
     enter(wizard, "txtBlockQuantity", "-1");
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     EXPECT_EQ(shown(), QStringList({"BlockQuantityNegative"}));
     ASSERT_EQ(page(wizard), "2");
     materials->SetRow(unitTwo);
@@ -191,20 +191,20 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
     screenshot(wizard, "plan_wizard_2_materials");
 
     // Page 3, and back: page 2 is computed afresh, the typed block gone.
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     ASSERT_EQ(page(wizard), "3");
     EXPECT_EQ(gridRows(wizard->MachineGrid(), {0, 3, 6, 8}),
               QStringList({Testing::Local("M-1|5|Press|6.1333"), "T-1|11|Wrench|4"}));
-    click(wizard, "cmdBack");
+    Testing::Click(wizard, "cmdBack");
     ASSERT_EQ(page(wizard), "2");
     EXPECT_EQ(materials->TextMatrix(findRow(materials, {{0, "A-1"}, {4, "2"}}), 12), "0");
     materials->SetRow(findRow(materials, {{0, "A-1"}, {4, "2"}}));
     enter(wizard, "txtBlockQuantity", "3");
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     screenshot(wizard, "plan_wizard_3_machines");
 
     // Page 4: the hours of the period and the employees; overtime per row and for all.
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     ASSERT_EQ(page(wizard), "4");
     EXPECT_FALSE(wizard->findChild<QPushButton *>("cmdNext")->isEnabled());
     EXPECT_EQ(box(wizard, "txtWorkTime")->text(), "40");
@@ -222,7 +222,7 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
     enter(wizard, "txtOverTime", "20");
     EXPECT_EQ(times->TextMatrix(weld, 8), Testing::Local("0.100"));
     box(wizard, "txtOverTime")->setText("8");
-    click(wizard, "cmdOverTimeToAll");
+    Testing::Click(wizard, "cmdOverTimeToAll");
     for (int r = 1; r < times->Rows(); ++r) EXPECT_EQ(times->TextMatrix(r, 7), "8");
     EXPECT_EQ(times->TextMatrix(weld, 8), Testing::Local("0.125"));
     screenshot(wizard, "plan_wizard_4_times");
@@ -292,20 +292,20 @@ TEST_P(PlanWizard, APlanTypedWithADecimalCommaStoresWhatItStoresUnderC)
             ASSERT_NE(wizard, nullptr);
             plan(wizard, "P-40", "4");
             plan(wizard, "P-41", "2");
-            click(wizard, "cmdNext");
+            Testing::Click(wizard, "cmdNext");
             ASSERT_EQ(page(wizard), "2") << shown().join(' ').toStdString();
             Platform::FlexGrid *materials = wizard->MaterialGrid();
             materials->SetRow(findRow(materials, {{0, "A-1"}, {4, "2"}}));
             enter(wizard, "txtBlockQuantity", Testing::Local("2.5"));
             seen[i] << values(materials, {8, 9, 10, 12});
-            click(wizard, "cmdNext");
+            Testing::Click(wizard, "cmdNext");
             ASSERT_EQ(page(wizard), "3") << shown().join(' ').toStdString();
             seen[i] << values(wizard->MachineGrid(), {8});
-            click(wizard, "cmdNext");
+            Testing::Click(wizard, "cmdNext");
             ASSERT_EQ(page(wizard), "4") << shown().join(' ').toStdString();
             seen[i] << box(wizard, "txtWorkTime")->text();
             Testing::Type(wizard, "txtOverTime", Testing::Local("12.5"), false);
-            click(wizard, "cmdOverTimeToAll");
+            Testing::Click(wizard, "cmdOverTimeToAll");
             Platform::FlexGrid *times = wizard->TimeGrid();
             times->SetRow(findRow(times, {{0, "O-2"}}));
             enter(wizard, "txtOverTime", Testing::Local("7.5"));
@@ -357,7 +357,7 @@ TEST_P(PlanWizard, ACellTypedAndNotLeftGoesWithOk)
     plan(wizard, "P-40", "4");
     plan(wizard, "P-41", "2");
     for (const char *next : {"2", "3", "4"}) {
-        click(wizard, "cmdNext");
+        Testing::Click(wizard, "cmdNext");
         ASSERT_EQ(page(wizard), next) << shown().join(' ').toStdString();
     }
     wizard->activateWindow();
@@ -423,7 +423,7 @@ TEST_P(PlanWizard, TheHoursAreReadTheWayTheDesktopWritesNumbers)
         ASSERT_NE(wizard, nullptr);
         plan(wizard, "P-40", "4");
         for (const char *next : {"2", "3", "4"}) {
-            click(wizard, "cmdNext");
+            Testing::Click(wizard, "cmdNext");
             ASSERT_EQ(page(wizard), next) << shown().join(' ').toStdString();
         }
         wizard->activateWindow();
@@ -473,7 +473,7 @@ TEST_P(PlanWizard, TheTimePageSaysWhyEmployeesAreZero)
         dateBox(wizard, "dtpToDate")->setDate(c.to);
         for (const char *product : {"P-40", "P-41", "P-42"})
             if (c.gear || qstrcmp(product, "P-42") != 0) plan(wizard, product, "1");
-        for (int i = 0; i < 3; ++i) click(wizard, "cmdNext");
+        for (int i = 0; i < 3; ++i) Testing::Click(wizard, "cmdNext");
         ASSERT_EQ(page(wizard), "4") << shown().join(' ').toStdString();
         EXPECT_EQ(box(wizard, "txtWorkTime")->text(), c.workTime);
         const std::string rows = gridRows(wizard->TimeGrid(), {0, 6, 7, 8}).join(' ').toStdString();
@@ -490,7 +490,7 @@ TEST_P(PlanWizard, TheTimePageSaysWhyEmployeesAreZero)
         if (c.noWorkTime) {
             // Overtime typed and given to every operation gives an employee hours.
             Testing::Type(wizard, "txtOverTime", "8", false);
-            click(wizard, "cmdOverTimeToAll");
+            Testing::Click(wizard, "cmdOverTimeToAll");
             for (int r = 1; r < wizard->TimeGrid()->Rows(); ++r)
                 EXPECT_NE(wizard->TimeGrid()->TextMatrix(r, 8), "0") << "row " << r;
             EXPECT_FALSE(noWorkTime->isVisible());
@@ -518,7 +518,7 @@ TEST_P(PlanWizard, PlanListShowsItsDaysInTheDesktopsFormatAndSortsByThem)
     QWidget *list = openFromMenu("ViewProductionPlan");
     ASSERT_NE(list, nullptr);
     dateBox(list, "dtpDate")->setDate(QDate(2027, 1, 22));
-    click(list, "cmdSearch");
+    Testing::Click(list, "cmdSearch");
     Platform::FlexGrid *g = grid(list, "flexCommon");
     const auto column = [g](int c) {
         QStringList texts;
@@ -543,8 +543,8 @@ TEST_P(PlanWizard, PlanListShowsItsDaysInTheDesktopsFormatAndSortsByThem)
         EXPECT_EQ(column(0), s.numbers) << "by column " << s.column;
     }
     g->SetRow(2);
-    click(list, "cmdView");
-    auto *view = qobject_cast<MivoProduction::frmPlaningView *>(top());
+    Testing::Click(list, "cmdView");
+    auto *view = qobject_cast<MivoProduction::frmPlaningView *>(Testing::TopForm());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(box(view, "txtNumber")->text(), "PL-A");
     EXPECT_EQ(dateBox(view, "dtpFromDate")->date(), QDate(2027, 1, 5));

@@ -107,16 +107,16 @@ TEST_P(ProductionForms, AReturnOnADecimalCommaDesktopStoresWhatItStoresUnderC)
             const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(runs[i].locale))};
             QWidget *list = Testing::OpenFromMenu("ProductionArticles");
             ASSERT_NE(list, nullptr);
-            click(list, "cmdResult");
+            Testing::Click(list, "cmdResult");
             ASSERT_TRUE(selectKey(list, runs[i].key));
-            click(list, "cmdReturn");
-            auto *editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+            Testing::Click(list, "cmdReturn");
+            auto *editor = qobject_cast<frmProductionIncomeOutRow *>(Testing::TopForm());
             ASSERT_NE(editor, nullptr);
             EXPECT_EQ(text(editor, "txtRestQuantity"), "5");
             EXPECT_EQ(text(editor, "txtTotalQuantity"), Testing::Local("5.5"));
             editor->findChild<QPlainTextEdit *>("txtReason")->setPlainText("worn out");
             ok(editor);
-            ASSERT_EQ(top(), list) << boxes().join(' ').toStdString();
+            ASSERT_EQ(Testing::TopForm(), list) << boxes().join(' ').toStdString();
             EXPECT_TRUE(boxes().isEmpty());
             closeForm(list);
         }
@@ -144,7 +144,7 @@ TEST_P(ProductionForms, ListReturnAndReportFromTheMenu)
     EXPECT_FALSE(button(list, "cmdCalibrate")->isVisible()) << "tools only";
     EXPECT_TRUE(button(list, "cmdReturn")->isVisible());
 
-    click(list, "cmdResult");
+    Testing::Click(list, "cmdResult");
     ASSERT_EQ(grid(list)->Rows(), 3);
     EXPECT_EQ(cell(list, 1, 1), "1");
     EXPECT_EQ(cell(list, 1, 22), "Bolt");
@@ -157,16 +157,16 @@ TEST_P(ProductionForms, ListReturnAndReportFromTheMenu)
 
     list->findChild<QCheckBox *>("chkOut")->setChecked(true);
     EXPECT_EQ(grid(list)->Rows(), 3) << "Out alone changes nothing";
-    click(list, "cmdResult");
+    Testing::Click(list, "cmdResult");
     ASSERT_EQ(grid(list)->Rows(), 2);
     EXPECT_EQ(amount(text(list, "txtTotal")), "6") << "the issued quantity of the used-up rows";
     list->findChild<QCheckBox *>("chkOut")->setChecked(false);
-    click(list, "cmdResult");
+    Testing::Click(list, "cmdResult");
 
     // The first row back to warehouse W-2 ... after its reason is given.
     ASSERT_TRUE(selectKey(list, "1"));
-    click(list, "cmdReturn");
-    auto *editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+    Testing::Click(list, "cmdReturn");
+    auto *editor = qobject_cast<frmProductionIncomeOutRow *>(Testing::TopForm());
     ASSERT_NE(editor, nullptr);
     editor->resize(800, 650);
     EXPECT_EQ(text(editor, "txtRestQuantity"), "5");
@@ -176,14 +176,14 @@ TEST_P(ProductionForms, ListReturnAndReportFromTheMenu)
     EXPECT_FALSE(editor->findChild<QGroupBox *>("fraTool")->isVisible());
     ok(editor);
     EXPECT_EQ(boxes(), QStringList({"EnterReason"}));
-    ASSERT_EQ(top(), editor);
+    ASSERT_EQ(Testing::TopForm(), editor);
     editor->findChild<QPlainTextEdit *>("txtReason")->setPlainText("worn out");
     editor->findChild<QLineEdit *>("txtWarehouse")->setProperty("Key", "2");
     picture(editor, "row-editor");
     const QString direction = editor->findChild<QComboBox *>("cboDirection")->currentText();
     MivoForms::ClearSaveNotice();
     ok(editor);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_TRUE(boxes().isEmpty());
     // The whole rest (5) went, and the status bar says so, with where it went.
     EXPECT_EQ(MivoForms::LastSaveNotice(),
@@ -197,15 +197,15 @@ TEST_P(ProductionForms, ListReturnAndReportFromTheMenu)
     grid(list)->SetRow(1);
     QMetaObject::invokeMethod(grid(list), "DblClick");
     QApplication::processEvents();
-    ASSERT_NE(top(), list);
-    EXPECT_FALSE(top()->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
-    closeForm(top());
+    ASSERT_NE(Testing::TopForm(), list);
+    EXPECT_FALSE(Testing::TopForm()->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
+    closeForm(Testing::TopForm());
 
     // The report sums the rest of the row without a workplace too.
-    click(list, "cmdReport");
-    QWidget *report = top();
+    Testing::Click(list, "cmdReport");
+    QWidget *report = Testing::TopForm();
     ASSERT_EQ(report->objectName(), "frmProductionIncomeOutReport");
-    click(report, "cmdResult");
+    Testing::Click(report, "cmdResult");
     ASSERT_EQ(grid(report)->Rows(), 2);
     EXPECT_EQ(amount(text(report, "txtTotal")), "3");
     // Another product type takes the chosen parent away.
@@ -216,13 +216,13 @@ TEST_P(ProductionForms, ListReturnAndReportFromTheMenu)
     type->setCurrentIndex(type->currentIndex() == 0 ? 1 : 0);
     EXPECT_TRUE(parent->text().isEmpty());
     EXPECT_TRUE(parent->property("Key").toString().isEmpty());
-    click(report, "cmdResult");
+    Testing::Click(report, "cmdResult");
     ASSERT_EQ(grid(report)->Rows(), 2);
     EXPECT_EQ(cell(report, 1, 6), "S-1");
     EXPECT_EQ(amount(text(report, "txtTotal")), "2");
     picture(report, "report");
     closeForm(report);
-    EXPECT_EQ(top(), list);
+    EXPECT_EQ(Testing::TopForm(), list);
 }
 
 TEST_P(ProductionForms, AToolCalibratedTwiceWithItsSubstitute)
@@ -232,60 +232,60 @@ TEST_P(ProductionForms, AToolCalibratedTwiceWithItsSubstitute)
     QWidget *list = Testing::OpenFromMenu("ProductionTools");
     ASSERT_NE(list, nullptr);
     list->resize(1100, 700);
-    click(list, "cmdResult");
+    Testing::Click(list, "cmdResult");
     ASSERT_EQ(grid(list)->Rows(), 3);
     EXPECT_TRUE(button(list, "cmdCalibrate")->isVisible());
 
     // No record yet: the history starts empty and proposes a month from today.
     ASSERT_TRUE(selectKey(list, "1"));
-    click(list, "cmdCalibrate");
-    auto *editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+    Testing::Click(list, "cmdCalibrate");
+    auto *editor = qobject_cast<frmProductionIncomeOutRow *>(Testing::TopForm());
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->findChild<QGroupBox *>("fraTool")->isVisible());
     ASSERT_TRUE(button(editor, "cmdCalibration")->isEnabled());
-    click(editor, "cmdCalibration");
-    auto *history = qobject_cast<frmToolCalibration *>(top());
+    Testing::Click(editor, "cmdCalibration");
+    auto *history = qobject_cast<frmToolCalibration *>(Testing::TopForm());
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->History()->FlexRows(), 1);
-    click(history, "cmdCalibrate");
-    auto *dialog = qobject_cast<frmToolCalibrate *>(top());
+    Testing::Click(history, "cmdCalibrate");
+    auto *dialog = qobject_cast<frmToolCalibrate *>(Testing::TopForm());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Period(), "1");
     EXPECT_EQ(dialog->PeriodType(), "2");
     const QDate today = dialog->findChild<QDateEdit *>("dtpStartDate")->date();
     EXPECT_EQ(dialog->EndDate(), today.addMonths(1).toString("yyyy-MM-dd"));
     ok(dialog);
-    ASSERT_EQ(top(), history);
+    ASSERT_EQ(Testing::TopForm(), history);
     ASSERT_EQ(history->History()->FlexRows(), 2);
     EXPECT_EQ(history->PendingRow(), 1);
     // The pending row shows its days in the desktop's format.
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 0), MivoCommon::ShortDateText(today));
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 8), MivoCommon::ShortDateText(today.addMonths(1)));
     // Calibrate again: the pending row's values, and the same row overwritten.
-    click(history, "cmdCalibrate");
-    dialog = qobject_cast<frmToolCalibrate *>(top());
+    Testing::Click(history, "cmdCalibrate");
+    dialog = qobject_cast<frmToolCalibrate *>(Testing::TopForm());
     ASSERT_NE(dialog, nullptr);
     dialog->SetPeriod("3");
     ok(dialog);
     ASSERT_EQ(history->History()->FlexRows(), 2);
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 6), "3");
     ok(history);
-    ASSERT_EQ(top(), editor);
+    ASSERT_EQ(Testing::TopForm(), editor);
     const QString calibration = editor->CalibrationKey();
     ASSERT_FALSE(calibration.isEmpty());
     ASSERT_NE(calibration, "0");
 
     // The substitute from the list of tools in production, then the links saved.
-    click(editor, "cmdToolSubstitution");
-    QWidget *chooser = top();
+    Testing::Click(editor, "cmdToolSubstitution");
+    QWidget *chooser = Testing::TopForm();
     ASSERT_EQ(chooser->objectName(), "frmProductionIncomeOut");
-    click(chooser, "cmdResult");
+    Testing::Click(chooser, "cmdResult");
     ASSERT_TRUE(selectKey(chooser, "2"));
     ok(chooser);
-    ASSERT_EQ(top(), editor);
+    ASSERT_EQ(Testing::TopForm(), editor);
     EXPECT_EQ(text(editor, "txtToolSubstitution"), "TB-2   Gauge");
     ok(editor);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_EQ(current("ToolProduction", 1, "ToolCalibrationID"), calibration);
     EXPECT_EQ(current("ToolProduction", 1, "ToolSubstituteID"), "2");
 
@@ -294,17 +294,17 @@ TEST_P(ProductionForms, AToolCalibratedTwiceWithItsSubstitute)
     again();
     ASSERT_TRUE(selectKey(list, "1"));
     EXPECT_EQ(cell(list, grid(list)->Row(), 18), calibration);
-    click(list, "cmdCalibrate");
-    editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+    Testing::Click(list, "cmdCalibrate");
+    editor = qobject_cast<frmProductionIncomeOutRow *>(Testing::TopForm());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(text(editor, "txtToolSubstitution"), "TB-2   Gauge");
-    click(editor, "cmdCalibration");
-    history = qobject_cast<frmToolCalibration *>(top());
+    Testing::Click(editor, "cmdCalibration");
+    history = qobject_cast<frmToolCalibration *>(Testing::TopForm());
     ASSERT_NE(history, nullptr);
     ASSERT_EQ(history->History()->FlexRows(), 2);
     EXPECT_EQ(history->PendingRow(), 0);
-    click(history, "cmdCalibrate");
-    dialog = qobject_cast<frmToolCalibrate *>(top());
+    Testing::Click(history, "cmdCalibrate");
+    dialog = qobject_cast<frmToolCalibrate *>(Testing::TopForm());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Period(), "3") << "the latest version proposed";
     dialog->SetPeriodType("3");
@@ -315,10 +315,10 @@ TEST_P(ProductionForms, AToolCalibratedTwiceWithItsSubstitute)
     history->resize(700, 400);
     picture(history, "history");
     ok(history);
-    ASSERT_EQ(top(), editor);
+    ASSERT_EQ(Testing::TopForm(), editor);
     EXPECT_EQ(editor->CalibrationKey(), calibration) << "an update hands no new key back";
     // The substitute cleared.
-    click(editor, "cmdClearToolSubstitution");
+    Testing::Click(editor, "cmdClearToolSubstitution");
     ok(editor);
     EXPECT_EQ(current("ToolProduction", 1, "ToolSubstituteID"), "0");
     EXPECT_EQ(rows("SELECT Period, PeriodType FROM ToolCalibration ORDER BY ObjectDate"), QStringList({"3|2", "3|3"}));
@@ -350,16 +350,16 @@ TEST_P(ProductionForms, AToolNeverCalibratedShowsNoDayUntilItsCalibrationIsSaved
         EXPECT_EQ(list->findChild<QLabel *>("lblParent")->text(), "Department");
         // Opened again, the list starts at its own total, not the last one's.
         EXPECT_EQ(amount(text(list, "txtTotal")), "0");
-        click(list, "cmdResult");
+        Testing::Click(list, "cmdResult");
         ASSERT_TRUE(selectKey(list, QString::number(id)));
-        click(list, "cmdCalibrate");
-        auto *editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+        Testing::Click(list, "cmdCalibrate");
+        auto *editor = qobject_cast<frmProductionIncomeOutRow *>(Testing::TopForm());
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->findChild<QLabel *>("lblParent")->text(), "Department");
         EXPECT_EQ(text(editor, "txtStartDate"), "");
         EXPECT_EQ(text(editor, "txtPeriod"), "");
-        click(editor, "cmdCalibration");
-        auto *history = qobject_cast<frmToolCalibration *>(top());
+        Testing::Click(editor, "cmdCalibration");
+        auto *history = qobject_cast<frmToolCalibration *>(Testing::TopForm());
         ASSERT_NE(history, nullptr);
         ASSERT_EQ(history->History()->FlexRows(), 2);
         EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 0), "") << "no start made";
@@ -368,8 +368,8 @@ TEST_P(ProductionForms, AToolNeverCalibratedShowsNoDayUntilItsCalibrationIsSaved
         picture(history, QStringLiteral("history-never-calibrated-%1").arg(name));
 
         // A month from today, through the period dialog.
-        click(history, "cmdCalibrate");
-        auto *dialog = qobject_cast<frmToolCalibrate *>(top());
+        Testing::Click(history, "cmdCalibrate");
+        auto *dialog = qobject_cast<frmToolCalibrate *>(Testing::TopForm());
         ASSERT_NE(dialog, nullptr);
         const QDate today = dialog->findChild<QDateEdit *>("dtpStartDate")->date();
         // The period typed over with 1 (months, its unit).
@@ -379,9 +379,9 @@ TEST_P(ProductionForms, AToolNeverCalibratedShowsNoDayUntilItsCalibrationIsSaved
         QTest::keyClicks(period, "1");
         dialog->SetPeriodType("2");
         ok(dialog);
-        ASSERT_EQ(top(), history);
+        ASSERT_EQ(Testing::TopForm(), history);
         ok(history);
-        ASSERT_EQ(top(), editor);
+        ASSERT_EQ(Testing::TopForm(), editor);
         const QString start = MivoCommon::ShortDateText(today);
         EXPECT_EQ(text(editor, "txtStartDate"), start) << "the calibration's start once saved";
         EXPECT_EQ(text(editor, "txtPeriod"), "1");
@@ -389,18 +389,18 @@ TEST_P(ProductionForms, AToolNeverCalibratedShowsNoDayUntilItsCalibrationIsSaved
         editor->resize(1024, 700);
         picture(editor, QStringLiteral("tool-calibrated-%1").arg(name));
         ok(editor);
-        ASSERT_EQ(top(), list);
+        ASSERT_EQ(Testing::TopForm(), list);
         EXPECT_TRUE(boxes().isEmpty());
 
         // Opened again: the calibration's days, the first version's none.
         again();
         ASSERT_TRUE(selectKey(list, QString::number(id)));
-        click(list, "cmdCalibrate");
-        editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+        Testing::Click(list, "cmdCalibrate");
+        editor = qobject_cast<frmProductionIncomeOutRow *>(Testing::TopForm());
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(text(editor, "txtStartDate"), start);
-        click(editor, "cmdCalibration");
-        history = qobject_cast<frmToolCalibration *>(top());
+        Testing::Click(editor, "cmdCalibration");
+        history = qobject_cast<frmToolCalibration *>(Testing::TopForm());
         ASSERT_NE(history, nullptr);
         QStringList starts, ends;
         for (int r = 1; r < history->History()->FlexRows(); ++r) {
@@ -426,13 +426,13 @@ TEST_P(ProductionForms, ANeverCalibratedToolsPeriodDialogOpensWithAPeriodItTakes
     toolRow(1, 1, "1", "11");
     QWidget *list = Testing::OpenFromMenu("ProductionTools");
     ASSERT_NE(list, nullptr);
-    click(list, "cmdResult");
+    Testing::Click(list, "cmdResult");
     ASSERT_TRUE(selectKey(list, "1"));
-    click(list, "cmdCalibrate");
-    auto *editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+    Testing::Click(list, "cmdCalibrate");
+    auto *editor = qobject_cast<frmProductionIncomeOutRow *>(Testing::TopForm());
     ASSERT_NE(editor, nullptr);
-    click(editor, "cmdCalibration");
-    auto *history = qobject_cast<frmToolCalibration *>(top());
+    Testing::Click(editor, "cmdCalibration");
+    auto *history = qobject_cast<frmToolCalibration *>(Testing::TopForm());
     ASSERT_NE(history, nullptr);
     ASSERT_EQ(history->History()->FlexRows(), 2);
 
@@ -440,14 +440,14 @@ TEST_P(ProductionForms, ANeverCalibratedToolsPeriodDialogOpensWithAPeriodItTakes
     history->History()->SetFlexRow(1);
     QMetaObject::invokeMethod(history->History(), "HistoryDblClick");
     QApplication::processEvents();
-    auto *dialog = qobject_cast<frmToolCalibrate *>(top());
+    auto *dialog = qobject_cast<frmToolCalibrate *>(Testing::TopForm());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(text(dialog, "txtPeriod"), "");
     closeForm(dialog);
-    ASSERT_EQ(top(), history);
+    ASSERT_EQ(Testing::TopForm(), history);
 
-    click(history, "cmdCalibrate");
-    dialog = qobject_cast<frmToolCalibrate *>(top());
+    Testing::Click(history, "cmdCalibrate");
+    dialog = qobject_cast<frmToolCalibrate *>(Testing::TopForm());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(text(dialog, "txtPeriod"), "1");
     const QDate today = dialog->findChild<QDateEdit *>("dtpStartDate")->date();
@@ -456,10 +456,10 @@ TEST_P(ProductionForms, ANeverCalibratedToolsPeriodDialogOpensWithAPeriodItTakes
     picture(dialog, "period-dialog-never-calibrated");
     Testing::ClickOK(dialog);
     EXPECT_TRUE(boxes().isEmpty());
-    ASSERT_EQ(top(), history);
+    ASSERT_EQ(Testing::TopForm(), history);
     ASSERT_EQ(history->History()->FlexRows(), 3) << "the new period waits to be saved";
     ok(history);
-    ASSERT_EQ(top(), editor);
+    ASSERT_EQ(Testing::TopForm(), editor);
     EXPECT_EQ(text(editor, "txtPeriod"), "1");
     closeForm(editor);
     closeForm(list);
@@ -505,14 +505,14 @@ TEST_P(ProductionForms, TheChooserTakesOnePieceOfAToolAndHandsItsColumnsBack)
     EXPECT_FALSE(button(chooser, "cmdReturn")->isVisible());
     EXPECT_FALSE(button(chooser, "cmdCalibrate")->isVisible());
     ASSERT_EQ(grid(chooser)->Rows(), 1);
-    click(chooser, "cmdResult");
+    Testing::Click(chooser, "cmdResult");
     ASSERT_TRUE(selectKey(chooser, "1"));
     ok(chooser);
     EXPECT_EQ(boxes(), QStringList({"RestQuantityDifferentThanOne"}));
-    ASSERT_EQ(top(), chooser);
+    ASSERT_EQ(Testing::TopForm(), chooser);
     ASSERT_TRUE(selectKey(chooser, "2"));
     ok(chooser);
-    EXPECT_NE(top(), chooser);
+    EXPECT_NE(Testing::TopForm(), chooser);
     expectAnswer(34, {{1, "2"},
                       {2, "T-2"},
                       {3, "2"},
@@ -560,7 +560,7 @@ TEST_P(ProductionForms, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
     };
     QWidget *list = Testing::OpenFromMenu("ProductionArticles");
     ASSERT_NE(list, nullptr);
-    click(list, "cmdResult");
+    Testing::Click(list, "cmdResult");
     ASSERT_EQ(grid(list)->Rows(), 4);
     QStringList listed = shown(list, 29);
     listed.sort();
@@ -572,7 +572,7 @@ TEST_P(ProductionForms, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
     grid(list)->SetRow(1);
     QMetaObject::invokeMethod(grid(list), "DblClick");
     QApplication::processEvents();
-    auto *editor = qobject_cast<frmProductionIncomeOutRow *>(top());
+    auto *editor = qobject_cast<frmProductionIncomeOutRow *>(Testing::TopForm());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(text(editor, "txtLotNumber"), "L-2");
     EXPECT_EQ(text(editor, "txtDate"), "15.12.2026");
@@ -585,7 +585,7 @@ TEST_P(ProductionForms, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
     chooser->setProperty("Action", 4);
     chooser->setProperty("MaterialType", 1);
     ASSERT_TRUE(MivoForms::ShowMivoForm(chooser, nullptr, true));
-    click(chooser, "cmdResult");
+    Testing::Click(chooser, "cmdResult");
     sortByDate(chooser);
     ASSERT_TRUE(grid(chooser)->SetRow(3));
     ok(chooser);
@@ -603,22 +603,22 @@ TEST_P(ProductionForms, TheCriteriaCardPicksItsToolFromTheList)
     ASSERT_NE(card, nullptr);
     card->setProperty("Action", 1);
     ASSERT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
-    click(card, "cmdChooseTool");
-    QWidget *chooser = top();
+    Testing::Click(card, "cmdChooseTool");
+    QWidget *chooser = Testing::TopForm();
     ASSERT_EQ(chooser->objectName(), "frmProductionIncomeOut");
     EXPECT_EQ(chooser->property("Action").toInt(), 4);
     EXPECT_EQ(chooser->property("MaterialType").toInt(), 11);
     EXPECT_FALSE(card->isEnabled());
-    click(chooser, "cmdResult");
+    Testing::Click(chooser, "cmdResult");
     ASSERT_TRUE(selectKey(chooser, "4"));
     ok(chooser);
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(text(card, "txtToolName"), "TB-4   Gauge");
     EXPECT_EQ(qobject_cast<MivoTests::frmCriteria *>(card)->ToolKey(), "4");
     // Close hands nothing back and the tool stays.
-    click(card, "cmdChooseTool");
-    closeForm(top());
-    ASSERT_EQ(top(), card);
+    Testing::Click(card, "cmdChooseTool");
+    closeForm(Testing::TopForm());
+    ASSERT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(qobject_cast<MivoTests::frmCriteria *>(card)->ToolKey(), "4");
     EXPECT_TRUE(boxes().isEmpty());
 }
@@ -669,8 +669,8 @@ TEST_P(ProductionForms, TheStockRowsCalibrationShowsTheBookedFirstPeriod)
     row->SetRow(view);
     ASSERT_TRUE(MivoForms::ShowMivoForm(row, nullptr, true));
     ASSERT_TRUE(button(row, "cmdCalibration")->isEnabled());
-    click(row, "cmdCalibration");
-    auto *history = qobject_cast<frmToolCalibration *>(top());
+    Testing::Click(row, "cmdCalibration");
+    auto *history = qobject_cast<frmToolCalibration *>(Testing::TopForm());
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->property("Action").toInt(), 4);
     ASSERT_EQ(history->History()->FlexRows(), 2);
@@ -683,7 +683,7 @@ TEST_P(ProductionForms, TheStockRowsCalibrationShowsTheBookedFirstPeriod)
     EXPECT_EQ(history->History()->GetFlexTextMatrix(1, 6), "6");
     EXPECT_FALSE(button(history, "cmdCalibrate")->isEnabled()) << "viewed only";
     closeForm(history);
-    EXPECT_EQ(top(), row);
+    EXPECT_EQ(Testing::TopForm(), row);
 }
 
 TEST_P(ProductionForms, ThePeriodDialogTakesAWholePeriodAndItsEndDayAsShown)
@@ -696,13 +696,13 @@ TEST_P(ProductionForms, ThePeriodDialogTakesAWholePeriodAndItsEndDayAsShown)
         dialog->findChild<QLineEdit *>("txtPeriod")->setText(period);
         ok(dialog);
         EXPECT_EQ(boxes().size(), 1u);
-        ASSERT_EQ(top(), dialog);
+        ASSERT_EQ(Testing::TopForm(), dialog);
     }
     // Typed without leaving the box: the end day follows it all the same.
     dialog->findChild<QLineEdit *>("txtPeriod")->setText("2");
     ok(dialog);
     EXPECT_TRUE(boxes().isEmpty());
-    EXPECT_NE(top(), dialog);
+    EXPECT_NE(Testing::TopForm(), dialog);
     expectAnswer(9, {{1, "0"}, {3, "2024-01-31"}, {4, "2024-03-31"}, {5, "2"}, {7, "2"}});
     // A stored period is only shown, and its start cannot go back.
     dialog = openPeriodDialog(4);
@@ -755,7 +755,7 @@ TEST_P(ProductionForms, ThePeriodDialogIsWorkedWithTabFromItsStartDay)
         picture(dialog, QStringLiteral("period-dialog-tab-%1").arg(c.locale));
         ok(dialog);
         EXPECT_TRUE(boxes().isEmpty());
-        EXPECT_NE(top(), dialog);
+        EXPECT_NE(Testing::TopForm(), dialog);
         expectAnswer(9, {{3, "2026-12-16"}, {4, c.end}, {7, "3"}});
     }
 }
@@ -790,14 +790,14 @@ TEST_P(ProductionForms, ThePeriodBoxRefusesAtOkAndAtEnter)
                 QTest::keyClick(period, Qt::Key_Return);
             QApplication::processEvents();
             EXPECT_EQ(boxes(), message);
-            ASSERT_EQ(top(), dialog);
+            ASSERT_EQ(Testing::TopForm(), dialog);
             EXPECT_EQ(QApplication::focusWidget(), period);
             EXPECT_LT(MivoCommon::ReturnArray().UBound(2), 1) << "nothing handed back";
             // Mended and OK clicked at once: the period typed is the one handed back.
             typeOver(period, "2");
             Testing::ClickOK(dialog);
             EXPECT_TRUE(boxes().isEmpty());
-            EXPECT_NE(top(), dialog);
+            EXPECT_NE(Testing::TopForm(), dialog);
             expectAnswer(9, {{4, "2024-03-31"}, {7, "2"}});
         }
 }
@@ -823,7 +823,7 @@ TEST_P(ProductionForms, ARefusedPeriodIsChosenWholeSoTypingReplacesIt)
         if (way == Tab) QTest::keyClick(period, Qt::Key_Tab);
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         EXPECT_EQ(boxes().size(), 1u);
-        ASSERT_EQ(top(), dialog);
+        ASSERT_EQ(Testing::TopForm(), dialog);
         ASSERT_EQ(QApplication::focusWidget(), period);
         EXPECT_EQ(period->selectedText(), "-1");
         QTest::keyClicks(period, "3");
@@ -831,7 +831,7 @@ TEST_P(ProductionForms, ARefusedPeriodIsChosenWholeSoTypingReplacesIt)
         if (way == Tab) picture(dialog, QStringLiteral("period-dialog-refused-retyped"));
         Testing::ClickOK(dialog);
         EXPECT_TRUE(boxes().isEmpty());
-        EXPECT_NE(top(), dialog);
+        EXPECT_NE(Testing::TopForm(), dialog);
         expectAnswer(9, {{4, "2024-04-30"}, {7, "3"}});
     }
 }

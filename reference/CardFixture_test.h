@@ -11,6 +11,8 @@
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/TableFixture.h"
+#include "testing/TopForm.h"
+#include "testing/UserInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,7 +32,6 @@ protected:
     }
     void Restore() override { MivoForms::SetCommandRightCheck({}); }
 
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
     static QWidget *openCard(int kind, int action, const QString &id)
     {
         QWidget *card = MivoForms::CreateFormByType(kind);
@@ -40,11 +41,6 @@ protected:
         card->setProperty("Action", action);
         EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
         return card;
-    }
-    static void click(QWidget *form, const char *name)
-    {
-        QTest::mouseClick(form->findChild<QAbstractButton *>(name), Qt::LeftButton);
-        QApplication::processEvents();
     }
     static void caption(QWidget *form, const char *method)
     {

@@ -26,6 +26,7 @@
 #include "testing/TableFixture.h"
 #include "testing/OpenFromMenu.h"
 #include "testing/UserInput.h"
+#include "testing/TopForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -117,17 +118,10 @@ protected:
     {
         return form->findChild<QLineEdit *>(box)->property("Tag").toString();
     }
-    static void click(QWidget *form, const char *button)
-    {
-        auto *b = form->findChild<QPushButton *>(button);
-        ASSERT_NE(b, nullptr) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
-        QApplication::processEvents();
-    }
     // Chooses the row of the chooser on top whose column 3 holds the text.
     void choose(const QString &name)
     {
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         // Departments are chosen from their tree where the program has it.
         if (auto *tree = chooser->findChild<QTreeWidget *>()) {
             const QList<QTreeWidgetItem *> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
@@ -184,14 +178,14 @@ TEST_P(PlaceCards, WarehouseAndWorkplaceFromMenuToChooser)
         EXPECT_TRUE(list->findChild<QPushButton *>("cmdAddNew")->isEnabled());
 
         // Nothing typed: every missing value at once, in order.
-        click(list, "cmdAddNew");
-        QWidget *card = top();
+        Testing::Click(list, "cmdAddNew");
+        QWidget *card = Testing::TopForm();
         ASSERT_EQ(card->objectName(), c.card);
         EXPECT_EQ(card->findChild<MivoForms::MivoCaption *>("tcCaption")->CaptionText(), c.title);
         expectNoMissingTexts(card);
         presenter->boxes.clear();
         ok(card);
-        ASSERT_EQ(top(), card);
+        ASSERT_EQ(Testing::TopForm(), card);
         ASSERT_EQ(presenter->boxes.size(), 1u);
         QStringList expected{"Please enter the name.", "Please enter the number."};
         if (c.departmentRequired) expected << "Please choose the department.";
@@ -200,31 +194,31 @@ TEST_P(PlaceCards, WarehouseAndWorkplaceFromMenuToChooser)
         // The department chosen; a chooser closed with Close keeps it.
         type(card, "txtNumber", "P-1");
         type(card, "txtName", "Main");
-        click(card, "cmdChooseDepartment");
-        ASSERT_NE(top(), card);
+        Testing::Click(card, "cmdChooseDepartment");
+        ASSERT_NE(Testing::TopForm(), card);
         choose("Paint shop");
-        ASSERT_EQ(top(), card);
+        ASSERT_EQ(Testing::TopForm(), card);
         EXPECT_EQ(text(card, "txtDepartment"), "D-2   Paint shop");
         EXPECT_EQ(tag(card, "txtDepartment"), "2");
-        click(card, "cmdChooseDepartment");
-        closeForm(top());
+        Testing::Click(card, "cmdChooseDepartment");
+        closeForm(Testing::TopForm());
         EXPECT_EQ(tag(card, "txtDepartment"), "2");
         screenshot(card, c.card);
         ok(card);
-        ASSERT_EQ(top(), list);
+        ASSERT_EQ(Testing::TopForm(), list);
         EXPECT_EQ(column(list, 0), QStringList{"P-1"});
 
         // A second place with the same number is allowed.
-        click(list, "cmdAddNew");
-        card = top();
+        Testing::Click(list, "cmdAddNew");
+        card = Testing::TopForm();
         type(card, "txtNumber", "P-1");
         type(card, "txtName", "Second");
         if (c.departmentRequired) {
-            click(card, "cmdChooseDepartment");
+            Testing::Click(card, "cmdChooseDepartment");
             choose("Assembly");
         }
         ok(card);
-        ASSERT_EQ(top(), list);
+        ASSERT_EQ(Testing::TopForm(), list);
         EXPECT_EQ(column(list, 3), (QStringList{"Main", "Second"}));
         auto stored = read(QString("SELECT DepartmentID FROM %1 WHERE Name = 'Second'").arg(c.title));
         EXPECT_EQ(stored.value(0).toInt(), c.departmentRequired ? 1 : 0);
@@ -232,25 +226,25 @@ TEST_P(PlaceCards, WarehouseAndWorkplaceFromMenuToChooser)
         // Changed a second later: a new version, seen in the history.
         QTest::qWait(1100);
         grid(list)->SetRow(1);
-        click(list, "cmdUpdate");
-        card = top();
+        Testing::Click(list, "cmdUpdate");
+        card = Testing::TopForm();
         EXPECT_EQ(text(card, "txtName"), "Main");
         type(card, "txtName", "Main hall");
         ok(card);
-        ASSERT_EQ(top(), list);
+        ASSERT_EQ(Testing::TopForm(), list);
         ASSERT_TRUE(MivoForms::OpenHistoryForm(4, c.kind, "1", list));
-        auto *history = top()->findChild<MivoForms::MivoHistoryShow *>("thsHistory");
+        auto *history = Testing::TopForm()->findChild<MivoForms::MivoHistoryShow *>("thsHistory");
         ASSERT_NE(history, nullptr);
         EXPECT_EQ(history->FlexRows(), 3);
-        closeForm(top());
+        closeForm(Testing::TopForm());
 
         // Found again in the list, then seen: locked, no OK.
         type(list, "txtName", "Main%");
-        click(list, "cmdSearch");
+        Testing::Click(list, "cmdSearch");
         ASSERT_EQ(column(list, 3), QStringList{"Main hall"});
         grid(list)->SetRow(1);
-        click(list, "cmdView");
-        card = top();
+        Testing::Click(list, "cmdView");
+        card = Testing::TopForm();
         EXPECT_TRUE(card->findChild<QLineEdit *>("txtName")->isReadOnly());
         EXPECT_FALSE(card->findChild<QPushButton *>("cmdChooseDepartment")->isEnabled());
         EXPECT_FALSE(card->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
@@ -282,8 +276,8 @@ TEST_P(PlaceCards, TheBoxesTakeAsManyCharactersAsTheColumns)
     const QString accented = QString::fromUtf8("e\xCC\x81"); // a letter and a combining mark: two characters
     QWidget *list = openFromMenu("Warehouses");
     ASSERT_NE(list, nullptr);
-    click(list, "cmdAddNew");
-    QWidget *card = top();
+    Testing::Click(list, "cmdAddNew");
+    QWidget *card = Testing::TopForm();
     ASSERT_EQ(card->objectName(), "frmWareHouse");
     struct Typed {
         const char *box;
@@ -302,7 +296,7 @@ TEST_P(PlaceCards, TheBoxesTakeAsManyCharactersAsTheColumns)
     }
     screenshot(card, "frmWareHouse_characters");
     ok(card);
-    ASSERT_EQ(top(), list) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
+    ASSERT_EQ(Testing::TopForm(), list) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
     auto stored = read("SELECT Number, Name, LENGTH(Number), LENGTH(Name) FROM Warehouse");
     EXPECT_EQ(stored.value(0).toString(), smile.repeated(100));
     EXPECT_EQ(stored.value(1).toString(), accented.repeated(50));
@@ -314,8 +308,8 @@ TEST_P(PlaceCards, EmployeeWithPersonAndUserLink)
 {
     QWidget *list = openFromMenu("Employees");
     ASSERT_NE(list, nullptr);
-    click(list, "cmdAddNew");
-    QWidget *card = top();
+    Testing::Click(list, "cmdAddNew");
+    QWidget *card = Testing::TopForm();
     ASSERT_EQ(card->objectName(), "frmEmployee");
     expectNoMissingTexts(card);
     // The number takes 20 characters at most.
@@ -325,35 +319,35 @@ TEST_P(PlaceCards, EmployeeWithPersonAndUserLink)
     type(card, "txtName", "Lovelace A.");
 
     // Several persons chosen: the first is the one linked.
-    click(card, "cmdChoosePerson");
-    QWidget *chooser = top();
+    Testing::Click(card, "cmdChoosePerson");
+    QWidget *chooser = Testing::TopForm();
     ASSERT_NE(chooser, card);
     grid(chooser)->SetRow(1);
     grid(chooser)->SetRowSel(2);
     ok(chooser);
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(text(card, "txtPerson"), "Ada   Lovelace");
     EXPECT_EQ(tag(card, "txtPerson"), "1");
 
     // The user link: refused without the right of the user administration.
     denied = {"Users"};
     presenter->boxes.clear();
-    click(card, "cmdChooseUser");
-    EXPECT_EQ(top(), card);
+    Testing::Click(card, "cmdChooseUser");
+    EXPECT_EQ(Testing::TopForm(), card);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(presenter->boxes[0].text, "You have no right to do this.");
     denied.clear();
     UserListStandIn::key = "1";
-    click(card, "cmdChooseUser");
-    ASSERT_EQ(top()->objectName(), "frmMivoUsers");
-    ok(top());
-    ASSERT_EQ(top(), card);
+    Testing::Click(card, "cmdChooseUser");
+    ASSERT_EQ(Testing::TopForm()->objectName(), "frmMivoUsers");
+    ok(Testing::TopForm());
+    ASSERT_EQ(Testing::TopForm(), card);
     auto user = read("SELECT UserName FROM MivoUser WHERE ObjectID = 1");
     EXPECT_EQ(text(card, "txtUser"), user.value(0).toString());
     EXPECT_EQ(tag(card, "txtUser"), "1");
     screenshot(card, "frmEmployee");
     ok(card);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     auto stored = read("SELECT PersonID, MivoUserID FROM Employee WHERE Number = 'E-1'");
     ASSERT_EQ(stored.recordCount(), 1);
     EXPECT_EQ(stored.value(0).toInt(), 1);
@@ -362,40 +356,40 @@ TEST_P(PlaceCards, EmployeeWithPersonAndUserLink)
     // Changed: the person replaced, the user kept.
     QTest::qWait(1100);
     grid(list)->SetRow(1);
-    click(list, "cmdUpdate");
-    card = top();
+    Testing::Click(list, "cmdUpdate");
+    card = Testing::TopForm();
     EXPECT_EQ(text(card, "txtPerson"), "Ada   Lovelace");
     EXPECT_EQ(tag(card, "txtUser"), "1");
-    click(card, "cmdChoosePerson");
+    Testing::Click(card, "cmdChoosePerson");
     choose("Turing");
     ok(card);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     stored = read(
         "SELECT PersonID, MivoUserID FROM Employee WHERE Number = 'E-1' AND ObjectEndDate = '9999-12-31 23:59:59'");
     EXPECT_EQ(stored.value(0).toInt(), 2);
     EXPECT_EQ(stored.value(1).toInt(), 1);
     ASSERT_TRUE(MivoForms::OpenHistoryForm(4, 37, "1", list));
-    EXPECT_EQ(top()->findChild<MivoForms::MivoHistoryShow *>("thsHistory")->FlexRows(), 3);
-    closeForm(top());
+    EXPECT_EQ(Testing::TopForm()->findChild<MivoForms::MivoHistoryShow *>("thsHistory")->FlexRows(), 3);
+    closeForm(Testing::TopForm());
 
     // A second employee without person or user stores 0 for both.
-    click(list, "cmdAddNew");
-    card = top();
+    Testing::Click(list, "cmdAddNew");
+    card = Testing::TopForm();
     type(card, "txtNumber", "E-1");
     type(card, "txtName", "Nobody");
     ok(card);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     stored = read("SELECT PersonID, MivoUserID FROM Employee WHERE Name = 'Nobody'");
     EXPECT_EQ(stored.value(0).toInt(), 0);
     EXPECT_EQ(stored.value(1).toInt(), 0);
 
     // Found, viewed: no OK, choosers disabled.
     type(list, "txtName", "Love%");
-    click(list, "cmdSearch");
+    Testing::Click(list, "cmdSearch");
     ASSERT_EQ(column(list, 3), QStringList{"Lovelace A."});
     grid(list)->SetRow(1);
-    click(list, "cmdView");
-    card = top();
+    Testing::Click(list, "cmdView");
+    card = Testing::TopForm();
     EXPECT_FALSE(card->findChild<QPushButton *>("cmdChoosePerson")->isEnabled());
     EXPECT_FALSE(card->findChild<QPushButton *>("cmdChooseUser")->isEnabled());
     EXPECT_FALSE(card->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
@@ -412,7 +406,7 @@ TEST_P(PlaceCards, ChoosersFromACardAddOnlyWithTheKindsRight)
         AskingForm card;
         ASSERT_TRUE(MivoForms::ShowMivoForm(&card, nullptr, true));
         ASSERT_EQ(MivoReference::OpenKindChooser(&card, 16), 16);
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         ASSERT_NE(chooser, &card);
         EXPECT_EQ(column(chooser, 3), (QStringList{"Assembly", "Paint shop"}));
         EXPECT_EQ(chooser->findChild<QPushButton *>("cmdAddNew")->isEnabled(), right);
@@ -435,13 +429,13 @@ TEST_P(PlaceCards, TheWorkplacesDepartmentIsMadeFromItsChooser)
         if (!right) denied = {"Departments"};
         QWidget *list = openFromMenu("Workplaces");
         ASSERT_NE(list, nullptr);
-        click(list, "cmdAddNew");
-        QWidget *card = top();
+        Testing::Click(list, "cmdAddNew");
+        QWidget *card = Testing::TopForm();
         ASSERT_EQ(card->objectName(), "frmWorkplace");
         type(card, "txtNumber", "P-1");
         type(card, "txtName", "Press");
-        click(card, "cmdChooseDepartment");
-        QWidget *chooser = top();
+        Testing::Click(card, "cmdChooseDepartment");
+        QWidget *chooser = Testing::TopForm();
         ASSERT_NE(chooser, card);
         auto *addNew = chooser->findChild<QPushButton *>("cmdAddNew");
         ASSERT_NE(addNew, nullptr);
@@ -453,18 +447,20 @@ TEST_P(PlaceCards, TheWorkplacesDepartmentIsMadeFromItsChooser)
             MivoReference::RegisterReferenceForms();
             continue;
         }
-        click(chooser, "cmdAddNew");
-        QWidget *editor = top();
+        Testing::Click(chooser, "cmdAddNew");
+        QWidget *editor = Testing::TopForm();
         ASSERT_NE(editor, chooser);
         type(editor, "txtNumber", "D-9");
         type(editor, "txtName", "Pressing");
         ok(editor);
-        ASSERT_EQ(top(), chooser) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
+        ASSERT_EQ(Testing::TopForm(), chooser)
+            << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
         choose("Pressing");
-        ASSERT_EQ(top(), card);
+        ASSERT_EQ(Testing::TopForm(), card);
         EXPECT_EQ(text(card, "txtDepartment"), "D-9   Pressing");
         ok(card);
-        ASSERT_EQ(top(), list) << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
+        ASSERT_EQ(Testing::TopForm(), list)
+            << (presenter->boxes.empty() ? "" : presenter->boxes.back().text.toStdString());
         auto stored = read("SELECT d.Name FROM Workplace w JOIN Department d ON d.ObjectID = w.DepartmentID");
         EXPECT_EQ(stored.value(0).toString(), "Pressing");
     }
@@ -474,8 +470,8 @@ TEST_P(PlaceCards, SubModuleWithUnitFlagsBarcodesAndUniqueNumberOnAdd)
 {
     QWidget *list = openFromMenu("AdministrationSubModules");
     ASSERT_NE(list, nullptr);
-    click(list, "cmdAddNew");
-    QWidget *card = top();
+    Testing::Click(list, "cmdAddNew");
+    QWidget *card = Testing::TopForm();
     ASSERT_EQ(card->objectName(), "frmSubModule");
     EXPECT_EQ(card->findChild<MivoForms::MivoCaption *>("tcCaption")->CaptionText(), "Sub-module");
     expectNoMissingTexts(card);
@@ -499,7 +495,7 @@ TEST_P(PlaceCards, SubModuleWithUnitFlagsBarcodesAndUniqueNumberOnAdd)
     card->findChild<QCheckBox *>("chkExactQuantity")->setChecked(true);
     screenshot(card, "frmSubModule");
     ok(card);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     auto stored = read("SELECT Unit, CAST(Price * 10 AS INTEGER), ExactQuantity, PilotRun, BarcodeLength, "
                        "LotBarcodeLength FROM SubModule");
     ASSERT_EQ(stored.recordCount(), 1);
@@ -511,13 +507,13 @@ TEST_P(PlaceCards, SubModuleWithUnitFlagsBarcodesAndUniqueNumberOnAdd)
     EXPECT_EQ(stored.value(5).toInt(), 0);
 
     // The same number again: refused when adding, with the other failed checks.
-    click(list, "cmdAddNew");
-    card = top();
+    Testing::Click(list, "cmdAddNew");
+    card = Testing::TopForm();
     type(card, "txtNumber", "SM-1");
     type(card, "txtPrice", "");
     presenter->boxes.clear();
     ok(card);
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(presenter->boxes[0].text.split("\r\n"),
               (QStringList{"Please enter the name.", "Please enter the price.", "This number is already in use."}));
@@ -525,30 +521,30 @@ TEST_P(PlaceCards, SubModuleWithUnitFlagsBarcodesAndUniqueNumberOnAdd)
     type(card, "txtName", "Stator");
     type(card, "txtPrice", "1");
     ok(card);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
 
     // A changed sub-module may take another's number; the flags and unit load back.
     QTest::qWait(1100);
     type(list, "txtName", "Rot%");
-    click(list, "cmdSearch");
+    Testing::Click(list, "cmdSearch");
     ASSERT_EQ(column(list, 3), QStringList{"Rotor"});
     grid(list)->SetRow(1);
-    click(list, "cmdUpdate");
-    card = top();
+    Testing::Click(list, "cmdUpdate");
+    card = Testing::TopForm();
     EXPECT_EQ(card->findChild<QComboBox *>("cboUnits")->currentIndex(), 1);
     EXPECT_TRUE(card->findChild<QCheckBox *>("chkExactQuantity")->isChecked());
     EXPECT_EQ(text(card, "txtBarcodeLength"), "8");
     type(card, "txtNumber", "SM-2");
     ok(card);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     ASSERT_TRUE(MivoForms::OpenHistoryForm(4, 52, "1", list));
-    EXPECT_EQ(top()->findChild<MivoForms::MivoHistoryShow *>("thsHistory")->FlexRows(), 3);
-    closeForm(top());
+    EXPECT_EQ(Testing::TopForm()->findChild<MivoForms::MivoHistoryShow *>("thsHistory")->FlexRows(), 3);
+    closeForm(Testing::TopForm());
 
     // Seen: everything locked, no OK.
     grid(list)->SetRow(1);
-    click(list, "cmdView");
-    card = top();
+    Testing::Click(list, "cmdView");
+    card = Testing::TopForm();
     EXPECT_FALSE(card->findChild<QComboBox *>("cboUnits")->isEnabled());
     EXPECT_FALSE(card->findChild<QCheckBox *>("chkPilotRun")->isEnabled());
     EXPECT_FALSE(card->findChild<QPushButton *>("cmdChooseDocument")->isEnabled());
@@ -571,8 +567,8 @@ TEST_P(PlaceCards, ASubModulePriceIsReadAsAGermanUserTypesIt)
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
-        click(list, "cmdAddNew");
-        QWidget *card = top();
+        Testing::Click(list, "cmdAddNew");
+        QWidget *card = Testing::TopForm();
         ASSERT_EQ(card->objectName(), "frmSubModule");
         const QString number = QStringLiteral("SM-%1").arg(++n);
         type(card, "txtNumber", number);
@@ -582,7 +578,7 @@ TEST_P(PlaceCards, ASubModulePriceIsReadAsAGermanUserTypesIt)
         ok(card);
         auto stored = read("SELECT Price FROM SubModule WHERE Number = '" + number + "'");
         if (!c.stored) {
-            EXPECT_EQ(top(), card);
+            EXPECT_EQ(Testing::TopForm(), card);
             ASSERT_EQ(presenter->boxes.size(), 1u);
             EXPECT_EQ(presenter->boxes[0].text, "Please enter the price.");
             EXPECT_EQ(stored.recordCount(), 0);
@@ -590,7 +586,7 @@ TEST_P(PlaceCards, ASubModulePriceIsReadAsAGermanUserTypesIt)
             continue;
         }
         EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.front().text.toStdString();
-        ASSERT_EQ(top(), list);
+        ASSERT_EQ(Testing::TopForm(), list);
         ASSERT_EQ(stored.recordCount(), 1);
         const QVariant price = stored.value(0);
         EXPECT_EQ(price.metaType() == QMetaType::fromType<Currency>() ? price.value<Currency>().toDouble()

@@ -47,14 +47,14 @@ protected:
     // Adds a value through the dialog.
     void addValue(QWidget *card, const QString &number, const QString &name, const QString &percent)
     {
-        click(card, "cmdAddNewItem");
-        QWidget *dialog = top();
+        Testing::Click(card, "cmdAddNewItem");
+        QWidget *dialog = Testing::TopForm();
         ASSERT_NE(dialog, card);
         type(dialog, "txtNumber", number);
         type(dialog, "txtName", name);
         type(dialog, "txtPercent", percent);
         ok(dialog);
-        ASSERT_EQ(top(), card);
+        ASSERT_EQ(Testing::TopForm(), card);
     }
     // Name and default flag of each value in the grid.
     static QStringList values(QWidget *card)
@@ -99,8 +99,8 @@ TEST_P(ConditionCard, KeepsListValuesWithOneDefault)
     // The first value is the default, later ones are not; Close adds nothing.
     addValue(card, "1", "Smooth", "50");
     addValue(card, "2", "Rough", "30");
-    click(card, "cmdAddNewItem");
-    closeForm(top());
+    Testing::Click(card, "cmdAddNewItem");
+    closeForm(Testing::TopForm());
     addValue(card, "2", "Scratched", "20");
     EXPECT_EQ(values(card), (QStringList{"Smooth:True", "Rough:False", "Scratched:False"}));
     EXPECT_EQ(grid(card)->TextMatrix(1, 5), "Yes");
@@ -108,10 +108,10 @@ TEST_P(ConditionCard, KeepsListValuesWithOneDefault)
 
     // The default moves to the current row.
     grid(card)->SetRow(2);
-    click(card, "cmdDefault");
+    Testing::Click(card, "cmdDefault");
     EXPECT_EQ(values(card), (QStringList{"Smooth:False", "Rough:True", "Scratched:False"}));
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     const QString id = QString::number(count("SELECT MAX(ObjectID) FROM Condition"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Condition WHERE ConditionType = 1 AND Number = 'C-1'"), 1);
     EXPECT_EQ(stored(id), (QStringList{"Smooth:False:1", "Rough:True:2", "Scratched:False:3"}));
@@ -121,28 +121,28 @@ TEST_P(ConditionCard, KeepsListValuesWithOneDefault)
     card = open(2, id);
     EXPECT_EQ(values(card), (QStringList{"Smooth:False", "Rough:True", "Scratched:False"}));
     grid(card)->SetRow(2);
-    click(card, "cmdDeleteItem");
+    Testing::Click(card, "cmdDeleteItem");
     EXPECT_EQ(values(card), (QStringList{"Smooth:True", "Scratched:False"}));
     // Deleting the default row 1 gives it to the new row 1.
     grid(card)->SetRow(1);
-    click(card, "cmdDeleteItem");
+    Testing::Click(card, "cmdDeleteItem");
     EXPECT_EQ(values(card), QStringList{"Scratched:True"});
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     EXPECT_EQ(stored(id), QStringList{"Scratched:True:1"});
 
     // The only value deleted leaves no default; switched to the value type
     // the list is kept and saved again.
     QTest::qWait(1100);
     card = open(2, id);
-    click(card, "optType1");
+    Testing::Click(card, "optType1");
     EXPECT_TRUE(card->findChild<QGroupBox *>("fraValue")->isEnabled());
     EXPECT_FALSE(grid(card)->isEnabled());
     type(card, "txtValueFrom", Testing::Local("1.5"));
     type(card, "txtValueTo", Testing::Local("1.5"));
     type(card, "txtValueDefault", "7");
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Condition WHERE ConditionType = 2 AND ObjectEndDate = '9999-12-31 23:59:59'"),
               1);
     EXPECT_EQ(stored(id), QStringList{"Scratched:True:1"});
@@ -161,7 +161,7 @@ TEST_P(ConditionCard, KeepsListValuesWithOneDefault)
     QTest::qWait(1100);
     card = open(3, id);
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Condition WHERE ObjectEndDate = '9999-12-31 23:59:59'"), 0);
     EXPECT_TRUE(stored(id).isEmpty());
 }
@@ -176,7 +176,7 @@ TEST_P(ConditionCard, ChecksTheCardAndTheValueDialog)
     type(card, "txtValueTo", "4");
     presenter->boxes.clear();
     ok(card);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     for (const char *part : {"name", "already in use", "greater"})
         EXPECT_TRUE(presenter->boxes[0].text.contains(part)) << presenter->boxes[0].text.toStdString();
@@ -188,8 +188,8 @@ TEST_P(ConditionCard, ChecksTheCardAndTheValueDialog)
     EXPECT_FALSE(presenter->boxes[0].text.contains("greater"));
 
     // The dialog: percents from 0 to 100, a name before OK.
-    click(card, "cmdAddNewItem");
-    auto *dialog = qobject_cast<MivoReference::frmConditionRow *>(top());
+    Testing::Click(card, "cmdAddNewItem");
+    auto *dialog = qobject_cast<MivoReference::frmConditionRow *>(Testing::TopForm());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetRow().percent, "0");
     EXPECT_TRUE(dialog->GetRow().name.isEmpty());
@@ -221,12 +221,12 @@ TEST_P(ConditionCard, ChecksTheCardAndTheValueDialog)
     type(dialog, "txtPercent", "10");
     presenter->boxes.clear();
     ok(dialog);
-    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(Testing::TopForm(), dialog);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(presenter->boxes[0].text, "Please enter the name.");
     type(dialog, "txtName", "Bent");
     ok(dialog);
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(values(card), QStringList{"Bent:True"});
 }
 
@@ -256,10 +256,10 @@ TEST_P(ConditionCard, ABoxRefusesItsValueAtOkAndAtEnter)
             type(card, "txtNumber", "C-9");
             type(card, "txtName", "Gloss");
             QWidget *form = card;
-            if (!c.dialog) click(card, "optType1"); // the value boxes take input
+            if (!c.dialog) Testing::Click(card, "optType1"); // the value boxes take input
             if (c.dialog) {
-                click(card, "cmdAddNewItem");
-                form = top();
+                Testing::Click(card, "cmdAddNewItem");
+                form = Testing::TopForm();
                 ASSERT_NE(form, card);
                 type(form, "txtName", "Bent");
             }
@@ -269,7 +269,7 @@ TEST_P(ConditionCard, ABoxRefusesItsValueAtOkAndAtEnter)
             Testing::OkOrEnter(form, box, way == MouseOnOk);
             ASSERT_EQ(presenter->boxes.size(), 1u);
             EXPECT_EQ(presenter->boxes[0].text, c.message);
-            EXPECT_EQ(top(), form);
+            EXPECT_EQ(Testing::TopForm(), form);
             EXPECT_EQ(QApplication::focusWidget(), box);
             EXPECT_EQ(count("SELECT COUNT(*) FROM Condition"), 0);
             EXPECT_EQ(grid(card)->Rows(), 1) << "no value handed back";
@@ -336,13 +336,13 @@ TEST_P(ConditionCard, TheSaveRefusesAPercentTheBoxRefuses)
         if (refused) {
             ASSERT_EQ(presenter->boxes.size(), 1u);
             EXPECT_EQ(presenter->boxes[0].text, "The percent must be a number from 0 to 100.");
-            EXPECT_EQ(top(), card);
+            EXPECT_EQ(Testing::TopForm(), card);
             EXPECT_EQ(count("SELECT COUNT(*) FROM Condition"), 0);
             EXPECT_EQ(count("SELECT COUNT(*) FROM ConditionRow"), 0);
             closeForm(card);
         } else {
             EXPECT_TRUE(presenter->boxes.empty());
-            EXPECT_NE(top(), card);
+            EXPECT_NE(Testing::TopForm(), card);
             Db::Recordset rs;
             ASSERT_TRUE(direct->query("SELECT ConditionPercent FROM ConditionRow", rs));
             const QVariant stored = rs.value(0);
@@ -360,7 +360,7 @@ TEST_P(ConditionCard, TheHeaderRowIsNoValue)
     grid(card)->SetRow(0);
     emit grid(card)->DblClick();
     QApplication::processEvents();
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     addValue(card, "7", "Dull", "5");
     closeForm(card);
 
@@ -374,7 +374,7 @@ TEST_P(ConditionCard, TheHeaderRowIsNoValue)
         grid(card)->SetRow(1);
         emit grid(card)->DblClick();
         QApplication::processEvents();
-        auto *dialog = qobject_cast<MivoReference::frmConditionRow *>(top());
+        auto *dialog = qobject_cast<MivoReference::frmConditionRow *>(Testing::TopForm());
         ASSERT_NE(dialog, nullptr) << action;
         EXPECT_EQ(dialog->GetRow().name, "Matt");
         EXPECT_EQ(dialog->GetRow().number, "V1");
@@ -383,7 +383,7 @@ TEST_P(ConditionCard, TheHeaderRowIsNoValue)
         EXPECT_TRUE(dialog->findChild<QLineEdit *>("txtName")->isReadOnly());
         EXPECT_FALSE(dialog->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
         closeForm(dialog);
-        EXPECT_EQ(top(), card);
+        EXPECT_EQ(Testing::TopForm(), card);
         EXPECT_EQ(values(card), QStringList{"Matt:True"});
         closeForm(card);
     }
@@ -400,7 +400,7 @@ TEST_P(ConditionCard, AFailedValueWriteRollsTheConditionBack)
     presenter->reports.clear();
     ok(card);
     // The failure is told, the card keeps its input, nothing is kept.
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     ASSERT_EQ(presenter->reports.size(), 1u);
     EXPECT_TRUE(presenter->reports[0].text.contains("could not be saved"));
     EXPECT_EQ(values(card), QStringList{"Red:True"});
@@ -411,8 +411,8 @@ TEST_P(ConditionCard, ShowsItsTextsAndPicture)
 {
     QWidget *card = open(1, QString());
     addValue(card, "1", "Smooth", "50");
-    click(card, "cmdAddNewItem");
-    QWidget *dialog = top();
+    Testing::Click(card, "cmdAddNewItem");
+    QWidget *dialog = Testing::TopForm();
     for (QWidget *form : {card, dialog}) {
         for (QWidget *w : form->findChildren<QWidget *>()) {
             QString text = w->toolTip();

@@ -74,18 +74,18 @@ TEST_P(CustomerCard, AddedWithItsOrganisationChangedViewedAndDeleted)
     // Name and number missing: one box with both.
     presenter->boxes.clear();
     press(card, "cmdOK");
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_TRUE(presenter->boxes[0].text.contains("Please enter the number."));
     box(card, "txtNumber")->setText(QString(100, '7')); // a number of 100 characters fits
     box(card, "txtName")->setText("Acme retail");
-    click(card, "cmdChooseOrganization");
-    QWidget *chooser = top();
+    Testing::Click(card, "cmdChooseOrganization");
+    QWidget *chooser = Testing::TopForm();
     ASSERT_NE(chooser, card);
     EXPECT_TRUE(chooser->findChild<QPushButton *>("cmdAddNew")->isEnabled()); // the right of organisations is held
     chooser->findChild<Platform::FlexGrid *>("flexCommon")->SetRow(1);
     ok(chooser);
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(box(card, "txtOrganization")->text(), "ORG-1   Acme");
     press(card, "cmdOK");
     EXPECT_EQ(FormStack::Count(), 0);
@@ -213,7 +213,7 @@ TEST_P(SupplierCard, ANameTheCharacterSetLacksIsRefusedNamingTheField)
                 for (const auto &b : presenter->boxes) shown << b.text;
                 EXPECT_EQ(shown, refused) << shown.join(" | ").toStdString();
                 EXPECT_TRUE(presenter->reports.empty());
-                EXPECT_EQ(top(), card) << "the card stays open to correct the name";
+                EXPECT_EQ(Testing::TopForm(), card) << "the card stays open to correct the name";
                 closeForm(card);
                 Db::Recordset rs;
                 ASSERT_TRUE(direct->query("SELECT Name FROM Supplier WHERE ObjectEndDate = '9999-12-31 23:59:59'", rs));
@@ -227,7 +227,7 @@ TEST_P(SupplierCard, ANameTheCharacterSetLacksIsRefusedNamingTheField)
             Db::Recordset rs;
             ASSERT_TRUE(direct->query("SELECT Name FROM Supplier WHERE ObjectEndDate = '9999-12-31 23:59:59'", rs));
             EXPECT_EQ(rs.value(0).toString(), set.held);
-            while (FormStack::Count() > 0) closeForm(top());
+            while (FormStack::Count() > 0) closeForm(Testing::TopForm());
         });
         if (HasFatalFailure()) return;
     }
@@ -268,14 +268,14 @@ TEST_P(SupplierCard, ANameTheServerCannotGiveBackIsKeptBySavesOfTheCard)
         retype(card, "txtNumber", "S-6");
         EXPECT_EQ(shown(), QStringList());
         EXPECT_EQ(current("Number = 'S-6' AND Name = ?", {gap}), 1) << "the name's stored bytes kept";
-        while (FormStack::Count() > 0) closeForm(top());
+        while (FormStack::Count() > 0) closeForm(Testing::TopForm());
 
         card = supplierCard(2, "5");
         ASSERT_NE(card, nullptr);
         rename(card, held);
         EXPECT_EQ(shown(), QStringList());
         EXPECT_EQ(current("Number = 'S-6' AND Name = ?", {held}), 1) << "the new name stored";
-        while (FormStack::Count() > 0) closeForm(top());
+        while (FormStack::Count() > 0) closeForm(Testing::TopForm());
     });
 }
 

@@ -93,18 +93,18 @@ TEST_P(DepartmentTree, MaintainsTheTreeWithOrphansAndCirclesAtTheTop)
     form->grab().save(QDir::currentPath() + "/department_tree.png");
 
     // A new department under the selected one; a sibling's number is refused.
-    click(form, "cmdAddNew");
-    QWidget *editor = top();
+    Testing::Click(form, "cmdAddNew");
+    QWidget *editor = Testing::TopForm();
     ASSERT_NE(editor, form);
     editor->findChild<QLineEdit *>("txtNumber")->setText("A");
     editor->findChild<QLineEdit *>("txtName")->setText("Painting");
     presenter->boxes.clear();
     ok(editor);
-    ASSERT_EQ(top(), editor);
+    ASSERT_EQ(Testing::TopForm(), editor);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     editor->findChild<QLineEdit *>("txtNumber")->setText("C");
     ok(editor);
-    ASSERT_EQ(top(), form);
+    ASSERT_EQ(Testing::TopForm(), form);
     EXPECT_TRUE(paths(form).contains("Production/Painting")) << paths(form).join(", ").toStdString();
     // The department added is the one selected, so OK or Add New goes on from it.
     ASSERT_NE(tree(form)->currentItem(), nullptr);
@@ -112,8 +112,8 @@ TEST_P(DepartmentTree, MaintainsTheTreeWithOrphansAndCirclesAtTheTop)
 
     // Renaming keeps the parent.
     tree(form)->setCurrentItem(tree(form)->topLevelItem(0)->child(0));
-    click(form, "cmdRename");
-    editor = top();
+    Testing::Click(form, "cmdRename");
+    editor = Testing::TopForm();
     ASSERT_NE(editor, form);
     EXPECT_EQ(editor->findChild<QLineEdit *>("txtName")->text(), "Assembly");
     editor->findChild<QLineEdit *>("txtName")->setText("Final Assembly");
@@ -127,13 +127,13 @@ TEST_P(DepartmentTree, AnEmptyTreeGetsItsFirstDepartment)
 {
     QWidget *form = open(2, true);
     EXPECT_EQ(tree(form)->topLevelItemCount(), 0);
-    click(form, "cmdAddNew");
-    QWidget *editor = top();
+    Testing::Click(form, "cmdAddNew");
+    QWidget *editor = Testing::TopForm();
     ASSERT_NE(editor, form);
     editor->findChild<QLineEdit *>("txtNumber")->setText("HQ");
     editor->findChild<QLineEdit *>("txtName")->setText("Head Office");
     ok(editor);
-    ASSERT_EQ(top(), form);
+    ASSERT_EQ(Testing::TopForm(), form);
     EXPECT_EQ(paths(form), QStringList{"Head Office"});
 }
 
@@ -162,7 +162,7 @@ TEST_P(DepartmentTree, ChoosesTheSelectedDepartment)
 
     // Closing chooses nothing.
     form = open(4, false);
-    click(form, "cmdClose");
+    Testing::Click(form, "cmdClose");
     EXPECT_EQ(MivoCommon::ReturnArray().UBound(2), 0);
 }
 

@@ -148,7 +148,7 @@ TEST_P(ExtraInfoValue, ListValueSelectedWithItsRecordedPercentAndChangedByTheUse
 
     g->SetRow(3);
     ok(dialog);
-    ASSERT_EQ(top(), &host);
+    ASSERT_EQ(Testing::TopForm(), &host);
     const QStringList a = answer();
     ASSERT_EQ(a.size(), 9);
     EXPECT_EQ(a.mid(0, 7), (QStringList{"5", "As recorded", "7", "9", "1", "1", "13"}));
@@ -200,7 +200,7 @@ TEST_P(ExtraInfoValue, EachTypeAnswersItsColumns)
         EXPECT_EQ(shownPanel(dialog), c.panel) << c.name;
         if (c.hostType == 0) dialog->findChild<QLineEdit *>("txtValueDefault")->setText(c.value);
         ok(dialog);
-        ASSERT_EQ(top(), &host) << c.name;
+        ASSERT_EQ(Testing::TopForm(), &host) << c.name;
         const QStringList a = answer();
         ASSERT_EQ(a.size(), 9) << c.name;
         EXPECT_EQ(a.mid(0, 5), (QStringList{"5", "As recorded", "7", "9", c.condition})) << c.name;
@@ -228,7 +228,7 @@ TEST_P(ExtraInfoValue, ValueAndTextChecksAndTheViewOnly)
     value->setText("abc");
     presenter->boxes.clear();
     ok(dialog);
-    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(Testing::TopForm(), dialog);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(host.returns, 0);
     closeForm(dialog);
@@ -295,7 +295,7 @@ TEST_P(ExtraInfoValue, TheValueBoxRefusesAtOkAndAtEnter)
             QApplication::processEvents();
             ASSERT_EQ(presenter->boxes.size(), 1u);
             EXPECT_EQ(presenter->boxes[0].text, "Please enter a number.");
-            EXPECT_EQ(top(), dialog);
+            EXPECT_EQ(Testing::TopForm(), dialog);
             EXPECT_EQ(QApplication::focusWidget(), value);
             EXPECT_EQ(host.returns, 0);
             typeOver(value, Testing::Local("12.5"));
@@ -349,7 +349,7 @@ TEST_P(ExtraInfoValue, HandedNumbersShowAsAGermanUserReadsThemAndPassTheirBox)
         EXPECT_EQ(grid(dialog)->Row(), 2);
         EXPECT_EQ(grid(dialog)->TextMatrix(2, 3), "12,5");
         ok(dialog);
-        ASSERT_EQ(top(), &host);
+        ASSERT_EQ(Testing::TopForm(), &host);
         ASSERT_EQ(answer().size(), 9);
         EXPECT_EQ(answer().mid(6), (QStringList{"12", "12,5", "Rough"}));
     }

@@ -40,14 +40,14 @@ protected:
     {
         QTest::mouseClick(card->findChild<QPushButton *>("cmdAddNewItem"), Qt::LeftButton);
         QApplication::processEvents();
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         ASSERT_NE(chooser, card);
         auto *list = chooser->findChild<FlexGrid *>("flexCommon");
         ASSERT_EQ(list->Rows(), 4);
         list->SetRow(first);
         list->SetRowSel(last);
         ok(chooser);
-        ASSERT_EQ(top(), card);
+        ASSERT_EQ(Testing::TopForm(), card);
     }
     static QStringList names(QWidget *card)
     {
@@ -82,7 +82,7 @@ TEST_P(ExtraInfoCard, KeepsItsConditionsInOrder)
     EXPECT_EQ(presenter->boxes[0].text, "This condition is already in the set.");
     EXPECT_EQ(names(card), (QStringList{"Cond 1", "Cond 2", "Cond 3"}));
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     EXPECT_EQ(stored("1"), (QStringList{"1:1", "2:2", "3:3"}));
 
     // The second removed: its row closed, the third renumbered.
@@ -92,7 +92,7 @@ TEST_P(ExtraInfoCard, KeepsItsConditionsInOrder)
     card->findChild<FlexGrid *>("flexValue")->SetRow(2);
     QTest::mouseClick(card->findChild<QPushButton *>("cmdDeleteItem"), Qt::LeftButton);
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     EXPECT_EQ(stored("1"), (QStringList{"1:1", "3:2"}));
 
     // Viewing: a double click opens the condition read-only; the header opens nothing.
@@ -104,11 +104,11 @@ TEST_P(ExtraInfoCard, KeepsItsConditionsInOrder)
     grid->SetRow(0);
     emit grid->DblClick();
     QApplication::processEvents();
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     grid->SetRow(2);
     emit grid->DblClick();
     QApplication::processEvents();
-    QWidget *condition = top();
+    QWidget *condition = Testing::TopForm();
     ASSERT_NE(condition, card);
     EXPECT_EQ(condition->findChild<QLineEdit *>("txtName")->text(), "Cond 3");
     EXPECT_TRUE(condition->findChild<QLineEdit *>("txtName")->isReadOnly());
@@ -121,7 +121,7 @@ TEST_P(ExtraInfoCard, KeepsItsConditionsInOrder)
     QTest::qWait(1100);
     card = open(3, "1");
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     EXPECT_TRUE(stored("1").isEmpty());
     Db::Recordset rs;
     ASSERT_TRUE(direct->query("SELECT COUNT(*) FROM ExtraInfo WHERE ObjectEndDate = '9999-12-31 23:59:59'", rs));
@@ -132,7 +132,7 @@ TEST_P(ExtraInfoCard, KeepsItsConditionsInOrder)
     card->findChild<QLineEdit *>("txtNumber")->setText("C-1");
     presenter->boxes.clear();
     ok(card);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_TRUE(presenter->boxes[0].text.contains("name")) << presenter->boxes[0].text.toStdString();
 }

@@ -65,8 +65,8 @@ TEST_P(OrganisationCard, ChoosesRemovesAndEndsItsPersons)
     EXPECT_EQ(lastNames(card), QStringList{"Lovelace"});
 
     // Both persons chosen: the one already listed is refused, the other added.
-    click(card, "cmdAddNewPerson");
-    QWidget *chooser = top();
+    Testing::Click(card, "cmdAddNewPerson");
+    QWidget *chooser = Testing::TopForm();
     ASSERT_NE(chooser, card);
     auto *list = chooser->findChild<Platform::FlexGrid *>("flexCommon");
     ASSERT_EQ(list->Rows(), 3);
@@ -74,17 +74,17 @@ TEST_P(OrganisationCard, ChoosesRemovesAndEndsItsPersons)
     list->SetRowSel(2);
     presenter->boxes.clear();
     ok(chooser);
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(presenter->boxes[0].text, "This person is already in the list.");
     EXPECT_EQ(lastNames(card), (QStringList{"Lovelace", "Turing"}));
 
     // Ada leaves, Alan stays: one link ended, one made.
     card->findChild<Platform::FlexGrid *>("flexPerson")->SetRow(1);
-    click(card, "cmdDeletePerson");
+    Testing::Click(card, "cmdDeletePerson");
     EXPECT_EQ(lastNames(card), QStringList{"Turing"});
     ok(card);
-    EXPECT_NE(top(), card);
+    EXPECT_NE(Testing::TopForm(), card);
     EXPECT_EQ(linked(1), QStringList{"2"});
 
     // Deleting the organisation ends it and every link; the persons stay.
@@ -103,7 +103,7 @@ TEST_P(OrganisationCard, ChoosesRemovesAndEndsItsPersons)
     card = open(1, QString());
     presenter->boxes.clear();
     ok(card);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(presenter->boxes[0].style, 48);
     EXPECT_TRUE(presenter->boxes[0].text.contains("name") && presenter->boxes[0].text.contains("number"))

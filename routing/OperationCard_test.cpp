@@ -37,20 +37,20 @@ protected:
     void addRow(QWidget *card, bool machine, const QString &kind, const QString &name, const QString &quantity,
                 const QString &time = QString(), const QString &unit = QString())
     {
-        click(card, machine ? "cmdAddNewMachinesTools" : "cmdAddNewMaterial");
-        QWidget *dialog = top();
+        Testing::Click(card, machine ? "cmdAddNewMachinesTools" : "cmdAddNewMaterial");
+        QWidget *dialog = Testing::TopForm();
         ASSERT_EQ(dialog->objectName(), machine ? "frmOperationMachine" : "frmOperationMaterial");
         select(dialog, "cboType", kind);
-        click(dialog, "cmdChooseArticle");
+        Testing::Click(dialog, "cmdChooseArticle");
         choose({name});
-        ASSERT_EQ(top(), dialog);
+        ASSERT_EQ(Testing::TopForm(), dialog);
         type(dialog, "txtQuantity", Testing::Local(quantity));
         if (machine) {
             type(dialog, "txtTimeValue", Testing::Local(time));
             select(dialog, "cboTimeUnits", unit);
         }
         ok(dialog);
-        ASSERT_EQ(top(), card) << boxTexts().join('|').toStdString();
+        ASSERT_EQ(Testing::TopForm(), card) << boxTexts().join('|').toStdString();
     }
     QWidget *newOperation(const QString &number, const QString &name)
     {
@@ -87,7 +87,7 @@ TEST_P(OperationCard, MaterialsMachinesAndToolsAreSavedAndReadBack)
     presenter->boxes.clear();
     EXPECT_EQ(column(grid(card, "flexMaterial"), 6), QStringList({"Bolt", "Oil", "Pump head"}));
 
-    click(card, "cmdChooseExtraInfo");
+    Testing::Click(card, "cmdChooseExtraInfo");
     choose({"Shift data"});
     EXPECT_EQ(box(card, "txtExtraInfo")->text(), "X-1   Shift data");
     screenshot(card, "routing_operation_card");
@@ -121,7 +121,7 @@ TEST_P(OperationCard, MaterialsMachinesAndToolsAreSavedAndReadBack)
     // a removed material is closed, the others stay as they are.
     const int versions = count("OperationMaterial") + count("OperationMachineTool");
     materials->SetRow(2);
-    click(view, "cmdDeleteMaterial");
+    Testing::Click(view, "cmdDeleteMaterial");
     ok(view);
     ASSERT_EQ(FormStack::PositionOf(view), 0) << boxTexts().join('|').toStdString();
     EXPECT_EQ(count("OperationMaterial") + count("OperationMachineTool"), versions);
@@ -136,7 +136,7 @@ TEST_P(OperationCard, MaterialsMachinesAndToolsAreSavedAndReadBack)
     shownMachines->SetRow(2);
     emit shownMachines->DblClick();
     QApplication::processEvents();
-    QWidget *dialog = top();
+    QWidget *dialog = Testing::TopForm();
     ASSERT_EQ(dialog->objectName(), "frmOperationMachine");
     EXPECT_EQ(box(dialog, "txtName")->text(), "T-1   Wrench");
     EXPECT_EQ(box(dialog, "txtTimeValue")->text(), Testing::Local("1.5"));
@@ -146,7 +146,7 @@ TEST_P(OperationCard, MaterialsMachinesAndToolsAreSavedAndReadBack)
     EXPECT_FALSE(dialog->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
     screenshot(dialog, "routing_operation_machine");
     closeForm(dialog);
-    EXPECT_EQ(top(), shown);
+    EXPECT_EQ(Testing::TopForm(), shown);
 }
 
 // Every cell of both grids as stored rows load: each row with its material
@@ -327,12 +327,12 @@ TEST_P(OperationCard, AControlOperationKeepsItsTestAProductionOperationItsMateri
     select(card, "cboOperationType", "Test");
     EXPECT_TRUE(card->findChild<QWidget *>("picOperation")->isHidden());
     EXPECT_FALSE(card->findChild<QWidget *>("picTest")->isHidden());
-    click(card, "cmdChooseTest");
+    Testing::Click(card, "cmdChooseTest");
     choose({"Visual check"});
     EXPECT_EQ(box(card, "txtTest")->text(), "TS-1   Visual check");
     // A second test chooser closed without a choice keeps the first test.
-    click(card, "cmdChooseTest");
-    closeForm(top());
+    Testing::Click(card, "cmdChooseTest");
+    closeForm(Testing::TopForm());
     EXPECT_EQ(box(card, "txtTest")->text(), "TS-1   Visual check");
     screenshot(card, "routing_control_operation");
     ok(card);
@@ -404,22 +404,22 @@ TEST_P(OperationCard, TheChecksOfTheCardAndItsDialogs)
     presenter->boxes.clear();
 
     QWidget *dialog = nullptr;
-    click(card, "cmdAddNewMachinesTools");
-    dialog = top();
+    Testing::Click(card, "cmdAddNewMachinesTools");
+    dialog = Testing::TopForm();
     // The machine dialog's amount boxes refuse an empty amount first, each
     // the way it does when left; then the row asks for its material.
     ok(dialog);
-    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(Testing::TopForm(), dialog);
     EXPECT_EQ(boxTexts(), QStringList({"Please enter a number."}));
     type(dialog, "txtQuantity", "2");
     type(dialog, "txtTimeValue", "3");
     presenter->boxes.clear();
     ok(dialog);
-    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(Testing::TopForm(), dialog);
     EXPECT_EQ(boxTexts(), QStringList({"Please enter the name."}));
     presenter->boxes.clear();
     // Changing the type empties the material, its unit, quantity and time.
-    click(dialog, "cmdChooseArticle");
+    Testing::Click(dialog, "cmdChooseArticle");
     choose({"Press"});
     type(dialog, "txtQuantity", "3");
     type(dialog, "txtTimeValue", "7");
@@ -461,10 +461,10 @@ TEST_P(OperationCard, ABoxRefusesItsValueAtOkAndAtEnter)
             QWidget *card = newOperation("N-9", "Drill");
             QWidget *form = card;
             if (c.form != Card) {
-                click(card, c.form == Machine ? "cmdAddNewMachinesTools" : "cmdAddNewMaterial");
-                form = top();
+                Testing::Click(card, c.form == Machine ? "cmdAddNewMachinesTools" : "cmdAddNewMaterial");
+                form = Testing::TopForm();
                 ASSERT_NE(form, card);
-                click(form, "cmdChooseArticle");
+                Testing::Click(form, "cmdChooseArticle");
                 choose({c.form == Machine ? "Press" : "Bolt"});
                 type(form, "txtQuantity", "1");
                 if (c.form == Machine) type(form, "txtTimeValue", "1");
@@ -474,7 +474,7 @@ TEST_P(OperationCard, ABoxRefusesItsValueAtOkAndAtEnter)
             typeOver(edit, Testing::Local(c.typed));
             Testing::OkOrEnter(form, edit, mouseOnOk);
             ASSERT_EQ(boxTexts(), QStringList{c.message});
-            EXPECT_EQ(top(), form);
+            EXPECT_EQ(Testing::TopForm(), form);
             EXPECT_EQ(QApplication::focusWidget(), edit);
             EXPECT_EQ(count("Operation"), operations);
             EXPECT_EQ(grid(card, "flexMaterial")->Rows() + grid(card, "flexMachinesTools")->Rows(), 2);

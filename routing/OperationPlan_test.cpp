@@ -46,7 +46,7 @@ protected:
     {
         for (const Step &step : steps) {
             if (step.row > 0) g->SetRow(step.row);
-            click(card, step.button);
+            Testing::Click(card, step.button);
             if (!step.chosen.isEmpty()) choose(step.chosen);
         }
     }
@@ -64,16 +64,16 @@ TEST_P(OperationPlanCard, APlanIsCreatedFromTheListAndTakesOperationsThroughTheC
     ASSERT_NE(list, nullptr);
     QApplication::processEvents();
     ASSERT_EQ(list->objectName(), "frmCommon");
-    click(list, "cmdAddNew");
-    QWidget *card = top();
+    Testing::Click(list, "cmdAddNew");
+    QWidget *card = Testing::TopForm();
     ASSERT_EQ(card->objectName(), "frmOperationPlan");
     type(card, "txtNumber", "P-1");
     type(card, "txtName", "Pump routing");
     EXPECT_FALSE(card->findChild<QPushButton *>("cmdOperationUp")->isEnabled());
 
-    click(card, "cmdAddNewOperation");
+    Testing::Click(card, "cmdAddNewOperation");
     choose({"Cut", "Weld"});
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
     Platform::FlexGrid *g = grid(card, "flexOperation");
     EXPECT_EQ(column(g, 3), QStringList({"Cut", "Weld"}));
     EXPECT_EQ(column(g, 5), QStringList({"No", "No"})) << "an operation added here starts as not obligatory";
@@ -87,39 +87,39 @@ TEST_P(OperationPlanCard, APlanIsCreatedFromTheListAndTakesOperationsThroughTheC
     EXPECT_TRUE(card->findChild<QPushButton *>("cmdOperationUp")->isEnabled());
 
     // An operation already in the plan is refused; the new one is added.
-    click(card, "cmdAddNewOperation");
+    Testing::Click(card, "cmdAddNewOperation");
     choose({"Weld", "Paint"});
     EXPECT_EQ(boxTexts(), QStringList({"This operation is already in the list."}));
     presenter->boxes.clear();
     EXPECT_EQ(column(g, 3), QStringList({"Cut", "Weld", "Paint"}));
 
     // A new operation made in the chooser, then chosen.
-    click(card, "cmdAddNewOperation");
-    QWidget *chooser = top();
+    Testing::Click(card, "cmdAddNewOperation");
+    QWidget *chooser = Testing::TopForm();
     EXPECT_TRUE(chooser->findChild<QPushButton *>("cmdAddNew")->isEnabled());
-    click(chooser, "cmdAddNew");
-    QWidget *operation = top();
+    Testing::Click(chooser, "cmdAddNew");
+    QWidget *operation = Testing::TopForm();
     ASSERT_EQ(operation->objectName(), "frmOperation");
     type(operation, "txtNumber", "O-4");
     type(operation, "txtName", "Pack");
     for (const char *name : {"txtPrice", "txtEmployeeCount", "txtEmployeeTime"}) type(operation, name, "1");
     operation->findChild<QCheckBox *>("chkAddMaterials")->setChecked(false);
     ok(operation);
-    ASSERT_EQ(top(), chooser) << boxTexts().join('|').toStdString();
+    ASSERT_EQ(Testing::TopForm(), chooser) << boxTexts().join('|').toStdString();
     choose({"Pack"});
     EXPECT_EQ(column(g, 3), QStringList({"Cut", "Weld", "Paint", "Pack"}));
 
     // Pack first, Weld obligatory.
     g->SetRow(4);
-    for (int i = 0; i < 3; ++i) click(card, "cmdOperationUp");
-    click(card, "cmdOperationUp"); // on the first row: nothing
+    for (int i = 0; i < 3; ++i) Testing::Click(card, "cmdOperationUp");
+    Testing::Click(card, "cmdOperationUp"); // on the first row: nothing
     g->SetRow(3);
-    click(card, "cmdObligatoryOperation");
+    Testing::Click(card, "cmdObligatoryOperation");
     EXPECT_EQ(column(g, 3), QStringList({"Pack", "Cut", "Weld", "Paint"}));
     EXPECT_EQ(column(g, 5), QStringList({"No", "No", "Yes", "No"}));
     screenshot(card, "routing_operation_plan_card");
     ok(card);
-    ASSERT_EQ(top(), list) << boxTexts().join('|').toStdString();
+    ASSERT_EQ(Testing::TopForm(), list) << boxTexts().join('|').toStdString();
     const QString plan = rows("SELECT MAX(ObjectID) FROM OperationPlan").value(0);
     EXPECT_EQ(current("OperationPlan", "Number, Name"), QStringList({plan + "|P-1|Pump routing"}));
     const QString pack = rows("SELECT ObjectID FROM Operation WHERE Number = 'O-4'").value(0);
@@ -135,12 +135,12 @@ TEST_P(OperationPlanCard, APlanIsCreatedFromTheListAndTakesOperationsThroughTheC
     shown->SetRow(2);
     emit shown->DblClick();
     QApplication::processEvents();
-    QWidget *opened = top();
+    QWidget *opened = Testing::TopForm();
     ASSERT_EQ(opened->objectName(), "frmOperation");
     EXPECT_EQ(box(opened, "txtName")->text(), "Cut");
     EXPECT_FALSE(opened->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible());
     closeForm(opened);
-    EXPECT_EQ(top(), view);
+    EXPECT_EQ(Testing::TopForm(), view);
 }
 
 // Plans opened one after another show their own operations in their order,
@@ -187,8 +187,8 @@ TEST_P(OperationPlanCard, AReorderWritesOnlyTheRowsWhosePlaceChanged)
     card = qobject_cast<MivoRouting::frmOperationPlan *>(openCard(8, 2, "1"));
     Platform::FlexGrid *g = grid(card, "flexOperation");
     g->SetRow(5);
-    click(card, "cmdOperationUp");
-    click(card, "cmdOperationUp");
+    Testing::Click(card, "cmdOperationUp");
+    Testing::Click(card, "cmdOperationUp");
     ok(card);
     EXPECT_EQ(card->RowsWritten(), 3);
     EXPECT_EQ(count("OperationPlanRow"), before + 3) << "one new version per moved row";
@@ -200,10 +200,10 @@ TEST_P(OperationPlanCard, AReorderWritesOnlyTheRowsWhosePlaceChanged)
     card = qobject_cast<MivoRouting::frmOperationPlan *>(openCard(8, 2, "1"));
     g = grid(card, "flexOperation");
     g->SetRow(1);
-    click(card, "cmdObligatoryOperation");
-    click(card, "cmdDeleteOperation");
+    Testing::Click(card, "cmdObligatoryOperation");
+    Testing::Click(card, "cmdDeleteOperation");
     EXPECT_EQ(column(g, 3).value(0), "Weld");
-    click(card, "cmdAddNewOperation");
+    Testing::Click(card, "cmdAddNewOperation");
     choose({"Cut"});
     ok(card);
     EXPECT_EQ(planRows("1"), QStringList({"12|1|0", "15|2|0", "13|3|0", "14|4|0", "11|5|0"}));
@@ -240,7 +240,7 @@ TEST_P(OperationPlanCard, OnTheServerAReorderIsSavedInTwoRoundTrips)
         auto *card = qobject_cast<MivoRouting::frmOperationPlan *>(openCard(8, 2, "1"));
         ASSERT_NE(card, nullptr);
         grid(card, "flexOperation")->SetRow(1);
-        click(card, "cmdOperationDown");
+        Testing::Click(card, "cmdOperationDown");
         MivoDataBase::ConnectionUse held(MivoDataBase::MainIndex);
         ASSERT_TRUE(held.ok());
         Db::SessionCounts *counts = Db::SessionCountsOf(*held.connection());
@@ -287,7 +287,7 @@ TEST_P(OperationPlanCard, APlanAnotherUserClosedMeanwhileTakesNoneOfTheCardsRows
         presenter->boxes.clear();
         presenter->reports.clear();
         ok(card);
-        EXPECT_EQ(top(), card) << c.what << ": the card stays open";
+        EXPECT_EQ(Testing::TopForm(), card) << c.what << ": the card stays open";
         // As any save the database refused: the report of a failed save.
         EXPECT_TRUE(presenter->boxes.empty()) << c.what;
         EXPECT_EQ(presenter->reports.size(), 1u) << c.what;
@@ -366,7 +366,7 @@ TEST_P(OperationPlanCard, ASavedPlanGivesTheNeedsOfThePlanning)
     QWidget *card = openCard(8, 1, "");
     type(card, "txtNumber", "P-2");
     type(card, "txtName", "Needs");
-    click(card, "cmdAddNewOperation");
+    Testing::Click(card, "cmdAddNewOperation");
     choose({"Cut", "Weld"});
     ok(card);
     ASSERT_EQ(FormStack::PositionOf(card), 0) << boxTexts().join('|').toStdString();
@@ -395,7 +395,7 @@ TEST_P(OperationPlanCard, TheSaveAsksForTheRightOfOperationPlansWhereItWrites)
     QWidget *card = openCard(8, 1, "");
     type(card, "txtNumber", "P-3");
     type(card, "txtName", "Refused");
-    click(card, "cmdAddNewOperation");
+    Testing::Click(card, "cmdAddNewOperation");
     choose({"Cut"});
     MivoForms::SetCommandRightCheck([](const QString &command) { return command != "OperationPlans"; });
     ok(card);

@@ -94,7 +94,7 @@ protected:
     // Chooses the rows of the generic list on top whose names are given.
     static void choose(const QStringList &names)
     {
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         auto *list = grid(chooser, "flexCommon");
         ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
         const QStringList shown = column(list, 3);

@@ -124,11 +124,6 @@ protected:
         return form;
     }
     static QLineEdit *box(QWidget *form, const char *name) { return form->findChild<QLineEdit *>(name); }
-    static void click(QWidget *form, const char *name)
-    {
-        QTest::mouseClick(form->findChild<QAbstractButton *>(name), Qt::LeftButton);
-        QApplication::processEvents();
-    }
     static void caption(QWidget *form, const char *signal)
     {
         QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), signal);
@@ -138,7 +133,7 @@ protected:
     static bool design(frmDistributionTest *form)
     {
         QSignalSpy shown(form, &frmDistributionTest::DesignShown);
-        click(form, "cmdDesign");
+        Testing::Click(form, "cmdDesign");
         // A loaded machine may take long for the first drawing of a chart.
         if (shown.isEmpty() && !shown.wait(180000)) return false;
         return shown.first().first().toBool();
@@ -338,7 +333,7 @@ TEST_F(Designer, CancelStopsALongDesignAndKeepsTheWindowResponsive)
     box(form, "txtLOTSize")->setText("1000000");
     box(form, "txtMaxProbability")->setText("100");
     QSignalSpy shown(form, &frmDistributionTest::DesignShown);
-    click(form, "cmdDesign");
+    Testing::Click(form, "cmdDesign");
     EXPECT_TRUE(form->Designing());
     EXPECT_FALSE(form->findChild<QAbstractButton *>("cmdDesign")->isEnabled());
     EXPECT_TRUE(form->findChild<QAbstractButton *>("cmdCancel")->isEnabled());
@@ -349,7 +344,7 @@ TEST_F(Designer, CancelStopsALongDesignAndKeepsTheWindowResponsive)
     QApplication::processEvents();
     EXPECT_TRUE(handled);
     EXPECT_TRUE(form->Designing());
-    click(form, "cmdCancel");
+    Testing::Click(form, "cmdCancel");
     EXPECT_FALSE(form->Designing());
     EXPECT_TRUE(form->findChild<QAbstractButton *>("cmdDesign")->isEnabled());
     EXPECT_FALSE(form->findChild<QAbstractButton *>("cmdCancel")->isEnabled());
@@ -498,7 +493,7 @@ TEST_F(Designer, StepGridIsEditedThroughTheStepEditor)
         return cells;
     };
     // Add New, then Close: nothing is added.
-    click(form, "cmdAddNewUserDefinedSampling");
+    Testing::Click(form, "cmdAddNewUserDefinedSampling");
     ASSERT_NE(StepEditorStub::last, nullptr);
     EXPECT_EQ(StepEditorStub::last->property("Action").toInt(), 1);
     EXPECT_EQ(StepEditorStub::last->property("ID").toString(), "0");
@@ -508,7 +503,7 @@ TEST_F(Designer, StepGridIsEditedThroughTheStepEditor)
 
     for (const QStringList &row :
          {QStringList{"0", "1", "500", "8", "0", "1"}, QStringList{"0", "501", "100000", "13", "1", "2"}}) {
-        click(form, "cmdAddNewUserDefinedSampling");
+        Testing::Click(form, "cmdAddNewUserDefinedSampling");
         StepEditorStub::last->Answer(row);
         QApplication::processEvents();
     }
@@ -518,7 +513,7 @@ TEST_F(Designer, StepGridIsEditedThroughTheStepEditor)
 
     // Change hands the current row to the editor and replaces it in place.
     grid->SetRow(1);
-    click(form, "cmdChangeUserDefinedSampling");
+    Testing::Click(form, "cmdChangeUserDefinedSampling");
     EXPECT_EQ(StepEditorStub::last->property("Action").toInt(), 2);
     EXPECT_EQ(StepEditorStub::last->sample, "8");
     EXPECT_EQ(StepEditorStub::last->to, "500");
@@ -533,10 +528,10 @@ TEST_F(Designer, StepGridIsEditedThroughTheStepEditor)
 
     // Moving the second step up swaps the rows; Delete removes the current one.
     grid->SetRow(2);
-    click(form, "cmdUserDefinedSampleUp");
+    Testing::Click(form, "cmdUserDefinedSampleUp");
     EXPECT_EQ(rowOf(1)[0], "501");
     EXPECT_EQ(grid->Row(), 1);
-    click(form, "cmdDeleteUserDefinedSampling");
+    Testing::Click(form, "cmdDeleteUserDefinedSampling");
     ASSERT_EQ(grid->Rows(), 2);
     EXPECT_EQ(rowOf(1)[0], "1");
     EXPECT_FALSE(form->findChild<QAbstractButton *>("cmdUserDefinedSampleUp")->isEnabled());

@@ -15,6 +15,7 @@
 #include "shell/FormStackFixture_test.h"
 #include "testing/TestEnvironment.h"
 #include "testing/UserInput.h"
+#include "testing/TopForm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -140,7 +141,6 @@ protected:
         QMetaObject::invokeMethod(w->findChild<QObject *>("tcCaption"), signal);
         QApplication::processEvents();
     }
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
 
     Testing::RecordingPresenter presenter;
 };
@@ -158,7 +158,7 @@ TEST_F(RowEditorFrame, OkChecksThenHandsTheTypedRowBack)
     caption(dialog, "ConfirmOK");
     ASSERT_EQ(presenter.boxes.size(), 1u);
     EXPECT_EQ(presenter.boxes[0].text, "between 0 and 100");
-    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(Testing::TopForm(), dialog);
     EXPECT_TRUE(taken.empty());
     box(dialog, "txtPercent")->setText("40");
     caption(dialog, "ConfirmOK");
@@ -208,7 +208,7 @@ TEST_F(RowEditorFrame, ActionsLockAndSkipChecks)
     EXPECT_TRUE(box(dialog, "txtPercent")->isReadOnly());
     EXPECT_FALSE(dialog->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
     EXPECT_FALSE(dialog->Confirm());
-    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(Testing::TopForm(), dialog);
     // A locked box is not checked when left.
     emit box(dialog, "txtPercent")->editingFinished();
     EXPECT_TRUE(presenter.boxes.empty());
@@ -257,7 +257,7 @@ TEST_F(RowEditorFrame, AKeptBoxRefusesItsValueAtEveryWayOn)
         ASSERT_EQ(presenter.boxes.size(), 1u);
         EXPECT_EQ(presenter.boxes[0].text, "between 0 and 100");
         EXPECT_FALSE(handedBack);
-        EXPECT_EQ(top(), dialog);
+        EXPECT_EQ(Testing::TopForm(), dialog);
         EXPECT_EQ(QApplication::focusWidget(), percent);
         EXPECT_TRUE(dialog->taken.isEmpty()) << "a refused text is not taken";
         // Mended, the same way on hands the row back with the value typed.

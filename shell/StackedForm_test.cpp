@@ -18,6 +18,7 @@
 #include "shell/FormStackFixture_test.h"
 #include "testing/UserInput.h"
 #include "ui/DateBox.h"
+#include "testing/TopForm.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -189,7 +190,6 @@ protected:
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, text);
     }
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
 
     WindowPresenter presenter;
     std::vector<Entry> handedBack;
@@ -218,7 +218,7 @@ TEST_F(KeptBoxes, ARefusalIsToldOnceTheFocusComesBackAndNothingIsHandedOn)
             if (way == Tab) QTest::keyClick(box, Qt::Key_Tab);
             if (way == ConfirmCalled) { EXPECT_FALSE(dialog->Confirm()); }
             Settle();
-            ASSERT_EQ(top(), dialog) << "handed on and closed";
+            ASSERT_EQ(Testing::TopForm(), dialog) << "handed on and closed";
             ASSERT_EQ(presenter.texts.size(), 1) << presenter.texts.join(" | ").toStdString();
             EXPECT_TRUE(presenter.texts[0].startsWith(b.message)) << presenter.texts[0].toStdString();
             EXPECT_TRUE(presenter.tookFocus) << "the message window had the focus";
@@ -310,7 +310,7 @@ TEST_F(KeptBoxes, ALookupThatFoundNothingKeepsOkBackUntilItFinds)
     ASSERT_EQ(presenter.texts, QStringList{"CodeNotFound"});
     Testing::ClickOK(dialog);
     Settle();
-    ASSERT_EQ(top(), dialog) << "handed on and closed";
+    ASSERT_EQ(Testing::TopForm(), dialog) << "handed on and closed";
     EXPECT_EQ(presenter.texts, QStringList({"CodeNotFound", "CodeNotFound"}));
     EXPECT_TRUE(handedBack.empty());
     Retype(code, "known");
@@ -353,7 +353,7 @@ TEST_F(KeptBoxes, TheLookupsAnswerDecidesWhateverItShows)
             EXPECT_EQ(handedBack[0].code, c.code);
             continue;
         }
-        ASSERT_EQ(top(), dialog) << "handed on and closed";
+        ASSERT_EQ(Testing::TopForm(), dialog) << "handed on and closed";
         EXPECT_TRUE(handedBack.empty());
         EXPECT_EQ(FocusOf(dialog), "txtCode");
         dialog->close();

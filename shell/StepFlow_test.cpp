@@ -8,6 +8,7 @@
 #include "shell/FormStackFixture_test.h"
 #include "shell/WizardForm.h"
 #include "testing/TestEnvironment.h"
+#include "testing/UserInput.h"
 
 #include <QPushButton>
 #include <QStackedWidget>
@@ -134,10 +135,6 @@ protected:
         FormStack::Clear();
         SetStackHost(nullptr);
     }
-    static void click(QWidget *form, const char *name)
-    {
-        QTest::mouseClick(form->findChild<QPushButton *>(name), Qt::LeftButton);
-    }
     static bool enabled(QWidget *form, const char *name) { return form->findChild<QPushButton *>(name)->isEnabled(); }
     static bool okShown(QWidget *form)
     {
@@ -165,28 +162,28 @@ TEST_F(WizardFrameTest, PagesFollowTheFlowAndTheStepListFollowsThePages)
     EXPECT_TRUE(enabled(wizard, "cmdNext"));
     EXPECT_FALSE(okShown(wizard));
 
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     EXPECT_EQ(shown(wizard), "page_b");
     // b's check: its messages shown together, the page stays.
     presenter.boxes.clear();
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     EXPECT_EQ(shown(wizard), "page_b");
     EXPECT_EQ(presenter.boxes.size(), 1u);
     rules.bToldItself = true;
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     EXPECT_EQ(shown(wizard), "page_b");
     EXPECT_EQ(presenter.boxes.size(), 1u) << "the check has shown its own message";
     rules.bFilled = true;
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     EXPECT_EQ(shown(wizard), "page_d");
     ASSERT_EQ(host.steps.size(), 1u) << "one step for the wizard, renamed";
     EXPECT_TRUE(host.steps[0].endsWith(" - Page D"));
     EXPECT_TRUE(okShown(wizard));
     EXPECT_FALSE(enabled(wizard, "cmdNext"));
-    click(wizard, "cmdBack");
+    Testing::Click(wizard, "cmdBack");
     EXPECT_EQ(shown(wizard), "page_b");
     EXPECT_TRUE(host.steps[0].endsWith(" - Page B"));
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
 
     // A failed save keeps the wizard open; a good one closes it.
     rules.saveResult = false;
@@ -215,12 +212,12 @@ TEST_F(WizardFrameTest, UntitledPagesAreNumberedWithoutGaps)
     ASSERT_EQ(host.steps.size(), 1u);
     auto number = [this] { return host.steps.at(0).section(" - ", -1).toStdString(); };
     std::vector<std::string> seen{number()};
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     seen.push_back(number());
-    click(wizard, "cmdNext");
+    Testing::Click(wizard, "cmdNext");
     EXPECT_EQ(shown(wizard), "page_d") << "c does not apply";
     seen.push_back(number());
-    click(wizard, "cmdBack");
+    Testing::Click(wizard, "cmdBack");
     seen.push_back(number());
     EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "3", "2"}));
     wizard->close();

@@ -23,6 +23,7 @@
 #include "testing/UserInput.h"
 #include "testing/ScopedLocale.h"
 #include "testing/TypedNumberCases.h"
+#include "testing/TopForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,7 +62,6 @@ protected:
         MivoCommon::SetMessageLookup({});
         MivoDataBase::SetCurrentUser(QString(), QString());
     }
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
     // The articles' stock list as its menu command opens it; nullptr when it opened none.
     static QWidget *OpenArticleStock()
     {
@@ -136,7 +136,7 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
     // An issue from the first row: nothing refused first, then 5 to the press.
     grid->SetRow(1);
     Click(list, "cmdOutgoing");
-    QWidget *editor = top();
+    QWidget *editor = Testing::TopForm();
     ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
     editor->resize(900, 650);
     EXPECT_FALSE(list->isEnabled());
@@ -148,33 +148,33 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
     EXPECT_EQ(editor->findChild<QLabel *>("lblEmployeeInfo")->text(), "Ann");
     Caption(editor, "CaptionOK");
     EXPECT_EQ(Boxes(), QStringList{"QuantityGreaterThanZero"});
-    ASSERT_EQ(top(), editor);
+    ASSERT_EQ(Testing::TopForm(), editor);
     Type(editor, "txtQuantity", "5");
     Type(editor, "txtWorkplace", "WP-1");
     EXPECT_EQ(editor->findChild<QLabel *>("lblWorkplaceInfo")->text(), "Press");
     Picture(editor, "issue");
     Caption(editor, "CaptionOK");
     EXPECT_TRUE(Boxes().isEmpty());
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_EQ(Amount(grid->TextMatrix(1, 28)), "15") << "the row is read again";
     EXPECT_EQ(Amount(Text(list, "txtTotal")), "25");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ArticleProduction WHERE EndStoreID = 1 AND WorkplaceID = 1"), 1);
 
     // A block line of 4 on the same row through its dialog.
     Click(list, "cmdBlock");
-    editor = top();
+    editor = Testing::TopForm();
     ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
     editor->resize(900, 650);
     EXPECT_TRUE(editor->findChild<QWidget *>("fraBlock")->isVisible());
     Click(editor, "cmdAdd");
-    QWidget *dialog = top();
+    QWidget *dialog = Testing::TopForm();
     ASSERT_EQ(dialog->objectName(), "frmStockIncomeBlock");
     Type(dialog, "txtQuantity", "4");
     EXPECT_EQ(Text(dialog, "txtTotalQuantity"), "4");
     EXPECT_EQ(Text(dialog, "txtQuantity"), "0");
     Picture(dialog, "block-line");
     Caption(dialog, "CaptionOK");
-    ASSERT_EQ(top(), editor);
+    ASSERT_EQ(Testing::TopForm(), editor);
     auto *lines = editor->findChild<FlexGrid *>("flexBlock");
     ASSERT_EQ(lines->Rows(), 2);
     EXPECT_EQ(Amount(Text(editor, "txtBlockQuantity")), "4");
@@ -182,7 +182,7 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
     Picture(editor, "block");
     Caption(editor, "CaptionOK");
     EXPECT_TRUE(Boxes().isEmpty());
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_EQ(Amount(grid->TextMatrix(1, 28)), "11");
     EXPECT_EQ(Amount(grid->TextMatrix(1, 29)), "4");
 
@@ -190,17 +190,17 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
     // choosers locked, its block line listed.
     QMetaObject::invokeMethod(grid, "DblClick");
     QApplication::processEvents();
-    editor = top();
+    editor = Testing::TopForm();
     ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
     EXPECT_FALSE(editor->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
     EXPECT_FALSE(editor->findChild<QPushButton *>("cmdChooseMaterial")->isEnabled());
     EXPECT_EQ(editor->findChild<FlexGrid *>("flexBlock")->Rows(), 2);
     Caption(editor, "CaptionClose");
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
 
     // The report: one line for the material and its parent over both warehouses.
     Click(list, "cmdReport");
-    QWidget *report = top();
+    QWidget *report = Testing::TopForm();
     ASSERT_EQ(report->objectName(), "frmStockIncomeOutReport");
     report->resize(1100, 700);
     auto *sums = report->findChild<FlexGrid *>("flexStockIncome");
@@ -213,7 +213,7 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
     EXPECT_EQ(Amount(Text(report, "txtTotal")), "21");
     Picture(report, "report");
     Caption(report, "CaptionClose");
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_TRUE(presenter->reports.empty());
 }
 
@@ -244,30 +244,30 @@ TEST_P(StockListForm, AnIssueAndABlockOfAPricedRowAreStoredAlikeInGermanAndInC)
         ASSERT_GT(row, 0);
         grid->SetRow(row);
         Click(list, "cmdOutgoing");
-        QWidget *editor = top();
+        QWidget *editor = Testing::TopForm();
         ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
         Type(editor, "txtQuantity", "5");
         Type(editor, "txtEmployee", "E-1");
         Type(editor, "txtWorkplace", "WP-1");
         Caption(editor, "CaptionOK");
         EXPECT_TRUE(Boxes().isEmpty());
-        ASSERT_EQ(top(), list);
+        ASSERT_EQ(Testing::TopForm(), list);
 
         grid->SetRow(row);
         Click(list, "cmdBlock");
-        editor = top();
+        editor = Testing::TopForm();
         ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
         Click(editor, "cmdAdd");
-        QWidget *dialog = top();
+        QWidget *dialog = Testing::TopForm();
         ASSERT_EQ(dialog->objectName(), "frmStockIncomeBlock");
         Type(dialog, "txtQuantity", Testing::Local("2.5"));
         Caption(dialog, "CaptionOK");
-        ASSERT_EQ(top(), editor) << Boxes().join('|').toStdString();
+        ASSERT_EQ(Testing::TopForm(), editor) << Boxes().join('|').toStdString();
         EXPECT_EQ(Text(editor, "txtBlockQuantity"), Testing::Local("2.5"));
         EXPECT_EQ(Text(editor, "txtRestQuantity"), Testing::Local("12.5"));
         Caption(editor, "CaptionOK");
         EXPECT_TRUE(Boxes().isEmpty());
-        ASSERT_EQ(top(), list);
+        ASSERT_EQ(Testing::TopForm(), list);
         Caption(list, "CaptionClose");
     }
     const auto stored = [this](int id) {
@@ -294,7 +294,7 @@ TEST_P(StockListForm, AListOpenedAgainStartsAtItsOwnTotal)
     Click(list, "cmdResult");
     EXPECT_EQ(Amount(Text(list, "txtTotal")), "30");
     Click(list, "cmdReport");
-    QWidget *report = top();
+    QWidget *report = Testing::TopForm();
     ASSERT_EQ(report->objectName(), "frmStockIncomeOutReport");
     Click(report, "cmdResult");
     EXPECT_EQ(Amount(Text(report, "txtTotal")), "30");
@@ -310,7 +310,7 @@ TEST_P(StockListForm, AListOpenedAgainStartsAtItsOwnTotal)
     EXPECT_EQ(Amount(Text(list, "txtTotal")), "0");
     Picture(list, "list-opened-again");
     Click(list, "cmdReport");
-    report = top();
+    report = Testing::TopForm();
     ASSERT_EQ(report->objectName(), "frmStockIncomeOutReport");
     EXPECT_EQ(Amount(Text(report, "txtTotal")), "0");
     Click(report, "cmdResult");
@@ -358,12 +358,12 @@ TEST_P(StockListForm, TypedValuesAreRefusedAtOkAsWhenLeft)
             Boxes();
             grid->SetRow(1);
             Click(list, c.button);
-            QWidget *editor = top();
+            QWidget *editor = Testing::TopForm();
             ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
             QWidget *form = editor;
             if (QString::fromLatin1(c.button) == "cmdBlock") {
                 Click(editor, "cmdAdd");
-                form = top();
+                form = Testing::TopForm();
                 ASSERT_EQ(form->objectName(), "frmStockIncomeBlock");
             } else if (QString::fromLatin1(c.button) == "cmdChange") {
                 // The change moves the row to the other warehouse.
@@ -376,7 +376,7 @@ TEST_P(StockListForm, TypedValuesAreRefusedAtOkAsWhenLeft)
             if (way == Enter) QTest::keyClick(box, Qt::Key_Return);
             QApplication::processEvents();
             EXPECT_EQ(Boxes(), QStringList{c.message});
-            ASSERT_EQ(top(), form);
+            ASSERT_EQ(Testing::TopForm(), form);
             EXPECT_EQ(QApplication::focusWidget(), box);
             EXPECT_EQ(rows(stored), before);
             EXPECT_EQ(count("SELECT COUNT(*) FROM ArticleProduction"), 0);
@@ -384,12 +384,12 @@ TEST_P(StockListForm, TypedValuesAreRefusedAtOkAsWhenLeft)
                 // Mended and OK clicked at once: the line takes the quantity typed.
                 retype(box, "4");
                 Testing::ClickOK(form);
-                ASSERT_EQ(top(), editor) << Boxes().join('|').toStdString();
+                ASSERT_EQ(Testing::TopForm(), editor) << Boxes().join('|').toStdString();
                 EXPECT_EQ(editor->findChild<FlexGrid *>("flexBlock")->Rows(), 2);
                 EXPECT_EQ(Amount(Text(editor, "txtBlockQuantity")), "4");
             }
             Caption(editor, "CaptionClose");
-            ASSERT_EQ(top(), list);
+            ASSERT_EQ(Testing::TopForm(), list);
         }
 }
 
@@ -435,7 +435,7 @@ TEST_P(StockListForm, AnAdditionIsReadTheWayTheDesktopWritesNumbers)
         grid->SetRow(1);
         Boxes();
         Click(list, change ? "cmdChange" : "cmdOutgoing");
-        QWidget *editor = top();
+        QWidget *editor = Testing::TopForm();
         ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
         editor->activateWindow();
         if (change) {
@@ -454,16 +454,16 @@ TEST_P(StockListForm, AnAdditionIsReadTheWayTheDesktopWritesNumbers)
         QApplication::processEvents();
         if (c.stored) {
             EXPECT_TRUE(Boxes().isEmpty());
-            EXPECT_EQ(top(), list);
+            EXPECT_EQ(Testing::TopForm(), list);
             EXPECT_EQ(stored(), c.stored);
         } else {
             EXPECT_EQ(Boxes(), QStringList{change ? "EnterDigitAdditionQuantity" : "EnterDigit"});
-            ASSERT_EQ(top(), editor);
+            ASSERT_EQ(Testing::TopForm(), editor);
             EXPECT_EQ(QApplication::focusWidget(), box);
             EXPECT_EQ(stored(), "4|1");
             EXPECT_EQ(count("SELECT COUNT(*) FROM ArticleProduction"), 0);
             Caption(editor, "CaptionClose");
-            ASSERT_EQ(top(), list);
+            ASSERT_EQ(Testing::TopForm(), list);
         }
         Caption(list, "CaptionClose");
         ASSERT_EQ(FormStack::Count(), 0);
@@ -514,12 +514,12 @@ TEST_P(StockListForm, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
     grid->SetRow(1);
     QMetaObject::invokeMethod(grid, "DblClick");
     QApplication::processEvents();
-    QWidget *editor = top();
+    QWidget *editor = Testing::TopForm();
     ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
     EXPECT_EQ(Text(editor, "txtLotNumber"), "L-2");
     EXPECT_EQ(Text(editor, "txtDate"), "15.12.2026 09:30:00");
     Caption(editor, "CaptionClose");
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
 }
 
 PELVARINE_BOTH_ENGINES(StockListForm);

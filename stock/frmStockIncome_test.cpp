@@ -29,6 +29,7 @@
 #include "testing/TableFixture.h"
 #include "testing/WorkAreaFit.h"
 #include "testing/UserInput.h"
+#include "testing/TopForm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -230,7 +231,6 @@ TEST_P(BookingForm, OkNamesTheLinesItCannotBook)
     QWidget *w = OpenBooking("BookInTheStoreArticle");
     ASSERT_NE(w, nullptr);
     auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
-    auto top = [] { return FormStack::At(FormStack::Count()); };
     auto ok = [](QWidget *form) {
         QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
         QApplication::processEvents();
@@ -243,15 +243,15 @@ TEST_P(BookingForm, OkNamesTheLinesItCannotBook)
     // Change: only a lot number for the first line.
     grid->SetRow(1);
     Click(w, "cmdChange");
-    QWidget *editor = top();
+    QWidget *editor = Testing::TopForm();
     ASSERT_EQ(editor->objectName(), "frmStockIncomeRow");
     editor->findChild<QLineEdit *>("txtLotNumber")->setText("L-1");
     ok(editor);
-    ASSERT_EQ(top(), w);
+    ASSERT_EQ(Testing::TopForm(), w);
     EXPECT_EQ(grid->TextMatrix(1, ColLotNumber), "L-1");
 
     ok(w);
-    EXPECT_EQ(top(), w) << "nothing booked: the list stays open";
+    EXPECT_EQ(Testing::TopForm(), w) << "nothing booked: the list stays open";
     const QString nothing = TakeBox();
     for (const QString &part : {MivoCommon::LookupMessage("BookingNothingBooked"),
                                 Part("BookingLineNoBarcode", {"1", bolt}), Part("BookingLineNoLotNumber", {"2", bolt})})
@@ -268,7 +268,7 @@ TEST_P(BookingForm, OkNamesTheLinesItCannotBook)
     TypeInto(entry, "L-1");
     ASSERT_EQ(grid->TextMatrix(1, ColBarCode), "K-01");
     ok(w);
-    EXPECT_EQ(top(), w) << "a line is left: the list stays open";
+    EXPECT_EQ(Testing::TopForm(), w) << "a line is left: the list stays open";
     const QString left = TakeBox();
     EXPECT_TRUE(left.contains(Part("BookingLinesLeft", {"1"}))) << left.toStdString();
     EXPECT_TRUE(left.contains(Part("BookingLineNoLotNumber", {"1", bolt}))) << left.toStdString();
@@ -282,7 +282,7 @@ TEST_P(BookingForm, OkNamesTheLinesItCannotBook)
     ASSERT_EQ(grid->TextMatrix(1, ColLotNumber), "L-2");
     ok(w);
     EXPECT_TRUE(presenter->boxes.empty());
-    EXPECT_NE(top(), w) << "every line booked: closed";
+    EXPECT_NE(Testing::TopForm(), w) << "every line booked: closed";
     EXPECT_EQ(MivoForms::LastSaveNotice(), Notice("BookedIntoStore", {"1"}));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM ArticleEndStore"), QStringList({"2"}));
 }
@@ -393,14 +393,13 @@ TEST_P(BookingForm, ManualLineThroughItsChoosers)
     QWidget *w = OpenBooking("BookInTheStoreArticle");
     ASSERT_NE(w, nullptr);
     auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
-    auto top = [] { return FormStack::At(FormStack::Count()); };
     auto ok = [](QWidget *form) {
         QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
         QApplication::processEvents();
     };
     // Chooses the row of the list on top that shows the text in any column.
     auto choose = [&](const QString &text) {
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         auto *list = chooser->findChild<FlexGrid *>("flexCommon");
         ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
         for (int r = 1; r < list->Rows(); ++r)
@@ -414,19 +413,19 @@ TEST_P(BookingForm, ManualLineThroughItsChoosers)
     };
     Click(w, "cmdResult");
     Click(w, "cmdAddNew");
-    QWidget *dialog = top();
+    QWidget *dialog = Testing::TopForm();
     ASSERT_EQ(dialog->objectName(), "frmOutStockIncome");
     // The lot button belongs to sub-modules only.
     EXPECT_TRUE(dialog->findChild<QPushButton *>("cmdLotNumber")->isHidden());
     Click(dialog, "cmdChooseMaterial");
     choose("Bolt");
-    ASSERT_EQ(top(), dialog);
+    ASSERT_EQ(Testing::TopForm(), dialog);
     Click(dialog, "cmdChooseParent");
     choose("Pump");
-    ASSERT_EQ(top(), dialog);
+    ASSERT_EQ(Testing::TopForm(), dialog);
     Click(dialog, "cmdChooseWarehouse");
     choose("Main store");
-    ASSERT_EQ(top(), dialog);
+    ASSERT_EQ(Testing::TopForm(), dialog);
     EXPECT_EQ(dialog->findChild<QLineEdit *>("txtMaterial")->text(), "A-11   Bolt");
     dialog->findChild<QLineEdit *>("txtQuantity")->setText("5");
     auto *count = dialog->findChild<QLineEdit *>("txtCount");
@@ -439,7 +438,7 @@ TEST_P(BookingForm, ManualLineThroughItsChoosers)
     Picture(dialog, "manual-chosen");
     ok(dialog);
     EXPECT_TRUE(presenter->boxes.empty());
-    ASSERT_EQ(top(), w);
+    ASSERT_EQ(Testing::TopForm(), w);
     EXPECT_EQ(Column(grid, ColMovementType), QStringList({"1", "1", "2", "2", "2"}));
     EXPECT_EQ(Column(grid, ColSourceID), QStringList({"1", "2", "0", "0", "0"}));
     EXPECT_EQ(Column(grid, ColMaterialNumber).mid(2), QStringList({"A-11", "A-11", "A-11"}));
@@ -472,10 +471,9 @@ TEST_P(BookingForm, AManualQuantityIsReadTheWayTheDesktopWritesNumbers)
     QWidget *w = OpenBooking("BookInTheStoreArticle");
     ASSERT_NE(w, nullptr);
     auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
-    auto top = [] { return FormStack::At(FormStack::Count()); };
     // Chooses the row of the list on top that shows the text in any column.
     auto choose = [&](const QString &text) {
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         auto *list = chooser->findChild<FlexGrid *>("flexCommon");
         ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
         for (int r = 1; r < list->Rows(); ++r)
@@ -491,13 +489,13 @@ TEST_P(BookingForm, AManualQuantityIsReadTheWayTheDesktopWritesNumbers)
     Click(w, "cmdResult");
     const int lines = grid->Rows();
     Click(w, "cmdAddNew");
-    QWidget *dialog = top();
+    QWidget *dialog = Testing::TopForm();
     ASSERT_EQ(dialog->objectName(), "frmOutStockIncome");
     for (const auto &[chooser, row] : {std::pair{"cmdChooseMaterial", "Bolt"}, std::pair{"cmdChooseParent", "Pump"},
                                        std::pair{"cmdChooseWarehouse", "Main store"}}) {
         Click(dialog, chooser);
         choose(row);
-        ASSERT_EQ(top(), dialog);
+        ASSERT_EQ(Testing::TopForm(), dialog);
     }
     dialog->findChild<QLineEdit *>("txtLotNumber")->setText("H-1");
     dialog->activateWindow();
@@ -510,7 +508,7 @@ TEST_P(BookingForm, AManualQuantityIsReadTheWayTheDesktopWritesNumbers)
         Testing::ClickOK(dialog);
         ASSERT_EQ(presenter->boxes.size(), 1u);
         EXPECT_EQ(presenter->boxes[0].text, MivoDataBase::GetMessageText("EnterDigitQuantity"));
-        ASSERT_EQ(top(), dialog);
+        ASSERT_EQ(Testing::TopForm(), dialog);
         EXPECT_EQ(QApplication::focusWidget(), quantity);
         EXPECT_EQ(grid->Rows(), lines);
     }
@@ -519,7 +517,7 @@ TEST_P(BookingForm, AManualQuantityIsReadTheWayTheDesktopWritesNumbers)
     TypeInto(quantity, QStringLiteral("12,5"), false);
     Testing::ClickOK(dialog);
     EXPECT_TRUE(presenter->boxes.empty());
-    ASSERT_EQ(top(), w);
+    ASSERT_EQ(Testing::TopForm(), w);
     ASSERT_EQ(grid->Rows(), lines + 1);
     EXPECT_EQ(grid->TextMatrix(lines, ColQuantity), "12,5");
     auto *type = w->findChild<QComboBox *>("cboBarcodeType");

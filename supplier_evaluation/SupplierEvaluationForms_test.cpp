@@ -24,6 +24,7 @@
 #include "testing/LocalNumbers.h"
 #include "testing/TableFixture.h"
 #include "testing/UserInput.h"
+#include "testing/TopForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -54,7 +55,6 @@ protected:
     }
     void Restore() override { MivoForms::SetCommandRightCheck({}); }
 
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
     static QWidget *open(int kind, int action, const QString &id)
     {
         QWidget *card = MivoForms::CreateFormByType(kind);
@@ -64,11 +64,6 @@ protected:
         card->setProperty("Action", action);
         EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
         return card;
-    }
-    static void click(QWidget *form, const char *name)
-    {
-        QTest::mouseClick(form->findChild<QAbstractButton *>(name), Qt::LeftButton);
-        QApplication::processEvents();
     }
     static void caption(QWidget *form, const char *method)
     {
@@ -149,26 +144,26 @@ TEST_P(EvaluationCards, CriterionWithValuesAndOneDefault)
     type(card, "txtNumber", "K-1");
     type(card, "txtName", "Packaging");
     auto addValue = [&](const QString &number, const QString &name, const QString &percent, int blockType) {
-        click(card, "cmdAddNewItem");
-        QWidget *dialog = top();
+        Testing::Click(card, "cmdAddNewItem");
+        QWidget *dialog = Testing::TopForm();
         ASSERT_NE(dialog, card);
         type(dialog, "txtNumber", number);
         type(dialog, "txtName", name);
         type(dialog, "txtPercent", percent);
         dialog->setProperty("SupplierBlockType", blockType);
         ok(dialog);
-        ASSERT_EQ(top(), card);
+        ASSERT_EQ(Testing::TopForm(), card);
     };
     addValue("1", "Intact", "100", 1);
     addValue("2", "Damaged", "0", 2);
     // Closing the dialog adds nothing.
-    click(card, "cmdAddNewItem");
-    caption(top(), "CaptionClose");
+    Testing::Click(card, "cmdAddNewItem");
+    caption(Testing::TopForm(), "CaptionClose");
     EXPECT_EQ(column(card, 4), (QStringList{"Intact", "Damaged"}));
     EXPECT_EQ(column(card, 3), (QStringList{"True", "False"}));
     EXPECT_EQ(column(card, 6), (QStringList{"Normal", "Block"}));
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     const QString id = QString::number(count("SELECT MAX(ObjectID) FROM SupplierCriteria"));
     const QString current = " AND ObjectEndDate = '9999-12-31 23:59:59' ORDER BY OrderRow";
     EXPECT_EQ(rows("SELECT CriteriaName, CriteriaPercent, CriteriaBlockType, OrderRow FROM SupplierCriteriaRow "
@@ -181,7 +176,7 @@ TEST_P(EvaluationCards, CriterionWithValuesAndOneDefault)
     type(card, "txtNumber", "K-1");
     presenter->boxes.clear();
     ok(card);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     EXPECT_TRUE(lastBox().contains("already in use")) << lastBox().toStdString();
     EXPECT_TRUE(lastBox().contains("name")) << lastBox().toStdString();
     caption(card, "CaptionClose");
@@ -190,7 +185,7 @@ TEST_P(EvaluationCards, CriterionWithValuesAndOneDefault)
     QTest::qWait(1100);
     card = open(61, 3, id);
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierCriteriaRow WHERE ObjectEndDate = '9999-12-31 23:59:59'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierCriteria WHERE ObjectEndDate = '9999-12-31 23:59:59'"), 0);
 }
@@ -204,11 +199,11 @@ TEST_P(EvaluationCards, CriterionWithoutDefaultIsRefused)
     QWidget *card = open(61, 2, "1");
     presenter->boxes.clear();
     ok(card);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     EXPECT_TRUE(lastBox().contains("default")) << lastBox().toStdString();
-    click(card, "cmdDefault");
+    Testing::Click(card, "cmdDefault");
     ok(card);
-    EXPECT_NE(top(), card);
+    EXPECT_NE(Testing::TopForm(), card);
     EXPECT_EQ(rows("SELECT DefaultValue FROM SupplierCriteriaRow WHERE ObjectEndDate = '9999-12-31 23:59:59'").size(),
               1);
 }
@@ -232,8 +227,8 @@ TEST_P(EvaluationCards, PercentsOfTheValueAndRateDialogs)
         int accepted = 0;
         for (const auto &c : cases) {
             const char *message = kind == 61 ? c.criterion : c.rate;
-            click(card, "cmdAddNewItem");
-            QWidget *dialog = top();
+            Testing::Click(card, "cmdAddNewItem");
+            QWidget *dialog = Testing::TopForm();
             ASSERT_NE(dialog, card);
             type(dialog, "txtName", "V");
             type(dialog, "txtPercent", Testing::Local(c.percent));
@@ -241,10 +236,10 @@ TEST_P(EvaluationCards, PercentsOfTheValueAndRateDialogs)
             ok(dialog);
             if (QString(message).isEmpty()) {
                 ++accepted;
-                EXPECT_EQ(top(), card) << kind << " " << c.percent;
+                EXPECT_EQ(Testing::TopForm(), card) << kind << " " << c.percent;
                 EXPECT_TRUE(presenter->boxes.empty()) << kind << " " << c.percent;
             } else {
-                EXPECT_EQ(top(), dialog) << kind << " " << c.percent;
+                EXPECT_EQ(Testing::TopForm(), dialog) << kind << " " << c.percent;
                 EXPECT_TRUE(lastBox().contains(message)) << lastBox().toStdString();
                 caption(dialog, "CaptionClose");
             }
@@ -270,8 +265,8 @@ TEST_P(EvaluationCards, ThePercentBoxRefusesAtOkAndAtEnter)
             for (const bool mouseOnOk : {true, false}) {
                 SCOPED_TRACE(std::to_string(kind) + " " + c.typed + (mouseOnOk ? " OK" : " Enter"));
                 QWidget *card = open(kind, 1, QString());
-                click(card, "cmdAddNewItem");
-                QWidget *dialog = top();
+                Testing::Click(card, "cmdAddNewItem");
+                QWidget *dialog = Testing::TopForm();
                 ASSERT_NE(dialog, card);
                 type(dialog, "txtName", "V");
                 auto *box = dialog->findChild<QLineEdit *>("txtPercent");
@@ -288,7 +283,7 @@ TEST_P(EvaluationCards, ThePercentBoxRefusesAtOkAndAtEnter)
                 QApplication::processEvents();
                 ASSERT_EQ(presenter->boxes.size(), 1u);
                 EXPECT_EQ(lastBox(), kind == 61 ? c.criterion : c.rate);
-                EXPECT_EQ(top(), dialog);
+                EXPECT_EQ(Testing::TopForm(), dialog);
                 EXPECT_EQ(QApplication::focusWidget(), box);
                 EXPECT_EQ(grid(card)->Rows(), 1) << "nothing handed back";
                 QTest::keyClick(box, Qt::Key_End);
@@ -296,7 +291,7 @@ TEST_P(EvaluationCards, ThePercentBoxRefusesAtOkAndAtEnter)
                 QTest::keyClicks(box, "40");
                 Testing::ClickOK(dialog);
                 EXPECT_EQ(presenter->boxes.size(), 1u);
-                ASSERT_EQ(top(), card);
+                ASSERT_EQ(Testing::TopForm(), card);
                 ASSERT_EQ(grid(card)->Rows(), 2);
                 QStringList cells;
                 for (int col = 0; col < grid(card)->Cols(); ++col) cells << grid(card)->TextMatrix(1, col);
@@ -325,14 +320,14 @@ TEST_P(EvaluationCards, TheCriterionSaveRefusesAPercentTheBoxRefuses)
         if (refused) {
             EXPECT_EQ(lastBox(), "The percent must be a number from 0 to 100.");
             EXPECT_EQ(presenter->boxes.size(), 1u);
-            EXPECT_EQ(top(), card);
+            EXPECT_EQ(Testing::TopForm(), card);
             EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierCriteria"), 0);
             EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierCriteriaRow"), 0);
             presenter->answers.push_back(Platform::vbYes);
             caption(card, "CaptionClose");
         } else {
             EXPECT_TRUE(presenter->boxes.empty()) << lastBox().toStdString();
-            EXPECT_NE(top(), card);
+            EXPECT_NE(Testing::TopForm(), card);
             EXPECT_EQ(rows("SELECT CriteriaName, CriteriaPercent FROM SupplierCriteriaRow"),
                       QStringList{"Intact:12.5"});
         }
@@ -359,14 +354,14 @@ TEST_P(EvaluationCards, TheRateSaveRefusesAPercentTheBoxRefuses)
         if (refused) {
             ASSERT_EQ(presenter->boxes.size(), 1u) << lastBox().toStdString();
             EXPECT_EQ(lastBox(), "The percent must be a number from 0 to 100.");
-            EXPECT_EQ(top(), card);
+            EXPECT_EQ(Testing::TopForm(), card);
             EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluationRate"), 0);
             EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluationRateRow"), 0);
             presenter->answers.push_back(Platform::vbYes);
             caption(card, "CaptionClose");
         } else {
             EXPECT_TRUE(presenter->boxes.empty()) << lastBox().toStdString();
-            EXPECT_NE(top(), card);
+            EXPECT_NE(Testing::TopForm(), card);
             EXPECT_EQ(rows(QStringLiteral("SELECT SupplierEvaluationRatePercent FROM SupplierEvaluationRateRow WHERE "
                                           "Name = 'A' AND SupplierEvaluationRateID = (SELECT ObjectID FROM "
                                           "SupplierEvaluationRate WHERE Number = 'R-%1')")
@@ -413,19 +408,19 @@ TEST_P(EvaluationCards, RatingSchemeInRatingOrder)
     type(card, "txtNumber", "R-1");
     type(card, "txtName", "Grades");
     auto addRate = [&](const QString &percent, const QString &name) {
-        click(card, "cmdAddNewItem");
-        QWidget *dialog = top();
+        Testing::Click(card, "cmdAddNewItem");
+        QWidget *dialog = Testing::TopForm();
         type(dialog, "txtPercent", percent);
         type(dialog, "txtName", name);
         ok(dialog);
-        ASSERT_EQ(top(), card);
+        ASSERT_EQ(Testing::TopForm(), card);
     };
     addRate("50", "C");
     addRate("90", "A");
     addRate("70", "B");
     EXPECT_EQ(column(card, 3), (QStringList{"A", "B", "C"}));
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     const QString id = QString::number(count("SELECT MAX(ObjectID) FROM SupplierEvaluationRate"));
 
     QTest::qWait(1100);
@@ -434,9 +429,9 @@ TEST_P(EvaluationCards, RatingSchemeInRatingOrder)
     addRate("80", "B+");
     EXPECT_EQ(column(card, 3), (QStringList{"A", "B+", "B", "C"}));
     grid(card)->SetRow(4);
-    click(card, "cmdDeleteItem");
+    Testing::Click(card, "cmdDeleteItem");
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     EXPECT_EQ(rows("SELECT Name FROM SupplierEvaluationRateRow WHERE ObjectEndDate = '9999-12-31 23:59:59' "
                    "ORDER BY SupplierEvaluationRatePercent DESC"),
               (QStringList{"A", "B+", "B"}));
@@ -461,14 +456,14 @@ protected:
     // Chooses the list rows first..last of the criterion chooser.
     void choose(QWidget *card, int first, int last)
     {
-        click(card, "cmdAddNewItem");
-        QWidget *chooser = top();
+        Testing::Click(card, "cmdAddNewItem");
+        QWidget *chooser = Testing::TopForm();
         ASSERT_NE(chooser, card);
         auto *list = chooser->findChild<FlexGrid *>("flexCommon");
         list->SetRow(first);
         list->SetRowSel(last);
         ok(chooser);
-        ASSERT_EQ(top(), card);
+        ASSERT_EQ(Testing::TopForm(), card);
     }
     static void weigh(QWidget *card, int row, const QString &percent)
     {
@@ -487,7 +482,7 @@ TEST_P(SchemeCard, WeightsAddUpToExactly100)
     // An empty scheme adds up to 0.
     presenter->boxes.clear();
     ok(card);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     EXPECT_TRUE(lastBox().contains("100")) << lastBox().toStdString();
 
     choose(card, 1, 3);
@@ -501,7 +496,7 @@ TEST_P(SchemeCard, WeightsAddUpToExactly100)
     for (int r = 1; r <= 3; ++r) weigh(card, r, "33.33");
     presenter->boxes.clear();
     ok(card);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     EXPECT_TRUE(lastBox().contains("100")) << lastBox().toStdString();
     weigh(card, 3, "33.3334");
     weigh(card, 1, "33.3333");
@@ -513,14 +508,14 @@ TEST_P(SchemeCard, WeightsAddUpToExactly100)
     emit position->activated(1);
     EXPECT_EQ(grid(card)->TextMatrix(3, 3), "2");
     // The rating scheme through its chooser.
-    click(card, "cmdChooseRate");
-    QWidget *chooser = top();
+    Testing::Click(card, "cmdChooseRate");
+    QWidget *chooser = Testing::TopForm();
     ASSERT_NE(chooser, card);
     chooser->findChild<FlexGrid *>("flexCommon")->SetRow(1);
     ok(chooser);
     EXPECT_TRUE(card->findChild<QLineEdit *>("txtRate")->text().startsWith("R-1"));
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     EXPECT_EQ(rows("SELECT SupplierCriteriaID, SupplierEvaluationPercent, VisiblePositionType, OrderRow FROM "
                    "SupplierEvaluationRow WHERE ObjectEndDate = '9999-12-31 23:59:59' ORDER BY OrderRow"),
               (QStringList{"1:33.3333:1:1", "2:33.3333:1:2", "3:33.3334:2:3"}));
@@ -532,11 +527,11 @@ TEST_P(SchemeCard, WeightsAddUpToExactly100)
     card = open(57, 2, "1");
     EXPECT_EQ(column(card, 4), (QStringList{"Criterion 1", "Criterion 2", "Criterion 3"}));
     grid(card)->SetRow(1);
-    click(card, "cmdDeleteItem");
+    Testing::Click(card, "cmdDeleteItem");
     choose(card, 1, 1);
     weigh(card, 3, "33.3333");
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     EXPECT_EQ(rows("SELECT SupplierCriteriaID, OrderRow FROM SupplierEvaluationRow "
                    "WHERE ObjectEndDate = '9999-12-31 23:59:59' ORDER BY OrderRow"),
               (QStringList{"2:1", "3:2", "1:3"}));
@@ -584,9 +579,9 @@ TEST_P(SchemeCard, WeightWaitsForACriterion)
     grid(card)->SetRow(1);
     EXPECT_EQ(percent->text(), "100");
     grid(card)->SetRow(2);
-    click(card, "cmdDeleteItem");
+    Testing::Click(card, "cmdDeleteItem");
     ok(card);
-    ASSERT_NE(top(), card) << lastBox().toStdString();
+    ASSERT_NE(Testing::TopForm(), card) << lastBox().toStdString();
     EXPECT_EQ(rows("SELECT SupplierCriteriaID, SupplierEvaluationPercent FROM SupplierEvaluationRow"),
               QStringList{"2:100"});
 }
@@ -614,19 +609,19 @@ TEST_P(SchemeCard, WithoutARateTheSaveAsksFirst)
     presenter->boxes.clear();
     presenter->answers.push_back(Platform::vbNo);
     Testing::ClickOK(card);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     EXPECT_TRUE(lastBox().contains("no rate")) << lastBox().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluation"), 0);
 
     presenter->boxes.clear();
-    click(card, "cmdChooseRate");
-    QWidget *chooser = top();
+    Testing::Click(card, "cmdChooseRate");
+    QWidget *chooser = Testing::TopForm();
     ASSERT_NE(chooser, card);
     chooser->findChild<FlexGrid *>("flexCommon")->SetRow(1);
     ok(chooser);
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
     Testing::ClickOK(card);
-    EXPECT_NE(top(), card) << lastBox().toStdString();
+    EXPECT_NE(Testing::TopForm(), card) << lastBox().toStdString();
     EXPECT_TRUE(presenter->boxes.empty()) << lastBox().toStdString();
     EXPECT_EQ(rows("SELECT Number, SupplierEvaluationRateID FROM SupplierEvaluation"), QStringList{"E-7:1"});
 }
@@ -667,7 +662,7 @@ TEST_P(SchemeCard, AWeightTypedAndNotLeftGoesWithOk)
             QApplication::processEvents();
             ASSERT_EQ(presenter->boxes.size(), 1u) << lastBox().toStdString();
             EXPECT_EQ(presenter->boxes[0].text, QString::fromLatin1(c.message));
-            ASSERT_EQ(top(), card);
+            ASSERT_EQ(Testing::TopForm(), card);
             EXPECT_EQ(QApplication::focusWidget(), percent);
             EXPECT_EQ(grid(card)->TextMatrix(1, 6), "");
             EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluation"), 0);
@@ -675,7 +670,7 @@ TEST_P(SchemeCard, AWeightTypedAndNotLeftGoesWithOk)
     presenter->boxes.clear();
     retype("100");
     Testing::ClickOK(card);
-    ASSERT_NE(top(), card) << lastBox().toStdString();
+    ASSERT_NE(Testing::TopForm(), card) << lastBox().toStdString();
     EXPECT_EQ(rows("SELECT SupplierCriteriaID, SupplierEvaluationPercent FROM SupplierEvaluationRow"),
               QStringList{"2:100"});
 }
@@ -694,11 +689,11 @@ TEST_P(SchemeCard, AtMostTenCriteria)
     EXPECT_TRUE(lastBox().contains("ten")) << lastBox().toStdString();
     EXPECT_FALSE(card->findChild<QPushButton *>("cmdAddNewItem")->isEnabled());
     grid(card)->SetRow(10);
-    click(card, "cmdDeleteItem");
+    Testing::Click(card, "cmdDeleteItem");
     EXPECT_TRUE(card->findChild<QPushButton *>("cmdAddNewItem")->isEnabled());
     for (int r = 1; r <= 9; ++r) weigh(card, r, r == 9 ? "20" : "10");
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluationRow"), 9);
 }
 
@@ -730,13 +725,13 @@ TEST_P(SchemeCard, TheSaveRefusesAWeightTheBoxRefuses)
                                             .arg(n));
         if (c.refused) {
             EXPECT_EQ(lastBox(), "The percent must be a number from 0 to 100.");
-            EXPECT_EQ(top(), card);
+            EXPECT_EQ(Testing::TopForm(), card);
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SupplierEvaluation WHERE Number = 'W-%1'").arg(n)), 0);
             EXPECT_TRUE(stored.isEmpty());
             presenter->answers.push_back(Platform::vbYes);
             caption(card, "CaptionClose");
         } else {
-            EXPECT_NE(top(), card) << lastBox().toStdString();
+            EXPECT_NE(Testing::TopForm(), card) << lastBox().toStdString();
             EXPECT_EQ(stored, (QStringList{QString::fromLatin1(c.first), QString::fromLatin1(c.second)}));
         }
     }
@@ -830,17 +825,17 @@ TEST_P(SchemeCard, SupplierGetsItsSchemeThroughTheRoleCard)
     role->setProperty("ID", "1");
     role->setProperty("Action", 2);
     ASSERT_TRUE(MivoForms::ShowMivoForm(role, nullptr, true));
-    click(role, "cmdChooseSupplierEvaluation");
-    QWidget *chooser = top();
+    Testing::Click(role, "cmdChooseSupplierEvaluation");
+    QWidget *chooser = Testing::TopForm();
     ASSERT_NE(chooser, role);
     // The scheme list's buttons are usable from here.
     EXPECT_TRUE(chooser->findChild<QPushButton *>("cmdAddNew")->isEnabled());
     chooser->findChild<FlexGrid *>("flexCommon")->SetRow(1);
     ok(chooser);
-    ASSERT_EQ(top(), role);
+    ASSERT_EQ(Testing::TopForm(), role);
     EXPECT_TRUE(role->findChild<QLineEdit *>("txtSupplierEvaluation")->text().startsWith("E-1"));
     ok(role);
-    ASSERT_NE(top(), role);
+    ASSERT_NE(Testing::TopForm(), role);
     EXPECT_EQ(rows("SELECT SupplierEvaluationID FROM Supplier WHERE ObjectEndDate = '9999-12-31 23:59:59'"),
               QStringList{"1"});
 }

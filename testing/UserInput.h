@@ -6,6 +6,7 @@
 
 #include "ui/FlexGrid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,12 +15,31 @@
 
 namespace Testing {
 
-inline void Click(QWidget *w, const char *name)
+// The button clicked with the mouse as a person does: pressed and released
+// at its centre, what the click set going then handled.
+inline void ClickWithMouse(QAbstractButton *button)
 {
-    auto *button = w->findChild<QPushButton *>(name);
-    ASSERT_NE(button, nullptr) << name;
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
+}
+
+// The form's button (a push button, an option, a check box) of that name
+// clicked with the mouse.
+inline void Click(QWidget *w, const char *name)
+{
+    auto *button = w->findChild<QAbstractButton *>(name);
+    ASSERT_NE(button, nullptr) << name;
+    ClickWithMouse(button);
+}
+
+// The form's button clicked with the mouse where the test holds that a
+// person can click it: that it is there and enabled is checked, and the
+// test goes on either way.
+inline void ClickEnabled(QWidget *w, const char *name)
+{
+    auto *button = w->findChild<QAbstractButton *>(name);
+    EXPECT_TRUE(button && button->isEnabled()) << name;
+    if (button) ClickWithMouse(button);
 }
 
 // The caption bar's command (its signal's name) as its button or key sends

@@ -152,8 +152,8 @@ TEST_P(CriteriaTest, ACriterionWithToolAndDrawing)
 
     QWidget *list = openFromMenu("Criteria");
     ASSERT_NE(list, nullptr);
-    click(list, "cmdAddNew");
-    auto *card = qobject_cast<MivoTests::frmCriteria *>(top());
+    Testing::Click(list, "cmdAddNew");
+    auto *card = qobject_cast<MivoTests::frmCriteria *>(Testing::TopForm());
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->findChild<MivoForms::MivoCaption *>("tcCaption")->CaptionText(), "Test criterion");
     EXPECT_EQ(boxText(card, "txtValueFrom"), "0");
@@ -169,43 +169,43 @@ TEST_P(CriteriaTest, ACriterionWithToolAndDrawing)
 
     // A tool without rest, then one in production.
     ToolChooserStandIn::key = "2";
-    click(card, "cmdChooseTool");
-    ok(top());
-    ASSERT_EQ(top(), card);
+    Testing::Click(card, "cmdChooseTool");
+    ok(Testing::TopForm());
+    ASSERT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(boxText(card, "txtToolName"), "B-2   Caliper");
     ok(card);
     EXPECT_EQ(shownTexts(), QStringList({"The chosen tool is no longer in production."}));
     ToolChooserStandIn::key = "1";
-    click(card, "cmdChooseTool");
-    closeForm(top()); // nothing chosen: the tool stays
+    Testing::Click(card, "cmdChooseTool");
+    closeForm(Testing::TopForm()); // nothing chosen: the tool stays
     EXPECT_EQ(card->ToolKey(), "2");
-    click(card, "cmdChooseTool");
-    ok(top());
+    Testing::Click(card, "cmdChooseTool");
+    ok(Testing::TopForm());
     EXPECT_EQ(card->ToolKey(), "1");
 
     // The drawing from the list of drawings; one without a picture changes nothing.
-    click(card, "cmdAddNewCriteria");
+    Testing::Click(card, "cmdAddNewCriteria");
     choose("Gauge");
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(card->DrawingKey(), "4");
     EXPECT_EQ(card->findChild<QLabel *>("imgDrawing")->pixmap().size(), QSize(8, 6));
-    click(card, "cmdAddNewCriteria");
+    Testing::Click(card, "cmdAddNewCriteria");
     choose("No picture");
     EXPECT_EQ(card->DrawingKey(), "4");
 
     // The viewer from the criterion's picture.
     QTest::mouseClick(card->findChild<QLabel *>("imgDrawing"), Qt::LeftButton);
     QApplication::processEvents();
-    auto *viewer = qobject_cast<MivoTests::frmDrawingView *>(top());
+    auto *viewer = qobject_cast<MivoTests::frmDrawingView *>(Testing::TopForm());
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->ID(), "4");
     closeForm(viewer);
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(card->DrawingKey(), "4");
 
     screenshot(card, "criteria_card_" + QString(GetParam() == Db::Engine::Sqlite ? "sqlite" : "postgres"));
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     EXPECT_TRUE(presenter->boxes.empty());
     Db::Recordset row = read("SELECT ObjectID FROM Criteria WHERE ObjectEndDate = '" + QString(Open) + "'");
     ASSERT_FALSE(row.eof());
@@ -240,9 +240,9 @@ TEST_P(CriteriaTest, ACriterionWithToolAndDrawing)
 
     // The tool cleared and the drawing removed: both stored as 0.
     card = qobject_cast<MivoTests::frmCriteria *>(openCard(18, 2, id));
-    click(card, "cmdClearTool");
+    Testing::Click(card, "cmdClearTool");
     EXPECT_EQ(boxText(card, "txtToolName"), "");
-    click(card, "cmdDeleteCriteria");
+    Testing::Click(card, "cmdDeleteCriteria");
     EXPECT_TRUE(card->findChild<QLabel *>("imgDrawing")->pixmap().isNull());
     ok(card);
     row = criterion(id);
@@ -269,7 +269,7 @@ TEST_P(CriteriaTest, YesNoCriteriaAndLockedCards)
     type(card, "txtValueFrom", "1");
     card->findChild<QRadioButton *>("optYes")->click();
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     Db::Recordset row = criterion("9");
     EXPECT_EQ(row.value("CriteriaType").toInt(), 2);
     EXPECT_TRUE(row.value("DefaultYesNoValue").toBool());
@@ -286,7 +286,7 @@ TEST_P(CriteriaTest, YesNoCriteriaAndLockedCards)
         EXPECT_EQ(card->findChild<MivoForms::MivoCaption *>("tcCaption")->OKvisible(), action == 3);
         if (action == 4) closeForm(card);
     }
-    ok(top());
+    ok(Testing::TopForm());
     EXPECT_TRUE(presenter->boxes.empty());
     EXPECT_EQ(read("SELECT COUNT(*) FROM Criteria WHERE ObjectEndDate = '" + QString(Open) + "'").value(0).toInt(), 0);
 }

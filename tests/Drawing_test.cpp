@@ -38,8 +38,8 @@ TEST_P(DrawingTest, APictureIsStoredByteForByteAndKeptUntilChanged)
     const QByteArray bmp = PictureBytes(3, 5, Qt::blue, "BMP");
     QWidget *list = openFromMenu("Drawings");
     ASSERT_NE(list, nullptr);
-    click(list, "cmdAddNew");
-    auto *card = qobject_cast<MivoTests::frmDrawing *>(top());
+    Testing::Click(list, "cmdAddNew");
+    auto *card = qobject_cast<MivoTests::frmDrawing *>(Testing::TopForm());
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->findChild<MivoForms::MivoCaption *>("tcCaption")->CaptionText(), "Drawing");
 
@@ -54,7 +54,7 @@ TEST_P(DrawingTest, APictureIsStoredByteForByteAndKeptUntilChanged)
 
     // A file that holds no picture is refused and changes nothing.
     dialog.path = writeFile("notes.jpg", "#!/bin/sh\necho not a picture\n");
-    click(card, "cmdChangeDrawing");
+    Testing::Click(card, "cmdChangeDrawing");
     EXPECT_EQ(shownTexts(),
               QStringList({"The chosen file holds no picture that can be shown (BMP, GIF, JPEG or PNG)."}));
     ASSERT_EQ(dialog.requests.size(), 1u);
@@ -65,10 +65,10 @@ TEST_P(DrawingTest, APictureIsStoredByteForByteAndKeptUntilChanged)
 
     // A PNG under another name is stored as what it is.
     dialog.path = writeFile("shaft.exe", png);
-    click(card, "cmdChangeDrawing");
+    Testing::Click(card, "cmdChangeDrawing");
     EXPECT_EQ(card->findChild<QLabel *>("imgDrawing")->pixmap().size(), QSize(6, 4));
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     Db::Recordset row =
         read("SELECT ObjectID, Number, Name FROM Drawing WHERE ObjectEndDate = '" + QString(Open) + "'");
     ASSERT_FALSE(row.eof());
@@ -89,23 +89,23 @@ TEST_P(DrawingTest, APictureIsStoredByteForByteAndKeptUntilChanged)
     // A picture chosen and then closed without OK leaves the stored one.
     card = qobject_cast<MivoTests::frmDrawing *>(openCard(24, 2, id));
     dialog.path = writeFile("other.bmp", bmp);
-    click(card, "cmdChangeDrawing");
+    Testing::Click(card, "cmdChangeDrawing");
     closeForm(card);
     EXPECT_EQ(storedPicture(id), StoredFileValue(png, "png"));
 
     // The file went away between choosing and OK: refused, nothing written.
     card = qobject_cast<MivoTests::frmDrawing *>(openCard(24, 2, id));
-    click(card, "cmdChangeDrawing");
+    Testing::Click(card, "cmdChangeDrawing");
     ASSERT_TRUE(QFile::remove(dialog.path));
     ok(card);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(shownTexts(), QStringList({"Please choose the picture of the drawing."}));
     EXPECT_EQ(versions(id), 2);
 
     // A new picture replaces the stored one.
     writeFile("other.bmp", bmp);
     ok(card);
-    ASSERT_NE(top(), card);
+    ASSERT_NE(Testing::TopForm(), card);
     EXPECT_EQ(versions(id), 3);
     EXPECT_EQ(storedPicture(id), StoredFileValue(bmp, "bmp"));
     EXPECT_TRUE(presenter->boxes.empty());
@@ -124,10 +124,10 @@ TEST_P(DrawingTest, AFileReplacedByNoPictureBeforeOKIsRefusedForANewDrawing)
     type(card, "txtNumber", "DR-2");
     type(card, "txtName", "Flange");
     dialog.path = writeFile("flange.jpg", PictureBytes(4, 4, Qt::green, "JPG"));
-    click(card, "cmdChangeDrawing");
+    Testing::Click(card, "cmdChangeDrawing");
     writeFile("flange.jpg", "MZ\x90 not a picture any more");
     ok(card);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(shownTexts(), QStringList({"Please choose the picture of the drawing."}));
     EXPECT_EQ(read("SELECT COUNT(*) FROM Drawing").value(0).toInt(), 0);
 }
@@ -143,7 +143,7 @@ TEST_P(DrawingTest, TheViewerShowsTheStoredPictureAndFitsItToTheWindow)
     ASSERT_FALSE(image->pixmap().isNull());
     QTest::mouseClick(image, Qt::LeftButton);
     QApplication::processEvents();
-    auto *viewer = qobject_cast<MivoTests::frmDrawingView *>(top());
+    auto *viewer = qobject_cast<MivoTests::frmDrawingView *>(Testing::TopForm());
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->ID(), "7");
     EXPECT_FALSE(card->isEnabled());
@@ -166,7 +166,7 @@ TEST_P(DrawingTest, TheViewerShowsTheStoredPictureAndFitsItToTheWindow)
     fit->click();
     EXPECT_FALSE(shown->hasScaledContents());
     closeForm(viewer);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     EXPECT_TRUE(card->isEnabled());
 
     // A key that names no drawing: an empty box, logged.

@@ -94,7 +94,7 @@ TEST_P(PlanStepDialogs, AUserDefinedStepIsCheckedAndHandedBack)
         EXPECT_EQ(dialog->findChild<QLineEdit *>(box)->text(), "0") << box;
     // All zeros: the lot size to is refused by its box before any step check.
     ok(dialog);
-    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(Testing::TopForm(), dialog);
     EXPECT_EQ(shownTexts(), QStringList({"The value must be greater than or equal to 1."}));
     EXPECT_EQ(QApplication::focusWidget(), dialog->findChild<QLineEdit *>("txtLotSizeTo"));
     type(dialog, "txtLotSizeTo", "50");
@@ -103,7 +103,7 @@ TEST_P(PlanStepDialogs, AUserDefinedStepIsCheckedAndHandedBack)
     type(dialog, "txtAcceptanceNumber", "1");
     type(dialog, "txtRejectionNumber", "1");
     ok(dialog);
-    EXPECT_EQ(top(), dialog);
+    EXPECT_EQ(Testing::TopForm(), dialog);
     EXPECT_EQ(shownTexts(), QStringList({"The rejection number must be greater than the acceptance number."}));
     type(dialog, "txtAcceptanceNumber", "3");
     type(dialog, "txtRejectionNumber", "4");
@@ -117,7 +117,7 @@ TEST_P(PlanStepDialogs, AUserDefinedStepIsCheckedAndHandedBack)
     dialog->setProperty("AcceptanceNumber", "-1");
     dialog->setProperty("RejectionNumber", "1");
     ok(dialog);
-    EXPECT_NE(top(), dialog);
+    EXPECT_NE(Testing::TopForm(), dialog);
     EXPECT_TRUE(presenter->boxes.empty());
     EXPECT_EQ(returned(), QStringList({"0", "500", "50", "5", "-1", "1"}));
 

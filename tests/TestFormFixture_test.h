@@ -19,6 +19,8 @@
 #include "tests/TestKinds.h"
 #include "tests/TestTables.h"
 #include "testing/OpenFromMenu.h"
+#include "testing/TopForm.h"
+#include "testing/UserInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -89,7 +91,6 @@ protected:
         f.write(bytes);
         return path;
     }
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
     QWidget *openFromMenu(const QString &command) { return Testing::OpenFromMenu(command); }
     static QWidget *openCard(int kind, int action, const QString &id)
     {
@@ -100,13 +101,6 @@ protected:
         card->setProperty("Action", action);
         EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
         return card;
-    }
-    static void click(QWidget *form, const char *name)
-    {
-        auto *button = form->findChild<QAbstractButton *>(name);
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
     }
     static void caption(QWidget *form, const char *method)
     {
@@ -125,7 +119,7 @@ protected:
     // Chooses the row of the list on top whose name column holds the text.
     static void choose(const QString &name)
     {
-        QWidget *list = top();
+        QWidget *list = Testing::TopForm();
         Platform::FlexGrid *g = grid(list);
         ASSERT_NE(g, nullptr);
         for (int r = 1; r < g->Rows(); ++r)

@@ -17,6 +17,7 @@
 #include "shell/records/RecordKinds.h"
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
+#include "testing/TopForm.h"
 #include "testing/ScopedLocale.h"
 #include "testing/TableFixture.h"
 #include "testing/LocalNumbers.h"
@@ -115,7 +116,6 @@ protected:
         MivoForms::ClearRecordKinds();
     }
 
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
     static frmTest *open(int action, const QString &id = {})
     {
         auto *card = qobject_cast<frmTest *>(MivoForms::CreateFormByType(17));
@@ -125,13 +125,6 @@ protected:
         EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
         QApplication::processEvents();
         return card;
-    }
-    static void click(QWidget *form, const char *name)
-    {
-        auto *button = form->findChild<QAbstractButton *>(name);
-        EXPECT_TRUE(button && button->isEnabled()) << name;
-        if (button) QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
     }
     static void ok(QWidget *form)
     {
@@ -154,7 +147,7 @@ protected:
     // Answers the chooser on top with rows of (ObjectID, number, third column, name).
     static void answerChooser(const std::vector<QStringList> &rows)
     {
-        QWidget *chooser = top();
+        QWidget *chooser = Testing::TopForm();
         MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
         answer.ReDim(4, static_cast<int>(rows.size()));
         for (int r = 0; r < static_cast<int>(rows.size()); ++r)
@@ -165,7 +158,7 @@ protected:
     }
     static void answerStep(const QStringList &row)
     {
-        auto *dialog = qobject_cast<StepDialog *>(top());
+        auto *dialog = qobject_cast<StepDialog *>(Testing::TopForm());
         ASSERT_NE(dialog, nullptr);
         dialog->Answer(row);
         QApplication::processEvents();
@@ -208,11 +201,11 @@ TEST_P(TestEditor, EveryTestTypeIsSavedAndReadBackWhole)
         type(card, "txtLink", "https://example.org/t");
         choose(card, "cboTestType", testType);
         choose(card, "cboResultTestType", 2);
-        click(card, "cmdChooseDocument");
+        Testing::ClickEnabled(card, "cmdChooseDocument");
         answerChooser({{"7", "D-7", "", "Drawing rules"}});
         EXPECT_EQ(card->findChild<QLineEdit *>("txtDocument")->text(), "D-7   Drawing rules");
         if (testType != 4) {
-            click(card, "cmdAddNewCriteria");
+            Testing::ClickEnabled(card, "cmdAddNewCriteria");
             answerChooser({{"41", "C-41", "", "Width"}, {"42", "C-42", "", "Colour"}});
             auto *criteria = card->findChild<FlexGrid *>("flexCriteria");
             criteria->SetRow(2);
@@ -230,7 +223,7 @@ TEST_P(TestEditor, EveryTestTypeIsSavedAndReadBackWhole)
             type(card, "txtAttributeLockCount", "5");
             break;
         case 4:
-            click(card, "cmdChooseVariableCriterion");
+            Testing::ClickEnabled(card, "cmdChooseVariableCriterion");
             answerChooser({{"43", "C-43", "", "Length"}});
             choose(card, "cboVariableMethod", 2);
             card->findChild<QAbstractButton *>("chkVariableAutomaticCalculation")->setChecked(false);
@@ -243,16 +236,16 @@ TEST_P(TestEditor, EveryTestTypeIsSavedAndReadBackWhole)
         case 6:
             for (const QStringList &step :
                  {QStringList{"0", "1", "500", "5", "0", "1"}, QStringList{"0", "501", "9000", "8", "1", "2"}}) {
-                click(card, "cmdAddNewUserDefinedSampling");
+                Testing::ClickEnabled(card, "cmdAddNewUserDefinedSampling");
                 answerStep(step);
             }
             break;
         case 9:
-            click(card, "cmdZeroSamplingAddNew");
-            EXPECT_TRUE(qobject_cast<StepDialog *>(top())->defaultStep);
+            Testing::ClickEnabled(card, "cmdZeroSamplingAddNew");
+            EXPECT_TRUE(qobject_cast<StepDialog *>(Testing::TopForm())->defaultStep);
             answerStep({"0", "0.65", "True", "2", "5"});
-            click(card, "cmdZeroSamplingAddNew");
-            EXPECT_FALSE(qobject_cast<StepDialog *>(top())->defaultStep);
+            Testing::ClickEnabled(card, "cmdZeroSamplingAddNew");
+            EXPECT_FALSE(qobject_cast<StepDialog *>(Testing::TopForm())->defaultStep);
             answerStep({"0", "1.0", "False", "1", "4"});
             break;
         default: break;
@@ -295,10 +288,10 @@ TEST_P(TestEditor, EveryTestTypeIsSavedAndReadBackWhole)
             // the order; the deleted one is closed.
             auto *grid = again->findChild<FlexGrid *>("flexCriteria");
             grid->SetRow(2);
-            click(again, "cmdCriteriaUp");
+            Testing::ClickEnabled(again, "cmdCriteriaUp");
             EXPECT_EQ(grid->TextMatrix(1, 0), "C-42");
             grid->SetRow(2);
-            click(again, "cmdDeleteCriteria");
+            Testing::ClickEnabled(again, "cmdDeleteCriteria");
             ok(again);
             ASSERT_EQ(FormStack::PositionOf(again), 0);
             EXPECT_EQ(current("TestCriteria", "TestID = " + id), 1);
@@ -382,7 +375,7 @@ TEST_P(TestEditor, NewTestStartsFromTheStandardsDefaults)
     // Before any criterion and after adding one the list shows stop, which is stored.
     EXPECT_EQ(value("cboCriteriaBlockType"), MivoTests::AddedCriterionBlockType);
     choose(card, "cboCriteriaBlockType", 2);
-    click(card, "cmdAddNewCriteria");
+    Testing::ClickEnabled(card, "cmdAddNewCriteria");
     answerChooser({{"41", "C-41", "", "Width"}});
     auto *criteria = card->findChild<FlexGrid *>("flexCriteria");
     ASSERT_EQ(criteria->Rows(), 2);
@@ -478,9 +471,9 @@ TEST_P(TestEditor, ATestWithoutCriteriaIsSavedOnlyAfterAWarning)
     // A criterion given, OK saves at once and says so.
     presenter->boxes.clear();
     MivoForms::ClearSaveNotice();
-    click(card, "cmdAddNewCriteria");
+    Testing::ClickEnabled(card, "cmdAddNewCriteria");
     answerChooser({{"41", "C-41", "", "Width"}});
-    ASSERT_EQ(top(), card);
+    ASSERT_EQ(Testing::TopForm(), card);
     Testing::ClickOK(card);
     EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes[0].text.toStdString();
     EXPECT_EQ(FormStack::PositionOf(card), 0);
@@ -494,7 +487,7 @@ TEST_P(TestEditor, UnwritableGridRollsTheTestBack)
     type(card, "txtNumber", "R-1");
     type(card, "txtName", "Rolled back");
     choose(card, "cboTestType", 6);
-    click(card, "cmdAddNewUserDefinedSampling");
+    Testing::ClickEnabled(card, "cmdAddNewUserDefinedSampling");
     // A lot size beyond any number the column can hold.
     answerStep({"0", "1", "1e300", "5", "0", "1"});
     ok(card);
@@ -508,8 +501,8 @@ TEST_P(TestEditor, DesignerAndVariableCriterionHandOver)
     frmTest *card = open(1);
     choose(card, "cboTestType", 5);
     type(card, "txtDesignedSamplingAQL", Testing::Local("0.01"));
-    click(card, "cmdDesignedSamplingDesign");
-    auto *designer = qobject_cast<MivoDesigner::frmDistributionTest *>(top());
+    Testing::ClickEnabled(card, "cmdDesignedSamplingDesign");
+    auto *designer = qobject_cast<MivoDesigner::frmDistributionTest *>(Testing::TopForm());
     ASSERT_NE(designer, nullptr);
     EXPECT_EQ(designer->AQL(), Testing::Local("0.01"));
     EXPECT_EQ(card->PendingReturn(), frmTest::PendingDesigner);
@@ -517,8 +510,8 @@ TEST_P(TestEditor, DesignerAndVariableCriterionHandOver)
     MivoForms::CloseFormWithoutReturn(designer);
     QApplication::processEvents();
     EXPECT_EQ(card->findChild<QLineEdit *>("txtDesignedSamplingLTPD")->text(), "0");
-    click(card, "cmdDesignedSamplingDesign");
-    designer = qobject_cast<MivoDesigner::frmDistributionTest *>(top());
+    Testing::ClickEnabled(card, "cmdDesignedSamplingDesign");
+    designer = qobject_cast<MivoDesigner::frmDistributionTest *>(Testing::TopForm());
     // The designer's boxes as the person typed them.
     designer->SetLTPD(Testing::Local("0.1"));
     designer->SetProducersRisk(Testing::Local("0.05"));
@@ -526,16 +519,16 @@ TEST_P(TestEditor, DesignerAndVariableCriterionHandOver)
     designer->SetDistribution(3);
     QMetaObject::invokeMethod(designer->findChild<QObject *>("tcCaption"), "CaptionOK");
     QApplication::processEvents();
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(card->findChild<QLineEdit *>("txtDesignedSamplingLTPD")->text(), Testing::Local("0.1"));
     EXPECT_TRUE(card->findChild<QRadioButton *>("optDesignedSamplingDistribution1")->isChecked());
     EXPECT_EQ(card->PendingReturn(), frmTest::PendingNone);
 
     // A yes/no criterion is refused as the variable criterion.
     choose(card, "cboTestType", 4);
-    click(card, "cmdChooseVariableCriterion");
+    Testing::ClickEnabled(card, "cmdChooseVariableCriterion");
     answerChooser({{"43", "C-43", "", "Length"}});
-    click(card, "cmdChooseVariableCriterion");
+    Testing::ClickEnabled(card, "cmdChooseVariableCriterion");
     answerChooser({{"42", "C-42", "", "Colour"}});
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(card->findChild<QLineEdit *>("txtVariableCriterion")->property("Tag").toString(), "43");
@@ -584,7 +577,7 @@ TEST_P(TestEditor, UserDefinedStepsShowAllTheirColumnsOnASmallScreen)
     choose(card, "cboTestType", 6);
     for (const QStringList &step :
          {QStringList{"0", "1", "500", "5", "0", "1"}, QStringList{"0", "5000001", "10000000", "1250", "21", "22"}}) {
-        click(card, "cmdAddNewUserDefinedSampling");
+        Testing::ClickEnabled(card, "cmdAddNewUserDefinedSampling");
         answerStep(step);
     }
     QApplication::processEvents();
@@ -718,7 +711,7 @@ TEST_P(TestEditor, TheSaveRefusesAStepItsDialogRefuses)
         type(card, "txtNumber", number);
         type(card, "txtName", "Stepped");
         choose(card, "cboTestType", c.testType);
-        click(card, c.testType == 6 ? "cmdAddNewUserDefinedSampling" : "cmdZeroSamplingAddNew");
+        Testing::ClickEnabled(card, c.testType == 6 ? "cmdAddNewUserDefinedSampling" : "cmdZeroSamplingAddNew");
         answerStep(c.answer);
         presenter->boxes.clear();
         ok(card);

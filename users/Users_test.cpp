@@ -30,6 +30,7 @@
 #include "users/UserKinds.h"
 #include "users/UserSave.h"
 #include "users/UserTables.h"
+#include "testing/TopForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,13 +76,6 @@ protected:
             return MivoForms::ShowMivoForm(form, nullptr, true);
         });
         return qobject_cast<frmMivoUsers *>(opened);
-    }
-    static QWidget *top() { return FormStack::At(FormStack::Count()); }
-    static void click(QWidget *form, const char *button)
-    {
-        QPushButton *b = form->findChild<QPushButton *>(button);
-        ASSERT_NE(b, nullptr) << button;
-        QTest::mouseClick(b, Qt::LeftButton);
     }
     static void captionOK(QWidget *form)
     {
@@ -146,8 +140,8 @@ protected:
     // The user card of the list for a new user, named.
     frmMivoUser *addFromList(frmMivoUsers *list, const QString &name)
     {
-        click(list, "cmdAddNew");
-        auto *card = qobject_cast<frmMivoUser *>(top());
+        Testing::Click(list, "cmdAddNew");
+        auto *card = qobject_cast<frmMivoUser *>(Testing::TopForm());
         if (!card) return nullptr;
         card->findChild<QLineEdit *>("txtUserName")->setText(name);
         return card;
@@ -215,14 +209,14 @@ TEST_P(UserFormTest, NewUserWithTwoItemsAndAPermissionSeesOnlyThose)
     QTreeWidget *tree = card->findChild<QTreeWidget *>("tvUserMenu");
     for (int item : {15, 14, 13, 14}) {
         tree->setCurrentItem(node(card, item));
-        click(card, "cmdToolbarAdd");
+        Testing::Click(card, "cmdToolbarAdd");
     }
     auto *toolbar = card->findChild<QListWidget *>("picToolbar");
     ASSERT_EQ(toolbar->count(), 2);
 
     presenter->boxes.clear();
     captionOK(card);
-    EXPECT_EQ(top(), list) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(Testing::TopForm(), list) << boxTexts().join("|").toStdString();
     EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join("|").toStdString();
     const QString id = userValue("Maria", "ObjectID");
     ASSERT_FALSE(id.isEmpty());
@@ -281,12 +275,12 @@ TEST_P(UserFormTest, AUserAddedFromTheListIsShownAndSelectedThoughTheSearchHides
     ASSERT_EQ(Testing::Column(grid, 0), QStringList{"admin"});
 
     Testing::Click(list, "cmdAddNew");
-    QWidget *card = top();
+    QWidget *card = Testing::TopForm();
     ASSERT_NE(card, list);
     Testing::ClickAndType(card, "txtUserName", "Maria");
     captionOK(card);
     QApplication::processEvents();
-    ASSERT_EQ(top(), list) << boxTexts().join("|").toStdString();
+    ASSERT_EQ(Testing::TopForm(), list) << boxTexts().join("|").toStdString();
     EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join("|").toStdString();
 
     EXPECT_EQ(Testing::Column(grid, 0), (QStringList{"admin", "Maria"}));
@@ -307,7 +301,7 @@ TEST_P(UserFormTest, AMissingLastChangeRefusesTheSaveNamingItsCause)
     frmMivoUsers *list = openList();
     ASSERT_NE(list, nullptr);
     Testing::Click(list, "cmdAddNew");
-    QWidget *card = top();
+    QWidget *card = Testing::TopForm();
     ASSERT_NE(card, list);
     Testing::ClickAndType(card, "txtUserName", "Stampless");
     ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '' WHERE Name = 'LastDateChange'"));
@@ -316,7 +310,7 @@ TEST_P(UserFormTest, AMissingLastChangeRefusesTheSaveNamingItsCause)
     presenter->boxes.clear();
     presenter->reports.clear();
     Testing::ClickOK(card);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(boxTexts(), QStringList{"Nothing can be saved: the date of the last saved change (the setting "
                                       "LastDateChange) is missing in the database.\r\nPlease ask your "
                                       "administrator to store the current date and time of the database server in "
@@ -332,7 +326,7 @@ TEST_P(UserFormTest, AMissingLastChangeRefusesTheSaveNamingItsCause)
     ASSERT_TRUE(direct->execute("UPDATE MivoProperty SET Value = '2000-01-01 00:00:00' WHERE Name = 'LastDateChange'"));
     presenter->boxes.clear();
     Testing::ClickOK(card);
-    EXPECT_EQ(top(), list) << boxTexts().join("|").toStdString();
+    EXPECT_EQ(Testing::TopForm(), list) << boxTexts().join("|").toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUser WHERE UserName = 'Stampless'"), 1);
 }
 
@@ -405,7 +399,7 @@ TEST_P(UserFormTest, TheLastAdministratorKeepsTheRightAndANameIsNotTakenTwice)
         presenter->boxes.clear();
         captionOK(card);
         EXPECT_EQ(boxTexts(), QStringList{last}) << c.what;
-        EXPECT_EQ(top(), card) << c.what;
+        EXPECT_EQ(Testing::TopForm(), card) << c.what;
         card->close();
         EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUserMenu"), menuRows) << c.what;
         EXPECT_EQ(count("SELECT COUNT(*) FROM MivoUser"), userRows) << c.what;
@@ -426,14 +420,14 @@ TEST_P(UserFormTest, TheLastAdministratorKeepsTheRightAndANameIsNotTakenTwice)
     tick(card, 84, true);
     presenter->boxes.clear();
     captionOK(card);
-    ASSERT_EQ(top(), list) << boxTexts().join("|").toStdString();
+    ASSERT_EQ(Testing::TopForm(), list) << boxTexts().join("|").toStdString();
     QTest::qWait(1100);
 
     grid->SetRow(1);
     for (int r = 1; r < grid->Rows(); ++r)
         if (grid->TextMatrix(r, 0) == "Second") grid->SetRow(r);
-    click(list, "cmdUpdate");
-    card = qobject_cast<frmMivoUser *>(top());
+    Testing::Click(list, "cmdUpdate");
+    card = qobject_cast<frmMivoUser *>(Testing::TopForm());
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->findChild<QLineEdit *>("txtUserName")->text(), "Second");
     EXPECT_TRUE(node(card, 84)->checkState(0) == Qt::Checked);
@@ -444,7 +438,7 @@ TEST_P(UserFormTest, TheLastAdministratorKeepsTheRightAndANameIsNotTakenTwice)
     card->findChild<QLineEdit *>("txtUserName")->setText("Second");
     presenter->boxes.clear();
     captionOK(card);
-    EXPECT_EQ(top(), list);
+    EXPECT_EQ(Testing::TopForm(), list);
     EXPECT_TRUE(presenter->boxes.empty()) << "not the logged-in user: no restart asked";
     QTest::qWait(1100);
 
@@ -452,13 +446,13 @@ TEST_P(UserFormTest, TheLastAdministratorKeepsTheRightAndANameIsNotTakenTwice)
     // logged-in user, so the list asks for a restart.
     for (int r = 1; r < grid->Rows(); ++r)
         if (grid->TextMatrix(r, 0) == admin) grid->SetRow(r);
-    click(list, "cmdUpdate");
-    card = qobject_cast<frmMivoUser *>(top());
+    Testing::Click(list, "cmdUpdate");
+    card = qobject_cast<frmMivoUser *>(Testing::TopForm());
     ASSERT_NE(card, nullptr);
     tick(card, 84, false);
     presenter->boxes.clear();
     captionOK(card);
-    EXPECT_EQ(top(), list);
+    EXPECT_EQ(Testing::TopForm(), list);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_TRUE(presenter->boxes[0].text.startsWith("Your own rights were changed."))
         << presenter->boxes[0].text.toStdString();
@@ -474,7 +468,7 @@ TEST_P(UserFormTest, OneTimePasswordIsShownOnceAndMustBeChanged)
     EXPECT_EQ(card->findChild<QLabel *>("lblPassword")->text(), first);
     EXPECT_TRUE(card->findChild<QLabel *>("lblResetPassword")->isVisibleTo(card));
     captionOK(card);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_TRUE(card->OneTimePassword().isEmpty()) << "not kept after the save";
     const QString stored = userValue("Olga", "UserPassword");
     EXPECT_TRUE(stored.startsWith("$argon2id$"));
@@ -518,8 +512,8 @@ TEST_P(UserFormTest, OneTimePasswordIsShownOnceAndMustBeChanged)
     list->LoadList();
     for (int r = 1; r < grid->Rows(); ++r)
         if (grid->TextMatrix(r, 1) == id) grid->SetRow(r);
-    click(list, "cmdUpdate");
-    card = qobject_cast<frmMivoUser *>(top());
+    Testing::Click(list, "cmdUpdate");
+    card = qobject_cast<frmMivoUser *>(Testing::TopForm());
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->findChild<QCheckBox *>("chkResetPassword")->isChecked());
     EXPECT_FALSE(card->findChild<QLabel *>("lblPassword")->isVisibleTo(card));
@@ -528,7 +522,7 @@ TEST_P(UserFormTest, OneTimePasswordIsShownOnceAndMustBeChanged)
     EXPECT_EQ(second.size(), 12);
     EXPECT_NE(second, first);
     captionOK(card);
-    ASSERT_EQ(top(), list);
+    ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_TRUE(truth(userValue("Olga", "PasswordChange")));
     EXPECT_TRUE(MivoCommon::CheckPassword(second, userValue("Olga", "UserPassword")));
 }
@@ -541,14 +535,14 @@ TEST_P(UserFormTest, AFailingWriterRollsTheWholeSaveBack)
     ASSERT_NE(card, nullptr);
     tick(card, 14, true);
     card->findChild<QTreeWidget *>("tvUserMenu")->setCurrentItem(node(card, 14));
-    click(card, "cmdToolbarAdd");
+    Testing::Click(card, "cmdToolbarAdd");
     const int menuRows = count("SELECT COUNT(*) FROM MivoUserMenu");
     const int permissionRows = count("SELECT COUNT(*) FROM MivoUserPermissions");
     // The toolbar, written last, cannot be written: a column it writes is gone.
     ASSERT_TRUE(direct->execute("ALTER TABLE MivoUserToolbar RENAME COLUMN OrderRow TO OrderRowGone"));
     presenter->boxes.clear();
     captionOK(card);
-    EXPECT_EQ(top(), card);
+    EXPECT_EQ(Testing::TopForm(), card);
     ASSERT_FALSE(presenter->boxes.empty());
     EXPECT_TRUE(presenter->boxes.back().text.startsWith("The user's menu, permissions or toolbar could not be saved"))
         << presenter->boxes.back().text.toStdString();
