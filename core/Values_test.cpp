@@ -238,6 +238,8 @@ TEST_F(Values, WhatIsShownUnderEveryLocaleReadsBackAsTheSameValue)
     for (const QLocale &locale : locales) {
         QLocale::setDefault(locale);
         SCOPED_TRACE(locale.name().toStdString());
+        // What is shown carries the locale's own separator, whole.
+        EXPECT_EQ(QString(DecimalSeparator()), locale.decimalPoint());
         if (locale.name() == QStringLiteral("ar_EG")) sawArabicSeparator = DecimalSeparator() == QChar(0x066B);
         for (const Case &c : cases) {
             SCOPED_TRACE(c.canonical);
