@@ -1,5 +1,27 @@
 #pragma once
-// Numbers typed under the user's regional format.
+// Number texts, and which reader or writer is for which. A text is read by
+// where it comes from:
+//
+// - Typed: what a person typed into a box, read once where it is typed, by
+//   the strict reader of the person's locale (digits, at most one regional
+//   decimal separator, no grouping): IsNumeric, NumericValue (here),
+//   NumericCurrency and QuantityRefusal (core/Values.h), JudgeQuantity
+//   (core/Quantities.h). Only for what a person typed; what leaves the form
+//   is the value or its canonical text.
+// - Program: a number text the program was handed rather than typed (a
+//   value kept in a grid cell, a stored text): the canonical form first,
+//   then the regional one for texts stored by earlier versions:
+//   ProgramNumberValue, IsProgramNumber (here), ProgramCurrency and
+//   ProgramQuantityRefusal (core/Values.h), JudgeProgramQuantity
+//   (core/Quantities.h). Never for typed input: a typed German "1.000" is a
+//   valid canonical text, so it would pass as 1.
+// - Shown: the regional form, made only where a person reads it (a box, a
+//   cell, a label, a message): ShownNumber (here), ShownAmount and ShownMoney
+//   (core/Values.h).
+//
+// The two lenient readers, NormalizeNumber (here) and TextToCurrency
+// (core/Values.h), take either separator and are for stored texts only,
+// never for typed input.
 
 #include <QString>
 
@@ -34,8 +56,8 @@ bool IsProgramNumber(const QString &text);
 QString ShownNumber(double value, int decimals);
 // Rounds to the nearest whole number, halves to the even neighbour.
 qint64 RoundHalfEven(double value);
-// The first of the text, its commas as points, its points as commas that is
-// a number; with the whole-number flag, rounded to a 32-bit whole number.
+// Lenient, for stored texts only (never typed input): the first of the text,
+// its commas as points, its points as commas that is a number; with the whole-number flag, rounded to a 32-bit whole number.
 QString NormalizeNumber(const QString &text, bool wholeNumber, const QString &defaultText);
 
 } // namespace MivoCommon

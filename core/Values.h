@@ -36,8 +36,9 @@ QString QuantityRefusal(const QString &text, const QString &notNumberKey, Curren
 QString ProgramQuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value,
                                bool zeroAllowed = false);
 
-// The currency value of a typed text; a decimal comma or point that the
-// regional format does not know is still read as the decimal separator.
+// Lenient, for stored texts only (never typed input): the currency value of
+// a text; a decimal comma or point that the regional format does not know is
+// still read as the decimal separator.
 // 0 when nothing can be read.
 Currency TextToCurrency(const QString &text);
 

@@ -2,6 +2,7 @@
 
 #include "core/AmountLimit_test.h"
 #include "core/Numbers.h"
+#include "core/Quantities.h"
 
 #include <QLocale>
 #include <cstdlib>
@@ -202,4 +203,75 @@ TEST_F(Values, QuantityRefusalHoldsTheOneAmountLimit)
             EXPECT_EQ(value.toString(), QString::fromLatin1(c.stored));
         }
     }
+}
+
+// Under every locale Qt knows, what the program shows a person, the typed
+// reader of that locale reads back as the same value: a number copied from a
+// cell or a message into a box is the number that was shown. The decimal
+// separator need not be ASCII (ar_EG writes "12٫5").
+TEST_F(Values, WhatIsShownUnderEveryLocaleReadsBackAsTheSameValue)
+{
+    struct Restore {
+        QLocale before;
+        ~Restore() { QLocale::setDefault(before); }
+    } restore;
+    struct Case {
+        const char *canonical;
+        int decimals; // for ShownNumber
+    };
+    const Case cases[] = {{"0", 0},
+                          {"12.5", 1},
+                          {"-3.25", 2},
+                          {"1000", 0},
+                          {"0.0001", 4},
+                          {"-0.5", 1},
+                          {"1234567.89", 2},
+                          {"99999999999.9999", 4},
+                          {"-99999999999.9999", 4},
+                          {"0.1", 3},
+                          {"7", 2},
+                          {"100000", 0}};
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 100);
+    bool sawArabicSeparator = false;
+    for (const QLocale &locale : locales) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        // What is shown carries the locale's own separator, whole.
+        EXPECT_EQ(QString(DecimalSeparator()), locale.decimalPoint());
+        if (locale.name() == QStringLiteral("ar_EG")) sawArabicSeparator = DecimalSeparator() == QChar(0x066B);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.canonical);
+            Currency amount;
+            ASSERT_TRUE(Currency::parse(QString::fromLatin1(c.canonical), amount));
+            const double number = QByteArray(c.canonical).toDouble();
+
+            const QString shownNumber = ShownNumber(number, c.decimals);
+            bool ok = false;
+            EXPECT_EQ(NumericValue(shownNumber, &ok), number) << shownNumber.toStdString();
+            EXPECT_TRUE(ok) << shownNumber.toStdString();
+
+            const QString shownAmount = ShownAmount(amount);
+            Currency read;
+            EXPECT_TRUE(NumericCurrency(shownAmount, read)) << shownAmount.toStdString();
+            EXPECT_EQ(read, amount) << shownAmount.toStdString();
+            Currency judged;
+            const ValueOutcome outcome = JudgeQuantity(shownAmount, judged, true);
+            if (amount < Currency()) {
+                EXPECT_EQ(outcome, ValueOutcome::OutOfBounds) << shownAmount.toStdString();
+            } else {
+                EXPECT_EQ(outcome, ValueOutcome::Passed) << shownAmount.toStdString();
+                EXPECT_EQ(judged, amount) << shownAmount.toStdString();
+            }
+
+            const QString shownMoney = ShownMoney(amount);
+            Currency money;
+            EXPECT_TRUE(NumericCurrency(shownMoney, money)) << shownMoney.toStdString();
+            Currency cents;
+            ASSERT_TRUE(Currency::parse(MoneyText(amount), cents));
+            EXPECT_EQ(money, cents) << shownMoney.toStdString();
+        }
+    }
+    EXPECT_TRUE(sawArabicSeparator) << "ar_EG is among Qt's locales and writes U+066B";
 }

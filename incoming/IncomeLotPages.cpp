@@ -372,6 +372,10 @@ bool IncomeLotPages::SecondryFormReturn()
             const int row = m_flexBarCode->Rows();
             m_flexBarCode->SetRows(row + 1);
             for (int c = 0; c < LotColumns; ++c) m_flexBarCode->SetTextMatrix(row, c, lots[i].value(c));
+            // The dialog hands the quantity on canonical; the grid shows it as the inspector reads it.
+            Currency quantity;
+            if (MivoCommon::ProgramCurrency(lots[i].value(LotQuantity), quantity))
+                m_flexBarCode->SetTextMatrix(row, LotQuantity, MivoCommon::ShownAmount(quantity));
         }
     }
     CountBarCodeQuantities();

@@ -19,6 +19,7 @@
 #include "testing/LocalNumbers.h"
 #include "testing/ScopedLocale.h"
 #include "testing/TableFixture.h"
+#include "testing/TypedNumberCases.h"
 #include "testing/WorkAreaFit.h"
 #include "testing/UserInput.h"
 
@@ -201,6 +202,56 @@ TEST_P(LotPages, PartQuantitiesAreProposedAndSummedAlikeInGermanAndInC)
     EXPECT_EQ(sums[0].isolated, Currency::fromDouble(2.5));
     EXPECT_EQ(sums[1].kept, sums[0].kept);
     EXPECT_EQ(sums[1].isolated, sums[0].isolated);
+}
+
+// The lot dialog reads its quantity and count once, as the person of the
+// desktop types them: a number grouped or with the other decimal separator
+// is refused at its box with the quantity's message when the box is left,
+// the focus kept there, and no lot is added; a German "12,5" is taken, and
+// the dialog hands the lots on 12.5 in the canonical form, as many as the
+// count says.
+TEST_P(LotPages, ALotQuantityTypedAnotherWayIsRefusedAndTheLocalesWayHandedOn)
+{
+    for (const Testing::UnreadableNumber &c : Testing::UnreadableNumbers) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        const Testing::ScopedLocale scoped(QLocale(QString::fromLatin1(c.locale)));
+        LotHost *host = Show();
+        ASSERT_TRUE(host->pages->PrepareLotPage());
+        const int lots = host->pages->LotGrid()->Rows();
+        auto *dialog = NewLotOfFour(host);
+        ASSERT_NE(dialog, nullptr);
+        QApplication::setActiveWindow(dialog->window());
+        auto *box = dialog->findChild<QLineEdit *>("txtQuantity");
+        Retype(box, QString::fromUtf8(c.typed));
+        Boxes();
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(Boxes(), QStringList{"Please enter the quantity as a number."});
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        Testing::ClickOK(dialog);
+        EXPECT_EQ(Top(), dialog);
+        EXPECT_EQ(Boxes(), QStringList{"Please enter the quantity as a number."});
+        EXPECT_EQ(host->pages->LotGrid()->Rows(), lots) << "no lot added";
+        host->close();
+        QApplication::processEvents();
+    }
+
+    const Testing::ScopedLocale german(QLocale(QStringLiteral("de_DE")));
+    LotHost *host = Show();
+    ASSERT_TRUE(host->pages->PrepareLotPage());
+    const int lots = static_cast<int>(host->pages->Lots().size());
+    const Currency kept = MivoIncoming::CountBarCodeQuantities(host->pages->Lots()).kept;
+    auto *dialog = NewLotOfFour(host);
+    ASSERT_NE(dialog, nullptr);
+    Retype(dialog->findChild<QLineEdit *>("txtQuantity"), "12,5");
+    Retype(dialog->findChild<QLineEdit *>("txtCount"), "2");
+    Testing::ClickOK(dialog);
+    ASSERT_EQ(Top(), host) << Boxes().join('|').toStdString();
+    const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+    EXPECT_EQ(answer(13, 1), "12.5") << "the quantity handed on in the canonical form";
+    EXPECT_EQ(answer(15, 1), "2");
+    EXPECT_EQ(Column(host->pages->LotGrid(), MivoIncoming::LotQuantity).mid(lots), (QStringList{"12,5", "12,5"}));
+    EXPECT_EQ(MivoIncoming::CountBarCodeQuantities(host->pages->Lots()).kept, kept + Currency::fromInt(25));
 }
 
 TEST_P(LotPages, DefaultLotsCopiesDeleteAndView)
@@ -459,7 +510,7 @@ TEST_P(LotPages, TheLotDialogsBoxesRefuseAtOkAndEnter)
         {"txtCount", "2.5", "Please enter a whole number."},
         {"txtCount", "0", "The value must be greater than 0."},
         {"txtCount", "x", "Please enter a number."},
-        {"txtQuantity", "x", "Please enter a number."},
+        {"txtQuantity", "x", "Please enter the quantity as a number."},
     };
     LotHost *host = Show();
     host->pages->PrepareLotPage();
@@ -536,7 +587,9 @@ TEST_P(LotPages, AnEmptyBoxLeftForAChooserIsRefusedAtOk)
         QApplication::processEvents();
         Picture(dialog, QStringLiteral("dialog-empty-") + name);
         Testing::ClickOK(dialog);
-        EXPECT_EQ(Boxes(), QStringList{"Please enter a number."});
+        EXPECT_EQ(Boxes(),
+                  QStringList{QString::fromLatin1(name) == "txtQuantity" ? "Please enter the quantity as a number."
+                                                                         : "Please enter a number."});
         ASSERT_EQ(Top(), dialog);
         EXPECT_EQ(QApplication::focusWidget(), box);
         EXPECT_EQ(host->pages->LotGrid()->Rows(), lots) << "no lot handed back";

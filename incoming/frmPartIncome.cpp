@@ -6,6 +6,7 @@
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
 #include "core/Numbers.h"
+#include "core/Values.h"
 #include "database/Connections.h"
 #include "fillers/ListSavers.h"
 #include "material_data/ExtraInfoDefaults.h"
@@ -29,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <limits>
 #include <QPushButton>
 
 namespace MivoIncoming {
@@ -189,7 +191,11 @@ RowMessages frmPartIncome::QuantityRefusal(bool emptyPasses) const
     const QString text = m_txtQuantity->text();
     if (emptyPasses && text.trimmed().isEmpty()) return {};
     static const MivoCommon::ValueCondition quantity = MivoCommon::ValueCondition::AnyAmount(QString());
-    return ConditionRefusal(quantity, text, QStringLiteral("txtQuantity"));
+    RowMessages refused = ConditionRefusal(quantity, text, QStringLiteral("txtQuantity"));
+    // A text that is no number is told as the quantity's, as at OK.
+    for (RowMessage &m : refused)
+        if (m.key == QLatin1String("EnterDigit")) m.key = QStringLiteral("EnterDigitQuantity");
+    return refused;
 }
 
 void frmPartIncome::SetMaterialType(qint32 type)
@@ -400,18 +406,18 @@ QStringList frmPartIncome::CheckForm() const
     QStringList keys;
     // The booking into the store lists a lot only with its parent.
     if (!HasLotParent(m_parentId)) keys << LotParentMissingKey(m_materialType);
-    const QString quantity = m_txtQuantity->text();
-    if (!MivoCommon::IsNumeric(quantity))
-        keys << QStringLiteral("EnterDigitQuantity");
-    else if (MivoCommon::TextToCurrency(quantity) <= Currency())
-        keys << QStringLiteral("QuantityGreaterThanZero");
+    // The quantity read once, as the person's locale writes it.
+    Currency quantity;
+    const QString refused =
+        MivoCommon::QuantityRefusal(m_txtQuantity->text(), QStringLiteral("EnterDigitQuantity"), quantity);
+    if (!refused.isEmpty()) keys << refused;
     // The count is its box's: kept on the form, checked before these.
     if (!m_txtBarCode->text().isEmpty() && !MivoCommon::IsBarcodeLengthValid(m_txtBarCode->text(), m_barcodeLength))
         keys << QStringLiteral("BarcodeLengthRequired");
     if (m_setPeriod) {
-        const QString period = m_txtPeriod->text();
-        if (!MivoCommon::IsNumeric(period) || MivoCommon::NumericValue(period) < 0
-            || MivoCommon::TextToCurrency(period).raw() % Currency::Scale != 0)
+        Currency period;
+        if (!MivoCommon::NumericCurrency(m_txtPeriod->text(), period) || period < Currency()
+            || period.raw() % Currency::Scale != 0)
             keys << QStringLiteral("LotPeriodNotWhole");
     }
     if (m_flexExtraInfo->Rows() - 1 > MaxLotExtraInfo) keys << QStringLiteral("TooManyLotExtraInfo");
@@ -445,8 +451,18 @@ void frmPartIncome::OnOK()
 void frmPartIncome::FillReturn()
 {
     const int values = m_flexExtraInfo->Rows() - 1;
-    const QString count = m_txtCount->text();
-    const int copies = std::max(1, MivoCommon::NormalizeNumber(count, true, QStringLiteral("1")).toInt());
+    // The typed count, quantity and period read once, as the person's locale
+    // writes them (their boxes refused any other text), and handed on as
+    // values in the canonical form.
+    bool counted = false;
+    const double count = MivoCommon::NumericValue(m_txtCount->text(), &counted);
+    const int copies = counted && count >= 1 && count <= std::numeric_limits<qint32>::max()
+                           ? static_cast<int>(MivoCommon::RoundHalfEven(count))
+                           : 1;
+    const auto canonical = [](const QLineEdit *box) {
+        Currency value;
+        return MivoCommon::NumericCurrency(box->text(), value) ? value.toString() : box->text();
+    };
     MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
     answer.ReDim(15 + values * InfoColumns * copies, 1);
     answer(1, 1) = m_parentId;
@@ -457,16 +473,16 @@ void frmPartIncome::FillReturn()
     answer(6, 1) = m_chkIsolator->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
     answer(7, 1) =
         m_dtpStartDate->isEnabled() ? m_dtpStartDate->date().toString(QStringLiteral("yyyy-MM-dd")) : NoExpiryDate();
-    answer(8, 1) = m_txtPeriod->text();
+    answer(8, 1) = canonical(m_txtPeriod);
     answer(9, 1) = !m_cboTimeUnit->isHidden()     ? QString::number(MivoCommon::GetComboID(m_cboTimeUnit, -1))
                    : !m_cboPeriodUnit->isHidden() ? QString::number(MivoCommon::GetComboID(m_cboPeriodUnit, -1))
                                                   : QStringLiteral("0");
     answer(10, 1) = m_parentName;
     answer(11, 1) = m_warehouseNumber;
     answer(12, 1) = m_warehouseName;
-    answer(13, 1) = m_txtQuantity->text();
+    answer(13, 1) = canonical(m_txtQuantity);
     answer(14, 1) = m_txtBarCode->text();
-    answer(15, 1) = count;
+    answer(15, 1) = QString::number(copies);
     int column = 16;
     for (int j = 1; j <= copies; ++j)
         for (int r = 1; r <= values; ++r)

@@ -182,7 +182,8 @@ frmInvoice::frmInvoice(QWidget *parent) : RecordForm(parent)
             [this] { MivoCommon::SelectFlexRow(*m_flexInvoice, 10); });
     connect(m_cmdChooseSupplier, &QPushButton::clicked, this, [this] { ChooseParty(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] { CancelInvoice(); });
-    KeepBox(m_txtTax, {}, AlwaysTaken([this] { CalculateAll(); }));
+    KeepBox(
+        m_txtTax, [this] { return TaxRefusal(); }, AlwaysTaken([this] { CalculateAll(); }));
     connect(m_cboCurrency, &QComboBox::currentIndexChanged, this, [this] {
         m_lblPriceCurrency->setText(m_cboCurrency->currentText());
         m_lblTotalPriceCurrency->setText(m_cboCurrency->currentText());
@@ -282,7 +283,8 @@ bool frmInvoice::LoadRecordset()
         m_dtpInvoiceDate->setDate(data.invoiceDate);
         m_txtNumber->setText(data.number);
         MivoCommon::SelectComboByID(m_cboCurrency, data.currencyType.toInt(), false, QString());
-        m_txtTax->setText(data.tax);
+        Currency tax;
+        m_txtTax->setText(MivoCommon::ProgramCurrency(data.tax, tax) ? MivoCommon::ShownAmount(tax) : data.tax);
         m_status = data.status;
         MivoCommon::SelectComboByID(m_cboDocumentType, data.documentType.toInt(), false, QString());
         MivoDataBase::SetDBTextBoxNameID(
@@ -319,7 +321,7 @@ InvoiceData frmInvoice::Data() const
     data.number = m_txtNumber->text();
     data.currencyType = MivoCommon::GetComboValue(m_cboCurrency);
     data.partyId = PartyChosen() ? m_txtSupplier->property("Tag").toString() : QString();
-    data.tax = m_txtTax->text();
+    data.tax = TaxText();
     data.price = m_txtPrice->text();
     data.totalPrice = m_txtTotalPrice->text();
     data.documentType = MivoCommon::GetComboValue(m_cboDocumentType);
@@ -347,7 +349,7 @@ bool frmInvoice::CalculateAll()
         }
         const QString sum = PriceSumText(prices);
         m_txtPrice->setText(ShownPrice(sum));
-        m_txtTotalPrice->setText(ShownPrice(TotalWithTaxText(sum, m_txtTax->text())));
+        m_txtTotalPrice->setText(ShownPrice(TotalWithTaxText(sum, TaxText())));
         return true;
     } catch (...) {
         return MivoCommon::ReportCaught("CalculateAll", false);
@@ -364,6 +366,25 @@ void frmInvoice::SetAmounts(int r, const InvoiceRowData &row)
         m_flexInvoice->SetTextMatrix(r, column + ColQuantityValue - ColQuantity,
                                      numeric ? value.toString() : *canonical);
     }
+}
+
+bool frmInvoice::TypedTax(Currency &value) const
+{
+    return MivoCommon::NumericCurrency(m_txtTax->text(), value) && value >= Currency() && value.withinLimit();
+}
+
+MivoForms::RowMessages frmInvoice::TaxRefusal() const
+{
+    if (m_txtTax->text().trimmed().isEmpty()) return {};
+    Currency tax;
+    if (TypedTax(tax)) return {};
+    return {{QStringLiteral("EnterDigitTax"), {}, m_txtTax->objectName()}};
+}
+
+QString frmInvoice::TaxText() const
+{
+    Currency tax;
+    return TypedTax(tax) ? tax.toString() : QString();
 }
 
 int frmInvoice::GetGreatNumber() const
@@ -386,7 +407,7 @@ void frmInvoice::AddRow()
     editor->setProperty("CurrencyTypeText", m_cboCurrency->currentText());
     const QString party = m_txtSupplier->property("Tag").toString();
     if (!party.isEmpty()) editor->setProperty("CustomerID", party);
-    if (MivoCommon::IsNumeric(m_txtTax->text())) editor->setProperty("Tax", m_txtTax->text());
+    if (Currency tax; TypedTax(tax)) editor->setProperty("Tax", MivoCommon::ShownAmount(tax));
     editor->setProperty("GreatNumber", GetGreatNumber());
     editor->SetHandBack([this](const InvoiceRowValue &row) { TakeRow(row); });
     ShowMivoForm(editor, this, false);
@@ -408,7 +429,7 @@ void frmInvoice::ViewRow()
     editor->setProperty("ID", stored && !key.isEmpty() ? key : QStringLiteral("0"));
     const QString party = m_txtSupplier->property("Tag").toString();
     if (!party.isEmpty()) editor->setProperty("CustomerID", party);
-    if (MivoCommon::IsNumeric(m_txtTax->text())) editor->setProperty("Tax", m_txtTax->text());
+    if (Currency tax; TypedTax(tax)) editor->setProperty("Tax", MivoCommon::ShownAmount(tax));
     InvoiceRowValue row;
     row.row = {key,           cell(ColMaterialID), cell(ColNumber),        cell(ColType),          cell(ColUnitType),
                cell(ColName), cell(ColUnit),       cell(ColQuantityValue), cell(ColUnitPriceValue)};

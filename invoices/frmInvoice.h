@@ -59,6 +59,13 @@ private:
     void EnableParty();
     int GetGreatNumber() const;
     bool PartyChosen() const;
+    // The typed tax, read once by the person's locale: false for a text that
+    // is no tax (no number, a grouped or foreign-separator one, below 0).
+    bool TypedTax(Currency &value) const;
+    // The tax box's refusal as it is left: an empty box is told at OK.
+    MivoForms::RowMessages TaxRefusal() const;
+    // The typed tax in its canonical form, "" for one TypedTax refuses.
+    QString TaxText() const;
     void OnOK();
 
     bool m_outgoing = false;

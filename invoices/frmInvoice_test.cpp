@@ -21,6 +21,7 @@
 #include "testing/ScopedLocale.h"
 #include "testing/FormShots.h"
 #include "testing/LocalNumbers.h"
+#include "testing/TypedNumberCases.h"
 #include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
 
@@ -433,6 +434,68 @@ TEST_P(InvoiceForms, ARowNumberTypedTheLocalesWayIsStored)
         stored << values.join(u'|');
     }
     EXPECT_EQ(stored, QStringList({"12.5|1.25|12.5", "12.5|1.25|12.5", "12.5|1.25|12.5"}));
+}
+
+// The invoice's tax is read as the person of the desktop types it: a number
+// grouped or with the other decimal separator is refused with the tax's own
+// message, when the box is left and at OK, the focus back in the box, and no
+// invoice is stored (a German "1.000" is no tax of 1); the locale's own
+// "12,5" is taken, the total computed with it and 12.5 stored.
+TEST_P(InvoiceForms, ATaxTypedAnotherWayIsRefusedAndTheLocalesWayStored)
+{
+    const QString message = QStringLiteral("Please enter the tax as a number.");
+    for (const Testing::UnreadableNumber &c : Testing::UnreadableNumbers)
+        for (const bool mouseOnOk : {false, true}) {
+            SCOPED_TRACE(std::string(c.locale) + " " + c.typed + (mouseOnOk ? " OK" : " Tab"));
+            const Testing::ScopedLocale scoped(QLocale(QString::fromLatin1(c.locale)));
+            QWidget *invoice = openInvoice(1, QString());
+            ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(invoice));
+            Testing::ClickAndType(invoice, "txtNumber", "T-1");
+            ASSERT_NO_FATAL_FAILURE(addRow(invoice, "12", "A-12", "Nut", "100"));
+            invoice->activateWindow();
+            QApplication::setActiveWindow(invoice->window());
+            auto *box = invoice->findChild<QLineEdit *>("txtTax");
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            Testing::TypeCharacters(box, QString::fromUtf8(c.typed));
+            presenter->boxes.clear();
+            if (mouseOnOk)
+                clickOK(invoice);
+            else
+                QTest::keyClick(box, Qt::Key_Tab);
+            QApplication::processEvents();
+            ASSERT_EQ(top(), invoice);
+            EXPECT_EQ(Testing::BoxTexts(*presenter), QStringList{message});
+            EXPECT_EQ(QApplication::focusWidget(), box)
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+            EXPECT_NE(text(invoice, "txtTotalPrice"), Testing::Local("10.10")) << "no tax of 1 computed";
+            closeForm(invoice);
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM Invoice"), QStringList{"0"});
+        }
+
+    const Testing::ScopedLocale german(QLocale(QStringLiteral("de_DE")));
+    QWidget *invoice = openInvoice(1, QString());
+    ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(invoice));
+    Testing::ClickAndType(invoice, "txtNumber", "T-2");
+    ASSERT_NO_FATAL_FAILURE(addRow(invoice, "12", "A-12", "Nut", "100"));
+    invoice->activateWindow();
+    QApplication::setActiveWindow(invoice->window());
+    auto *box = invoice->findChild<QLineEdit *>("txtTax");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    Testing::TypeCharacters(box, QStringLiteral("12,5"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(text(invoice, "txtTotalPrice"), "11,25");
+    presenter->boxes.clear();
+    clickOK(invoice);
+    ASSERT_EQ(FormStack::Count(), 0) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    const QStringList stored = rows("SELECT Tax FROM Invoice WHERE Number = 'T-2'");
+    ASSERT_EQ(stored.size(), 1);
+    Currency tax;
+    EXPECT_TRUE(MivoCommon::ProgramCurrency(stored.front(), tax)) << stored.front().toStdString();
+    EXPECT_EQ(tax.toString(), "12.5");
 }
 
 // An outgoing row of a German clerk: the lots' quantity of 10 at 12,5 typed,
