@@ -465,7 +465,7 @@ TEST_P(InvoiceForms, ATaxTypedAnotherWayIsRefusedAndTheLocalesWayStored)
             else
                 QTest::keyClick(box, Qt::Key_Tab);
             QApplication::processEvents();
-            ASSERT_EQ(top(), invoice);
+            ASSERT_EQ(Testing::TopForm(), invoice);
             EXPECT_EQ(Testing::BoxTexts(*presenter), QStringList{message});
             EXPECT_EQ(QApplication::focusWidget(), box)
                 << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
