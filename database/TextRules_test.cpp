@@ -12,6 +12,7 @@
 #include "database/Texts.h"
 #include "database/VersionedWrites.h"
 #include "database/WriteFixture_test.h"
+#include "platform/ReadsTogether.h"
 #include "platform/SessionCounts.h"
 #include "platform/TextHolding.h"
 #include "testing/EngineTest.h"
@@ -489,6 +490,73 @@ TEST_P(TextRules, AStoredTextTheServerCannotGiveBackIsKeptBySavesOfOtherFields)
                 EXPECT_EQ(shown(), QStringList{"TextNotGivenBackForField: Note / TextProbe"});
                 EXPECT_EQ(rowsOf(Probe), before) << "nothing written";
             }
+        });
+}
+
+// Reads an action sends together go in one round trip on such a database
+// too; one over a stored text the server cannot give back reads as saying
+// so, the reads before and after it answer as ever, and the action goes on
+// to store what it saves.
+TEST_P(TextRules, ReadsTogetherOverATextTheServerCannotGiveBackGoOnWithThePlaceholder)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine gives back every text";
+    const struct {
+        const char *encoding;
+        QString stored, held;
+    } sets[] = {
+        {"EUC_TW", QStringLiteral("U&'Gap-\\4E04'"), QString("a") + QChar(0x4E2D)}, // 丄; 中
+        {"WIN1252", QStringLiteral("convert_from(decode('4761702d81', 'hex'), 'WIN1252')"),
+         QString("a") + QChar(0x00FC)}, // "Gap-" and the byte 0x81; ü
+    };
+    for (const auto &set : sets)
+        OnCopyIn(set.encoding, [&] {
+            const QString unreadable = Db::unreadableText();
+            for (qlonglong id = 1; id <= 4; ++id)
+                row(Probe, id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide",
+                    {QString("c%1").arg(id), set.held + QString::number(id)});
+            ASSERT_TRUE(direct->execute("UPDATE TextProbe SET Wide = " + set.stored + " WHERE ObjectID = 2"));
+            const QString sql = QStringLiteral(
+                "SELECT Wide FROM TextProbe WHERE ObjectID = ? AND ObjectEndDate = '9999-12-31 23:59:59'");
+            // The reads of the ids given, together in the running action:
+            // their texts and the round trips they took.
+            const auto readTogether = [&](const std::vector<qlonglong> &ids) {
+                Db::Connection *conn = MivoCommon::GetOpenConnection();
+                Db::ReadsTogether *together = conn ? Db::ReadsTogetherOf(*conn) : nullptr;
+                Db::SessionCounts *counts = conn ? Db::SessionCountsOf(*conn) : nullptr;
+                EXPECT_TRUE(together && counts);
+                std::pair<QStringList, quint64> seen;
+                if (!together || !counts) return seen;
+                std::vector<Db::Recordset> answers(ids.size());
+                std::vector<Db::ReadTogether> reads;
+                for (size_t i = 0; i < ids.size(); ++i) reads.push_back({sql, {ids[i]}, &answers[i]});
+                const quint64 before = counts->roundTrips();
+                EXPECT_TRUE(together->queryTogether(reads)) << conn->lastError().toStdString();
+                seen.second = counts->roundTrips() - before;
+                for (Db::Recordset &rs : answers)
+                    seen.first << (rs.isOpen() && !rs.eof() ? rs.value(0).toString() : QStringLiteral("(none)"));
+                return seen;
+            };
+            const auto held = [&](int id) { return set.held + QString::number(id); };
+            begin();
+            EXPECT_EQ(readTogether({1, 3, 4}), std::pair(QStringList{held(1), held(3), held(4)}, quint64(1)))
+                << "every text given back: one round trip";
+            for (const std::vector<qlonglong> &ids :
+                 {std::vector<qlonglong>{1, 2, 3, 4}, {2, 1, 3}, {1, 3, 2}, {2, 2, 4}}) {
+                QStringList expected;
+                for (const qlonglong id : ids) expected << (id == 2 ? unreadable : held(static_cast<int>(id)));
+                EXPECT_EQ(readTogether(ids).first, expected);
+            }
+            // The action goes on: what it saves is stored, the text kept.
+            EXPECT_EQ(UpdateDBObject(Fields({{"Code", "after"}}), Probe, "3", MivoCommon::EmptyDate(), false), 0);
+            EXPECT_TRUE(commit());
+            EXPECT_TRUE(shown().isEmpty());
+            EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE ObjectID = 3 AND Code = 'after' AND ObjectEndDate = "
+                            "'9999-12-31 23:59:59'"),
+                      1);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE ObjectID = 2 AND ObjectEndDate = "
+                            "'9999-12-31 23:59:59' AND CAST(Wide AS bytea) = CAST("
+                            + set.stored + " AS bytea)"),
+                      1);
         });
 }
 

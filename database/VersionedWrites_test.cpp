@@ -927,6 +927,40 @@ TEST_P(Writes, RecordsInsertedOneByOneGoWithTheirKeyReservations)
     }
 }
 
+// On a database whose characters the server is asked about, the reads an
+// action sends together still go together: a thousand records inserted one
+// by one cost the round trips they cost on a UTF-8 database.
+TEST_P(Writes, RecordsInsertedOneByOneCostAsFewRoundTripsOnEveryCharacterSet)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine has no round trips";
+    constexpr int n = 1000;
+    const auto tripsOf = [&] {
+        begin();
+        Db::Connection *conn = MivoCommon::GetOpenConnection();
+        Db::SessionCounts *counts = conn ? Db::SessionCountsOf(*conn) : nullptr;
+        EXPECT_NE(counts, nullptr);
+        if (!counts) return quint64(0);
+        const quint64 before = counts->roundTrips();
+        const QStringList keys = InsertOneByOne(n);
+        EXPECT_TRUE(commit());
+        EXPECT_EQ(keys.size(), n);
+        EXPECT_EQ(keys.count(QString()), 0);
+        return counts->roundTrips() - before;
+    };
+    // One reservation for each doubling; the first record's statement
+    // prepared, the commit, now and then the clock.
+    const quint64 most = static_cast<quint64>(std::ceil(std::log2(n))) + 5;
+    const quint64 utf8 = tripsOf();
+    EXPECT_LE(utf8, most);
+    for (const char *encoding : {"WIN1252", "EUC_KR", "EUC_TW"})
+        OnCopyIn(encoding, [&] {
+            const int stored = count("SELECT COUNT(*) FROM Item");
+            const quint64 trips = tripsOf();
+            EXPECT_LE(trips, most) << "on UTF8: " << utf8;
+            EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), stored + n);
+        });
+}
+
 // A record the server refuses fails the action as it fails it when its
 // insert is answered at once, wherever the refusal is answered on the
 // server (with a later key reservation, or with the commit): rolled back,

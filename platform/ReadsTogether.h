@@ -23,7 +23,10 @@ public:
     // Runs the reads, each answer into its recordset (closed when its read
     // failed). Inside an all-or-nothing transaction they go in one round
     // trip, and the first failure fails them all, as it fails the
-    // transaction. Outside a transaction they go in one round trip too;
+    // transaction; but a read over a stored text the server cannot give back
+    // (a database in a set the server is asked about) is taken back and read
+    // on its own as query() reads it, the reads after it together again, and
+    // the transaction goes on. Outside a transaction they go in one round trip too;
     // when any fails there, each runs again on its own, as query() runs it,
     // and answers as that run does. In any other transaction each runs on
     // its own. False when any failed (the connection's error is the first
