@@ -349,11 +349,11 @@ TEST_P(InvoiceForms, ARowNumberTypedAnotherWayIsRefusedAtItsOwnBox)
         {"C", "txtQuantity", "1,000", quantity},
         {"C", "txtUnitPrice", "1,250", price},
     };
-    enum Way { Tab, MouseOnOk, Enter };
+    using Testing::Leave;
     for (const auto &c : cases)
-        for (const Way way : {Tab, MouseOnOk, Enter}) {
+        for (const Leave way : {Leave::Tab, Leave::MouseOnOk, Leave::Enter}) {
             SCOPED_TRACE(std::string(c.locale) + " " + c.box + " " + c.typed.toStdString() + " way "
-                         + std::to_string(way));
+                         + std::to_string(static_cast<int>(way)));
             const Testing::ScopedLocale scoped(QLocale(QString::fromLatin1(c.locale)));
             auto *editor =
                 qobject_cast<MivoInvoices::frmInvoiceRow *>(MivoForms::NewForm(QStringLiteral("frmInvoiceRow")));
@@ -373,15 +373,9 @@ TEST_P(InvoiceForms, ARowNumberTypedAnotherWayIsRefusedAtItsOwnBox)
             // The other box holds a number of the locale, so only the case's box refuses.
             Testing::Type(editor, QString::fromLatin1(c.box) == "txtQuantity" ? "txtUnitPrice" : "txtQuantity",
                           Testing::Local("2"), false);
-            box->setFocus();
-            box->selectAll();
-            QTest::keyClick(box, Qt::Key_Backspace);
-            Testing::TypeCharacters(box, c.typed);
+            Testing::Retype(box, c.typed);
             presenter->boxes.clear();
-            if (way == Tab) QTest::keyClick(box, Qt::Key_Tab);
-            if (way == MouseOnOk) Testing::ClickOK(editor);
-            if (way == Enter) QTest::keyClick(box, Qt::Key_Return);
-            QApplication::processEvents();
+            Testing::LeaveBox(editor, box, way);
             ASSERT_EQ(Testing::TopForm(), editor);
             EXPECT_EQ(Testing::BoxTexts(*presenter), QStringList{c.message});
             EXPECT_EQ(QApplication::focusWidget(), box)
@@ -452,19 +446,10 @@ TEST_P(InvoiceForms, ATaxTypedAnotherWayIsRefusedAndTheLocalesWayStored)
             ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(invoice));
             Testing::ClickAndType(invoice, "txtNumber", "T-1");
             ASSERT_NO_FATAL_FAILURE(addRow(invoice, "12", "A-12", "Nut", "100"));
-            invoice->activateWindow();
-            QApplication::setActiveWindow(invoice->window());
             auto *box = invoice->findChild<QLineEdit *>("txtTax");
-            box->setFocus();
-            box->selectAll();
-            QTest::keyClick(box, Qt::Key_Backspace);
-            Testing::TypeCharacters(box, QString::fromUtf8(c.typed));
+            Testing::Retype(box, QString::fromUtf8(c.typed));
             presenter->boxes.clear();
-            if (mouseOnOk)
-                clickOK(invoice);
-            else
-                QTest::keyClick(box, Qt::Key_Tab);
-            QApplication::processEvents();
+            Testing::LeaveBox(invoice, box, mouseOnOk ? Testing::Leave::MouseOnOk : Testing::Leave::Tab);
             ASSERT_EQ(Testing::TopForm(), invoice);
             EXPECT_EQ(Testing::BoxTexts(*presenter), QStringList{message});
             EXPECT_EQ(QApplication::focusWidget(), box)
@@ -479,13 +464,8 @@ TEST_P(InvoiceForms, ATaxTypedAnotherWayIsRefusedAndTheLocalesWayStored)
     ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(invoice));
     Testing::ClickAndType(invoice, "txtNumber", "T-2");
     ASSERT_NO_FATAL_FAILURE(addRow(invoice, "12", "A-12", "Nut", "100"));
-    invoice->activateWindow();
-    QApplication::setActiveWindow(invoice->window());
     auto *box = invoice->findChild<QLineEdit *>("txtTax");
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Backspace);
-    Testing::TypeCharacters(box, QStringLiteral("12,5"));
+    Testing::Retype(box, QStringLiteral("12,5"));
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_EQ(text(invoice, "txtTotalPrice"), "11,25");
     presenter->boxes.clear();

@@ -177,29 +177,22 @@ TEST_P(Lists, AMovedQuantityIsReadAsTheDesktopTypesIt)
     } refused[] = {
         {"de_DE", "1.000"}, {"de_DE", "2.5"}, {"fr_FR", QStringLiteral("1\u202F200")}, {"C", "2,5"}, {"C", "1,000"},
     };
-    enum Way { Tab, MouseOnOk, Enter };
+    using Testing::Leave;
     for (const auto &c : refused) {
         const Testing::ScopedLocale scoped(QLocale(QString::fromLatin1(c.locale)));
         QWidget *list = openFromMenu("BlockedMaterials");
         ASSERT_NE(list, nullptr);
         Platform::FlexGrid *g = grid(list, "flexBlockedMaterials");
         const QString before = g->TextMatrix(1, 18);
-        for (const Way way : {Tab, MouseOnOk, Enter}) {
-            SCOPED_TRACE(std::string(c.locale) + " " + c.typed.toStdString() + " way " + std::to_string(way));
+        for (const Leave way : {Leave::Tab, Leave::MouseOnOk, Leave::Enter}) {
+            SCOPED_TRACE(std::string(c.locale) + " " + c.typed.toStdString() + " way "
+                         + std::to_string(static_cast<int>(way)));
             QWidget *editor = change(list, g, 1);
             ASSERT_EQ(editor->objectName(), "frmBlockedMaterialsRow");
-            editor->activateWindow();
-            QApplication::setActiveWindow(editor->window());
             auto *quantity = editor->findChild<QLineEdit *>("txtQuantity");
-            quantity->setFocus();
-            quantity->selectAll();
-            QTest::keyClick(quantity, Qt::Key_Backspace);
-            Testing::TypeCharacters(quantity, c.typed);
+            Testing::Retype(quantity, c.typed);
             presenter->boxes.clear();
-            if (way == Tab) QTest::keyClick(quantity, Qt::Key_Tab);
-            if (way == MouseOnOk) Testing::ClickOK(editor);
-            if (way == Enter) QTest::keyClick(quantity, Qt::Key_Return);
-            QApplication::processEvents();
+            Testing::LeaveBox(editor, quantity, way);
             ASSERT_EQ(Testing::TopForm(), editor);
             EXPECT_EQ(boxTexts(), QStringList{"Please enter the quantity as a number."});
             EXPECT_EQ(QApplication::focusWidget(), quantity);

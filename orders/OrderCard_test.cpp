@@ -216,10 +216,11 @@ TEST_P(OrderCard, ARowQuantityIsReadAsTheDesktopTypesIt)
     } refused[] = {
         {"de_DE", "1.000"}, {"de_DE", "12.5"}, {"fr_FR", QStringLiteral("1\u202F200")}, {"C", "12,5"}, {"C", "1,000"},
     };
-    enum Way { Tab, MouseOnOk, Enter };
+    using Testing::Leave;
     for (const auto &c : refused)
-        for (const Way way : {Tab, MouseOnOk, Enter}) {
-            SCOPED_TRACE(std::string(c.locale) + " " + c.typed.toStdString() + " way " + std::to_string(way));
+        for (const Leave way : {Leave::Tab, Leave::MouseOnOk, Leave::Enter}) {
+            SCOPED_TRACE(std::string(c.locale) + " " + c.typed.toStdString() + " way "
+                         + std::to_string(static_cast<int>(way)));
             const Testing::ScopedLocale scoped(QLocale(QString::fromLatin1(c.locale)));
             auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(MivoForms::NewForm(QStringLiteral("frmOrderRow")));
             ASSERT_NE(dialog, nullptr);
@@ -228,16 +229,10 @@ TEST_P(OrderCard, ARowQuantityIsReadAsTheDesktopTypesIt)
             dialog->SetHandBack([&handedBack](const OrderRowEntry &) { ++handedBack; });
             dialog->SetRow(pump("", QDate(2026, 5, 6)));
             ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
-            dialog->activateWindow();
-            QApplication::setActiveWindow(dialog->window());
             QLineEdit *quantity = box(dialog, "txtQuantity");
-            quantity->setFocus();
-            Testing::TypeCharacters(quantity, c.typed);
+            Testing::Retype(quantity, c.typed);
             presenter->boxes.clear();
-            if (way == Tab) QTest::keyClick(quantity, Qt::Key_Tab);
-            if (way == MouseOnOk) Testing::ClickOK(dialog);
-            if (way == Enter) QTest::keyClick(quantity, Qt::Key_Return);
-            QApplication::processEvents();
+            Testing::LeaveBox(dialog, quantity, way);
             ASSERT_EQ(Testing::TopForm(), dialog);
             EXPECT_EQ(boxes(), QStringList{"EnterDigitQuantity"});
             EXPECT_EQ(QApplication::focusWidget(), quantity);

@@ -128,6 +128,27 @@ protected:
         QApplication::processEvents();
         w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/stock-booking-") + name + ".png");
     }
+    // OK of the form's caption, as its chooser answers it.
+    static void CaptionOk(QWidget *form)
+    {
+        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+        QApplication::processEvents();
+    }
+    // Chooses the row of the list on top that shows the text in any column.
+    static void ChooseListed(const QString &text)
+    {
+        QWidget *chooser = Testing::TopForm();
+        auto *list = chooser->findChild<FlexGrid *>("flexCommon");
+        ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
+        for (int r = 1; r < list->Rows(); ++r)
+            for (int c = 0; c < list->Cols(); ++c)
+                if (list->TextMatrix(r, c) == text) {
+                    list->SetRow(r);
+                    CaptionOk(chooser);
+                    return;
+                }
+        FAIL() << "not listed: " << text.toStdString();
+    }
 };
 
 // Each caption of the search and of the entry line keeps a gap to its box:
@@ -393,24 +414,8 @@ TEST_P(BookingForm, ManualLineThroughItsChoosers)
     QWidget *w = OpenBooking("BookInTheStoreArticle");
     ASSERT_NE(w, nullptr);
     auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
-    auto ok = [](QWidget *form) {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
-        QApplication::processEvents();
-    };
-    // Chooses the row of the list on top that shows the text in any column.
-    auto choose = [&](const QString &text) {
-        QWidget *chooser = Testing::TopForm();
-        auto *list = chooser->findChild<FlexGrid *>("flexCommon");
-        ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
-        for (int r = 1; r < list->Rows(); ++r)
-            for (int c = 0; c < list->Cols(); ++c)
-                if (list->TextMatrix(r, c) == text) {
-                    list->SetRow(r);
-                    ok(chooser);
-                    return;
-                }
-        FAIL() << "not listed: " << text.toStdString();
-    };
+    auto ok = CaptionOk;
+    auto choose = ChooseListed;
     Click(w, "cmdResult");
     Click(w, "cmdAddNew");
     QWidget *dialog = Testing::TopForm();
@@ -471,21 +476,7 @@ TEST_P(BookingForm, AManualQuantityIsReadTheWayTheDesktopWritesNumbers)
     QWidget *w = OpenBooking("BookInTheStoreArticle");
     ASSERT_NE(w, nullptr);
     auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
-    // Chooses the row of the list on top that shows the text in any column.
-    auto choose = [&](const QString &text) {
-        QWidget *chooser = Testing::TopForm();
-        auto *list = chooser->findChild<FlexGrid *>("flexCommon");
-        ASSERT_NE(list, nullptr) << chooser->objectName().toStdString();
-        for (int r = 1; r < list->Rows(); ++r)
-            for (int c = 0; c < list->Cols(); ++c)
-                if (list->TextMatrix(r, c) == text) {
-                    list->SetRow(r);
-                    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
-                    QApplication::processEvents();
-                    return;
-                }
-        FAIL() << "not listed: " << text.toStdString();
-    };
+    auto choose = ChooseListed;
     Click(w, "cmdResult");
     const int lines = grid->Rows();
     Click(w, "cmdAddNew");

@@ -124,6 +124,31 @@ inline void EmptyAndTab(QLineEdit *edit)
     QApplication::processEvents();
 }
 
+// The box's text replaced as a person of its window types: the window made
+// the active one, the box's text selected and deleted, the characters typed
+// one by one. The focus stays in the box.
+inline void Retype(QLineEdit *box, const QString &text)
+{
+    box->window()->activateWindow();
+    QApplication::setActiveWindow(box->window());
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    TypeCharacters(box, text);
+}
+
+// The ways a person leaves a box: Tab, OK clicked with the mouse (the focus
+// stays in the box), Enter.
+enum class Leave { Tab, MouseOnOk, Enter };
+
+inline void LeaveBox(QWidget *form, QWidget *box, Leave way)
+{
+    if (way == Leave::Tab) QTest::keyClick(box, Qt::Key_Tab);
+    if (way == Leave::MouseOnOk) ClickOK(form);
+    if (way == Leave::Enter) QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
 // A form gone on from a box as a person does: OK clicked with the mouse
 // (the click leaves the focus in the box) or Enter pressed in the box.
 inline void OkOrEnter(QWidget *form, QWidget *box, bool mouseOnOk)
