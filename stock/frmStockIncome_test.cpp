@@ -9,6 +9,7 @@
 #include "stock/frmOutStockIncome.h"
 
 #include "ui/ComboRoutines.h"
+#include "common/Files.h"
 #include "common/Messages.h"
 #include "database/FieldText.h"
 #include "ui/FlexGrid.h"
@@ -22,12 +23,14 @@
 #include "reference/ReferenceKinds.h"
 #include "shell/SaveNotice.h"
 #include "shell/ShellRegistrations.h"
+#include "ui/DesktopOpen.h"
 #include "database/Texts.h"
 #include "testing/LocalNumbers.h"
 #include "testing/ScopedLocale.h"
 #include "testing/TypedNumberCases.h"
 #include "testing/TableFixture.h"
 #include "testing/WorkAreaFit.h"
+#include "testing/WorkbookCells.h"
 #include "testing/UserInput.h"
 #include "testing/TopForm.h"
 
@@ -37,8 +40,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -525,6 +530,78 @@ TEST_P(BookingForm, AManualQuantityIsReadTheWayTheDesktopWritesNumbers)
 // The seven booking commands share one form: each opening, also after
 // another kind's, is captioned for its own kind, in the window and in the
 // step list.
+// Extract, clicked under the listed lots, writes each lot's store moment as
+// the list shows it: a day with its time is a date cell whose fraction is
+// that time, under a format that shows it; a day at midnight stays a day.
+// The list is loaded and extracted under each desktop form of a day.
+TEST_P(BookingForm, ExtractKeepsTheStoreTimeTheListShows)
+{
+    Data();
+    const char *columns = "DepotID, MaterialID, MaterialIncomeID, LotNumber, StoreDate, EndStoreID, PricePerUnit, "
+                          "UnitType, BarCode, TotalQuantity, RestQuantity, Quantity, WarehouseID, ProductID, "
+                          "ExpiryDate, ProductType";
+    insertRow("ArticleStore", 4, From, Open, columns,
+              {3, 11, 24, "", "2026-12-17 23:05:32", 0, "2.5", 1, "", 5, 5, 5, 7, 40, Open, 8});
+    insertRow("ArticleStore", 5, From, Open, columns,
+              {3, 11, 25, "", "2026-12-18 00:00:01", 0, "2.5", 1, "", 6, 6, 6, 7, 40, Open, 8});
+    const QTemporaryDir folder;
+    MivoCommon::SetTempFolder(folder.path());
+    QString written;
+    const MivoCommon::SpreadsheetOpener before = MivoCommon::SetSpreadsheetOpener([&](const QString &path) {
+        written = path;
+        return true;
+    });
+    const std::shared_ptr<void> restore(nullptr, [before](void *) {
+        MivoCommon::SetSpreadsheetOpener(before);
+        MivoCommon::SetTempFolder(QString());
+    });
+    // The store moment of each lot, by the lot's row key.
+    const std::map<QString, QDateTime> stored = {
+        {"1", QDateTime(QDate(2026, 3, 4), QTime(0, 0))},
+        {"2", QDateTime(QDate(2026, 3, 5), QTime(0, 0))},
+        {"4", QDateTime(QDate(2026, 12, 17), QTime(23, 5, 32))},
+        {"5", QDateTime(QDate(2026, 12, 18), QTime(0, 0, 1))},
+    };
+    for (const char *name : {"C", "de_DE", "fr_FR", "tr_TR"}) {
+        SCOPED_TRACE(name);
+        const Testing::ScopedLocale locale{QLocale(QString::fromLatin1(name))};
+        QWidget *w = OpenBooking("BookInTheStoreArticle");
+        ASSERT_NE(w, nullptr);
+        auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
+        Click(w, "cmdResult");
+        ASSERT_EQ(grid->Rows(), 5);
+        written.clear();
+        presenter->answers.push_back(Platform::vbNo); // the folder is not opened
+        Click(w, "cmdExtract");
+        ASSERT_FALSE(written.isEmpty()) << TakeBox().toStdString();
+        presenter->boxes.clear();
+        const Testing::Workbook book = Testing::ReadWorkbook(written);
+        ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+        // The sheet column of the shown store date: the shown columns before it, plus one.
+        int sheetColumn = 0;
+        for (int c = 0; c <= ColStoreDateText; ++c) sheetColumn += grid->ColWidth(c) > 0 ? 1 : 0;
+        ASSERT_GT(grid->ColWidth(ColStoreDateText), 0);
+        for (int r = 1; r < grid->Rows(); ++r) {
+            const QDateTime moment = stored.at(grid->TextMatrix(r, ColSourceID));
+            const QString shown = grid->TextMatrix(r, ColStoreDateText);
+            const bool withTime = moment.time() != QTime(0, 0);
+            EXPECT_EQ(shown.contains(moment.time().toString("HH:mm:ss")), withTime) << shown.toStdString();
+            const QString ref = QChar(u'A' + sheetColumn - 1) + QString::number(r + 1);
+            const auto cell = book.cells.find(ref);
+            ASSERT_NE(cell, book.cells.end()) << ref.toStdString();
+            EXPECT_FALSE(Testing::IsTextCell(cell->second)) << shown.toStdString();
+            const double serial =
+                QDate(1899, 12, 30).daysTo(moment.date()) + moment.time().msecsSinceStartOfDay() / 86400000.0;
+            EXPECT_NEAR(cell->second.value.toDouble(), serial, 1e-9)
+                << shown.toStdString() << " written " << cell->second.value.toStdString();
+            EXPECT_EQ(cell->second.format.contains("hh:mm:ss"), withTime)
+                << shown.toStdString() << " under " << cell->second.format.toStdString();
+        }
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
 TEST_P(BookingForm, EachKindHasItsOwnCaption)
 {
     // The form shows (and loads) in the host's work area.
