@@ -6,7 +6,8 @@
 // and manufacturers, a supplier criterion with its rows, a customer order
 // with rows, an outgoing invoice with a row given to an order row and its
 // export, a finished-product lot, a lot in production, a production plan
-// a document and a test. Texts are as long as a user's usually are.
+// a document and a test. Texts are as long as a user's usually are, and
+// some amounts have decimals, as prices, percents and hours often do.
 
 #include "app/SaveServices_test.h"
 #include "shell/records/RecordSave.h"
@@ -38,11 +39,11 @@ inline bool CardRows(Db::Connection &conn)
            && Insert(conn, "SupplierCriteriaRow", 806,
                      "SupplierCriteriaID, CriteriaNumber, CriteriaName, CriteriaPercent, CriteriaBlockType, "
                      "DefaultValue, OrderRow",
-                     {805, "CR-1", "Delivered on the agreed day", "60", 1, true, 1})
+                     {805, "CR-1", "Delivered on the agreed day", "60.5", 1, true, 1})
            && Insert(conn, "SupplierCriteriaRow", 807,
                      "SupplierCriteriaID, CriteriaNumber, CriteriaName, CriteriaPercent, CriteriaBlockType, "
                      "DefaultValue, OrderRow",
-                     {805, "CR-2", "Delivered a week late", "40", 2, false, 2})
+                     {805, "CR-2", "Delivered a week late", "39.5", 2, false, 2})
            // A customer order of two rows, 10 pumps each, planned and invoiced in part.
            && Insert(conn, "CustomerOrder", 810, "Number, SpecialNumber, CustomerID, OrderDate, Status, DocumentType",
                      {"ORD-000810", "PO-2026-4471", 801, day, 1, 4})
@@ -69,7 +70,7 @@ inline bool CardRows(Db::Connection &conn)
                      {day, "OUT-000820", 0, 801, "20", "400", "480", 0, 1, day})
            && Insert(conn, "OutgoingInvoiceRow", 821,
                      "InvoiceID, MaterialID, MaterialType, Quantity, PricePerUnit, UnitType, Tax, MaterialOrder",
-                     {820, 1, 8, "-4", "100", 1, "20", 1})
+                     {820, 1, 8, "-4", "100.25", 1, "20.5", 1})
            && Insert(conn, "Export", 822, "Number, ExportDate", {"EXP-000822", day})
            && Insert(conn, "ExportInvoice", 823, "ExportID, InvoiceID", {822, 820})
            // A lot of pumps for the first order row, and finished pumps in store.
@@ -83,9 +84,9 @@ inline bool CardRows(Db::Connection &conn)
            && Insert(conn, "ReadyProduction", 832,
                      "MaterialID, MaterialType, LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, "
                      "ProductLotID, ProductLotBarcodeID, StoreDate, OutgoingInvoiceRowID, OutgoingStockID",
-                     {1, 8, "LOT-000830", "BC-000831", "6", "6", "6", 830, 831, day, 0, 0})
+                     {1, 8, "LOT-000830", "BC-000831", "6.5", "6.5", "6.5", 830, 831, day, 0, 0})
            && Insert(conn, "Planning", 840, "Number, FromDate, ToDate, StoreDate, WorkTime, OverTime, Finished",
-                     {"PLAN-000840", day, day, day, "8", "0", false})
+                     {"PLAN-000840", day, day, day, "7.5", "0", false})
            && Insert(conn, "PlanningOrder", 841, "PlanningID, OrderPlanningID, TotalQuantity, RestQuantity, Quantity",
                      {840, 813, "10", "10", "10"})
            // A test named as a laboratory names one, listed where a test is chosen by its name.

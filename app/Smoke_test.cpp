@@ -18,6 +18,7 @@
 
 #include "app/Setup.h"
 #include "app/SmokeRows_test.h"
+#include "app/SmokeShownNumbers_test.h"
 
 #include "common/Files.h"
 #include "common/Globals.h"
@@ -251,6 +252,8 @@ protected:
     void CheckClippingAtBothSizes(QWidget *form, const QString &where)
     {
         CheckLeavingIsKept(form, where);
+        for (const QString &shown : SmokeTesting::NumbersShownInTheProgramsForm(form))
+            programForm.emplace(shown, where + ": " + shown);
         CheckClipping(form, where);
         ExpectMainWindowFits(where);
         auto *main = MivoForms::frmMivoMain::Instance();
@@ -295,6 +298,14 @@ protected:
             const QString name = (owner ? owner->objectName() : QStringLiteral("no form")) + '/' + box->objectName();
             unkept.emplace(name, name + " (" + where + ")");
         }
+    }
+    void ExpectNumbersShownRegionally()
+    {
+        QStringList lines;
+        for (const auto &[key, line] : programForm) lines << line;
+        EXPECT_TRUE(lines.isEmpty()) << "Numbers shown with a point on a desktop with a decimal comma (" << lines.size()
+                                     << "):\n"
+                                     << lines.join('\n').toStdString();
     }
     void ExpectEveryLeavingKept()
     {
@@ -734,7 +745,7 @@ protected:
     Platform::DesktopHandlerCheck previousCheck;
     QThreadPool shotWriters;
     int recordFormsOpened = 0;
-    std::map<QString, QString> clipped, unkept;
+    std::map<QString, QString> clipped, unkept, programForm;
 };
 
 } // namespace
@@ -800,6 +811,7 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     EXPECT_GT(recordFormsOpened, 0);
     ExpectNothingClipped();
     ExpectEveryLeavingKept();
+    ExpectNumbersShownRegionally();
 
     // Without a browser of the desktop's, help shows in the program.
     desktopHasPrograms = false;
@@ -983,6 +995,7 @@ protected:
         if (HasFatalFailure()) return;
         ExpectNothingClipped();
         ExpectEveryLeavingKept();
+        ExpectNumbersShownRegionally();
         main->close();
         QApplication::processEvents();
     }

@@ -123,16 +123,21 @@ QString ValueText(int type, const QVariant &v, const QString &defaultText, QChar
 
 } // namespace
 
-QString NumberText(double value) { return NumberTextWith(value, MivoCommon::DecimalSeparator()); }
+QString NumberText(double value) { return NumberTextWith(value, u'.'); }
 
 QString GetFieldValue(const Db::Field &field, const QString &defaultText)
 {
-    return ValueText(field.type, field.value, defaultText, QChar());
+    return ValueText(field.type, field.value, defaultText, u'.');
 }
 
 QString FieldValueText(int type, const QVariant &value, const QString &defaultText)
 {
-    return ValueText(type, value, defaultText, QChar());
+    return ValueText(type, value, defaultText, u'.');
+}
+
+QString ShownFieldValue(const Db::Field &field, const QString &defaultText)
+{
+    return ValueText(field.type, field.value, defaultText, QChar());
 }
 
 QString FieldValueText(int type, const QVariant &value, const QString &defaultText, QChar decimalSeparator)

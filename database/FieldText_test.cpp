@@ -1,5 +1,4 @@
 #include "database/FieldText.h"
-#include "testing/LocalNumbers.h"
 
 #include "core/Currency.h"
 
@@ -38,25 +37,27 @@ TEST(FieldText, NullsFallBackByTypeGroupOrToTheDefault)
     EXPECT_EQ(GetFieldValue(empty, "dflt"), "dflt");
 }
 
+// What the program reads is the same text on every desktop: numbers with a
+// point, whatever the locale.
 TEST(FieldText, ValuesAsTheSystemWritesThem)
 {
     EXPECT_EQ(GetFieldValue({"d", adDBTimeStamp, 0, QDateTime(QDate(2010, 7, 8), QTime(0, 0))}, ""),
               "2010-07-08 00:00:00");
     EXPECT_EQ(GetFieldValue({"b", adBoolean, 0, true}, ""), "True");
     EXPECT_EQ(GetFieldValue({"b", adBoolean, 0, qlonglong(0)}, ""), "False");
-    EXPECT_EQ(GetFieldValue({"q", adCurrency, 19, QVariant::fromValue(Currency::fromDouble(1.5))}, ""),
-              Testing::Local("1.5"));
+    EXPECT_EQ(GetFieldValue({"q", adCurrency, 19, QVariant::fromValue(Currency::fromDouble(1.5))}, ""), "1.5");
     EXPECT_EQ(GetFieldValue({"q", adCurrency, 19, QVariant::fromValue(Currency::fromInt(3))}, ""), "3");
-    EXPECT_EQ(GetFieldValue({"f", adDouble, 0, 0.1 + 0.2}, ""), Testing::Local("0.3"));
+    EXPECT_EQ(GetFieldValue({"f", adDouble, 0, 0.1 + 0.2}, ""), "0.3");
     EXPECT_EQ(GetFieldValue({"f", adDouble, 0, 2.0}, ""), "2");
-    EXPECT_EQ(GetFieldValue({"f", adDouble, 0, -1234.5678}, ""), Testing::Local("-1234.5678"));
+    EXPECT_EQ(GetFieldValue({"f", adDouble, 0, -1234.5678}, ""), "-1234.5678");
     EXPECT_EQ(GetFieldValue({"i", adInteger, 0, qlonglong(42)}, ""), "42");
     EXPECT_EQ(GetFieldValue({"t", adVarWChar, 50, QString("Text 'as is'")}, ""), "Text 'as is'");
 }
 
 // Every kind of value the drivers hand over, under the plain format and under
-// one with a decimal comma, switched back and forth: the text follows the
-// locale in force, read once or per value.
+// one with a decimal comma, switched back and forth: the program's text is the
+// same under both, the text a person reads follows the locale in force, read
+// once or per value.
 TEST(FieldText, NumbersUnderTheLocaleInForce)
 {
     struct Case {
@@ -105,11 +106,13 @@ TEST(FieldText, NumbersUnderTheLocaleInForce)
             QLocale::setDefault(comma ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
             for (const Case &c : cases) {
                 const QString expected = QString::fromUtf8(comma ? c.comma : c.point);
-                EXPECT_EQ(FieldValueText(c.type, c.value, QString()), expected) << c.point << " " << comma;
+                const QString canonical = QString::fromUtf8(c.point);
+                EXPECT_EQ(FieldValueText(c.type, c.value, QString()), canonical) << c.point << " " << comma;
+                EXPECT_EQ(GetFieldValue({"f", c.type, 0, c.value}, QString()), canonical) << c.point;
                 EXPECT_EQ(FieldValueText(c.type, c.value, QString(), comma ? u',' : u'.'), expected) << c.point;
-                EXPECT_EQ(GetFieldValue({"f", c.type, 0, c.value}, QString()), expected) << c.point;
+                EXPECT_EQ(ShownFieldValue({"f", c.type, 0, c.value}, QString()), expected) << c.point;
             }
-            EXPECT_EQ(NumberText(-0.75), comma ? "-0,75" : "-0.75");
+            EXPECT_EQ(NumberText(-0.75), "-0.75");
         }
     }
     QLocale::setDefault(before);

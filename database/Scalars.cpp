@@ -94,7 +94,7 @@ QString GetAggregateValue(int index, const QString &table, const QString &field,
     const Db::Field result = rs.field(0);
     if (result.isNull() || Db::isDateType(result.type)) return defaultText; // a date is not a number
     const QString value = GetFieldValue(result, QString());
-    return MivoCommon::IsNumeric(value) ? value : defaultText;
+    return MivoCommon::IsProgramNumber(value) ? value : defaultText;
 }
 
 QString GetOneFieldDBObject(int index, const QString &table, const QString &field, const QString &objectId,

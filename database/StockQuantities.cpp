@@ -22,7 +22,9 @@ bool HasToolProductionRest(const QString &toolProductionId)
             || !rs.isOpen() || rs.eof() || rs.fieldIndex(QStringLiteral("RestQuantity")) < 0)
             return false;
         const QString rest = GetFieldValue(rs.field(QStringLiteral("RestQuantity")), QStringLiteral("0"));
-        return MivoCommon::IsNumeric(rest) && MivoCommon::RoundHalfEven(MivoCommon::NumericValue(rest)) > 0;
+        bool number = false;
+        const double value = MivoCommon::ProgramNumberValue(rest, &number);
+        return number && MivoCommon::RoundHalfEven(value) > 0;
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("HasToolProductionRest"), QStringLiteral("0"),
                                 QString::fromUtf8(e.what()), QString(), false);

@@ -56,14 +56,8 @@ qint32 UnreadQuantity(const Db::Recordset &row, const QuantityColumns &columns, 
     return FailureNone;
 }
 
-// The quantity as the forms write it: the regional decimal separator.
-QString QuantityText(Currency value)
-{
-    QString text = value.toString();
-    const QChar sep = MivoCommon::DecimalSeparator();
-    if (sep != u'.') text.replace(u'.', sep);
-    return text;
-}
+// The quantity as the writer is handed one: the canonical text.
+QString QuantityText(Currency value) { return value.toString(); }
 
 void AppendField(MivoCommon::TextArray &fields, const QString &name, const QString &value)
 {

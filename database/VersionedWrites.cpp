@@ -978,7 +978,7 @@ QString NextObjectID(Db::Connection *conn, const QString &table, LockSet *locks)
     if (!(IsServer(conn) && locks) && !LockTable(conn, table, locks)) return QString();
     if (!conn->query(QStringLiteral("SELECT MAX(ObjectID) FROM ") + table, rs)) return QString();
     if (!rs.isOpen() || rs.eof()) return QString();
-    const double v = MivoCommon::NumericValue(GetFieldValue(rs.field(0), QStringLiteral("0")));
+    const double v = MivoCommon::ProgramNumberValue(GetFieldValue(rs.field(0), QStringLiteral("0")));
     return ReserveKey(conn, table, MivoCommon::RoundHalfEven(v + 1), locks);
 }
 

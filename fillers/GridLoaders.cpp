@@ -553,7 +553,7 @@ bool LoadDBFlexByQueries(FlexGrid &grid, const MivoCommon::TextArray &plan)
                 if (!q.rs.find(QStringLiteral("ObjectID = ") + id) || q.rs.eof()) continue;
                 for (size_t k = 0; k < q.columns.size(); ++k) {
                     Db::Field field = q.rs.field(static_cast<int>(k));
-                    grid.SetTextMatrix(r, q.columns[k], GetFieldValue(field, QStringLiteral("0")));
+                    grid.SetTextMatrix(r, q.columns[k], ShownFieldValue(field, QStringLiteral("0")));
                 }
             }
         }
@@ -592,7 +592,7 @@ qint32 LoadDBFlexByID(FlexGrid &grid, const MivoCommon::TextList &columns, const
             if (rs.setFilter(filter) && rs.recordCount() > 0) {
                 rs.moveFirst();
                 for (int i = 1; i <= columns.UBound() && i - 1 < rs.fieldCount(); ++i)
-                    grid.SetTextMatrix(r, columns.value(i).toInt(), GetFieldValue(rs.field(i - 1), QString()));
+                    grid.SetTextMatrix(r, columns.value(i).toInt(), ShownFieldValue(rs.field(i - 1), QString()));
             }
             rs.clearFilter();
         }
@@ -637,7 +637,7 @@ qint32 LoadDBFlexColumnByDate(FlexGrid &grid, int idColumn, int dateColumn, cons
                 rs.moveLast();
                 for (int f = 1; f <= fields.UBound(2); ++f)
                     grid.SetTextMatrix(r, fields.value(2, f).toInt(),
-                                       GetFieldValue(rs.field(fields.value(1, f)), QString()));
+                                       ShownFieldValue(rs.field(fields.value(1, f)), QString()));
             }
             rs.clearFilter();
         }

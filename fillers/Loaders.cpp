@@ -360,7 +360,8 @@ bool LoadDBComboByArray(int index, QComboBox *combo, const QStringList &tables, 
     if (fields.isEmpty()) return Fail(procedure, QStringLiteral("9"), QStringLiteral("Subscript out of range"));
     for (; !rs.eof(); rs.moveNext()) {
         QStringList parts;
-        for (const QString &f : fields) parts << FieldText(rs, f, QString());
+        // The item's text is read by the person, the side array by the program.
+        for (const QString &f : fields) parts << ShownFieldValue(rs.field(f), QString());
         int code = 0;
         if (n > 0) {
             code = ++m;

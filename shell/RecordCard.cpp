@@ -260,15 +260,19 @@ bool RecordCard::LoadRecord()
         const QString three = QStringLiteral("   ");
         for (const FieldBinding &b : m_bindings) {
             if (!b.active || b.kind == FieldBinding::Value) continue;
-            const QString value = MivoDataBase::GetFieldValue(rs.field(b.column), QString());
-            if (b.kind == FieldBinding::Link)
-                MivoDataBase::SetDBTextBoxNameID(qobject_cast<QLineEdit *>(b.widget), b.linkTable, value,
-                                                 MivoCommon::EmptyDate(), QStringLiteral("Number"),
-                                                 QStringLiteral("Name"), three, false);
-            else if (auto *line = qobject_cast<QLineEdit *>(b.widget))
-                line->setText(value);
+            const Db::Field field = rs.field(b.column);
+            if (b.kind == FieldBinding::Link) {
+                MivoDataBase::SetDBTextBoxNameID(qobject_cast<QLineEdit *>(b.widget), b.linkTable,
+                                                 MivoDataBase::GetFieldValue(field, QString()), MivoCommon::EmptyDate(),
+                                                 QStringLiteral("Number"), QStringLiteral("Name"), three, false);
+                continue;
+            }
+            // A box shows a number as the person reads one.
+            const QString shown = MivoDataBase::ShownFieldValue(field, QString());
+            if (auto *line = qobject_cast<QLineEdit *>(b.widget))
+                line->setText(shown);
             else if (auto *text = qobject_cast<QPlainTextEdit *>(b.widget))
-                text->setPlainText(value);
+                text->setPlainText(shown);
         }
         FillCard(rs);
         return true;
