@@ -113,7 +113,7 @@ bool CancelBlockedRows(qint32 materialType, const QString &income)
                 return false;
         Currency rest;
         const QString restText = GetFieldValue(versions[i].row.field(QStringLiteral("RestQuantity")), QString());
-        const bool empty = MivoCommon::NumericCurrency(restText, rest) && rest == Currency();
+        const bool empty = MivoCommon::ProgramCurrency(restText, rest) && rest == Currency();
         if (empty && !isolated.isEmpty()) continue;
         if (!Passed(ChangeDBQuantity(MainIndex, QStringLiteral("BlockDepot"), block, MivoCommon::EmptyDate(),
                                      QStringLiteral("StoreDate"), false)))

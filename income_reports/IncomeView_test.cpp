@@ -8,6 +8,7 @@
 #include "income_reports/frmMaterialIncomeView.h"
 #include "shell/Caption.h"
 #include "shell/FormRegistry.h"
+#include "testing/ScopedLocale.h"
 #include "ui/FlexGrid.h"
 
 #include <QLabel>
@@ -163,6 +164,17 @@ TEST_P(IncomeView, TheBlockRowShowsABoxOnlyForAStoredText)
     text = view->findChild<QLineEdit *>("txtBlocked");
     EXPECT_TRUE(text->isVisible());
     EXPECT_EQ(text->text(), "Cracks");
+}
+
+// On a desktop with a decimal comma the inspected quantity shows the way
+// the person reads numbers.
+TEST_P(IncomeView, AStoredFractionShowsInTheDesktopsForm)
+{
+    const Testing::ScopedLocale german{QLocale(QStringLiteral("de_DE"))};
+    ASSERT_TRUE(direct->execute("UPDATE ArticleIncome SET Quantity = 12.5"));
+    frmMaterialIncomeView *view = open(4);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->findChild<QLineEdit *>("txtQuantity")->text(), "12,5");
 }
 
 TEST_P(IncomeView, CancelOnlyForAnInspectionInForceAndThenTheViewCloses)

@@ -27,7 +27,7 @@ QString Text(const Db::Recordset &rs, int column) { return GetFieldValue(rs.fiel
 Currency Amount(const QString &text)
 {
     Currency value;
-    return MivoCommon::NumericCurrency(text, value) ? value : Currency();
+    return MivoCommon::ProgramCurrency(text, value) ? value : Currency();
 }
 
 QDateTime Moment(const QVariant &value)
@@ -117,6 +117,9 @@ bool ComputeRating(const RatingFilter &filter, RatingResult &out, const std::fun
             // Only finished inspections count towards the score, as only they count as deliveries.
             const double weight = Amount(row[RatingCol::Weight]).toDouble();
             const double percent = Amount(row[RatingCol::Percent]).toDouble();
+            // The grid shows the weight and the percent as the person reads numbers.
+            for (int c : {int(RatingCol::Weight), int(RatingCol::Percent)})
+                row[c] = ShownFieldValue(rs.field(c), QString());
             out.weightedTotal +=
                 Currency::fromDouble((weight / 100.0) * (static_cast<double>(finished) * (percent / 100.0))).toDouble();
             grid.rows.push_back(row);
@@ -169,7 +172,7 @@ bool ComputeRating(const RatingFilter &filter, RatingResult &out, const std::fun
         if (Read(RatingSchemeQuery(filter), rs)) {
             for (; !rs.eof(); rs.moveNext()) {
                 Currency threshold;
-                if (!MivoCommon::NumericCurrency(Text(rs, 0), threshold) || threshold > out.result) continue;
+                if (!MivoCommon::ProgramCurrency(Text(rs, 0), threshold) || threshold > out.result) continue;
                 out.ratingName = Text(rs, 1);
                 break;
             }

@@ -10,6 +10,7 @@
 #include "income_reports/SupplierRating.h"
 #include "income_reports/frmMaterialSupplierIncome.h"
 #include "testing/LocalNumbers.h"
+#include "testing/ScopedLocale.h"
 #include "ui/FlexGrid.h"
 
 #include <QDateEdit>
@@ -179,6 +180,29 @@ TEST_P(SupplierRating, PartsPerMillionRoundHalvesUp)
         ComputeRating(month, r);
         EXPECT_EQ(r.ppm, QString::fromLatin1(c.ppm)) << c.blocked << " of " << c.blocked << " + " << c.accepted;
     }
+}
+
+// On a desktop with a decimal comma: the grid shows a fraction of a weight
+// and of a percent the way the person reads numbers, while the score and
+// the rating row reached are read from the stored values.
+TEST_P(SupplierRating, FractionsAreShownInTheDesktopsFormAndReadAsStored)
+{
+    const Testing::ScopedLocale german{QLocale(QStringLiteral("de_DE"))};
+    income({.id = 30, .date = "2024-04-02 10:00:00"});
+    evaluation("ArticleIncomeSupplierEvaluation", 30, {{11, "62.5", "12.5", 1}});
+    ASSERT_TRUE(direct->execute("UPDATE SupplierEvaluationRateRow SET SupplierEvaluationRatePercent = 7.5 "
+                                "WHERE ObjectID = 3"));
+    RatingFilter april = March();
+    april.from = QDate(2024, 4, 1);
+    april.to = QDate(2024, 4, 30);
+    april.organisationId = "1";
+    RatingResult r;
+    ComputeRating(april, r);
+    ASSERT_EQ(r.grids.size(), 1u);
+    EXPECT_EQ(Rows(r.grids[0]), QStringList{"11|Quality|Fine|12,5|62,5|1/1"});
+    // 12.5 % of the score times 62.5 % chosen: 7.81 to the cent, past the 7.5 row.
+    EXPECT_EQ(r.result.toString(), "7.81");
+    EXPECT_EQ(r.ratingName, "C");
 }
 
 TEST_P(SupplierRating, RowsBehindComeFromTheSideRated)

@@ -315,7 +315,8 @@ void frmMaterialIncomeView::LoadMaterialIncome()
     m_testType =
         static_cast<qint32>(MivoCommon::NumericValue(Text(rs, QStringLiteral("TestType"), QStringLiteral("1"))));
     m_quantityText = Text(rs, QStringLiteral("Quantity"), QStringLiteral("0"));
-    m_txtQuantity->setText(Text(rs, QStringLiteral("Quantity"), QString()));
+    if (const int quantity = rs.fieldIndex(QStringLiteral("Quantity")); quantity >= 0)
+        m_txtQuantity->setText(MivoDataBase::ShownFieldValue(rs.field(quantity), QString()));
     m_txtBlocked->setText(Text(rs, QStringLiteral("BlockText"), QString()));
     // The block type's caption says it all when no block text was stored.
     m_txtBlocked->setVisible(!m_txtBlocked->text().isEmpty());

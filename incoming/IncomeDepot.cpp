@@ -53,7 +53,7 @@ DepotQuantity ReadDepotQuantity(int materialType, const QString &invoiceId, cons
         return MivoCommon::TextToCurrency(GetOneValueBySQL(MainIndex, q, {incomeTable}, MivoCommon::EmptyDate(),
                                                            QString(), QString(), QStringLiteral("0"), false));
     };
-    depot.quantity = MivoCommon::ShownAmount(sum(previousTestId, true) - sum(testId, false));
+    depot.quantity = (sum(previousTestId, true) - sum(testId, false)).toString();
     return depot;
 }
 

@@ -4,7 +4,6 @@
 
 #include "incoming/IncomeDepot.h"
 
-#include "testing/LocalNumbers.h"
 #include "testing/TableFixture.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +46,7 @@ TEST_P(IncomeDepot, FirstAndSecondTest)
         EXPECT_EQ(depot.totalQuantity, "80");
         EXPECT_EQ(depot.restQuantity, "80");
         EXPECT_EQ(depot.testQuantity, "50");
-        EXPECT_EQ(depot.pricePerUnit, Testing::Local("1.25"));
+        EXPECT_EQ(depot.pricePerUnit, "1.25");
         EXPECT_EQ(depot.unitType, "3");
         EXPECT_EQ(depot.quantity, "50") << row;
     }

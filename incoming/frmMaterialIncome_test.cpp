@@ -369,7 +369,7 @@ TEST_P(IncomeWizard, InvoiceMaterialSupplierQuantityAndBlock)
     EXPECT_EQ(context.testId, "7");
     EXPECT_EQ(context.testRow, 1);
     EXPECT_EQ(context.testCount, 2);
-    EXPECT_EQ(context.pricePerUnit, Testing::Local("2.5"));
+    EXPECT_EQ(context.pricePerUnit, "2.5");
     EXPECT_EQ(context.unitType, "3");
     EXPECT_EQ(context.testType, 6);
     EXPECT_EQ(context.historyPriorities.size(), 4);

@@ -8,7 +8,6 @@
 #include "database/VersionedWrites.h"
 #include "shell/records/Rights.h"
 #include "testing/ChangedElsewhere.h"
-#include "testing/LocalNumbers.h"
 #include "testing/TableFixture.h"
 
 #include <atomic>
@@ -156,8 +155,7 @@ TEST_P(Invoices, DeliveryWithTwoInvoicesSavedAndReadBack)
 
     EXPECT_EQ(rows(QStringLiteral("SELECT Number, SupplierID, Tax, Price, TotalPrice, InvoiceStatus, DocumentType")
                    + current("Invoice") + QStringLiteral(" ORDER BY Number")),
-              QStringList({"INV-1|7|20|" + Testing::Local("28.46|34.15") + "|1|1",
-                           "INV-2|7|20|" + Testing::Local("23.46|28.15") + "|1|1"}));
+              QStringList({"INV-1|7|20|28.46|34.15|1|1", "INV-2|7|20|23.46|28.15|1|1"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT InvoiceID, MaterialID, MaterialType, Quantity, Tax, MaterialOrder")
                    + current("InvoiceRow") + QStringLiteral(" ORDER BY ObjectID")),
               QStringList({id1 + "|11|1|10|20|1", id1 + "|21|12|5|20|2", id2 + "|11|1|10|20|1"}));

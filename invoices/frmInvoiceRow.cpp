@@ -127,6 +127,14 @@ QString Shown(const QString &canonical)
     return MivoCommon::ProgramCurrency(canonical, value) ? MivoCommon::ShownAmount(value) : canonical;
 }
 
+// A shown cell's amount in the canonical form again (the text as it is
+// when it is no number).
+QString Kept(const QString &shown)
+{
+    Currency value;
+    return MivoCommon::ProgramCurrency(shown, value) ? value.toString() : shown;
+}
+
 // The field whose box a refusal of the row's checks names.
 QString FieldOf(const QString &key)
 {
@@ -366,7 +374,7 @@ void frmInvoiceRow::ShowRow(const InvoiceRowValue &value)
     for (const BillOfMaterialEntry &e : value.billOfMaterials) {
         m_flexBOM->AddItem(QString());
         const int row = m_flexBOM->Rows() - 1;
-        const QString cells[] = {e.number, e.billOfMaterialId, e.storedId, e.rowKey, e.name, e.quantity};
+        const QString cells[] = {e.number, e.billOfMaterialId, e.storedId, e.rowKey, e.name, Shown(e.quantity)};
         for (int c = 0; c < 6; ++c) m_flexBOM->SetTextMatrix(row, c, cells[c]);
     }
     if (m_outgoing) {
@@ -394,7 +402,7 @@ InvoiceRowValue frmInvoiceRow::GetRow() const
     if (!m_outgoing) {
         for (int r = 1; r < m_flexBOM->Rows(); ++r) {
             const auto cell = [this, r](int c) { return m_flexBOM->TextMatrix(r, c); };
-            value.billOfMaterials.push_back({cell(0), cell(1), cell(2), cell(3), cell(4), cell(5)});
+            value.billOfMaterials.push_back({cell(0), cell(1), cell(2), cell(3), cell(4), Kept(cell(5))});
         }
         return value;
     }
@@ -432,7 +440,7 @@ bool frmInvoiceRow::CalculateRow()
             Currency sum;
             for (int r = 1; r < m_flexBOM->Rows(); ++r) {
                 Currency q;
-                if (!MivoCommon::NumericCurrency(m_flexBOM->TextMatrix(r, 5), q)) return false;
+                if (!MivoCommon::ProgramCurrency(m_flexBOM->TextMatrix(r, 5), q)) return false;
                 sum += q;
             }
             m_txtQuantity->setText(MivoCommon::ShownAmount(sum));

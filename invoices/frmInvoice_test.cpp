@@ -202,7 +202,7 @@ TEST_P(InvoiceForms, PurchaseInvoiceMadeSavedViewedAndCancelled)
     const QString id = rows("SELECT ObjectID FROM Invoice").value(0);
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(rows("SELECT Number, SupplierID, Price, TotalPrice, InvoiceStatus FROM Invoice"),
-              QStringList({"INV-77|7|" + Testing::Local("17.04") + "|" + Testing::Local("20.45") + "|1"}));
+              QStringList({"INV-77|7|17.04|20.45|1"}));
     EXPECT_EQ(rows("SELECT MaterialID, TotalQuantity, RestQuantity FROM Depot ORDER BY MaterialID"),
               QStringList({"11|3|3", "12|100|100"}));
 
@@ -227,6 +227,38 @@ TEST_P(InvoiceForms, PurchaseInvoiceMadeSavedViewedAndCancelled)
               QStringList({"3"}));
     QWidget *again = openInvoice(3, id);
     EXPECT_FALSE(again->findChild<QPushButton *>("cmdCancel")->isEnabled());
+}
+
+// A stored row viewed on a desktop with a decimal comma: its parts show
+// their quantities the way the person reads numbers, and the row's quantity
+// and price are made of them.
+TEST_P(InvoiceForms, AViewedRowShowsItsStoredPartsInTheDesktopsForm)
+{
+    const Testing::ScopedLocale german{QLocale(QStringLiteral("de_DE"))};
+    QWidget *invoice = openInvoice(1, QString());
+    ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(invoice));
+    ASSERT_NO_FATAL_FAILURE(addRow(invoice, "11", "A-11", "Bolt", "3"));
+    invoice->findChild<QLineEdit *>("txtNumber")->setText("INV-5");
+    clickOK(invoice);
+    ASSERT_EQ(FormStack::Count(), 0) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    const QString invoiceId = rows("SELECT ObjectID FROM Invoice").value(0);
+    const QString rowId = rows("SELECT ObjectID FROM InvoiceRow").value(0);
+    insertRow("BillOfMaterial", 31, Start, Open, "Number, Name", {"B1", "Head"});
+    insertRow("InvoiceBillOfMaterial", 41, Start, Open, "BillOfMaterialID, Quantity, InvoiceRowID",
+              {31, "2.5", rowId.toInt()});
+
+    QWidget *view = openInvoice(4, invoiceId);
+    FlexGrid *g = grid(view);
+    ASSERT_EQ(g->Rows(), 2);
+    g->SetRow(1);
+    emit g->DblClick();
+    auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(Testing::TopForm());
+    ASSERT_NE(editor, nullptr);
+    auto *parts = editor->findChild<FlexGrid *>("flexBOM");
+    ASSERT_EQ(parts->Rows(), 2);
+    EXPECT_EQ(parts->TextMatrix(1, 5), "2,5");
+    EXPECT_EQ(text(editor, "txtQuantity"), "2,5");
+    EXPECT_EQ(text(editor, "txtPrice"), "5,86") << "2.5 at 2.3456";
 }
 
 // A row whose material has no price comes with a price per unit of 0: the
@@ -320,7 +352,7 @@ TEST_P(InvoiceForms, TenAtTwelveFiftyIsStoredAlikeInGermanAndInC)
                            "InvoiceRow r ON r.InvoiceID = i.ObjectID WHERE i.Number = '%1' ORDER BY r.MaterialID")
                 .arg(QString::fromLatin1(number)));
     };
-    const QString line = Testing::Local("250") + "|" + Testing::Local("300") + "|10|" + Testing::Local("12.5");
+    const QString line = QStringLiteral("250|300|10|12.5");
     EXPECT_EQ(stored("C-1"), QStringList({line, line}));
     EXPECT_EQ(stored("DE-1"), stored("C-1"));
 }

@@ -1,5 +1,4 @@
 #include "material_data/QueryRows.h"
-#include "testing/LocalNumbers.h"
 
 #include "common/Globals.h"
 #include "testing/TableFixture.h"
@@ -34,7 +33,7 @@ TEST_P(QueryRows, EveryFieldOfEveryRowAsText)
     ASSERT_EQ(rows.UBound(2), 2);
     EXPECT_EQ(rows(1, 1), "N1");
     EXPECT_EQ(rows(2, 1), "Colour");
-    EXPECT_EQ(rows(3, 1), Testing::Local("2.5")); // a stored number's text, in the regional form
+    EXPECT_EQ(rows(3, 1), "2.5"); // a stored number's text, in the canonical form
     EXPECT_EQ(rows(1, 2), "N2");
     EXPECT_EQ(rows(2, 2), ""); // empty stays empty
     EXPECT_EQ(rows(0, 1), "");

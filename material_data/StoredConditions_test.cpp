@@ -106,8 +106,8 @@ TEST_P(StoredConditions, ValuesOfAnIncomeGroupByGroup)
         for (int f = 0; f < 9; ++f) {
             // Numbers may come back with their decimals.
             if (f == 6 || f == 7 || f == 8) {
-                bool ok = false; // a stored number's text, in the regional form
-                const double v = MivoCommon::NumericValue(rows[i][f], &ok);
+                bool ok = false; // a stored number's text, in the canonical form
+                const double v = MivoCommon::ProgramNumberValue(rows[i][f], &ok);
                 if (ok) {
                     EXPECT_DOUBLE_EQ(v, QString(expected[i][f]).toDouble()) << i << " " << f;
                     continue;

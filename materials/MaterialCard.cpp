@@ -621,7 +621,15 @@ void MaterialCard::FillCard(Db::Recordset &record)
     auto field = [&record](const char *column, const QString &fallback) {
         return MivoDataBase::GetFieldValue(record.field(QString::fromLatin1(column)), fallback);
     };
-    m_txtPrice->setText(field("Price", Zero));
+    // Numbers in the boxes as the person reads and types them.
+    m_txtPrice->setText(MivoDataBase::ShownFieldValue(record.field(QStringLiteral("Price")), Zero));
+    if (m_kind.packDimensions) {
+        const std::pair<const char *, const char *> dimensions[] = {
+            {"PackHeight", "txtHeight"}, {"PackLength", "txtLength"}, {"PackWidth", "txtWidth"}};
+        for (const auto &[column, name] : dimensions)
+            if (auto *box = findChild<QLineEdit *>(QString::fromLatin1(name)))
+                box->setText(MivoDataBase::ShownFieldValue(record.field(QString::fromLatin1(column)), QString()));
+    }
     if (m_txtNotification) m_txtNotification->setText(field("NotificationPeriod", Zero));
     for (QCheckBox *flag : m_flags)
         flag->setChecked(

@@ -282,6 +282,12 @@ TEST_P(MaterialCards, EveryKindAddedChangedReadBackSeenInHistoryAndDeletedWithIt
         EXPECT_EQ(box(card, "txtNumber")->text(), number);
         EXPECT_EQ(box(card, "txtName")->text(), "First name");
         EXPECT_DOUBLE_EQ(MivoCommon::NumericValue(box(card, "txtPrice")->text()), 12.5);
+        EXPECT_EQ(box(card, "txtPrice")->text(), Testing::Local("12.5"));
+        if (kind->packDimensions) {
+            for (const char *b : {"txtLength", "txtWidth", "txtHeight"}) {
+                EXPECT_EQ(box(card, b)->text(), Testing::Local("2.5")) << b;
+            }
+        }
         EXPECT_EQ(card->findChild<QComboBox *>("cboUnits")->currentIndex(), 2);
         EXPECT_EQ(box(card, "txtLink")->text(), "https://example.com/m");
         if (kind->operationPlan) { EXPECT_EQ(box(card, "txtOperationPlan")->text(), "OP-1   Pump routing"); }
@@ -304,6 +310,14 @@ TEST_P(MaterialCards, EveryKindAddedChangedReadBackSeenInHistoryAndDeletedWithIt
         ASSERT_NE(Testing::TopForm(), card) << messages().join('|').toStdString();
         EXPECT_EQ(one("SELECT COUNT(*)" + row), "2");
         EXPECT_EQ(one("SELECT Name" + row + " AND ObjectEndDate > '9000-01-01'"), "Second name");
+        // The numbers shown and not touched are stored again as they were.
+        EXPECT_EQ(one("SELECT CAST(Price * 10 AS INTEGER)" + row + " AND ObjectEndDate > '9000-01-01'"), "125");
+        if (kind->packDimensions) {
+            EXPECT_EQ(one("SELECT CAST(PackLength * 10 AS INTEGER), CAST(PackWidth * 10 AS INTEGER), "
+                          "CAST(PackHeight * 10 AS INTEGER)"
+                          + row + " AND ObjectEndDate > '9000-01-01'"),
+                      "25/25/25");
+        }
 
         // Its history: both versions.
         AskingForm asking;

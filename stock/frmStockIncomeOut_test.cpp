@@ -277,7 +277,7 @@ TEST_P(StockListForm, AnIssueAndABlockOfAPricedRowAreStoredAlikeInGermanAndInC)
                       "'9999-12-31 23:59:59' AND ObjectID = "
                       + row);
     };
-    EXPECT_EQ(stored(1), QStringList({"5|" + Testing::Local("2.5"), Testing::Local("12.5|2.5")}));
+    EXPECT_EQ(stored(1), QStringList({"5|2.5", "12.5|2.5"}));
     EXPECT_EQ(stored(2), stored(1));
 }
 

@@ -452,7 +452,7 @@ TEST_P(BookingForm, ManualLineThroughItsChoosers)
     EXPECT_EQ(Column(grid, ColMovementType), QStringList({"1", "1", "2", "2", "2"}));
     EXPECT_EQ(Column(grid, ColSourceID), QStringList({"1", "2", "0", "0", "0"}));
     EXPECT_EQ(Column(grid, ColMaterialNumber).mid(2), QStringList({"A-11", "A-11", "A-11"}));
-    EXPECT_EQ(Column(grid, ColPricePerUnit).mid(2), QStringList(3, Testing::Local("2.5")));
+    EXPECT_EQ(Column(grid, ColPricePerUnit).mid(2), QStringList(3, "2.5"));
     EXPECT_EQ(Column(grid, ColExpiryDate).mid(2), QStringList({Open, Open, Open}));
 
     // Barcodes only, one per line, from the first line made by hand on.

@@ -581,16 +581,13 @@ TextArray GetIncomeArray(const IncomeSaveInput &input)
         {QStringLiteral("BlockType"), QString::number(ctx.blockType)},
         {QStringLiteral("BlockText"), ctx.blockText},
         {QStringLiteral("IncomeStatus"), QStringLiteral("1")},
-        {QStringLiteral("OutgoingQuantity"),
-         MivoCommon::NormalizeNumber(input.keptLotQuantity, false, QStringLiteral("0"))},
+        {QStringLiteral("OutgoingQuantity"), Amount(input.keptLotQuantity).toString()},
         {QStringLiteral("Finished"), IsIncomeFinal(ctx) ? QStringLiteral("True") : QStringLiteral("False")},
         {QStringLiteral("TestType"), QString::number(input.testType)},
         {QStringLiteral("AcceptanceNumber"), NumericOr(input.acceptedQuantity, QStringLiteral("0"))},
         {QStringLiteral("RejectionNumber"), NumericOr(input.rejectedQuantity, QStringLiteral("0"))},
-        {QStringLiteral("QuantityStore"),
-         MivoCommon::NormalizeNumber(input.keptLotQuantity, false, QStringLiteral("0"))},
-        {QStringLiteral("QuantityIsolator"),
-         MivoCommon::NormalizeNumber(input.isolatedLotQuantity, false, QStringLiteral("0"))},
+        {QStringLiteral("QuantityStore"), Amount(input.keptLotQuantity).toString()},
+        {QStringLiteral("QuantityIsolator"), Amount(input.isolatedLotQuantity).toString()},
     });
 }
 

@@ -303,7 +303,7 @@ TEST_P(IncomeSave, AFinalInspectionOfAPartQuantityIsSavedAlikeInGermanAndInC)
                 in.context.depotRestQuantity = one(QStringLiteral("SELECT RestQuantity") + current("Depot")
                                                    + QStringLiteral(" AND ObjectID = ") + in.context.depotId);
                 in.context.depotTestQuantity = in.context.depotRestQuantity;
-                ASSERT_EQ(in.context.depotRestQuantity, Testing::Local(c.rest));
+                ASSERT_EQ(in.context.depotRestQuantity, QString::fromLatin1(c.rest));
                 in.lots = {Lot(1, Testing::Local(c.firstLot), false), Lot(2, Testing::Local(c.secondLot), false)};
                 // The sampling's figures as the wizard hands them.
                 in.acceptedQuantity = QString::fromLatin1(c.quantity);
@@ -315,12 +315,11 @@ TEST_P(IncomeSave, AFinalInspectionOfAPartQuantityIsSavedAlikeInGermanAndInC)
                 ASSERT_TRUE(IncomeDoAction(in, &incomeId)) << shown().toStdString();
             }
             stored = depotCounters(depotId);
-            EXPECT_EQ(stored,
-                      Testing::Local(c.left) + "|-" + Testing::Local(c.quantity) + "|" + Testing::Local(c.left));
+            EXPECT_EQ(stored, QString::fromLatin1(c.left) + "|-" + c.quantity + "|" + c.left);
             EXPECT_EQ(rows(QStringLiteral("SELECT Quantity") + current("ArticleStore")
                            + QStringLiteral(" AND DepotID = ") + QString::number(depotId)
                            + QStringLiteral(" ORDER BY ObjectID")),
-                      QStringList({Testing::Local(c.firstLot), Testing::Local(c.secondLot)}));
+                      QStringList({c.firstLot, c.secondLot}));
         }
 }
 
@@ -362,7 +361,7 @@ TEST_P(IncomeSave, IncomeRecordAndEvaluationGroups)
                                  "Quantity, DepotID, BlockType, BlockText, IncomeStatus, OutgoingQuantity, Finished, "
                                  "TestType, AcceptanceNumber, RejectionNumber, QuantityStore, QuantityIsolator")
                   + current("ArticleIncome")),
-              Testing::Local("11|1|31|0|21|71|10|1|0|Scratches|1|9.5|True|3|0|0|9.5|0"));
+              QStringLiteral("11|1|31|0|21|71|10|1|0|Scratches|1|9.5|True|3|0|0|9.5|0"));
     EXPECT_EQ(one(QStringLiteral("SELECT IncomeDate") + current("ArticleIncome")),
               one(QStringLiteral("SELECT ObjectDate") + current("ArticleIncome")))
         << "dated by the action";
@@ -523,7 +522,7 @@ TEST_P(IncomeSave, LotsSplitBetweenStoreAndBlockDepotWithTheirExtraInformation)
                  + current("ArticleStore") + where + QStringLiteral(" ORDER BY ObjectID"));
         ASSERT_EQ(stored.size(), 3);
         EXPECT_EQ(stored[0].section(u'|', 1),
-                  Testing::Local("B1|3|3|3|L-1|%1|2.5|3|91|81|8|2027-06-30 00:00:00|0").arg(depotId));
+                  QStringLiteral("B1|3|3|3|L-1|%1|2.5|3|91|81|8|2027-06-30 00:00:00|0").arg(depotId));
         EXPECT_EQ(stored[1].section(u'|', 1, 1), QStringLiteral("B3"));
         EXPECT_EQ(stored[2].section(u'|', 1, 1), QStringLiteral("B4"));
         const QStringList blocked =
@@ -544,8 +543,8 @@ TEST_P(IncomeSave, LotsSplitBetweenStoreAndBlockDepotWithTheirExtraInformation)
         const QString lot1 = stored[0].section(u'|', 0, 0);
         const QString lot3 = stored[1].section(u'|', 0, 0);
         const QString lot2 = blocked[0].section(u'|', 0, 0);
-        EXPECT_EQ(extra[0], Testing::Local("2|%1|5|11|21|1|301|12.5|0|0|0||3|Dry|4|0||0|0").arg(lot1));
-        EXPECT_EQ(extra[1], Testing::Local("2|%1|5|12|22|2|0|0|1|9|4.25||0||0|0||0|0").arg(lot3));
+        EXPECT_EQ(extra[0], QStringLiteral("2|%1|5|11|21|1|301|12.5|0|0|0||3|Dry|4|0||0|0").arg(lot1));
+        EXPECT_EQ(extra[1], QStringLiteral("2|%1|5|12|22|2|0|0|1|9|4.25||0||0|0||0|0").arg(lot3));
         EXPECT_EQ(extra[2], QStringLiteral("3|%1|5|13|23|3|0|0|0|0|0|Dented|0||0|0||0|0").arg(lot2));
     }
 }

@@ -64,7 +64,7 @@ QString CellText(const Db::Field &field, bool localDates, int index)
         return localDates ? MivoCommon::FormatDateTimeText(date)
                           : MivoDataBase::DateToSQL(date, false, true, index, false);
     }
-    return MivoDataBase::GetFieldValue(field, QString());
+    return MivoDataBase::ShownFieldValue(field, QString());
 }
 
 } // namespace

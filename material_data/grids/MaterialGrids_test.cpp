@@ -7,6 +7,7 @@
 #include "database/Connections.h"
 #include "material_data/ExtraInfoDefaultsFixture_test.h"
 #include "ui/FlexGrid.h"
+#include "testing/ScopedLocale.h"
 #include "testing/TableFixture.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +25,14 @@ protected:
     {
         TableTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_NO_FATAL_FAILURE(createTables(
-            {{"SplitRows",
-              {{"Number", MivoDataBase::ColumnKind::Text, 20}, {"Side", MivoDataBase::ColumnKind::Integer}},
-              true,
-              {}}}));
+        ASSERT_NO_FATAL_FAILURE(createTables({{"SplitRows",
+                                               {{"Number", MivoDataBase::ColumnKind::Text, 20},
+                                                {"Side", MivoDataBase::ColumnKind::Integer},
+                                                {"Weight", MivoDataBase::ColumnKind::Currency}},
+                                               true,
+                                               {}}}));
         const QString from = "2020-01-01 00:00:00", open = "9999-12-31 23:59:59";
-        insertRow("SplitRows", 1, from, open, "Number, Side", {"R-1", 1});
+        insertRow("SplitRows", 1, from, open, "Number, Side, Weight", {"R-1", 1, "2.5"});
         insertRow("SplitRows", 2, from, open, "Number, Side", {"R-2", 2});
         insertRow("SplitRows", 3, from, open, "Number, Side", {"R-3", 3});
     }
@@ -67,6 +69,24 @@ TEST_P(SplitGrids, RowsGoToTheGridOfTheirSplitValue)
                                      "SELECT Number, Side FROM SplitRows WHERE Side > 5", QDateTime(), "Side", "1", "2",
                                      true, true, 1),
               0);
+}
+
+// The cells are read by a person: on a desktop with a decimal comma a
+// stored 2.5 shows as 2,5.
+TEST_P(SplitGrids, NumbersShowTheWayThePersonReadsThem)
+{
+    const Testing::ScopedLocale german{QLocale(QStringLiteral("de_DE"))};
+    Platform::FlexGrid before, after;
+    for (Platform::FlexGrid *g : {&before, &after}) {
+        g->SetCols(3);
+        g->SetRows(1);
+    }
+    EXPECT_EQ(LoadMaterialIncomeFlex(MivoDataBase::MainIndex, before, after, {"SplitRows"},
+                                     "SELECT Number, Side, Weight FROM SplitRows ORDER BY Number", QDateTime(), "Side",
+                                     "1", "2", true, true, 1),
+              3);
+    ASSERT_EQ(before.Rows(), 2);
+    EXPECT_EQ(before.TextMatrix(1, 2), "2,5");
 }
 
 // The sets of the defaults' fixture (material_data/ExtraInfoDefaultsFixture_test.h).

@@ -6,7 +6,6 @@
 #include "database/FieldText.h"
 #include "platform/TextHolding.h"
 #include "shell/records/Rights.h"
-#include "testing/LocalNumbers.h"
 #include "testing/ChangedElsewhere.h"
 #include "testing/TableFixture.h"
 
@@ -150,7 +149,7 @@ TEST_P(Booking, Cases)
          {0},
          [&](Booking &t) {
              EXPECT_EQ(t.rows(endStore + current("ArticleEndStore")),
-                       QStringList({Testing::Local("11|40|L|B-1|30|30|30|0|21|7|1|1|2.5|1|1|8|1")}));
+                       QStringList({"11|40|L|B-1|30|30|30|0|21|7|1|1|2.5|1|1|8|1"}));
              const QStringList key = t.rows("SELECT ObjectID" + current("ArticleEndStore"));
              EXPECT_EQ(t.rows("SELECT Quantity, RestQuantity, TotalQuantity, EndStoreID" + current("ArticleStore")),
                        QStringList({"-30|20|50|" + key.value(0)}));
