@@ -232,7 +232,7 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
                                     + current("ProductLotOperation"));
     ASSERT_EQ(passed.size(), 1);
     const QString key = passed[0].section(u'|', 0, 0);
-    EXPECT_EQ(passed[0].section(u'|', 1), Testing::Local("1|0|11|7|2.5|1"));
+    EXPECT_EQ(passed[0].section(u'|', 1), "1|0|11|7|2.5|1");
     EXPECT_EQ(rests(), QStringList({"2", "4", "0"}));
     EXPECT_EQ(rows("SELECT MaterialProductionID, Quantity" + current("ProductLotMaterial")
                    + " ORDER BY MaterialProductionID"),
