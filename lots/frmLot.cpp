@@ -242,7 +242,7 @@ void frmLot::FillCard(Db::Recordset &record)
     const QString status = field("LotStatus", QStringLiteral("1"));
     m_txtStatus->setProperty("Tag", status);
     m_txtStatus->setText(MivoDataBase::GetConstantCaption(LotStatusGroup, status.toInt()));
-    m_txtQuantity->setText(MivoDataBase::ShownFieldValue(record.field(QStringLiteral("RestQuantity")), QString()));
+    m_txtQuantity->setText(field("RestQuantity", QString()));
     LoadBarcodes();
 
     const QString orderRow = field("CustomerOrderRowID", QStringLiteral("0"));
