@@ -267,6 +267,25 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
     EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"1"}));
 }
 
+// On a desktop with a decimal comma the workplace's stock shows a rest with
+// a fraction in the desktop's form, and the lot takes from the rows as they
+// are stored.
+TEST_P(LotOperationForm, AFractionalRestShowsInTheDesktopsFormAndIsTakenAsStored)
+{
+    const Testing::ScopedLocale german{QLocale(QLocale::German, QLocale::Germany)};
+    ASSERT_TRUE(direct->execute(QStringLiteral("UPDATE ArticleProduction SET RestQuantity = 2.5 WHERE ObjectID = 1")));
+    frmLotOperation *form = prepared();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatQuantity), QStringList({"2,5", "4"}));
+    form->findChild<QLineEdit *>("txtNumber")->setText("L-1");
+    form->findChild<QLineEdit *>("txtCount")->setText("4");
+    presenter->boxes.clear();
+    Testing::Click(form, "cmdProcessLot");
+    EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join(" | ").toStdString();
+    // 2 bolts from the oldest row.
+    EXPECT_EQ(rests(), QStringList({"0.5", "4", "1"}));
+}
+
 TEST_P(LotOperationForm, OperationChooserNarrowsToOneOperation)
 {
     auto *chooser = qobject_cast<MivoLots::frmLotOperationWorkplace *>(
