@@ -232,7 +232,7 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
                                     + current("ProductLotOperation"));
     ASSERT_EQ(passed.size(), 1);
     const QString key = passed[0].section(u'|', 0, 0);
-    EXPECT_EQ(passed[0].section(u'|', 1), Testing::Local("1|0|11|7|2.5|1"));
+    EXPECT_EQ(passed[0].section(u'|', 1), "1|0|11|7|2.5|1");
     EXPECT_EQ(rests(), QStringList({"2", "4", "0"}));
     EXPECT_EQ(rows("SELECT MaterialProductionID, Quantity" + current("ProductLotMaterial")
                    + " ORDER BY MaterialProductionID"),
@@ -265,6 +265,25 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
     EXPECT_EQ(boxTexts(), QStringList({"L-1 has passed an operation here already. Process it again?",
                                        "The lot may not pass the chosen operation now."}));
     EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"1"}));
+}
+
+// On a desktop with a decimal comma the workplace's stock shows a rest with
+// a fraction in the desktop's form, and the lot takes from the rows as they
+// are stored.
+TEST_P(LotOperationForm, AFractionalRestShowsInTheDesktopsFormAndIsTakenAsStored)
+{
+    const Testing::ScopedLocale german{QLocale(QLocale::German, QLocale::Germany)};
+    ASSERT_TRUE(direct->execute(QStringLiteral("UPDATE ArticleProduction SET RestQuantity = 2.5 WHERE ObjectID = 1")));
+    frmLotOperation *form = prepared();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatQuantity), QStringList({"2,5", "4"}));
+    form->findChild<QLineEdit *>("txtNumber")->setText("L-1");
+    form->findChild<QLineEdit *>("txtCount")->setText("4");
+    presenter->boxes.clear();
+    Testing::Click(form, "cmdProcessLot");
+    EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join(" | ").toStdString();
+    // 2 bolts from the oldest row.
+    EXPECT_EQ(rests(), QStringList({"0.5", "4", "1"}));
 }
 
 TEST_P(LotOperationForm, OperationChooserNarrowsToOneOperation)

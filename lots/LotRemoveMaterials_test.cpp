@@ -5,6 +5,7 @@
 
 #include "lots/LotViewFixture_test.h"
 #include "shell/SaveNotice.h"
+#include "testing/ScopedLocale.h"
 #include "testing/OpenFromMenu.h"
 #include "testing/UserInput.h"
 
@@ -81,6 +82,21 @@ protected:
         return wizard;
     }
 };
+
+// On a desktop with a decimal comma the time an operation sets for a machine
+// shows in the desktop's form.
+TEST_P(RemoveMaterials, AMachinesTimeShowsInTheDesktopsForm)
+{
+    const Testing::ScopedLocale german{QLocale(QLocale::German, QLocale::Germany)};
+    ASSERT_TRUE(direct->execute(QStringLiteral("UPDATE OperationMachineTool SET TimeValue = 1.5 WHERE ObjectID = 1")));
+    Wizard *wizard = open();
+    ASSERT_NE(wizard, nullptr);
+    goTo(wizard, "2");
+    if (HasFatalFailure()) return;
+    auto *machines = wizard->findChild<Platform::FlexGrid *>("flexMachineTool");
+    ASSERT_EQ(column(machines, 12), QStringList({"M-61"}));
+    EXPECT_EQ(column(machines, 14), QStringList({"1,5"}));
+}
 
 TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
 {

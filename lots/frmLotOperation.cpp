@@ -113,6 +113,14 @@ void Clear(QLineEdit *box)
 
 bool HasDataRow(const Platform::FlexGrid *grid) { return grid->Rows() > 1; }
 
+// A stock row's number (the program's text of a stored one) in the cell a
+// person reads: the regional form; any other text as it is.
+QString ShownCell(const QString &number)
+{
+    Currency value;
+    return MivoCommon::ProgramCurrency(number.trimmed(), value) ? MivoCommon::ShownAmount(value) : number;
+}
+
 } // namespace
 
 frmLotOperation::frmLotOperation(QWidget *parent) : RecordForm(parent)
@@ -626,7 +634,7 @@ void frmLotOperation::AppendMaterialRow(const ProductionRow &row, const QString 
     const QStringList cells = {typeText,         row.productionId, row.materialId, QString::number(row.materialType),
                                row.warehouseId,  row.incomeId,     row.unitType,   row.lotId,
                                row.lotBarcodeId, row.number,       row.name,       row.storeDate,
-                               row.lotNumber,    row.barcode,      QString(),      row.quantity};
+                               row.lotNumber,    row.barcode,      QString(),      ShownCell(row.quantity)};
     for (int c = 0; c < cells.size(); ++c) m_flexMaterial->SetTextMatrix(r, c, cells[c]);
     // The row carries the stored date; the grid shows it in the desktop's format.
     MivoCommon::FormatFlexDateCell(*m_flexMaterial, r, MatStoreDate, MatStoreDate, true);
@@ -650,10 +658,10 @@ void frmLotOperation::AppendMachineRow(const ProductionRow &row, const QString &
                                row.name,
                                row.lotNumber,
                                row.barcode,
-                               row.timeValue,
+                               ShownCell(row.timeValue),
                                QString(),
                                QString(),
-                               row.quantity};
+                               ShownCell(row.quantity)};
     for (int c = 0; c < cells.size(); ++c) m_flexMachineTool->SetTextMatrix(r, c, cells[c]);
 }
 
@@ -770,7 +778,7 @@ bool frmLotOperation::AddProductionMaterial(int materialType)
             std::vector<ProductionRow> machines = MachineRows();
             LoadMachineToolTimes(Key(m_txtOperation), machines);
             const int r = m_flexMachineTool->Rows() - 1;
-            m_flexMachineTool->SetTextMatrix(r, McTime, machines.back().timeValue);
+            m_flexMachineTool->SetTextMatrix(r, McTime, ShownCell(machines.back().timeValue));
             m_flexMachineTool->SetTextMatrix(r, McTimeUnit, machines.back().timeUnitType);
             MivoDataBase::SetFlexColumnConstants(*m_flexMachineTool, QStringLiteral("TimeUnit"), McTimeUnit,
                                                  McTimeUnitText, true);

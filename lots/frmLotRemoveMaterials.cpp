@@ -6,6 +6,7 @@
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
 #include "core/Numbers.h"
+#include "core/Values.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/Constants.h"
@@ -130,6 +131,14 @@ QString Caption(const QString &group, const QString &code)
 }
 
 bool Empty(const QString &key) { return key.trimmed().isEmpty() || key.trimmed() == QStringLiteral("0"); }
+
+// A row's number (the program's text of a stored one) in the cell a person
+// reads: the regional form; any other text as it is.
+QString ShownCell(const QString &number)
+{
+    Currency value;
+    return MivoCommon::ProgramCurrency(number.trimmed(), value) ? MivoCommon::ShownAmount(value) : number;
+}
 
 } // namespace
 
@@ -581,10 +590,10 @@ void frmLotRemoveMaterials::ShowMachineTools()
                                    p.barcode,
                                    p.number,
                                    p.name,
-                                   p.timeValue,
+                                   ShownCell(p.timeValue),
                                    Caption(QStringLiteral("TimeUnit"), p.timeUnitType),
                                    Caption(QStringLiteral("Unit"), p.unitType),
-                                   p.quantity};
+                                   ShownCell(p.quantity)};
         for (int c = 0; c < cells.size(); ++c) m_flexMachineTool->SetTextMatrix(i + 1, c, cells[c]);
     }
 }

@@ -73,10 +73,9 @@ TEST_P(PlanSave, WritesPlanRowsBlocksAndLowersRests)
     EXPECT_EQ(current("OrderPlanning", "RestQuantity, Quantity"), QStringList({"6|4", "0|6", "4|0"}));
     EXPECT_EQ(current("PlanningMaterials", "MaterialID, MaterialType, UnitType, MissingQuantity, BlockQuantity", where),
               QStringList({"1|1|1|25|25"}));
-    EXPECT_EQ(current("PlanningMachineTools", "MaterialID, MaterialType, Quantity", where),
-              QStringList({Testing::Local("4|5|12.5")}));
+    EXPECT_EQ(current("PlanningMachineTools", "MaterialID, MaterialType, Quantity", where), QStringList({"4|5|12.5"}));
     EXPECT_EQ(current("PlanningTimes", "OperationID, WorkTime, OverTime, EmployeeCount", where),
-              QStringList({Testing::Local("11|7.5|2|1.25")}));
+              QStringList({"11|7.5|2|1.25"}));
     // Newest stock first, each row giving at most its rest.
     EXPECT_EQ(current("ArticleEndStore", "RestQuantity, BlockedQuantity"), QStringList({"5|5", "0|10", "0|10"}));
     EXPECT_EQ(current("ArticleBlockStore", "EndStoreID, Quantity, RestQuantity, BlockQuantityType, PlanningID, "
@@ -234,7 +233,7 @@ TEST_P(PlanSave, HoursTheFormNeverGivesKeepTheWholePlanOut)
     ASSERT_TRUE(result.saved) << boxes().join(' ').toStdString();
     EXPECT_EQ(current("Planning", "WorkTime, OverTime"), QStringList({"0|0"}));
     EXPECT_EQ(current("PlanningTimes", "OperationID, WorkTime, OverTime, EmployeeCount"),
-              QStringList({Testing::Local("11|7.5|2|1.25"), "12|3|-5|0"}));
+              QStringList({"11|7.5|2|1.25", "12|3|-5|0"}));
 }
 
 // The hours and employees hold the one limit of an amount: within it a
@@ -260,7 +259,7 @@ TEST_P(PlanSave, HoursHoldTheOneAmountLimit)
             }
             ASSERT_TRUE(result.saved) << boxes().join(' ').toStdString();
             EXPECT_EQ(current(f.table, f.column, f.where ? QString::fromLatin1(f.where) : QString()),
-                      QStringList({Testing::Local(a.stored)}));
+                      QStringList({QString::fromLatin1(a.stored)}));
             // The next case starts from the seeded rows again.
             for (const char *table : {"Planning", "PlanningOrder", "PlanningTimes", "OrderPlanning"})
                 ASSERT_TRUE(direct->execute(QStringLiteral("DELETE FROM ") + table));

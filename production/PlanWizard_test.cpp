@@ -502,19 +502,21 @@ TEST_P(PlanWizard, TheTimePageSaysWhyEmployeesAreZero)
 // The plans of a day show their periods in the desktop's format (German
 // here, where the text order of "05.01.2027" and "15.12.2026" is not their
 // order in time) under "From" and "To"; a click on either header orders the
-// plans by that day, and Preview opens the plan of the row shown.
+// plans by that day, and Preview opens the plan of the row shown, its hours
+// in the desktop's form too.
 TEST_P(PlanWizard, PlanListShowsItsDaysInTheDesktopsFormatAndSortsByThem)
 {
     const Testing::ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     const struct {
         int id;
         const char *number, *from, *to;
-    } plans[] = {{91, "PL-A", "2027-01-05 00:00:00", "2027-01-31 00:00:00"},
-                 {92, "PL-B", "2026-12-15 00:00:00", "2027-02-10 00:00:00"},
-                 {93, "PL-C", "2027-01-20 00:00:00", "2027-01-25 00:00:00"}};
+        double workTime, overTime;
+    } plans[] = {{91, "PL-A", "2027-01-05 00:00:00", "2027-01-31 00:00:00", 37.5, 1.25},
+                 {92, "PL-B", "2026-12-15 00:00:00", "2027-02-10 00:00:00", 8, 0},
+                 {93, "PL-C", "2027-01-20 00:00:00", "2027-01-25 00:00:00", 8, 0}};
     for (const auto &p : plans)
         insertRow("Planning", p.id, From, Open, "Number, FromDate, ToDate, WorkTime, OverTime",
-                  {p.number, p.from, p.to, 8, 0});
+                  {p.number, p.from, p.to, p.workTime, p.overTime});
     QWidget *list = openFromMenu("ViewProductionPlan");
     ASSERT_NE(list, nullptr);
     dateBox(list, "dtpDate")->setDate(QDate(2027, 1, 22));
@@ -548,6 +550,8 @@ TEST_P(PlanWizard, PlanListShowsItsDaysInTheDesktopsFormatAndSortsByThem)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(box(view, "txtNumber")->text(), "PL-A");
     EXPECT_EQ(dateBox(view, "dtpFromDate")->date(), QDate(2027, 1, 5));
+    EXPECT_EQ(box(view, "txtWorkTime")->text(), "37,5");
+    EXPECT_EQ(box(view, "txtOverTime")->text(), "1,25");
 }
 
 PELVARINE_BOTH_ENGINES(PlanWizard);

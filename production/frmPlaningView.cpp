@@ -15,6 +15,7 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <utility>
 
 namespace MivoProduction {
 
@@ -109,8 +110,11 @@ bool frmPlaningView::LoadPlan()
     m_dtpFromDate->setDate(Day(Text(rs, "FromDate")));
     m_dtpToDate->setDate(Day(Text(rs, "ToDate")));
     m_txtNumber->setText(Text(rs, "Number"));
-    m_txtWorkTime->setText(Text(rs, "WorkTime"));
-    m_txtOverTime->setText(Text(rs, "OverTime"));
+    // The hours in the reader's form.
+    for (auto [box, name] : {std::pair{m_txtWorkTime, "WorkTime"}, std::pair{m_txtOverTime, "OverTime"}}) {
+        const int c = rs.fieldIndex(QString::fromLatin1(name));
+        box->setText(c < 0 ? QString() : MivoDataBase::ShownFieldValue(rs.field(c), QString()));
+    }
     rs.close();
 
     const QString orders =

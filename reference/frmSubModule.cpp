@@ -149,7 +149,7 @@ void frmSubModule::FillCard(Db::Recordset &record)
 {
     for (const auto &[column, box] : std::vector<std::pair<const char *, QLineEdit *>>{
              {"Price", m_txtPrice}, {"BarcodeLength", m_txtBarcodeLength}, {"LotBarcodeLength", m_txtLotBarcodeLength}})
-        box->setText(MivoDataBase::GetFieldValue(record.field(QString::fromLatin1(column)), Zero));
+        box->setText(MivoDataBase::ShownFieldValue(record.field(QString::fromLatin1(column)), Zero));
     for (const auto &[column, box] : m_flags)
         box->setChecked(MivoDataBase::GetFieldValue(record.field(column), QStringLiteral("False"))
                         == QStringLiteral("True"));

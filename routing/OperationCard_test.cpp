@@ -99,13 +99,12 @@ TEST_P(OperationCard, MaterialsMachinesAndToolsAreSavedAndReadBack)
                       "Number, Name, Price, EmployeeCount, EmployeeTime, EmployeeTimeUnitType, OperationType, TestID, "
                       "ExtraInfoID",
                       "ObjectID = " + id),
-              QStringList({id + Testing::Local("|O-10|Assemble|12.5|2|45|2|1|0|7")}));
+              QStringList({id + "|O-10|Assemble|12.5|2|45|2|1|0|7"}));
     EXPECT_EQ(current("OperationMaterial", "OperationID, MaterialID, MaterialType, Quantity, UnitType"),
-              QStringList({"1|" + id + Testing::Local("|1|1|2.5|1"), "2|" + id + Testing::Local("|2|3|0.25|3"),
-                           "3|" + id + "|3|10|1|0"}));
+              QStringList({"1|" + id + "|1|1|2.5|1", "2|" + id + "|2|3|0.25|3", "3|" + id + "|3|10|1|0"}));
     EXPECT_EQ(
         current("OperationMachineTool", "OperationID, MaterialID, MaterialType, Quantity, TimeValue, TimeUnitType"),
-        QStringList({"1|" + id + "|4|5|1|30|2", "2|" + id + Testing::Local("|5|11|2|1.5|3")}));
+        QStringList({"1|" + id + "|4|5|1|30|2", "2|" + id + "|5|11|2|1.5|3"}));
 
     // Read back: the rows with their kinds, units and time units as texts.
     QWidget *view = openCard(15, 2, id);

@@ -3,6 +3,7 @@
 #include "common/MaterialType.h"
 #include "common/Messages.h"
 #include "core/Numbers.h"
+#include "core/Values.h"
 #include "database/Connections.h"
 #include "database/Texts.h"
 #include "fillers/FormTranslation.h"
@@ -388,8 +389,13 @@ bool MivoAcceptanceSampling::ShowCellInfo(int k)
     const QString cell = grid->TextMatrix(grid->Row(), c);
     const bool value = m_model.CriteriaValue(c, CritType) == QStringLiteral("1");
     if (value) {
-        m_lblFromValue->setText(m_model.CriteriaValue(c, CritValueFrom));
-        m_lblToValue->setText(m_model.CriteriaValue(c, CritValueTo));
+        // The range (the program's texts of stored numbers) in the reader's form.
+        auto shown = [](const QString &limit) {
+            Currency amount;
+            return MivoCommon::ProgramCurrency(limit, amount) ? MivoCommon::ShownAmount(amount) : limit;
+        };
+        m_lblFromValue->setText(shown(m_model.CriteriaValue(c, CritValueFrom)));
+        m_lblToValue->setText(shown(m_model.CriteriaValue(c, CritValueTo)));
         m_txtValue->setText(cell == QStringLiteral("0") ? QString() : cell);
     } else {
         m_lblFromValue->setText(m_optValue[0]->text());

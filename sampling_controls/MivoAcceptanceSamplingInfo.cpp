@@ -81,9 +81,26 @@ QString Constant(const char *group, const QString &text, int defaultValue)
 QString Formatted(const QString &text, double factor, int decimals)
 {
     bool ok = false;
-    const double v = MivoCommon::NumericValue(MivoCommon::NormalizeNumber(text, false, QStringLiteral("0")), &ok);
+    const double v = MivoCommon::ProgramNumberValue(text, &ok);
     // Shown beside the plan's other figures, in the regional form as they are.
     return MivoCommon::ShownNumber(ok ? v * factor : 0.0, decimals);
+}
+
+// A figure of the plan (the program's text of a number) as the person reads
+// it: the regional decimal separator; any other text as it is.
+QString Shown(const QString &figure)
+{
+    bool number = false;
+    MivoCommon::NumericValue(figure, u'.', &number);
+    if (!number) return figure;
+    return QString(figure).replace(u'.', MivoCommon::DecimalSeparator());
+}
+
+QString ShownRow(const QStringList &row)
+{
+    QStringList cells;
+    for (const QString &cell : row) cells << Shown(cell);
+    return cells.join(u'\t');
 }
 
 } // namespace
@@ -227,7 +244,7 @@ bool MivoAcceptanceSamplingInfo::LoadInfo(const MivoCommon::TextList &info, cons
                 cells << rows.value(c, r);
             cells << rows.value(variable ? StepLowerConstant : StepAcceptance, r)
                   << rows.value(variable ? StepUpperConstant : StepRejection, r);
-            grid->AddItem(cells.join(u'\t'));
+            grid->AddItem(ShownRow(cells));
         }
     };
     fill(m_flexAcceptanceStep, steps, testType == 4);
@@ -254,18 +271,18 @@ bool MivoAcceptanceSamplingInfo::LoadInfo(const MivoCommon::TextList &info, cons
         SetInfo("VariableUpperAQLFactor", slot(9));
         SetInfo("VariableCodeLetter", slot(6));
         SetInfo("VariableDepend", Constant("OrganizationType", slot(18), 0));
-        SetInfo("VariableSigma", slot(17));
+        SetInfo("VariableSigma", Shown(slot(17)));
         m_labels.value(QStringLiteral("lblVariableSigmaInfo"))->hide();
-        m_txtVariableSigma->setText(slot(17));
+        m_txtVariableSigma->setText(Shown(slot(17)));
         const bool sigmaMethod = Whole(slot(14), 1) == 2;
         m_lblVariableSigma->setVisible(sigmaMethod);
         m_txtVariableSigma->setVisible(sigmaMethod);
         break;
     }
     case 5:
-        SetInfo("DesignedAQL", slot(19));
+        SetInfo("DesignedAQL", Shown(slot(19)));
         SetInfo("DesignedProducersRisk", Formatted(slot(20), 1, 3));
-        SetInfo("DesignedLTPD", slot(21));
+        SetInfo("DesignedLTPD", Shown(slot(21)));
         SetInfo("DesignedConsumersRisk", Formatted(slot(22), 1, 3));
         SetInfo("DesignedAOQL", Formatted(slot(23), 100, 5));
         SetInfo("DesignedAOQLProbability", Formatted(slot(24), 100, 5));
@@ -298,8 +315,8 @@ bool MivoAcceptanceSamplingInfo::LoadMaterialIncome()
     m_preliminarySteps = stored.preliminarySteps;
     ShowPanel(t);
     m_lblTestTypeInfo->setText(MivoDataBase::GetConstantCaption(QStringLiteral("TestType"), t));
-    for (const QStringList &row : stored.stepRows) m_flexAcceptanceStep->AddItem(row.join(u'\t'));
-    for (const QStringList &row : stored.preliminaryRows) m_flexPreliminaryStep->AddItem(row.join(u'\t'));
+    for (const QStringList &row : stored.stepRows) m_flexAcceptanceStep->AddItem(ShownRow(row));
+    for (const QStringList &row : stored.preliminaryRows) m_flexPreliminaryStep->AddItem(ShownRow(row));
     auto col = [&](const char *name, const char *defaultText) {
         const QString v = stored.header.value(QString::fromLatin1(name));
         return v.isEmpty() ? QString::fromLatin1(defaultText) : v;
@@ -323,7 +340,7 @@ bool MivoAcceptanceSamplingInfo::LoadMaterialIncome()
         SetInfo("VariableInspection", Constant("InspectionType", col("VariableInspection", "0"), 1));
         SetInfo("VariableInspectionLevel", col("VariableInspectionLevel", "0"));
         SetInfo("VariableCodeLetter", col("VariableCodeLetter", ""));
-        SetInfo("VariableSigma", col("VariableSigma", "0"));
+        SetInfo("VariableSigma", Shown(col("VariableSigma", "0")));
         SetInfo("VariableDepend", Constant("OrganizationType", col("OrganizationDepend", "0"), 0));
         const bool sigmaMethod = Whole(col("VariableMethod", "0"), 1) == 2;
         m_lblVariableSigma->setVisible(sigmaMethod);
@@ -331,9 +348,9 @@ bool MivoAcceptanceSamplingInfo::LoadMaterialIncome()
         break;
     }
     case 5:
-        SetInfo("DesignedAQL", col("DesignedAQL", "0"));
+        SetInfo("DesignedAQL", Shown(col("DesignedAQL", "0")));
         SetInfo("DesignedProducersRisk", Formatted(col("DesignedProducersRisk", "0"), 1, 3));
-        SetInfo("DesignedLTPD", col("DesignedLTPD", "0"));
+        SetInfo("DesignedLTPD", Shown(col("DesignedLTPD", "0")));
         SetInfo("DesignedConsumersRisk", Formatted(col("DesignedConsumersRisk", "0"), 1, 3));
         SetInfo("DesignedAOQL", Formatted(col("DesignedAOQL", "0"), 100, 5));
         SetInfo("DesignedAOQLProbability", Formatted(col("DesignedAOQLprobability", "0"), 100, 5));

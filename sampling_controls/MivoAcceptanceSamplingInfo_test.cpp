@@ -137,6 +137,23 @@ TEST_P(SetupPanel, ADesignedPlansFiguresAreShownInTheDesktopsForm)
     }
 }
 
+// A variables plan on a desktop with a decimal comma: the plan's constants
+// and its sigma (the program's texts) show in the desktop's form, and the
+// sigma box left as shown reads back the same sigma.
+TEST_P(SetupPanel, AVariablesPlansConstantsAndSigmaAreShownInTheDesktopsForm)
+{
+    const Testing::ScopedLocale german{QLocale(QStringLiteral("de_DE"))};
+    TextList info(InfoLastSlot);
+    info[12] = QStringLiteral("4");
+    info[14] = QStringLiteral("2");
+    info[17] = QStringLiteral("0.5");
+    ASSERT_TRUE(panel->LoadInfo(info, PlanSteps(2), TextArray(StepLastColumn, 0)));
+    EXPECT_EQ(panel->StepGrid()->TextMatrix(2, 5), QStringLiteral("1,72"));
+    EXPECT_EQ(panel->StepGrid()->TextMatrix(2, 6), QStringLiteral("1,8"));
+    EXPECT_EQ(panel->SigmaBox()->text(), QStringLiteral("0,5"));
+    EXPECT_EQ(panel->VariableSigma(), Currency::fromRaw(5000));
+}
+
 // The panel on a form with a caption bar, as a wizard page holds it.
 class PanelHost : public MivoForms::StackedForm {
 public:

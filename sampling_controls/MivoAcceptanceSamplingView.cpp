@@ -1,5 +1,7 @@
 #include "sampling_controls/MivoAcceptanceSamplingView.h"
 
+#include "core/Values.h"
+
 #include "common/DataFiles.h"
 #include "common/Messages.h"
 #include "fillers/FormTranslation.h"
@@ -201,8 +203,13 @@ bool MivoAcceptanceSamplingView::ShowCellInfo(int page)
     m_lblCriteriaValue->setText(c.number + QStringLiteral("   ") + c.name);
     m_lblToolValue->setText(c.toolBarCode + QStringLiteral("   ") + c.toolName);
     const bool value = c.criteriaType.trimmed() == QStringLiteral("1");
-    m_lblFromValue->setText(value ? c.valueFrom : m_lblYes->text());
-    m_lblToValue->setText(value ? c.valueTo : m_lblNo->text());
+    // The stored range in the reader's form.
+    auto shown = [](const QString &limit) {
+        Currency amount;
+        return MivoCommon::ProgramCurrency(limit, amount) ? MivoCommon::ShownAmount(amount) : limit;
+    };
+    m_lblFromValue->setText(value ? shown(c.valueFrom) : m_lblYes->text());
+    m_lblToValue->setText(value ? shown(c.valueTo) : m_lblNo->text());
     return true;
 }
 

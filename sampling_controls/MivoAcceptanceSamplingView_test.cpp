@@ -191,8 +191,9 @@ TEST_P(StoredView, PagesOfAStoredSamplingWithAClosedCriterion)
 // A measured value typed on a German desktop is kept canonical ("12.5"), so
 // that every workstation reads the same value, and each reader's grid shows
 // it in its own form; a value an earlier version kept in the regional form
-// ("7,25") still reads on every desktop. The data file written from the view
-// holds the canonical form.
+// ("7,25") still reads on every desktop. The criterion's stored value range
+// beside the grid is shown in the reader's form as well. The data file
+// written from the view holds the canonical form.
 TEST_P(StoredView, MeasuredValuesAreKeptCanonicalAndShownInEachReadersForm)
 {
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
@@ -211,16 +212,23 @@ TEST_P(StoredView, MeasuredValuesAreKeptCanonicalAndShownInEachReadersForm)
     // As an earlier version on a desktop with a decimal comma kept it.
     direct->execute(QStringLiteral(
         "UPDATE ArticleIncomeData SET CurrentValue3 = '7,25' WHERE MaterialIncomeID = 8 AND OrderRow = 3"));
+    direct->execute(QStringLiteral("UPDATE ArticleIncomeCriteria SET ValueFrom = 9.95, ValueTo = 10.05 "
+                                   "WHERE MaterialIncomeID = 8 AND CriteriaID = 41"));
     view->SetMaterialIncomeID(QStringLiteral("8"));
     const struct {
-        const char *locale, *typed, *old;
-    } readers[] = {{"de_DE", "12,5", "7,25"}, {"C", "12.5", "7.25"}, {"fr_FR", "12,5", "7,25"}};
+        const char *locale, *typed, *old, *from, *to;
+    } readers[] = {{"de_DE", "12,5", "7,25", "9,95", "10,05"},
+                   {"C", "12.5", "7.25", "9.95", "10.05"},
+                   {"fr_FR", "12,5", "7,25", "9,95", "10,05"}};
     for (const auto &r : readers) {
         QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
         ASSERT_TRUE(view->LoadAll(nullptr, 2, 49, 57)) << r.locale;
         Platform::FlexGrid *first = view->Page(0);
         EXPECT_EQ(first->TextMatrix(1, 1), r.typed) << r.locale;
         EXPECT_EQ(first->TextMatrix(3, 3), r.old) << r.locale;
+        first->SetCol(1);
+        EXPECT_EQ(Label("lblFromValue"), r.from) << r.locale;
+        EXPECT_EQ(Label("lblToValue"), r.to) << r.locale;
     }
 
     // Written on the German desktop, the file holds one form.

@@ -209,6 +209,33 @@ TEST_P(SamplingControl, TheFormsOkTakesTheNumberTypedAndNotLeft)
     host.close(); // as a form closes: hidden before it goes
 }
 
+// On a desktop with a decimal comma, a value criterion loaded from the
+// database (its range and default in the program's form) shows its range,
+// its default in the grid and the value box in the desktop's form; Enter on
+// the value box unchanged keeps the default's value.
+TEST_P(SamplingControl, AValueCriterionsRangeAndDefaultShowInTheDesktopsForm)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TextArray criteria = TwoCriteria();
+    criteria(CritValueFrom, 1) = QStringLiteral("9.5");
+    criteria(CritValueTo, 1) = QStringLiteral("10.25");
+    criteria(CritDefault, 1) = QStringLiteral("9.75");
+    control->SetStepsArray(TwoSteps());
+    ASSERT_TRUE(control->LoadAllWith(criteria));
+    QApplication::processEvents();
+    const auto label = [this](const char *name) {
+        return control->findChild<QLabel *>(QString::fromLatin1(name))->text();
+    };
+    EXPECT_EQ(label("lblFromValue"), QStringLiteral("9,5"));
+    EXPECT_EQ(label("lblToValue"), QStringLiteral("10,25"));
+    EXPECT_EQ(control->Grid(0)->TextMatrix(1, 1), QStringLiteral("9,75"));
+    EXPECT_EQ(control->ValueBox()->text(), QStringLiteral("9,75"));
+    QTest::keyClick(control->ValueBox(), Qt::Key_Return);
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_EQ(control->Model().Cell(0, 1, 1), QStringLiteral("9,75"));
+    EXPECT_TRUE(control->Finished()) << "the default lies within the range";
+}
+
 TEST_P(SamplingControl, YesNoCellsTakeTheAnswerTypedIntoThem)
 {
     QApplication::setActiveWindow(control.get());

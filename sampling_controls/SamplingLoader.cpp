@@ -126,7 +126,7 @@ bool LoadToolStates(MivoCommon::TextArray &c, const QDate &today)
             Db::Recordset rs;
             if (!Query(toolTables, toolSql.arg(list), rs)) return false;
             for (; !rs.eof(); rs.moveNext()) {
-                const double rest = MivoCommon::NumericValue(
+                const double rest = MivoCommon::ProgramNumberValue(
                     GetFieldValue(rs.field(QStringLiteral("RestQuantity")), QStringLiteral("0")));
                 rows.insert(GetFieldValue(rs.field(QStringLiteral("ObjectID")), QString()),
                             {GetFieldValue(rs.field(QStringLiteral("Number")), QString()),

@@ -3,6 +3,7 @@
 #include "core/Numbers.h"
 #include "database/Connections.h"
 #include "sampling_controls/SamplingModel.h"
+#include "testing/ScopedLocale.h"
 #include "testing/TableFixture.h"
 
 #include <QDate>
@@ -115,6 +116,23 @@ TEST_P(CriteriaLoad, ToolsOutOfProductionOrWithoutCalibrationAreRefused)
     EXPECT_EQ(f.messageKeys,
               QStringList({"ToolNotInProduction", "ToolNotCalibrated", "ToolNotificationPeriod", "ToolNotCalibrated"}));
     EXPECT_EQ(f.parameters.first(), QStringLiteral("\"B11   Microscope\""));
+}
+
+// A tool whose rest in production is a fraction is in production, on a
+// desktop with a decimal comma as on any other.
+TEST_P(CriteriaLoad, AToolWithAFractionLeftIsInProductionOnEveryDesktop)
+{
+    direct->execute(QStringLiteral("UPDATE ToolProduction SET RestQuantity = 0.5 WHERE ObjectID = 12"));
+    for (const char *locale : {"C", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(locale))};
+        TextArray criteria;
+        ASSERT_TRUE(LoadAllCriteries(QStringLiteral("1"), criteria));
+        ASSERT_TRUE(LoadToolStates(criteria, QDate::currentDate()));
+        SamplingModel model;
+        model.SetCriteria(criteria);
+        EXPECT_EQ(model.GetToolState(1), ToolSubstitutedUsable) << "its substitute is in production";
+    }
 }
 
 PELVARINE_BOTH_ENGINES(CriteriaLoad);

@@ -171,11 +171,16 @@ bool SamplingModel::LoadFlexData(int k, int q)
     std::vector<CellValue> defaults(static_cast<size_t>(g.cols) + 1);
     for (int c = 1; c <= g.cols; ++c) {
         CellValue &d = defaults[static_cast<size_t>(c)];
-        if (ToInt(m_criteria(CritType, c), 0) == 1)
-            d.text = m_criteria(CritDefault, c);
-        else
+        if (ToInt(m_criteria(CritType, c), 0) == 1) {
+            // The criterion's default (the program's text of a stored
+            // number) in the form the inspector types a value.
+            d.numeric = MivoCommon::ProgramCurrency(m_criteria(CritDefault, c), d.value);
+            d.text = d.numeric ? MivoCommon::ShownAmount(d.value) : m_criteria(CritDefault, c);
+            if (!d.numeric) d.value = Currency();
+        } else {
             d.text = TruthOf(m_criteria(CritDefault, c)) ? m_yes : m_no;
-        d.numeric = MivoCommon::NumericCurrency(d.text, d.value);
+            d.numeric = MivoCommon::NumericCurrency(d.text, d.value);
+        }
     }
     for (int r = 1; r <= g.rows; ++r) {
         ++number;

@@ -644,3 +644,23 @@ TEST_F(Model, KeysAreWholeNumbers)
     for (const char *bad : {"", "-1", "1.5", "1 OR 1=1", "1,2", " 7", "1234567890123456789"})
         EXPECT_FALSE(IsKeyText(bad)) << bad;
 }
+
+// A value criterion's default fills the sample rows: the criterion comes from
+// the database in the program's form ("9.75"), the rows show it as the
+// inspector types a value, and it is judged against the range like a typed
+// value on every desktop.
+TEST_F(Model, DefaultValuesAreShownInTheDesktopsFormAndJudged)
+{
+    const struct {
+        const char *locale, *defaultValue, *shown;
+        int severity;
+    } cases[] = {{"C", "9.75", "9.75", 1},     {"C", "11.5", "11.5", 2},     {"de_DE", "9.75", "9,75", 1},
+                 {"de_DE", "11.5", "11,5", 2}, {"fr_FR", "8.25", "8,25", 2}, {"de_DE", "10", "10", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.defaultValue);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        Load(m, Info(3), {{"1", "9.5", "10.5", "2", c.defaultValue}}, {{2, "0", "1"}});
+        EXPECT_EQ(m.Cell(0, 1, 1), QString::fromLatin1(c.shown));
+        EXPECT_EQ(m.RowSeverity(0, 1), c.severity);
+    }
+}

@@ -74,6 +74,15 @@ double NumberOf(const QString &text, bool whole)
     return MivoCommon::NumericValue(MivoCommon::NormalizeNumber(text, whole, QStringLiteral("0")));
 }
 
+// A figure handed to the designer, in the program's form (a stored plan's)
+// or as its opener's box shows it, in the form the person reads in a box.
+QString ShownHanded(const QString &text)
+{
+    bool canonical = false;
+    MivoCommon::NumericValue(text, u'.', &canonical);
+    return canonical ? QString(text).replace(u'.', MivoCommon::DecimalSeparator()) : text;
+}
+
 } // namespace
 
 frmDistributionTest::frmDistributionTest(QWidget *parent) : RecordForm(parent)
@@ -330,13 +339,13 @@ void frmDistributionTest::SetTestType(qint32 testType)
 }
 
 QString frmDistributionTest::AQL() const { return m_txtAQL->text(); }
-void frmDistributionTest::SetAQL(const QString &text) { m_txtAQL->setText(text); }
+void frmDistributionTest::SetAQL(const QString &text) { m_txtAQL->setText(ShownHanded(text)); }
 QString frmDistributionTest::ProducersRisk() const { return m_txtProducersRisk->text(); }
-void frmDistributionTest::SetProducersRisk(const QString &text) { m_txtProducersRisk->setText(text); }
+void frmDistributionTest::SetProducersRisk(const QString &text) { m_txtProducersRisk->setText(ShownHanded(text)); }
 QString frmDistributionTest::LTPD() const { return m_txtLTPD->text(); }
-void frmDistributionTest::SetLTPD(const QString &text) { m_txtLTPD->setText(text); }
+void frmDistributionTest::SetLTPD(const QString &text) { m_txtLTPD->setText(ShownHanded(text)); }
 QString frmDistributionTest::ConsumersRisk() const { return m_txtConsumersRisk->text(); }
-void frmDistributionTest::SetConsumersRisk(const QString &text) { m_txtConsumersRisk->setText(text); }
+void frmDistributionTest::SetConsumersRisk(const QString &text) { m_txtConsumersRisk->setText(ShownHanded(text)); }
 
 qint32 frmDistributionTest::Distribution() const
 {

@@ -289,6 +289,34 @@ TEST_F(Designer, ADecimalCommaDesktopDesignsWithTheOfferedCosts)
     EXPECT_GT(german.inspectionCosts.back().y(), 0) << "the inspection cost was read as 0";
 }
 
+// The sampling set-up hands a designed plan's figures in the program's form
+// ("0.01"): on a desktop with a decimal comma the boxes show them in the
+// desktop's form and the plan designs from them without a message.
+TEST_F(Designer, FiguresHandedInTheProgramsFormShowInTheDesktopsForm)
+{
+    const Testing::ScopedLocale german{QLocale(QStringLiteral("de_DE"))};
+    auto *form = qobject_cast<frmDistributionTest *>(MivoForms::NewForm("frmDistributionTest"));
+    ASSERT_NE(form, nullptr);
+    MivoCommon::ClearReturnArray();
+    form->setProperty("Action", 4);
+    form->setProperty("TestType", 5);
+    const struct {
+        const char *property, *box, *handed, *shown;
+    } figures[] = {{"AQL", "txtAQL", "0.01", "0,01"},
+                   {"ProducersRisk", "txtProducersRisk", "0.05", "0,05"},
+                   {"LTPD", "txtLTPD", "0.1", "0,1"},
+                   {"ConsumersRisk", "txtConsumersRisk", "0.1", "0,1"}};
+    for (const auto &f : figures) form->setProperty(f.property, QString::fromLatin1(f.handed));
+    ASSERT_TRUE(MivoForms::ShowMivoForm(form, nullptr, true));
+    QApplication::processEvents();
+    form->SetLotSize(500);
+    for (const auto &f : figures) EXPECT_EQ(box(form, f.box)->text(), QString::fromLatin1(f.shown)) << f.box;
+    ASSERT_TRUE(design(form));
+    EXPECT_TRUE(messages().empty());
+    MivoForms::CloseFormWithoutReturn(form);
+    QApplication::processEvents();
+}
+
 TEST_F(Designer, TwoStepUserPlanDrawsOneSeriesPerStep)
 {
     frmDistributionTest *form = open(2, 6);

@@ -52,6 +52,16 @@ using namespace MivoForms;
 
 namespace {
 
+// A stored number as the person reads it in a box: the program's text with
+// the regional decimal separator; any other text as it is.
+QString ShownSetting(const QString &stored)
+{
+    bool number = false;
+    MivoCommon::NumericValue(stored, u'.', &number);
+    if (!number) return stored;
+    return QString(stored).replace(u'.', MivoCommon::DecimalSeparator());
+}
+
 QLabel *Label(QWidget *parent, const QString &text, const QString &tag)
 {
     auto *label = new QLabel(text, parent);
@@ -676,7 +686,9 @@ void frmTest::ApplyRecord(const TestRecord &record)
                                                              : 0]
                 ->setChecked(true);
         } else if (m_texts.contains(column)) {
-            m_texts.value(column)->setText(value);
+            // The settings' boxes show a stored number the way the person
+            // types it; OK reads it back as typed.
+            m_texts.value(column)->setText(TestRecord::SettingCondition(column) ? ShownSetting(value) : value);
         } else if (m_textLists.contains(column)) {
             MivoCommon::SetComboText(m_lists.value(column), value);
         } else if (QComboBox *combo = m_lists.value(column)) {

@@ -111,7 +111,7 @@ TEST_P(LotBookingTest, BookingTakesStockAndWritesItsRecords)
     EXPECT_EQ(rows("SELECT ObjectID, ProductLotID, ProductLotBarcodeID, OperationPlanRowID, OperationID, WorkplaceID, "
                    "OperationObligatory, OperationType, TotalQuantity, BarcodeType, OperationPrice, OrderRow"
                    + current("ProductLotOperation")),
-              QStringList({k + Testing::Local("|1|0|11|1|7|False|1|10|2|2.5|1")}));
+              QStringList({k + "|1|0|11|1|7|False|1|10|2|2.5|1"}));
     // 0.5 a piece for 10 pieces: 3 from the first row, 2 from the second.
     EXPECT_EQ(rests(), QStringList({"0", "2", "3", "4"}));
     EXPECT_EQ(rows("SELECT MaterialProductionID, MaterialID, Quantity, MaterialIncomeID, WarehouseID, BarCode, "

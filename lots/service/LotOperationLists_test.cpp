@@ -104,8 +104,7 @@ TEST_P(LotOperationLists, NeedsAndTheWorkplaceStockOfAnOperation)
     QStringList needs;
     for (const MaterialNeed &n : stock.needs)
         needs << QStringList({QString::number(n.materialType), n.materialId, n.perPiece, n.number, n.name}).join(u'|');
-    EXPECT_EQ(needs, QStringList({Testing::Local("1|11|0.5|A-11|Bolt"), "3|31|1|C-31|Oil", "6|66|2|M-66|Belt",
-                                  "10|51|1|S-51|Board"}));
+    EXPECT_EQ(needs, QStringList({"1|11|0.5|A-11|Bolt", "3|31|1|C-31|Oil", "6|66|2|M-66|Belt", "10|51|1|S-51|Board"}));
     // By type, oldest first; a sub-module row carries the lot it was made in.
     EXPECT_EQ(Shown(stock.materials),
               QStringList({"1|2|11|A-11|2020-01-15 10:30:00|0|0|2||", "1|1|11|A-11|2020-02-01|0|0|3||",

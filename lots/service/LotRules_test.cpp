@@ -314,7 +314,7 @@ TEST_P(LotRules, RunningNumberCountsEveryRowOfTheTable)
     EXPECT_EQ(rows("SELECT OrderRow, ProductLotBarcodeID, BarcodeType, OperationObligatory, OperationPrice FROM "
                    "ProductLotOperation WHERE ObjectID = "
                    + second),
-              QStringList({Testing::Local("10|61|1|True|2.5")}));
+              QStringList({"10|61|1|True|2.5"}));
 }
 
 } // namespace

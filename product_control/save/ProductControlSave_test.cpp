@@ -87,7 +87,7 @@ TEST_P(ProductControlSaveTest, LotControlStoresOperationControlExtraInfoAndEmplo
                    "OperationObligatory, OperationType, TotalQuantity, RestQuantity, Quantity, BarcodeType, "
                    "OperationPrice, OrderRow"
                    + current("ProductLotOperation") + " AND OperationType = 2"),
-              QStringList({k + Testing::Local("|1|0|12|2|7|True|2|10|10|10|2|4.5|4")}));
+              QStringList({k + "|1|0|12|2|7|True|2|10|10|10|2|4.5|4"}));
     EXPECT_EQ(rows("SELECT ObjectID, ProductLotOperationID, MaterialID, MaterialType, TestID, Quantity, BlockType, "
                    "ControlStatus, TestType, AcceptanceNumber, RejectionNumber, LotStatus"
                    + current("ProductLotControl")),
