@@ -117,6 +117,11 @@ frmSubModule::frmSubModule(QWidget *parent) : RecordCard(QStringLiteral("frmSubM
     // A length is a whole number, 0 or more: the condition every save of a
     // sub-module holds it to, kept on its box.
     for (const ColumnCondition &c : BarcodeLengthConditions()) KeepColumnBox(findChild<QLineEdit *>(c.box), c.column);
+    // The price as the save reads it, refused when left and at OK.
+    KeepNumberBox(m_txtPrice, NumberBox::Decimal, [this]() -> RowMessages {
+        if (MivoCommon::IsNumeric(m_txtPrice->text())) return {};
+        return {{QStringLiteral("EnterPrice"), {}, m_txtPrice->objectName()}};
+    });
 
     // Operation plans belong to the routing; without their table the plan is
     // neither shown nor written (an update keeps the stored one).
