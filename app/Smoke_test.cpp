@@ -424,7 +424,7 @@ protected:
         }
         const std::string message = presenter.boxes.back().text.toStdString();
         inBoxSelected("Tab");
-        if (numberShots.insert(where).second) Shot(form, "refused " + where);
+        if (numberShots.insert(where).second) Shot(form, "refused " + QString(where).replace(u'/', u'_'));
         QPushButton *ok = nullptr;
         for (const char *name : {"cmdOKdb", "cmdOK"})
             if (auto *button = form->findChild<QPushButton *>(name);
@@ -1260,6 +1260,7 @@ protected:
         numberWalk = true;
         StartOverAFilledInstallation(part + Parts);
         if (HasFatalFailure()) return;
+        ASSERT_GE(DataVersion(), 0) << "the main database cannot be watched: " << watcher->lastError().toStdString();
         QTreeWidget *tree = main->MenuTree();
         tree->expandAll();
         QStringList ran, disabled;

@@ -117,9 +117,11 @@ frmSubModule::frmSubModule(QWidget *parent) : RecordCard(QStringLiteral("frmSubM
     // A length is a whole number, 0 or more: the condition every save of a
     // sub-module holds it to, kept on its box.
     for (const ColumnCondition &c : BarcodeLengthConditions()) KeepColumnBox(findChild<QLineEdit *>(c.box), c.column);
-    // The price as the save reads it, refused when left and at OK.
+    // The price as the save reads it, refused when left and at OK (an empty
+    // one is told at OK with the other fields the card asks for).
     KeepNumberBox(m_txtPrice, NumberBox::Decimal, [this]() -> RowMessages {
-        if (MivoCommon::IsNumeric(m_txtPrice->text())) return {};
+        const QString text = m_txtPrice->text();
+        if (text.trimmed().isEmpty() || MivoCommon::IsNumeric(text)) return {};
         return {{QStringLiteral("EnterPrice"), {}, m_txtPrice->objectName()}};
     });
 
