@@ -190,6 +190,9 @@ protected:
     // writers are busy. The writers are done before the test ends.
     void Shot(QWidget *w, const QString &name)
     {
+        // The number walk shows its refused boxes; the forms themselves
+        // are shot by the other walks.
+        if (numberWalk && !name.startsWith(RefusedShot)) return;
         QApplication::processEvents();
         QString file = name;
         file.replace(" / ", "_");
@@ -378,8 +381,8 @@ protected:
     // One text typed into a number box under its locale as a person types
     // it, the box left by Tab. A text that is no number there is refused
     // with the box's message, the focus back in the box and the text
-    // selected, and refused again by OK clicked with the mouse; nothing is
-    // stored. The locale's own number is taken; where the box's bounds
+    // selected, and refused again by OK (a wizard's Next) clicked with the
+    // mouse; nothing is stored. The locale's own number is taken; where the box's bounds
     // refuse "12,5" (a ratio of 0 to 1), "0,5" is taken.
     void TypeIntoNumberBox(QWidget *form, QLineEdit *box, const char *localeName, const QString &typed, bool refused,
                            const QString &where)
@@ -424,9 +427,11 @@ protected:
         }
         const std::string message = presenter.boxes.back().text.toStdString();
         inBoxSelected("Tab");
-        if (numberShots.insert(where).second) Shot(form, "refused " + QString(where).replace(u'/', u'_'));
+        if (numberShots.insert(where).second)
+            Shot(form,
+                 RefusedShot + QString(where).replace(QStringLiteral(" / "), QStringLiteral("_")).replace(u'/', u'-'));
         QPushButton *ok = nullptr;
-        for (const char *name : {"cmdOKdb", "cmdOK"})
+        for (const char *name : {"cmdOKdb", "cmdOK", "cmdNext"})
             if (auto *button = form->findChild<QPushButton *>(name);
                 button && button->isVisible() && button->isEnabled())
                 ok = button;
@@ -435,6 +440,9 @@ protected:
             QApplication::processEvents();
             EXPECT_EQ(FormStack::Count(), depth) << what << ": OK closed the form";
             EXPECT_EQ(Testing::TopForm(), form) << what << ": OK went on";
+            if (ok->objectName() == QStringLiteral("cmdNext")) {
+                EXPECT_TRUE(box->isVisibleTo(form)) << what << ": Next went to another step";
+            }
             EXPECT_EQ(presenter.boxes.size(), shown + 2) << what << " was taken at OK: " << said();
             // A box kept before this one that refuses what it holds (one
             // left empty) is told first, the focus going there.
@@ -921,6 +929,7 @@ protected:
     std::map<QString, QString> clipped, unkept;
     // The number walk: on, what it typed into and found.
     bool numberWalk = false;
+    static inline const QString RefusedShot = QStringLiteral("refused ");
     std::set<QString> numberBoxes, numberShots;
     std::map<QString, QString> unmarked;
     std::unique_ptr<Db::Connection> watcher;
