@@ -32,6 +32,7 @@
 #include "shell/FormStack.h"
 #include "shell/FormStackFixture_test.h"
 #include "shell/MainWindow.h"
+#include "shell/RecordCard.h"
 #include "shell/Menu.h"
 #include "shell/MenuDispatcher.h"
 #include "shell/StackedForm.h"
@@ -40,6 +41,10 @@
 #include "shell/Startup.h"
 #include "shell/records/RecordKinds.h"
 #include "testing/TopForm.h"
+#include "testing/ScopedDesktopLocale.h"
+#include "testing/ScopedLocale.h"
+#include "testing/TypedNumberCases.h"
+#include "testing/UserInput.h"
 #include "testing/ClipCheck.h"
 #include "ui/DateBox.h"
 #include "ui/DesktopOpen.h"
@@ -59,6 +64,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -70,9 +76,12 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
+#include <optional>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -182,6 +191,9 @@ protected:
     // writers are busy. The writers are done before the test ends.
     void Shot(QWidget *w, const QString &name)
     {
+        // The number walk shows its refused boxes; the forms themselves
+        // are shot by the other walks.
+        if (numberWalk && !name.startsWith(RefusedShot)) return;
         QApplication::processEvents();
         QString file = name;
         file.replace(" / ", "_");
@@ -251,6 +263,10 @@ protected:
     // main window, whatever the form asks for, stays as wide as the screen.
     void CheckClippingAtBothSizes(QWidget *form, const QString &where)
     {
+        if (numberWalk) {
+            CheckNumberBoxes(form, where);
+            return;
+        }
         CheckLeavingIsKept(form, where);
         for (const QString &shown : SmokeTesting::NumbersShownInTheProgramsForm(form))
             programForm.emplace(shown, where + ": " + shown);
@@ -312,6 +328,182 @@ protected:
         QStringList lines;
         for (const auto &[key, line] : unkept) lines << line;
         EXPECT_TRUE(lines.isEmpty()) << "Boxes that act when left, not kept by their form (" << lines.size() << "):\n"
+                                     << lines.join('\n').toStdString();
+    }
+
+    // The number walk: every number box of the form (StackedForm::
+    // KeepNumberBox) on every tab, typed into under each locale as its
+    // person types (Testing::NumberBoxTexts): a text that is no number of
+    // that desktop is refused when the box is left by Tab with the box's own
+    // message, the focus back in the box and its text selected; OK clicked
+    // with the mouse then refuses it with the same message, the form stays
+    // and nothing is stored. The desktop's own decimal number is taken (a
+    // whole-number box refuses it). A box that the walk shows holding a
+    // number and that is no number box is named (see NumberLooking).
+    void CheckNumberBoxes(QWidget *form, const QString &where)
+    {
+        // A card's box that shows a column its table declares as a number.
+        if (auto *card = qobject_cast<MivoForms::RecordCard *>(form))
+            if (const MivoDataBase::TableDecl *table = MivoDataBase::FindTableDecl(card->TableName()))
+                for (const MivoForms::FieldBinding &b : card->Bindings()) {
+                    auto *box = qobject_cast<QLineEdit *>(b.widget);
+                    if (!b.active || b.kind != MivoForms::FieldBinding::Text || !box || box->isReadOnly()) continue;
+                    const auto column = std::find_if(table->columns.begin(), table->columns.end(),
+                                                     [&b](const auto &c) { return c.name == b.column; });
+                    if (column == table->columns.end() || !NumberColumn(column->kind) || card->NumberBoxKind(box))
+                        continue;
+                    const QString name = card->objectName() + '/' + box->objectName();
+                    unmarked.emplace(name, name + " shows the number column " + table->name + '.' + b.column + " ("
+                                               + where + ")");
+                }
+        for (QLineEdit *box : form->findChildren<QLineEdit *>()) {
+            if (qobject_cast<QAbstractSpinBox *>(box->parentWidget()) || qobject_cast<QComboBox *>(box->parentWidget()))
+                continue;
+            MivoForms::StackedForm *owner = MivoForms::StackedForm::FormOf(box);
+            const std::optional<MivoForms::NumberBox> kind =
+                owner ? owner->NumberBoxKind(box) : std::optional<MivoForms::NumberBox>();
+            if (box->isReadOnly() || !box->isEnabled() || !RevealOnTabs(form, box)) continue;
+            const QString name = (owner ? owner->objectName() : QStringLiteral("no form")) + '/' + box->objectName();
+            if (!kind) {
+                if (NumberLooking(box->text()) && !HoldsCodes(box))
+                    unmarked.emplace(name, name + " holds \"" + box->text() + "\" (" + where + ")");
+                continue;
+            }
+            // A box met again on another way to its form is typed into once.
+            if (!numberBoxes.insert(name).second) continue;
+            const QString before = box->text();
+            for (const Testing::TypedInLocale &c : Testing::NumberBoxTexts) {
+                const bool refused = !c.decimal || *kind == MivoForms::NumberBox::Whole;
+                TypeIntoNumberBox(form, box, c.locale, QString::fromUtf8(c.typed), refused, where + " / " + name);
+                const QSignalBlocker quiet(box);
+                box->setText(before);
+                box->setModified(false);
+                // The focus that OK gave another box it refused (one left
+                // empty) comes back without that box being left.
+                if (QWidget *focus = QApplication::focusWidget(); focus && focus != box) {
+                    const QSignalBlocker elsewhere(focus);
+                    box->setFocus();
+                }
+            }
+            const QSignalBlocker quiet(box);
+            if (box->hasFocus()) box->clearFocus();
+        }
+    }
+    // One text typed into a number box under its locale as a person types
+    // it, the box left by Tab. A text that is no number there is refused
+    // with the box's message, the focus back in the box and the text
+    // selected, and refused again by OK (a wizard's Next) clicked with the
+    // mouse; nothing is stored. The locale's own number is taken; where the box's bounds
+    // refuse "12,5" (a ratio of 0 to 1), "0,5" is taken.
+    void TypeIntoNumberBox(QWidget *form, QLineEdit *box, const char *localeName, const QString &typed, bool refused,
+                           const QString &where)
+    {
+        const QLocale locale(QString::fromLatin1(localeName));
+        const Testing::ScopedLocale typedUnder(locale);
+        const Testing::ScopedDesktopLocale desktop(locale);
+        const std::string what = QStringLiteral("%1 under %2: \"%3\"").arg(where, localeName, typed).toStdString();
+        const qint64 stored = DataVersion();
+        const size_t shown = presenter.boxes.size();
+        const int depth = FormStack::Count();
+        Testing::Retype(box, typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+        const auto said = [&] {
+            return presenter.boxes.size() > shown ? presenter.boxes.back().text.toStdString() : "";
+        };
+        if (!refused) {
+            const QString within = QString(typed).replace(QStringLiteral("12"), QStringLiteral("0"));
+            const bool bounded = presenter.boxes.size() == shown + 1 && within != typed;
+            if (bounded) {
+                presenter.boxes.resize(shown);
+                TypeIntoNumberBox(form, box, localeName, within, false, where);
+                return;
+            }
+            EXPECT_EQ(presenter.boxes.size(), shown) << what << " was refused: " << said();
+            EXPECT_NE(QApplication::focusWidget(), box) << what << ": Tab did not leave the box";
+            presenter.boxes.resize(shown);
+            return;
+        }
+        const auto inBoxSelected = [&](const char *after) {
+            QWidget *focus = QApplication::focusWidget();
+            EXPECT_EQ(focus, box) << what << ": the focus went to "
+                                  << (focus ? focus->objectName().toStdString() : "nothing") << " at " << after;
+            EXPECT_EQ(box->selectedText().toStdString(), box->text().toStdString())
+                << what << ": the text is not selected at " << after;
+        };
+        EXPECT_EQ(presenter.boxes.size(), shown + 1) << what << " was taken when left: " << said();
+        if (presenter.boxes.size() != shown + 1) {
+            presenter.boxes.resize(std::min(presenter.boxes.size(), shown));
+            return;
+        }
+        const std::string message = presenter.boxes.back().text.toStdString();
+        inBoxSelected("Tab");
+        if (numberShots.insert(where).second)
+            Shot(form,
+                 RefusedShot + QString(where).replace(QStringLiteral(" / "), QStringLiteral("_")).replace(u'/', u'-'));
+        QPushButton *ok = nullptr;
+        for (const char *name : {"cmdOKdb", "cmdOK", "cmdNext"})
+            if (auto *button = form->findChild<QPushButton *>(name);
+                button && button->isVisible() && button->isEnabled())
+                ok = button;
+        if (ok) {
+            QTest::mouseClick(ok, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(FormStack::Count(), depth) << what << ": OK closed the form";
+            EXPECT_EQ(Testing::TopForm(), form) << what << ": OK went on";
+            if (ok->objectName() == QStringLiteral("cmdNext")) {
+                EXPECT_TRUE(box->isVisibleTo(form)) << what << ": Next went to another step";
+            }
+            EXPECT_EQ(presenter.boxes.size(), shown + 2) << what << " was taken at OK: " << said();
+            // A box kept before this one that refuses what it holds (one
+            // left empty) is told first, the focus going there.
+            QWidget *focus = QApplication::focusWidget();
+            MivoForms::StackedForm *owner = MivoForms::StackedForm::FormOf(box);
+            if (focus && focus != box && owner && owner->KeepsBox(focus)) {
+                EXPECT_TRUE(form->isAncestorOf(focus)) << what << ": OK put the focus on another form";
+            } else {
+                EXPECT_EQ(said(), message) << what << ": OK told another message";
+                inBoxSelected("OK");
+            }
+        }
+        EXPECT_EQ(DataVersion(), stored) << what << ": something was stored";
+        presenter.boxes.resize(std::min(presenter.boxes.size(), shown));
+    }
+    static bool NumberColumn(MivoDataBase::ColumnKind kind)
+    {
+        using K = MivoDataBase::ColumnKind;
+        return kind == K::Integer || kind == K::SmallInt || kind == K::Currency || kind == K::Double
+               || kind == K::Single;
+    }
+    // A text that reads as a number in one form or another.
+    static bool NumberLooking(const QString &text)
+    {
+        static const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\d+([.,]\\d+)?\\s*$"));
+        return number.match(text).hasMatch();
+    }
+    // The boxes that hold a code rather than a number, which may be all
+    // digits: a record's number ("1" is a name of a record as "A-1" is).
+    static bool HoldsCodes(const QLineEdit *box) { return box->objectName() == QStringLiteral("txtNumber"); }
+    // What the main database has stored, as a number that changes with each
+    // change another connection commits.
+    qint64 DataVersion()
+    {
+        if (!watcher) {
+            Db::ConnectionSpec spec;
+            spec.path = folder + "/main.sqlite";
+            watcher = Db::Connection::create(spec);
+            if (!watcher->open()) return -1;
+        }
+        Db::Recordset rs;
+        if (!watcher->query(QStringLiteral("PRAGMA data_version"), rs) || rs.recordCount() != 1) return -1;
+        return rs.value(0).toLongLong();
+    }
+    void ExpectEveryNumberBoxMarked()
+    {
+        QStringList lines;
+        for (const auto &[key, line] : unmarked) lines << line;
+        EXPECT_TRUE(lines.isEmpty()) << "Boxes that hold a number and are no number box of their form (" << lines.size()
+                                     << "):\n"
                                      << lines.join('\n').toStdString();
     }
 
@@ -746,6 +938,12 @@ protected:
     QThreadPool shotWriters;
     int recordFormsOpened = 0;
     std::map<QString, QString> clipped, unkept, programForm;
+    // The number walk: on, what it typed into and found.
+    bool numberWalk = false;
+    static inline const QString RefusedShot = QStringLiteral("refused ");
+    std::set<QString> numberBoxes, numberShots;
+    std::map<QString, QString> unmarked;
+    std::unique_ptr<Db::Connection> watcher;
 };
 
 } // namespace
@@ -1070,7 +1268,43 @@ TEST_P(SmokeOverAFilledInstallation, EveryFormOfTheSixthPartFitsItsRows)
     Finish();
 }
 
+// Every number box the filled walk finds (StackedForm::KeepNumberBox) typed
+// into under German, French, Turkish and C as a person of each desktop types
+// (Testing::NumberBoxTexts): what is no number there is refused by the box
+// and stored nowhere, the desktop's own decimal number taken. The walk
+// switches the locale itself, so a run under one desktop covers all four.
+// It runs in parts of its own beside the clipping walk.
+class NumberBoxesOverAFilledInstallation : public SmokeOverAFilledInstallation {
+protected:
+    static constexpr int NumberParts = 3;
+    void WalkNumberPart(int part)
+    {
+        numberWalk = true;
+        StartOverAFilledInstallation(part + Parts);
+        if (HasFatalFailure()) return;
+        ASSERT_GE(DataVersion(), 0) << "the main database cannot be watched: " << watcher->lastError().toStdString();
+        QTreeWidget *tree = main->MenuTree();
+        tree->expandAll();
+        QStringList ran, disabled;
+        for (int slice = part; slice < Parts; slice += NumberParts) WalkTheMenu(tree, ran, disabled, slice, Parts);
+        if (HasFatalFailure()) return;
+        EXPECT_FALSE(numberBoxes.empty());
+        ExpectEveryNumberBoxMarked();
+        QStringList typed(numberBoxes.begin(), numberBoxes.end());
+        std::cout << "number boxes typed into (" << typed.size() << "): " << typed.join(' ').toStdString() << "\n";
+        main->close();
+        QApplication::processEvents();
+    }
+};
+
+TEST_P(NumberBoxesOverAFilledInstallation, RefuseWhatIsNoNumberOfTheDesktopInTheFirstPart) { WalkNumberPart(0); }
+
+TEST_P(NumberBoxesOverAFilledInstallation, RefuseWhatIsNoNumberOfTheDesktopInTheSecondPart) { WalkNumberPart(1); }
+
+TEST_P(NumberBoxesOverAFilledInstallation, RefuseWhatIsNoNumberOfTheDesktopInTheThirdPart) { WalkNumberPart(2); }
+
 PELVARINE_BOTH_ENGINES(Smoke);
 PELVARINE_BOTH_ENGINES(SmokeOverAFilledInstallation);
+PELVARINE_BOTH_ENGINES(NumberBoxesOverAFilledInstallation);
 
 #include "Smoke_test.moc"

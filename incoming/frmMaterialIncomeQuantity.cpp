@@ -89,8 +89,8 @@ QWidget *frmMaterialIncome::BuildQuantityPage()
     // when the box is left, and at Next when typed and not left. Its
     // condition is the save's; an empty box is refused at Next, not when the
     // person leaves it.
-    KeepBox(
-        m_txtQuantity,
+    KeepNumberBox(
+        m_txtQuantity, MivoForms::NumberBox::Decimal,
         [this]() -> MivoForms::RowMessages {
             if (m_txtQuantity->text().trimmed().isEmpty()) return {};
             MivoForms::RowMessages refused;

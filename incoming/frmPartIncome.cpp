@@ -174,8 +174,9 @@ frmPartIncome::frmPartIncome(QWidget *parent) : RecordForm(parent)
     // The count is a whole number above 0, the quantity a number: leaving
     // the box or OK refuses anything else. A box left empty (on the way to a
     // chooser) is refused at OK. Cancel checks nothing.
-    KeepBox(m_txtCount, [this] { return m_leaving ? RowMessages() : CountRefusal(true); });
-    KeepBox(m_txtQuantity, [this] { return m_leaving ? RowMessages() : QuantityRefusal(true); });
+    KeepNumberBox(m_txtCount, NumberBox::Whole, [this] { return m_leaving ? RowMessages() : CountRefusal(true); });
+    KeepNumberBox(m_txtQuantity, NumberBox::Decimal,
+                  [this] { return m_leaving ? RowMessages() : QuantityRefusal(true); });
 }
 
 RowMessages frmPartIncome::CountRefusal(bool emptyPasses) const

@@ -182,8 +182,8 @@ frmInvoice::frmInvoice(QWidget *parent) : RecordForm(parent)
             [this] { MivoCommon::SelectFlexRow(*m_flexInvoice, 10); });
     connect(m_cmdChooseSupplier, &QPushButton::clicked, this, [this] { ChooseParty(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] { CancelInvoice(); });
-    KeepBox(
-        m_txtTax, [this] { return TaxRefusal(); }, AlwaysTaken([this] { CalculateAll(); }));
+    KeepNumberBox(
+        m_txtTax, NumberBox::Decimal, [this] { return TaxRefusal(); }, AlwaysTaken([this] { CalculateAll(); }));
     connect(m_cboCurrency, &QComboBox::currentIndexChanged, this, [this] {
         m_lblPriceCurrency->setText(m_cboCurrency->currentText());
         m_lblTotalPriceCurrency->setText(m_cboCurrency->currentText());

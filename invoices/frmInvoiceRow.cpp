@@ -245,18 +245,19 @@ frmInvoiceRow::frmInvoiceRow(QWidget *parent)
     // OK or Enter when typed and not left: refused with the box's own
     // message (the focus and the text's selection stay in the box), else
     // they compute the row.
-    KeepBox(
-        m_txtQuantity, [this] { return BoxRefusal(m_txtQuantity, TypedQuantityRefusal); },
+    KeepNumberBox(
+        m_txtQuantity, NumberBox::Decimal, [this] { return BoxRefusal(m_txtQuantity, TypedQuantityRefusal); },
         AlwaysTaken([this] { CalculateRow(); }));
-    KeepBox(
-        m_txtUnitPrice, [this] { return BoxRefusal(m_txtUnitPrice, TypedPricePerUnitRefusal); },
+    KeepNumberBox(
+        m_txtUnitPrice, NumberBox::Decimal, [this] { return BoxRefusal(m_txtUnitPrice, TypedPricePerUnitRefusal); },
         AlwaysTaken([this] { CalculateRow(); }));
     connect(m_flexBOM, &Platform::FlexGrid::SelChange, this, [this] { MivoCommon::SelectFlexRow(*m_flexBOM, 4); });
     connect(m_flexOrders, &Platform::FlexGrid::SelChange, this, [this] { OrderRowSelected(); });
     // The order quantity is refused when left, at Enter and at OK alike; an
     // accepted one goes to the selected order row.
-    KeepBox(
-        m_txtOrderQuantity, [this] { return OrderQuantityRefusal(); }, AlwaysTaken([this] { StoreOrderQuantity(); }));
+    KeepNumberBox(
+        m_txtOrderQuantity, NumberBox::Decimal, [this] { return OrderQuantityRefusal(); },
+        AlwaysTaken([this] { StoreOrderQuantity(); }));
     connect(m_txtOrderQuantity, &QLineEdit::returnPressed, this, [this] {
         // Enter gives the quantity to the order row and moves to the next
         // one; a refused quantity is told as the box is left (right after).

@@ -183,7 +183,7 @@ frmLot::frmLot(QWidget *parent) : RecordCard(QStringLiteral("frmLot"), 9600, 760
     });
     KeepBox(m_txtBarCode, {}, AlwaysTaken([this] { BarcodeEntered(); }));
     // The quantity as the lot's save takes it, refused when left and at OK.
-    KeepBox(m_txtQuantity, [this]() -> RowMessages {
+    KeepNumberBox(m_txtQuantity, NumberBox::Whole, [this]() -> RowMessages {
         const MivoCommon::ValueRefusal refusal = LotQuantityRefusal(m_txtQuantity->text());
         if (refusal.key.isEmpty()) return {};
         return {{refusal.key, refusal.parameters, QStringLiteral("txtQuantity")}};

@@ -307,7 +307,7 @@ frmLotOperation::frmLotOperation(QWidget *parent) : RecordForm(parent)
     KeepBox(m_txtNumber, {},
             [this] { return !m_chkNumberAuto->isChecked() || m_txtNumber->text().isEmpty() || ProcessLot(); });
     // The count is refused when left and at Process as its booking refuses it.
-    KeepBox(m_txtCount, [this]() -> MivoForms::RowMessages {
+    KeepNumberBox(m_txtCount, MivoForms::NumberBox::Decimal, [this]() -> MivoForms::RowMessages {
         std::optional<Currency> count;
         const QString key = TypedCount(count);
         if (key.isEmpty()) return {};

@@ -403,8 +403,8 @@ QWidget *frmLotRemoveMaterials::MaterialPage()
     // The quantity is refused when left, at Enter and at OK alike; an
     // accepted one goes into the current row, also when OK is clicked
     // with the box not left.
-    KeepBox(
-        m_txtMaterial, [this] { return QuantityRefusal(m_txtMaterial->text()); },
+    KeepNumberBox(
+        m_txtMaterial, NumberBox::Decimal, [this] { return QuantityRefusal(m_txtMaterial->text()); },
         AlwaysTaken([this] { WriteQuantity(m_txtMaterial->text()); }));
     connect(m_txtMaterial, &QLineEdit::returnPressed, this, [this] {
         // A refusal is told once: the box's leaving right after passes it.

@@ -135,10 +135,22 @@ void MaterialCard::KeepBoxes()
     // Any number is a price: the condition of the save, with its message.
     const QString priceKey = PriceKey(m_kind);
     if (!priceKey.isEmpty())
-        KeepBox(m_txtPrice, [this, priceKey] {
+        KeepNumberBox(m_txtPrice, NumberBox::Decimal, [this, priceKey] {
             return PriceRefused(m_txtPrice->text()) ? RowMessages{{priceKey, {}, m_txtPrice->objectName()}}
                                                     : RowMessages{};
         });
+    // A packing material's dimensions are numbers as the save reads them.
+    if (m_kind.packDimensions)
+        for (const auto &[what, key] : m_kind.checks) {
+            const bool dimension =
+                what == QStringLiteral("Length") || what == QStringLiteral("Width") || what == QStringLiteral("Height");
+            auto *box = dimension ? findChild<QLineEdit *>(QStringLiteral("txt") + what) : nullptr;
+            if (!box) continue;
+            KeepNumberBox(box, NumberBox::Decimal, [box, key]() -> RowMessages {
+                if (MivoCommon::IsNumeric(box->text())) return {};
+                return {{key, {}, box->objectName()}};
+            });
+        }
     // The lengths and days: the conditions of the kind's saves, each box
     // with the message of the value it refuses.
     for (const ColumnCondition &c : ColumnConditions(m_kind)) KeepColumnBox(findChild<QLineEdit *>(c.box), c.column);

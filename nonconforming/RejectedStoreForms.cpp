@@ -117,8 +117,9 @@ frmRejectedMaterialStoreRow::frmRejectedMaterialStoreRow(const char *objectName,
     AddBelow(frame);
     // The quantity is read as typed when left and at OK or Enter: refused
     // with its own message, the focus kept in it (an empty box is told at OK).
-    KeepBox(m_txtQuantity,
-            [this]() -> RowMessages { return QuantityBoxMessages(m_txtQuantity->text(), m_txtRestQuantity->text()); });
+    KeepNumberBox(m_txtQuantity, NumberBox::Decimal, [this]() -> RowMessages {
+        return QuantityBoxMessages(m_txtQuantity->text(), m_txtRestQuantity->text());
+    });
 }
 
 void frmRejectedMaterialStoreRow::ClearRow()

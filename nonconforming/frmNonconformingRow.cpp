@@ -92,8 +92,9 @@ frmNonconformingRow::frmNonconformingRow(const char *objectName, const QString &
         AddBelow(TextFrame("fraComment", tr("Comment"), QStringLiteral("Comment"), "txtComment", m_txtComment));
     // The quantity is read as typed when left and at OK or Enter: refused
     // with its own message, the focus kept in it (an empty box is told at OK).
-    KeepBox(m_txtQuantity,
-            [this]() -> RowMessages { return QuantityBoxMessages(m_txtQuantity->text(), m_txtRestQuantity->text()); });
+    KeepNumberBox(m_txtQuantity, NumberBox::Decimal, [this]() -> RowMessages {
+        return QuantityBoxMessages(m_txtQuantity->text(), m_txtRestQuantity->text());
+    });
 }
 
 RowMessages QuantityBoxMessages(const QString &typed, const QString &rest)

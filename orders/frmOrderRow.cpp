@@ -76,7 +76,7 @@ frmOrderRow::frmOrderRow(QWidget *parent)
     connect(m_cmdChooseMaterial, &QPushButton::clicked, this, [this] { ChooseProduct(); });
     // The quantity is read as typed when left and at OK or Enter: refused
     // with its own message, the focus kept in it (an empty box is told at OK).
-    KeepBox(m_txtQuantity, [this]() -> RowMessages {
+    KeepNumberBox(m_txtQuantity, NumberBox::Decimal, [this]() -> RowMessages {
         if (m_txtQuantity->text().trimmed().isEmpty()) return {};
         Currency value;
         const QString key = TypedOrderQuantityRefusal(m_txtQuantity->text(), value);

@@ -59,8 +59,9 @@ frmStockProductsOut::frmStockProductsOut(QWidget *parent)
     m_txtQuantity->installEventFilter(this);
     // A quantity not below 0, refused when left and at OK, else written into
     // the current lot.
-    KeepBox(
-        m_txtQuantity, [this] { return QuantityRefusal(); }, AlwaysTaken([this] { WriteQuantity(); }));
+    KeepNumberBox(
+        m_txtQuantity, NumberBox::Decimal, [this] { return QuantityRefusal(); },
+        AlwaysTaken([this] { WriteQuantity(); }));
     AddTotal(OutTaken);
     m_txtTotal = findChild<QLineEdit *>(QStringLiteral("txtTotal"));
     m_grid->SetSelectionMode(Platform::FlexGrid::SelectionByRow);

@@ -77,7 +77,7 @@ frmProductControl::frmProductControl(QWidget *parent)
         c.materialId = m_lot.materialId;
         c.testId = m_testId;
         // The lot's rest as its box shows it (0 when that reads as none).
-        if (!MivoCommon::NumericCurrency(m_txtRestQuantity->text(), c.quantity)) c.quantity = Currency();
+        if (!MivoCommon::NumericCurrency(m_txtRestQuantity->text().trimmed(), c.quantity)) c.quantity = Currency();
         const QString kind = TestCell(TestKind);
         c.testType = MivoCommon::IsNumeric(kind) ? kind.toInt() : 1;
         return c;
@@ -157,6 +157,14 @@ QWidget *frmProductControl::LotPage()
     m_txtRestQuantity = TextBox(page, "txtRestQuantity", 1500);
     m_txtRestQuantity->setText(QStringLiteral("0"));
     grid->addWidget(m_txtRestQuantity, 5, 1);
+    // The rest is read as typed, by the reader of the person's locale, when
+    // left and at Next: what it cannot read is refused here (the lot step
+    // judges the value); what goes on is the value.
+    KeepNumberBox(m_txtRestQuantity, MivoForms::NumberBox::Decimal, [this]() -> MivoForms::RowMessages {
+        const QString text = m_txtRestQuantity->text().trimmed();
+        if (text.isEmpty() || MivoCommon::IsNumeric(text)) return {};
+        return {{QStringLiteral("EnterDigitCount"), {}, m_txtRestQuantity->objectName()}};
+    });
     auto *frame = new QGroupBox(tr("Test"), page);
     frame->setObjectName(QStringLiteral("fraTest"));
     frame->setProperty("Tag", QStringLiteral("Test"));
@@ -461,7 +469,7 @@ QStringList frmProductControl::CheckLotStep()
 {
     const int kind = MivoCommon::GetComboID(m_cboBarcodeType, -1);
     ControlEntryFaults faults =
-        ControlEntryFindings(m_lot.lotId, m_workplaceId, kind, m_lot.barcodeId, m_testId, m_txtRestQuantity->text());
+        ControlEntryFindings(m_lot.lotId, m_workplaceId, kind, m_lot.barcodeId, m_testId, RestQuantity());
     if (!m_testId.isEmpty()) {
         // The test must have something to measure.
         const QString type = TestCell(TestKind);
@@ -486,15 +494,24 @@ QStringList frmProductControl::CheckLotStep()
     return keys;
 }
 
+QString frmProductControl::RestQuantity() const
+{
+    // The typed rest as its value's canonical text; a text the typed reader
+    // cannot read goes on as it is, for the lot step to refuse.
+    const QString text = m_txtRestQuantity->text().trimmed();
+    Currency value;
+    return MivoCommon::NumericCurrency(text, value) ? value.toString() : text;
+}
+
 void frmProductControl::ShowBlockDecision(bool enabling) { m_decision->Show(enabling); }
 
 void frmProductControl::CountQuantities()
 {
     const QString kind = TestCell(TestResultKind);
     MivoIncoming::CheckCounts counts;
-    if (!MivoIncoming::UpdateCheckCounts(
-            m_txtRestQuantity->text(), m_blockType, MivoCommon::IsNumeric(kind) ? kind.toInt() : 1,
-            Currency::fromInt(m_sampling->DefectiveCount()), Currency::fromInt(m_sampling->SampleCount()), counts))
+    if (!MivoIncoming::UpdateCheckCounts(RestQuantity(), m_blockType, MivoCommon::IsNumeric(kind) ? kind.toInt() : 1,
+                                         Currency::fromInt(m_sampling->DefectiveCount()),
+                                         Currency::fromInt(m_sampling->SampleCount()), counts))
         counts = {};
     m_lblCountNormal->setText(MivoCommon::ShownAmount(counts.keep));
     m_lblCountStop->setText(MivoCommon::ShownAmount(counts.isolate));
@@ -602,7 +619,7 @@ ProductControlInput frmProductControl::Input() const
     in.planRowId = TestCell(TestPlanRow);
     in.obligatory = TestCell(TestObligatory);
     in.price = TestCell(TestPrice);
-    in.quantity = m_txtRestQuantity->text();
+    in.quantity = RestQuantity();
     in.total = m_lot.total;
     in.materialType = m_lot.materialType.toInt();
     in.materialId = m_lot.materialId;

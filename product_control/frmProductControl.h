@@ -88,6 +88,8 @@ protected:
     bool Save() override;
 
 private:
+    // The rest quantity typed, as the value's canonical text.
+    QString RestQuantity() const;
     QWidget *LotPage();
     QWidget *DecisionPage();
     QWidget *ExtraInfoPage();

@@ -132,7 +132,7 @@ void EditCellThrough(StackedForm *form, QLineEdit *box, FlexGrid *grid, int colu
         if (written) written();
     };
     QObject::connect(grid, &FlexGrid::RowColChange, box, show);
-    form->KeepBox(box, refusal, AlwaysTaken(write));
+    form->KeepNumberBox(box, NumberBox::Decimal, refusal, AlwaysTaken(write));
     new CommitKeys(box, [form, write] {
         if (form->AcceptBoxes()) write();
     });
@@ -201,7 +201,7 @@ frmPlaning::frmPlaning(QWidget *parent)
     // The plan's work time is a number of hours the plan's save takes: what
     // the typed reader cannot read is refused with the cells' message, an
     // hour count the save refuses with its own.
-    KeepBox(m_txtWorkTime, [this]() -> RowMessages {
+    KeepNumberBox(m_txtWorkTime, NumberBox::Decimal, [this]() -> RowMessages {
         const QString text = m_txtWorkTime->text().trimmed();
         if (text.isEmpty()) return {};
         if (!MivoCommon::IsNumeric(text)) return {{QStringLiteral("EnterDigit"), {}, m_txtWorkTime->objectName()}};

@@ -84,7 +84,7 @@ frmToolCalibrate::frmToolCalibrate(QWidget *parent)
     // The period's check (the one the service runs) is kept by the frame,
     // when the box is left and at OK; a period that passes it gives the end
     // day at once.
-    KeepBox(m_txtPeriod, [this] {
+    KeepNumberBox(m_txtPeriod, NumberBox::Whole, [this] {
         const RowMessages refused = PeriodChecks(m_txtPeriod->text(), QStringLiteral("txtPeriod"));
         if (refused.isEmpty()) ComputeEndDate();
         return refused;

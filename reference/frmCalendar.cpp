@@ -110,8 +110,8 @@ frmCalendar::frmCalendar(QWidget *parent) : RecordForm(parent)
     AddPaneRow(pane, nullptr, lists, 1);
     // The hours are kept by the frame: checked when the box is left and at
     // OK; hours it takes go into the chosen day's row.
-    KeepBox(
-        m_txtWorkHours,
+    KeepNumberBox(
+        m_txtWorkHours, NumberBox::Decimal,
         [this]() -> RowMessages {
             const QString refusal = HoursRefusal(m_txtWorkHours->text());
             if (refusal.isEmpty()) return {};

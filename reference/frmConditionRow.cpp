@@ -26,10 +26,8 @@ frmConditionRow::frmConditionRow(QWidget *parent)
     percentSign->setObjectName(QStringLiteral("lblPercentDisplay"));
     AddRow(RowLabel("lblPercent", tr("Percent"), QStringLiteral("Percent")), {Line({m_txtPercent, percentSign})});
     // The percent is kept by the frame: checked when left and at OK, before the name.
-    KeepBox(m_txtPercent, [this] {
-        return ColumnRefusal(ConditionFormType, QStringLiteral("ConditionPercent"), QStringLiteral("ConditionRow"),
-                             m_txtPercent->text(), m_txtPercent->objectName());
-    });
+    MivoForms::KeepColumnBox(*this, m_txtPercent, ConditionFormType, QStringLiteral("ConditionPercent"),
+                             QStringLiteral("ConditionRow"));
 }
 
 void frmConditionRow::ClearRow()

@@ -135,7 +135,7 @@ frmExtraInfoRow::frmExtraInfoRow(QWidget *parent) : RecordForm(parent)
 
     // The value is kept by the frame: a text that is no number is refused when
     // the box is left and at OK.
-    KeepBox(m_txtValueDefault, [this]() -> RowMessages {
+    KeepNumberBox(m_txtValueDefault, NumberBox::Decimal, [this]() -> RowMessages {
         if (m_conditionType != 2) return {};
         // Any number an amount holds, as the condition's default is stored.
         static const MivoCommon::ValueCondition number = MivoCommon::ValueCondition::AnyAmount(QString());

@@ -354,7 +354,7 @@ QWidget *frmProperty::AddSetting(const QString &name, ValueKind kind, QWidget *c
     // A count or ratio is kept by the frame: checked when its box is left and
     // at OK, as the save checks it (an empty box is a setting left unset).
     if (auto *box = qobject_cast<QLineEdit *>(control); box && (kind == Whole || kind == Ratio))
-        KeepBox(box, [box, kind]() -> RowMessages {
+        KeepNumberBox(box, kind == Whole ? NumberBox::Whole : NumberBox::Decimal, [box, kind]() -> RowMessages {
             if (box->text().isEmpty()) return {};
             const MivoCommon::ValueRefusal refusal = SettingRefusal(kind, box->text());
             if (refusal.key.isEmpty()) return {};

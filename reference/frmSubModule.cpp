@@ -117,6 +117,13 @@ frmSubModule::frmSubModule(QWidget *parent) : RecordCard(QStringLiteral("frmSubM
     // A length is a whole number, 0 or more: the condition every save of a
     // sub-module holds it to, kept on its box.
     for (const ColumnCondition &c : BarcodeLengthConditions()) KeepColumnBox(findChild<QLineEdit *>(c.box), c.column);
+    // The price as the save reads it, refused when left and at OK (an empty
+    // one is told at OK with the other fields the card asks for).
+    KeepNumberBox(m_txtPrice, NumberBox::Decimal, [this]() -> RowMessages {
+        const QString text = m_txtPrice->text();
+        if (text.trimmed().isEmpty() || MivoCommon::IsNumeric(text)) return {};
+        return {{QStringLiteral("EnterPrice"), {}, m_txtPrice->objectName()}};
+    });
 
     // Operation plans belong to the routing; without their table the plan is
     // neither shown nor written (an update keeps the stored one).

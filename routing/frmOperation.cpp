@@ -321,7 +321,7 @@ frmOperation::frmOperation(QWidget *parent)
     // typed text (an empty price is left to the save).
     KeepColumnBox(m_txtEmployeeCount, QStringLiteral("EmployeeCount"));
     KeepColumnBox(m_txtEmployeeTime, QStringLiteral("EmployeeTime"));
-    KeepBox(m_txtPrice, [this] { return PriceBoxRefusal(m_txtPrice->text()); });
+    KeepNumberBox(m_txtPrice, NumberBox::Decimal, [this] { return PriceBoxRefusal(m_txtPrice->text()); });
 }
 
 void frmOperation::CardOpened() { BuildGrids(); }

@@ -85,14 +85,15 @@ frmOperationRow::frmOperationRow(const char *objectName, const QString &tag, con
     // The amount boxes are kept by the frame, checked when left and at OK
     // before the row: the material dialog checks a typed quantity, the
     // machine dialog also an empty one.
-    KeepBox(m_txtQuantity, [this]() -> RowMessages {
+    KeepNumberBox(m_txtQuantity, NumberBox::Decimal, [this]() -> RowMessages {
         const QString text = m_txtQuantity->text();
         if (!m_machine && text.isEmpty()) return {};
         return AmountCheck(text, QStringLiteral("EnterDigit"), "txtQuantity");
     });
     if (m_txtTimeValue)
-        KeepBox(m_txtTimeValue,
-                [this] { return AmountCheck(m_txtTimeValue->text(), QStringLiteral("EnterDigit"), "txtTimeValue"); });
+        KeepNumberBox(m_txtTimeValue, NumberBox::Decimal, [this] {
+            return AmountCheck(m_txtTimeValue->text(), QStringLiteral("EnterDigit"), "txtTimeValue");
+        });
 }
 
 void frmOperationRow::ClearMaterial()

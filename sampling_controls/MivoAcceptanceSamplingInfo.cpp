@@ -421,7 +421,8 @@ void MivoAcceptanceSamplingInfo::showEvent(QShowEvent *event)
     // that is no number (while the box is shown).
     MivoForms::StackedForm *form = MivoForms::StackedForm::FormOf(this);
     if (form && form != m_keptBy) {
-        form->KeepBox(m_txtVariableSigma, [this] { return SigmaRefusal(m_txtVariableSigma->text()); });
+        form->KeepNumberBox(m_txtVariableSigma, MivoForms::NumberBox::Decimal,
+                            [this] { return SigmaRefusal(m_txtVariableSigma->text()); });
         m_keptBy = form;
     }
     QWidget::showEvent(event);

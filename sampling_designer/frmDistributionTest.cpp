@@ -473,7 +473,8 @@ void frmDistributionTest::KeepInputs()
         {m_txtExternalFailureCost, &cost},
     };
     for (const auto &[box, condition] : conditions)
-        KeepBox(box, [box, condition] { return ConditionRefusal(*condition, box->text(), box->objectName()); });
+        KeepNumberBox(box, NumberBoxOf(*condition),
+                      [box, condition] { return ConditionRefusal(*condition, box->text(), box->objectName()); });
 }
 
 bool frmDistributionTest::CompletenessCheck()

@@ -3,6 +3,7 @@
 // record kind registers for its column), each refusal naming the field.
 
 #include "shell/RowChecks.h"
+#include "shell/StackedForm.h"
 
 #include <QString>
 
@@ -20,5 +21,12 @@ RowMessages ConditionRefusal(const MivoCommon::ValueCondition &condition, const 
 // its rows' table when given); none when it registers none.
 RowMessages ColumnRefusal(int formType, const QString &column, const QString &rowTable, const QString &text,
                           const QString &field);
+// The number box of a field with that condition.
+NumberBox NumberBoxOf(const MivoCommon::ValueCondition &condition);
+// The box kept by the form with the condition the record kind registers for
+// its column, as a number box (a box kept without a condition when the kind
+// registers none).
+void KeepColumnBox(StackedForm &form, QLineEdit *box, int formType, const QString &column,
+                   const QString &rowTable = QString(), BoxTaken taken = {});
 
 } // namespace MivoForms

@@ -110,10 +110,7 @@ QLineEdit *RecordCard::AddTextField(const QString &column, const char *labelName
 
 void RecordCard::KeepColumnBox(QLineEdit *box, const QString &column)
 {
-    if (!box) return;
-    KeepBox(box, [this, box, column] {
-        return ColumnRefusal(m_formType, column, QString(), box->text(), box->objectName());
-    });
+    MivoForms::KeepColumnBox(*this, box, m_formType, column);
 }
 
 namespace {

@@ -71,6 +71,8 @@ public:
     // The registered kind of the card (nullptr when the code has none).
     const RecordKind *Kind() const;
     QString TableName() const;
+    // The card's columns and the widgets that show them.
+    const std::vector<FieldBinding> &Bindings() const { return m_bindings; }
     // The values the bindings read for the current Action.
     RecordValues GetValues() const;
     // The checks of OK (shown together); true when none failed.

@@ -28,6 +28,24 @@ RowMessages ColumnRefusal(int formType, const QString &column, const QString &ro
     return c ? ConditionRefusal(c->condition, text, field) : RowMessages{};
 }
 
+NumberBox NumberBoxOf(const MivoCommon::ValueCondition &condition)
+{
+    return condition.number == MivoCommon::NumberKind::Whole ? NumberBox::Whole : NumberBox::Decimal;
+}
+
+void KeepColumnBox(StackedForm &form, QLineEdit *box, int formType, const QString &column, const QString &rowTable,
+                   BoxTaken taken)
+{
+    if (!box) return;
+    auto refusal = [box, formType, column, rowTable] {
+        return ColumnRefusal(formType, column, rowTable, box->text(), box->objectName());
+    };
+    if (const ColumnCondition *c = FindColumnCondition(formType, column, rowTable))
+        form.KeepNumberBox(box, NumberBoxOf(c->condition), refusal, std::move(taken));
+    else
+        form.KeepBox(box, refusal, std::move(taken));
+}
+
 RowMessages FromKeys(const QStringList &keys)
 {
     RowMessages messages;

@@ -122,8 +122,21 @@ void StackedForm::KeepBox(QLineEdit *box, BoxCondition condition, BoxTaken taken
 {
     // A box gone leaves its condition behind.
     std::erase_if(m_kept, [](const KeptBox &kept) { return kept.box.isNull(); });
-    m_kept.push_back({box, std::move(condition), std::move(taken)});
+    m_kept.push_back({box, std::move(condition), std::move(taken), std::nullopt});
     connect(box, &QLineEdit::editingFinished, this, [this, box] { BoxLeft(box); });
+}
+
+void StackedForm::KeepNumberBox(QLineEdit *box, NumberBox kind, BoxCondition condition, BoxTaken taken)
+{
+    KeepBox(box, std::move(condition), std::move(taken));
+    m_kept.back().number = kind;
+}
+
+std::optional<NumberBox> StackedForm::NumberBoxKind(const QWidget *box) const
+{
+    for (const KeptBox &kept : m_kept)
+        if (kept.box == box && kept.number) return kept.number;
+    return std::nullopt;
 }
 
 void StackedForm::KeepBox(QAbstractSpinBox *box, BoxCondition condition, BoxTaken taken)
@@ -136,7 +149,7 @@ void StackedForm::KeepBox(QAbstractSpinBox *box, BoxCondition condition, BoxTake
         at->taken = std::move(taken);
         return;
     }
-    m_kept.push_back({box, std::move(condition), std::move(taken)});
+    m_kept.push_back({box, std::move(condition), std::move(taken), std::nullopt});
     // The box takes its typed text as it is left, before it says so.
     connect(box, &QAbstractSpinBox::editingFinished, this, [this, box] { BoxLeft(box); });
 }

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAbstractSpinBox;
@@ -43,6 +44,8 @@ using BoxTaken = std::function<bool()>;
 // What a box does with every text its condition accepted (a cell written,
 // the fields that follow computed): it never refuses one.
 BoxTaken AlwaysTaken(std::function<void()> step);
+// The number a kept number box holds: any number, or a whole number.
+enum class NumberBox { Decimal, Whole };
 
 class StackedForm : public QWidget {
     Q_OBJECT
@@ -63,6 +66,12 @@ public:
     // text). Leaving the box runs the condition: a refusal is shown and the
     // focus stays in the box; an accepted text is taken.
     void KeepBox(QLineEdit *box, BoxCondition condition, BoxTaken taken = {});
+    // A box a person types a number into, kept as above: its condition reads
+    // the text with the strict reader of the person's locale (no grouping,
+    // the locale's one decimal separator) and refuses anything else with
+    // the box's own message. Every box that takes a typed number is kept so,
+    // which is how the program tells its number boxes.
+    void KeepNumberBox(QLineEdit *box, NumberBox kind, BoxCondition condition, BoxTaken taken = {});
     // A date box with a condition of the form's own on its value: the typed
     // text is taken first (the box refuses what names no date), then the
     // condition runs, when the box is left and at every OK.
@@ -83,6 +92,8 @@ public:
     // form is from the form's first showing on, or when made later, from
     // the next OK on).
     bool KeepsBox(const QWidget *box) const;
+    // What number the box holds when the form keeps it as a number box.
+    std::optional<NumberBox> NumberBoxKind(const QWidget *box) const;
     // The stacked form a widget sits on (nullptr when none).
     static StackedForm *FormOf(QWidget *widget);
 
@@ -97,6 +108,7 @@ private:
         QPointer<QWidget> box;
         BoxCondition condition;
         BoxTaken taken;
+        std::optional<NumberBox> number;
     };
     bool TakesInput(const QWidget *box) const;
     // The date boxes of the form not kept yet join the kept boxes.

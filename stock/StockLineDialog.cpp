@@ -205,14 +205,14 @@ StockLineDialog::StockLineDialog(const char *name, bool manual, QWidget *parent)
     // reader of the person's locale cannot read, and a period that is no
     // whole number of 0 or more.
     const auto typedNumber = [this](QLineEdit *box, const QString &key) {
-        KeepBox(box, [box, key]() -> MivoForms::RowMessages {
+        KeepNumberBox(box, MivoForms::NumberBox::Decimal, [box, key]() -> MivoForms::RowMessages {
             if (box->text().trimmed().isEmpty() || Typed(box)) return {};
             return {{key, {}, box->objectName()}};
         });
     };
     typedNumber(m_txtQuantity, QStringLiteral("EnterDigitQuantity"));
     typedNumber(m_txtCount, QStringLiteral("EnterDigitCount"));
-    KeepBox(m_txtPeriod, [this]() -> MivoForms::RowMessages {
+    KeepNumberBox(m_txtPeriod, MivoForms::NumberBox::Whole, [this]() -> MivoForms::RowMessages {
         const QString key = PeriodRefusal();
         if (key.isEmpty()) return {};
         return {{key, {}, m_txtPeriod->objectName()}};

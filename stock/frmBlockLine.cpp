@@ -86,8 +86,8 @@ frmStockIncomeBlock::frmStockIncomeBlock(QWidget *parent) : StackedForm(parent)
     layout->addWidget(m_txtReason);
     // The quantity is a number, refused when left and at OK; a new line takes
     // it as its total and rest.
-    KeepBox(
-        m_txtQuantity,
+    KeepNumberBox(
+        m_txtQuantity, NumberBox::Decimal,
         [this] {
             static const MivoCommon::ValueCondition quantity = MivoCommon::ValueCondition::AnyAmount(QString());
             return ConditionRefusal(quantity, m_txtQuantity->text(), QStringLiteral("txtQuantity"));

@@ -289,11 +289,11 @@ void frmStockIncomeOutRow::Build()
     });
     // The quantity is a number; the addition too, as its save asks (refused
     // when left and at OK).
-    KeepBox(m_txtQuantity, [this] {
+    KeepNumberBox(m_txtQuantity, NumberBox::Decimal, [this] {
         static const MivoCommon::ValueCondition quantity = MivoCommon::ValueCondition::AnyAmount(QString());
         return ConditionRefusal(quantity, m_txtQuantity->text(), QStringLiteral("txtQuantity"));
     });
-    KeepBox(m_txtAdditionQuantity, [this] {
+    KeepNumberBox(m_txtAdditionQuantity, NumberBox::Decimal, [this] {
         Currency addition;
         const QString key = TypedAddition(m_txtAdditionQuantity->text(), addition);
         return key.isEmpty() ? RowMessages{} : RowMessages{{key, {}, QStringLiteral("txtAdditionQuantity")}};

@@ -299,10 +299,8 @@ frmSupplierCriterionRow::frmSupplierCriterionRow(QWidget *parent)
     AddRow(RowLabel("lblCriteriaBlockType", tr("Block Type"), QStringLiteral("FullBlockType")),
            {Line({m_cboCriteriaBlockType})});
     // The percent is kept by the frame: checked when left and at OK, before the name.
-    KeepBox(m_txtPercent, [this] {
-        return ColumnRefusal(CriterionFormType, QStringLiteral("CriteriaPercent"),
-                             QStringLiteral("SupplierCriteriaRow"), m_txtPercent->text(), m_txtPercent->objectName());
-    });
+    MivoForms::KeepColumnBox(*this, m_txtPercent, CriterionFormType, QStringLiteral("CriteriaPercent"),
+                             QStringLiteral("SupplierCriteriaRow"));
 }
 
 int frmSupplierCriterionRow::BlockType() const { return MivoCommon::GetComboID(m_cboCriteriaBlockType, -1); }

@@ -129,14 +129,8 @@ frmSupplierEvaluation::frmSupplierEvaluation(QWidget *parent)
     connect(m_cboVisible, &QComboBox::activated, this, [this] { ChoosePosition(); });
     // The weight, by the kind's condition, goes into the selected
     // criterion's row when the box is left, and at OK when typed and not left.
-    KeepBox(
-        m_txtPercent,
-        [this] {
-            return ColumnRefusal(57, QStringLiteral("SupplierEvaluationPercent"),
-                                 QStringLiteral("SupplierEvaluationRow"), m_txtPercent->text(),
-                                 m_txtPercent->objectName());
-        },
-        AlwaysTaken([this] { TakePercent(); }));
+    MivoForms::KeepColumnBox(*this, m_txtPercent, 57, QStringLiteral("SupplierEvaluationPercent"),
+                             QStringLiteral("SupplierEvaluationRow"), AlwaysTaken([this] { TakePercent(); }));
 }
 
 void frmSupplierEvaluation::CardOpened()

@@ -216,11 +216,8 @@ frmSupplierEvaluationRateRow::frmSupplierEvaluationRateRow(QWidget *parent)
     m_txtName = AddTextRow("lblName", tr("Name"), QStringLiteral("Name"), "txtName", QString(), 4095);
     // The percent, the row's only check, is kept by the frame by the kind's
     // condition: when left and at OK.
-    KeepBox(m_txtPercent, [this] {
-        return ColumnRefusal(60, QStringLiteral("SupplierEvaluationRatePercent"),
-                             QStringLiteral("SupplierEvaluationRateRow"), m_txtPercent->text(),
-                             m_txtPercent->objectName());
-    });
+    MivoForms::KeepColumnBox(*this, m_txtPercent, 60, QStringLiteral("SupplierEvaluationRatePercent"),
+                             QStringLiteral("SupplierEvaluationRateRow"));
 }
 
 void frmSupplierEvaluationRateRow::ClearRow()

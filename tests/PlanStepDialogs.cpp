@@ -77,7 +77,8 @@ void PlanStepDialog::KeepRule(QLineEdit *box)
     // The box's rule, the one the test's save holds the stored step to.
     const MivoCommon::ValueCondition *condition = FindStepCondition(box->objectName());
     if (!condition) return;
-    KeepBox(box, [box, condition] { return ConditionRefusal(*condition, box->text(), box->objectName()); });
+    KeepNumberBox(box, NumberBoxOf(*condition),
+                  [box, condition] { return ConditionRefusal(*condition, box->text(), box->objectName()); });
 }
 
 bool PlanStepDialog::SetFormLanguage() { return TranslateChildForm(this, m_caption, false); }

@@ -3,6 +3,7 @@
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/ReturnArray.h"
+#include "core/Values.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "database/Scalars.h"
@@ -172,6 +173,16 @@ frmCriteria::frmCriteria(QWidget *parent) : RecordCard(QStringLiteral("frmCriter
     connect(m_cmdClearTool, &QPushButton::clicked, this, [this] { ClearTool(); });
     connect(m_cmdAddNewCriteria, &QPushButton::clicked, this, [this] { ChooseDrawing(); });
     connect(m_cmdDeleteCriteria, &QPushButton::clicked, this, [this] { RemoveDrawing(); });
+    // From, To and the default are numbers as the save reads them, each
+    // refused with its own message when left and at OK.
+    for (const auto &[box, key] :
+         {std::pair{m_txtValueFrom, "EnterCriteriaValueFrom"}, std::pair{m_txtValueTo, "EnterCriteriaValueTo"},
+          std::pair{m_txtValueDefault, "EnterCriteriaDefaultValue"}})
+        KeepNumberBox(box, NumberBox::Decimal, [box, key = QString::fromLatin1(key)]() -> RowMessages {
+            Currency value;
+            if (MivoCommon::NumericCurrency(box->text(), value)) return {};
+            return {{key, {}, box->objectName()}};
+        });
 }
 
 QString frmCriteria::DrawingKey() const { return m_imgDrawing->property("Tag").toString(); }

@@ -815,8 +815,8 @@ void frmTest::KeepSetting(const QString &column, QLineEdit *box)
     // box's message; the no-control figures give the sample size.
     BoxTaken taken;
     if (column.startsWith(QStringLiteral("NoControl"))) taken = AlwaysTaken([this] { UpdateSampleSize(); });
-    KeepBox(
-        box,
+    KeepNumberBox(
+        box, NumberBoxOf(*TestRecord::SettingCondition(column)),
         [box, column] {
             return ConditionRefusal(*TestRecord::SettingCondition(column), box->text(), box->objectName());
         },
