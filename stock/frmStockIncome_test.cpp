@@ -55,6 +55,11 @@ using Platform::FlexGrid;
 using namespace MivoStock;
 const char *const From = "2000-01-01 00:00:00";
 const char *const Open = "9999-12-31 23:59:59";
+// The columns of a lot in store the tests write.
+const char *const StoreColumns =
+    "DepotID, MaterialID, MaterialIncomeID, LotNumber, StoreDate, EndStoreID, PricePerUnit, "
+    "UnitType, BarCode, TotalQuantity, RestQuantity, Quantity, WarehouseID, ProductID, "
+    "ExpiryDate, ProductType";
 
 class BookingForm : public FormTesting::FormFixture<Testing::TableTest> {
 protected:
@@ -74,9 +79,7 @@ protected:
                   {"A-11", "Bolt", 4, 0, 1, "2.5"});
         insertRow("Product", 40, From, Open, "Number, Name", {"P-40", "Pump"});
         insertRow("Warehouse", 7, From, Open, "Number, Name", {"W-7", "Main store"});
-        const char *columns = "DepotID, MaterialID, MaterialIncomeID, LotNumber, StoreDate, EndStoreID, PricePerUnit, "
-                              "UnitType, BarCode, TotalQuantity, RestQuantity, Quantity, WarehouseID, ProductID, "
-                              "ExpiryDate, ProductType";
+        const char *columns = StoreColumns;
         insertRow("ArticleStore", 1, From, Open, columns,
                   {3, 11, 21, "", "2026-03-04 00:00:00", 0, "2.5", 1, "", 50, 50, 50, 7, 40, Open, 8});
         insertRow("ArticleStore", 2, From, Open, columns,
@@ -537,9 +540,7 @@ TEST_P(BookingForm, AManualQuantityIsReadTheWayTheDesktopWritesNumbers)
 TEST_P(BookingForm, ExtractKeepsTheStoreTimeTheListShows)
 {
     Data();
-    const char *columns = "DepotID, MaterialID, MaterialIncomeID, LotNumber, StoreDate, EndStoreID, PricePerUnit, "
-                          "UnitType, BarCode, TotalQuantity, RestQuantity, Quantity, WarehouseID, ProductID, "
-                          "ExpiryDate, ProductType";
+    const char *columns = StoreColumns;
     insertRow("ArticleStore", 4, From, Open, columns,
               {3, 11, 24, "", "2026-12-17 23:05:32", 0, "2.5", 1, "", 5, 5, 5, 7, 40, Open, 8});
     insertRow("ArticleStore", 5, From, Open, columns,
