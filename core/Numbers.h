@@ -53,7 +53,8 @@ double NumericValue(const QString &text, QChar decimalSeparator, bool *ok = null
 // value's text or a box's), which cannot differ in value from it: the
 // regional reader takes no grouping separator.
 QString ProgramNumberText(double value, int decimals);
-double ProgramNumberValue(const QString &text, bool *ok = nullptr, std::source_location where = std::source_location::current());
+double ProgramNumberValue(const QString &text, bool *ok = nullptr,
+                          std::source_location where = std::source_location::current());
 bool IsProgramNumber(const QString &text, std::source_location where = std::source_location::current());
 // A program reader that finds a number only in the regional form still reads
 // it (a stored text of an earlier version may be one), and tells the watcher
