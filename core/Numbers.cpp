@@ -1,5 +1,7 @@
 #include "core/Numbers.h"
 
+#include <atomic>
+
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -103,7 +105,18 @@ QString ProgramNumberText(double value, int decimals)
     return text;
 }
 
-double ProgramNumberValue(const QString &text, bool *ok)
+namespace {
+std::atomic<RegionalTextWatcher> g_regionalWatcher{nullptr};
+}
+
+void WatchRegionalProgramTexts(RegionalTextWatcher watcher) { g_regionalWatcher.store(watcher); }
+
+void RegionalProgramText(const QString &text, const std::source_location &where)
+{
+    if (const RegionalTextWatcher watcher = g_regionalWatcher.load()) watcher(text, where);
+}
+
+double ProgramNumberValue(const QString &text, bool *ok, std::source_location where)
 {
     bool canonical = false;
     const double v = NumericValue(text, u'.', &canonical);
@@ -111,13 +124,17 @@ double ProgramNumberValue(const QString &text, bool *ok)
         if (ok) *ok = true;
         return v;
     }
-    return NumericValue(text, ok);
+    bool regional = false;
+    const double r = NumericValue(text, &regional);
+    if (regional) RegionalProgramText(text, where);
+    if (ok) *ok = regional;
+    return r;
 }
 
-bool IsProgramNumber(const QString &text)
+bool IsProgramNumber(const QString &text, std::source_location where)
 {
     bool ok = false;
-    ProgramNumberValue(text, &ok);
+    ProgramNumberValue(text, &ok, where);
     return ok;
 }
 

@@ -6,15 +6,18 @@
 //   the strict reader of the person's locale (digits, at most one regional
 //   decimal separator, no grouping): IsNumeric, NumericValue (here),
 //   NumericCurrency and QuantityRefusal (core/Values.h), JudgeQuantity
-//   (core/Quantities.h). Only for what a person typed; what leaves the form
-//   is the value or its canonical text.
-// - Program: a number text the program was handed rather than typed (a
-//   value kept in a grid cell, a stored text): the canonical form first,
-//   then the regional one for texts stored by earlier versions:
-//   ProgramNumberValue, IsProgramNumber (here), ProgramCurrency and
-//   ProgramQuantityRefusal (core/Values.h), JudgeProgramQuantity
-//   (core/Quantities.h). Never for typed input: a typed German "1.000" is a
-//   valid canonical text, so it would pass as 1.
+//   (core/Quantities.h). Only for what a person typed, or a cell that shows
+//   a number as the Shown writers made it; what leaves the form is the value
+//   or its canonical text.
+// - Program: a number text the program wrote for itself (a value read from
+//   the database, one routine's number handed to another, a hidden cell):
+//   the canonical form: ProgramNumberValue, IsProgramNumber (here),
+//   ProgramCurrency and ProgramQuantityRefusal (core/Values.h),
+//   JudgeProgramQuantity (core/Quantities.h). A regional text is still read
+//   (a stored text of an earlier version may be one) but told to the
+//   watcher (WatchRegionalProgramTexts), and the tests fail on it. Never for
+//   typed input: a typed German "1.000" is a valid canonical text, so it
+//   would pass as 1.
 // - Shown: the regional form, made only where a person reads it (a box, a
 //   cell, a label, a message): ShownNumber (here), ShownAmount and ShownMoney
 //   (core/Values.h).
@@ -24,6 +27,7 @@
 // never for typed input.
 
 #include <QString>
+#include <source_location>
 
 namespace MivoCommon {
 
@@ -49,8 +53,18 @@ double NumericValue(const QString &text, QChar decimalSeparator, bool *ok = null
 // value's text or a box's), which cannot differ in value from it: the
 // regional reader takes no grouping separator.
 QString ProgramNumberText(double value, int decimals);
-double ProgramNumberValue(const QString &text, bool *ok = nullptr);
-bool IsProgramNumber(const QString &text);
+double ProgramNumberValue(const QString &text, bool *ok = nullptr,
+                          std::source_location where = std::source_location::current());
+bool IsProgramNumber(const QString &text, std::source_location where = std::source_location::current());
+// A program reader that finds a number only in the regional form still reads
+// it (a stored text of an earlier version may be one), and tells the watcher
+// set here where it was called from: a number the program hands from one
+// routine to another in a person's form is a fault, which the tests show by
+// failing on it. No watcher by default.
+using RegionalTextWatcher = void (*)(const QString &text, const std::source_location &where);
+void WatchRegionalProgramTexts(RegionalTextWatcher watcher);
+// Told by the program readers of core/Values.h too.
+void RegionalProgramText(const QString &text, const std::source_location &where);
 // A number as a person reads it: the regional decimal separator, no grouping,
 // the given decimals.
 QString ShownNumber(double value, int decimals);

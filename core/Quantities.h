@@ -6,6 +6,7 @@
 #include "core/Currency.h"
 
 #include <QString>
+#include <source_location>
 
 namespace MivoCommon {
 
@@ -21,7 +22,8 @@ enum class ValueOutcome { Passed, Empty, NotNumber, NotWhole, TooLarge, OutOfBou
 ValueOutcome JudgeQuantity(const QString &text, Currency &value, bool zeroAllowed = false);
 // The same for a quantity the program was handed rather than typed: its
 // canonical text (Currency::toString) or a regional one (ProgramCurrency).
-ValueOutcome JudgeProgramQuantity(const QString &text, Currency &value, bool zeroAllowed = false);
+ValueOutcome JudgeProgramQuantity(const QString &text, Currency &value, bool zeroAllowed = false,
+                                  std::source_location where = std::source_location::current());
 // The message key of a quantity's outcome: "" when it passed, notNumberKey
 // for no number, "QuantityTooLarge", "QuantityGreaterThanZero".
 QString QuantityOutcomeKey(ValueOutcome outcome, const QString &notNumberKey);

@@ -37,9 +37,12 @@ Currency RoundedToCents(Currency value)
 
 bool NumericCurrency(const QString &text, Currency &out) { return CurrencyWith(text, DecimalSeparator(), out); }
 
-bool ProgramCurrency(const QString &text, Currency &out)
+bool ProgramCurrency(const QString &text, Currency &out, std::source_location where)
 {
-    return CurrencyWith(text, u'.', out) || CurrencyWith(text, DecimalSeparator(), out);
+    if (CurrencyWith(text, u'.', out)) return true;
+    if (!CurrencyWith(text, DecimalSeparator(), out)) return false;
+    RegionalProgramText(text, where);
+    return true;
 }
 
 QString ShownAmount(Currency value) { return value.toString(DecimalSeparator()); }
@@ -100,11 +103,12 @@ QDateTime ReadDate(const QString &text, bool *ok)
 
 namespace {
 
-ValueOutcome JudgeQuantityAs(bool program, const QString &text, Currency &value, bool zeroAllowed)
+ValueOutcome JudgeQuantityAs(bool program, const QString &text, Currency &value, bool zeroAllowed,
+                             const std::source_location &where)
 {
     value = Currency();
-    if (!(program ? IsProgramNumber(text) : IsNumeric(text))) return ValueOutcome::NotNumber;
-    if (!(program ? ProgramCurrency(text, value) : NumericCurrency(text, value)) || !value.withinLimit()) {
+    if (!(program ? IsProgramNumber(text, where) : IsNumeric(text))) return ValueOutcome::NotNumber;
+    if (!(program ? ProgramCurrency(text, value, where) : NumericCurrency(text, value)) || !value.withinLimit()) {
         value = Currency();
         return ValueOutcome::TooLarge;
     }
@@ -116,12 +120,12 @@ ValueOutcome JudgeQuantityAs(bool program, const QString &text, Currency &value,
 
 ValueOutcome JudgeQuantity(const QString &text, Currency &value, bool zeroAllowed)
 {
-    return JudgeQuantityAs(false, text, value, zeroAllowed);
+    return JudgeQuantityAs(false, text, value, zeroAllowed, std::source_location::current());
 }
 
-ValueOutcome JudgeProgramQuantity(const QString &text, Currency &value, bool zeroAllowed)
+ValueOutcome JudgeProgramQuantity(const QString &text, Currency &value, bool zeroAllowed, std::source_location where)
 {
-    return JudgeQuantityAs(true, text, value, zeroAllowed);
+    return JudgeQuantityAs(true, text, value, zeroAllowed, where);
 }
 
 QString QuantityOutcomeKey(ValueOutcome outcome, const QString &notNumberKey)
@@ -142,9 +146,10 @@ QString QuantityRefusal(const QString &text, const QString &notNumberKey, Curren
     return QuantityOutcomeKey(JudgeQuantity(text, value, zeroAllowed), notNumberKey);
 }
 
-QString ProgramQuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value, bool zeroAllowed)
+QString ProgramQuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value, bool zeroAllowed,
+                               std::source_location where)
 {
-    return QuantityOutcomeKey(JudgeProgramQuantity(text, value, zeroAllowed), notNumberKey);
+    return QuantityOutcomeKey(JudgeProgramQuantity(text, value, zeroAllowed, where), notNumberKey);
 }
 
 Currency TextToCurrency(const QString &text)

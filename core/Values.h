@@ -4,6 +4,7 @@
 // message keys, parameters and rows. (NormalizeNumber lives in core/Numbers.h.)
 
 #include "core/Currency.h"
+#include "core/Numbers.h"
 #include "core/TextArray.h"
 
 #include <QDateTime>
@@ -16,7 +17,7 @@ bool NumericCurrency(const QString &text, Currency &out);
 // The currency value of a number text the program was handed rather than
 // typed: the canonical form (Currency::toString), else the regional one
 // (ProgramNumberValue in core/Numbers.h).
-bool ProgramCurrency(const QString &text, Currency &out);
+bool ProgramCurrency(const QString &text, Currency &out, std::source_location where = std::source_location::current());
 // An amount as a person reads it: the regional decimal separator, no
 // trailing zeros ("12,5" on a desktop with a decimal comma).
 QString ShownAmount(Currency value);
@@ -34,7 +35,7 @@ QString QuantityRefusal(const QString &text, const QString &notNumberKey, Curren
 // The same for a quantity handed to a service: its canonical text or a
 // regional one (JudgeProgramQuantity).
 QString ProgramQuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value,
-                               bool zeroAllowed = false);
+                               bool zeroAllowed = false, std::source_location where = std::source_location::current());
 
 // Lenient, for stored texts only (never typed input): the currency value of
 // a text; a decimal comma or point that the regional format does not know is

@@ -1,4 +1,5 @@
 #include "database/FieldWriter.h"
+#include "testing/RegionalTexts.h"
 #include "testing/LocalNumbers.h"
 #include "testing/ScopedLocale.h"
 
@@ -157,6 +158,8 @@ TEST_F(FieldWriter, ValuesTakeTheTypeOfTheirColumn)
 // test takes or refuses.
 TEST_F(FieldWriter, RealColumnsHoldTheDoubleTheNumericTestReads)
 {
+    // Texts in either form, as stored values of earlier versions hold them.
+    const Testing::RegionalProgramTextsAllowed storedTexts;
     const char *texts[] = {"0",
                            "-0",
                            "7",
@@ -239,6 +242,8 @@ TEST_F(FieldWriter, RefusedValuesRecordTheFailureAndAreLogged)
 // comma, where the regional "12,5" is the same fraction.
 TEST_F(FieldWriter, NumberColumnsRefuseWhatIsNoNumberOfTheirKindNamingTheField)
 {
+    // Texts in either form, as stored values of earlier versions hold them.
+    const Testing::RegionalProgramTextsAllowed storedTexts;
     struct Case {
         const char *field;
         QString value;

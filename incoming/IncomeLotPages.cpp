@@ -226,6 +226,9 @@ QList<LotRow> IncomeLotPages::Lots() const
     for (int r = 1; r < m_flexBarCode->Rows(); ++r) {
         LotRow row;
         for (int c = 0; c < LotColumns; ++c) row << m_flexBarCode->TextMatrix(r, c);
+        // The grid shows the quantity as the inspector reads it; the lots go on canonical.
+        Currency quantity;
+        if (MivoCommon::NumericCurrency(row.value(LotQuantity), quantity)) row[LotQuantity] = quantity.toString();
         lots << row;
     }
     return lots;

@@ -194,6 +194,9 @@ TEST_P(LotPages, PartQuantitiesAreProposedAndSummedAlikeInGermanAndInC)
         EXPECT_EQ(Column(pages->LotGrid(), MivoIncoming::LotQuantity).value(2), Testing::Local("0.5"));
         EXPECT_EQ(Text(page, "lblBarCodeCountNormal"), Testing::Local("11"));
         EXPECT_EQ(MivoIncoming::CheckLots(pages->Lots(), pages->LotExtraInfo(), false, 1), QStringList());
+        QStringList handed;
+        for (const MivoIncoming::LotRow &lot : pages->Lots()) handed << lot.value(MivoIncoming::LotQuantity);
+        EXPECT_EQ(handed, (QStringList{"10.5", "2.5", "0.5"})) << "the lots go on canonical";
         sums << MivoIncoming::CountBarCodeQuantities(pages->Lots());
         EXPECT_TRUE(Boxes().isEmpty());
     }

@@ -132,7 +132,7 @@ QString Shown(const QString &canonical)
 QString Kept(const QString &shown)
 {
     Currency value;
-    return MivoCommon::ProgramCurrency(shown, value) ? value.toString() : shown;
+    return MivoCommon::NumericCurrency(shown.trimmed(), value) ? value.toString() : shown;
 }
 
 // The field whose box a refusal of the row's checks names.
@@ -441,7 +441,7 @@ bool frmInvoiceRow::CalculateRow()
             Currency sum;
             for (int r = 1; r < m_flexBOM->Rows(); ++r) {
                 Currency q;
-                if (!MivoCommon::ProgramCurrency(m_flexBOM->TextMatrix(r, 5), q)) return false;
+                if (!MivoCommon::NumericCurrency(m_flexBOM->TextMatrix(r, 5).trimmed(), q)) return false;
                 sum += q;
             }
             m_txtQuantity->setText(MivoCommon::ShownAmount(sum));

@@ -552,7 +552,11 @@ bool frmLotOperation::SecondryFormReturn()
             m_txtOperation->setText(at(1) + Three + at(6));
             m_planRowId = at(2);
             m_obligatory = at(4);
-            m_price = at(8);
+            // The price as the chooser shows it, kept canonical.
+            if (Currency price; MivoCommon::NumericCurrency(at(8).trimmed(), price))
+                m_price = price.toString();
+            else
+                m_price = at(8);
             LockForm(false, false, false);
             OperationOrWorkplaceChosen();
             break;

@@ -765,7 +765,11 @@ bool frmLotRemoveMaterials::Save()
     removal.operationId = ChosenOperation();
     removal.planRowId = OperationCell(OpPlanRowID);
     removal.obligatory = OperationCell(OpObligatory);
-    removal.price = OperationCell(OpPrice);
+    // The price as the list shows it, handed on canonical.
+    if (Currency price; MivoCommon::NumericCurrency(OperationCell(OpPrice).trimmed(), price))
+        removal.price = price.toString();
+    else
+        removal.price = OperationCell(OpPrice);
     removal.workplaceId = m_txtWorkplace->property("Key").toString();
     removal.machineTools = m_machineTools;
     for (const EmployeeEntry &e : m_employees) removal.employees << e.id;

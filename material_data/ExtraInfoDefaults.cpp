@@ -67,10 +67,13 @@ QString GetExtraInfoDefaultsSQL(QStringList &tables, const QString &ownerId, qin
 
 QString RegionalRangeValue(const QString &text)
 {
-    QString out = MivoCommon::TextToCurrency(text).toString();
-    if (MivoCommon::DecimalSeparator() != QLatin1Char('.'))
-        out.replace(QLatin1Char('.'), MivoCommon::DecimalSeparator());
-    return out;
+    // A grid cell already shows the number in this user's form, the array
+    // holds the canonical one; a range default an earlier version stored
+    // with the other decimal separator is still read leniently.
+    Currency value;
+    if (!MivoCommon::NumericCurrency(text, value) && !MivoCommon::ProgramCurrency(text, value))
+        value = MivoCommon::TextToCurrency(text);
+    return MivoCommon::ShownAmount(value);
 }
 
 bool LoadExtraInfoArray(MivoCommon::TextArray &array, const QString &ownerId, qint32 ownerType, qint32 lotKey)

@@ -838,6 +838,10 @@ bool NeedAmount(const QString &text, Currency &out, bool pointSeparator)
     // A plain number is numeric with the point for separator: NumericCurrency
     // gives what Currency::parse reads of it, when that reads it.
     if (pointSeparator && PlainNumber(text) && Currency::parse(text, out)) return true;
+    // The needs hold the cells read from the plans in the person's form and
+    // the amounts scaled here in the canonical one: a cell the person's
+    // reader takes is the first, any other text is read as the program's own.
+    if (MivoCommon::NumericCurrency(text, out)) return true;
     return MivoCommon::ProgramCurrency(text, out);
 }
 

@@ -1,4 +1,5 @@
 #include "material_data/PlanNeeds.h"
+#include "testing/RegionalTexts.h"
 
 #include "common/Globals.h"
 #include "core/Numbers.h"
@@ -168,6 +169,9 @@ TEST(TimeUnits, ConvertedToHours)
 // everything that is not one.
 TEST(NeedAmounts, ReadAsNumericCurrencyReadsThem)
 {
+    // Every form of a text, the regional one too: the quick reading must
+    // agree with the program reader on each.
+    const Testing::RegionalProgramTextsAllowed everyForm;
     const bool point = MivoCommon::DecimalSeparator() == u'.';
     const char *const texts[] = {"0",
                                  "12",

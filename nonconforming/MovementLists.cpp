@@ -1,6 +1,7 @@
 #include "nonconforming/MovementLists.h"
 
 #include "core/Numbers.h"
+#include "core/Values.h"
 #include "database/Properties.h"
 #include "fillers/GridLoaders.h"
 #include "nonconforming/NonconformingMoves.h"
@@ -192,7 +193,9 @@ bool frmBlockedMaterials::Save()
     std::vector<BlockedNotice> notices;
     for (int r = 1; r < m_grid->Rows(); ++r) {
         Currency quantity;
-        if (Cell(r, 1).isEmpty() || !ListedQuantity(Cell(r, 18), quantity) || !(quantity > Currency())) continue;
+        if (Cell(r, 1).isEmpty() || !MivoCommon::NumericCurrency(Cell(r, 18).trimmed(), quantity)
+            || !(quantity > Currency()))
+            continue;
         moves.push_back({Cell(r, 1), quantity.toString(), Cell(r, 8), Cell(r, 7)});
         notices.push_back({Cell(r, 0), Cell(r, 9), Cell(r, 18), Cell(r, 6), Cell(r, 7), Cell(r, 8)});
     }
@@ -238,7 +241,7 @@ bool frmIsolator::Save()
     for (int r = 1; r < m_grid->Rows(); ++r) {
         // The cell shows the quantity; the save is handed its canonical text.
         Currency quantity;
-        const bool numeric = ListedQuantity(Cell(r, 21), quantity);
+        const bool numeric = MivoCommon::NumericCurrency(Cell(r, 21).trimmed(), quantity);
         decisions.push_back({Cell(r, 1), numeric ? quantity.toString() : Cell(r, 21), Cell(r, 11), Cell(r, 10)});
         if (!Cell(r, 1).isEmpty() && numeric && quantity > Currency()) ++decided;
     }

@@ -105,7 +105,7 @@ QStringList QuantityChecks(const QString &quantity, const QString &rest)
         return {refusal};
     QStringList keys;
     if (!refusal.isEmpty()) keys << refusal;
-    if (!ListedQuantity(rest, r))
+    if (!MivoCommon::NumericCurrency(rest.trimmed(), r))
         keys << QStringLiteral("EnterDigitQuantity");
     else if (q > r)
         keys << QStringLiteral("QuantityRestQuantity");

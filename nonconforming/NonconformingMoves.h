@@ -28,7 +28,8 @@ namespace MivoNonconforming {
 // "EnterDigitQuantity", one beyond what a quantity holds at
 // "QuantityTooLarge"; below zero "QuantityGreaterThanZero"; above a numeric
 // rest "QuantityRestQuantity"; a rest that is no number "EnterDigitQuantity".
-// Zero and the whole rest pass.
+// Zero and the whole rest pass. The quantity is canonical, the rest as the
+// editor shows it.
 QStringList QuantityChecks(const QString &quantity, const QString &rest);
 // The same keys for the quantity as the person typed it in an editor's box,
 // read once by the strict reader of the person's locale (digits, at most
@@ -54,10 +55,9 @@ struct MoveAnswer {
     bool nothing = false;
 };
 
-// A quantity the program was handed rather than typed (a list's cell, a
-// rest as the list shows it, a canonical text) as a fixed-point value;
-// false when it is no number. What a person types is read by
-// TypedQuantityChecks.
+// A quantity the program wrote in the canonical form as a fixed-point value;
+// false when it is no number. What a list's cell or a box shows is read by
+// MivoCommon::NumericCurrency, what a person types by TypedQuantityChecks.
 bool ListedQuantity(const QString &text, Currency &out);
 
 // One blocked row to move: the BlockDepot key, the quantity (canonical,

@@ -156,7 +156,8 @@ TEST_P(Moves, TheRightIsAskedWhereTheWriteHappens)
 TEST_P(Moves, ADecimalCommaIsStoredAsTheSameValueInBothRows)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const bool moved = MoveToIsolator({{"1", "2,5", "", ""}});
+    // The list hands the move the canonical text of what its cell shows.
+    const bool moved = MoveToIsolator({{"1", "2.5", "", ""}});
     QLocale::setDefault(QLocale::c());
     ASSERT_TRUE(moved);
     EXPECT_EQ(current("BlockDepot", 1, "RestQuantity"), "7.5");

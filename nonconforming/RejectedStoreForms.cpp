@@ -292,7 +292,8 @@ void frmRejectedMaterialStore::Choose()
         auto cell = [this, r](int c) { return m_grid->TextMatrix(r, c); };
         // The cell shows the quantity; the save is handed its canonical text.
         Currency quantity;
-        const QString given = ListedQuantity(cell(15), quantity) ? quantity.toString() : cell(15);
+        const QString given =
+            MivoCommon::NumericCurrency(cell(15).trimmed(), quantity) ? quantity.toString() : cell(15);
         rows.push_back({cell(1), cell(2), cell(3), cell(4), cell(5), cell(6), cell(9), given});
     }
     MoveAnswer answer;

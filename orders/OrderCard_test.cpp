@@ -56,7 +56,11 @@ protected:
         auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(Testing::TopForm());
         ASSERT_NE(dialog, nullptr);
         EXPECT_FALSE(card->isEnabled());
-        dialog->SetRow(row);
+        // The quantity typed into its box, as a person of the running locale does.
+        OrderRowEntry given = row;
+        given.quantity.clear();
+        dialog->SetRow(given);
+        Testing::Retype(dialog->findChild<QLineEdit *>("txtQuantity"), row.quantity);
         ok(dialog);
         ASSERT_EQ(Testing::TopForm(), card) << boxes().join(u'\n').toStdString();
     }
@@ -86,10 +90,12 @@ TEST_P(OrderCard, RowDialogRefusesWithoutProductOrPositiveQuantity)
         ASSERT_NE(dialog, nullptr);
         dialog->setProperty("Action", 1);
         OrderRowEntry row = pump(c.quantity, QDate(2026, 5, 6));
-        row.quantity = Testing::Local(c.quantity); // as the person of the running locale types it
+        row.quantity.clear();
         row.materialId = QString::fromLatin1(c.product);
         dialog->SetRow(row);
         ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+        // The quantity typed as the person of the running locale types it.
+        Testing::Retype(dialog->findChild<QLineEdit *>("txtQuantity"), Testing::Local(c.quantity));
         MivoCommon::ClearReturnArray();
         presenter->boxes.clear(); // only what OK tells
         ok(dialog);

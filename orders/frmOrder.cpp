@@ -225,9 +225,11 @@ bool frmOrder::LoadRows()
                                      false, MivoDataBase::ViewAtDate, -1, QString())
             < 0)
             throw std::runtime_error("The order's rows could not be read");
+        // The quantity cell as loaded shows the stored value; the rows hand on
+        // its canonical text.
         for (int r = 1; r < m_flexOrder->Rows(); ++r) {
             Currency quantity;
-            if (MivoCommon::ProgramCurrency(m_flexOrder->TextMatrix(r, ColQuantity), quantity)) {
+            if (MivoCommon::NumericCurrency(m_flexOrder->TextMatrix(r, ColQuantity).trimmed(), quantity)) {
                 m_flexOrder->SetTextMatrix(r, ColQuantity, MivoCommon::ShownAmount(quantity));
                 m_flexOrder->SetTextMatrix(r, ColQuantityValue, quantity.toString());
             }

@@ -618,7 +618,10 @@ ProductControlInput frmProductControl::Input() const
     in.operationId = TestCell(TestOperation);
     in.planRowId = TestCell(TestPlanRow);
     in.obligatory = TestCell(TestObligatory);
-    in.price = TestCell(TestPrice);
+    // The price as its cell shows it, handed on canonical.
+    Currency price;
+    const QString shownPrice = TestCell(TestPrice).trimmed();
+    in.price = MivoCommon::NumericCurrency(shownPrice, price) ? price.toString() : shownPrice;
     in.quantity = RestQuantity();
     in.total = m_lot.total;
     in.materialType = m_lot.materialType.toInt();

@@ -67,6 +67,15 @@ QString Handed(const QString &typed)
     return MivoCommon::NumericCurrency(typed.trimmed(), value) ? value.toString() : QString();
 }
 
+// An amount a grid's cell shows, as the plan's save takes it: its canonical
+// text. A cell the program filled in the canonical form, or one that holds
+// no amount, goes as it is.
+QString Listed(const QString &cell)
+{
+    Currency value;
+    return MivoCommon::NumericCurrency(cell.trimmed(), value) ? value.toString() : cell;
+}
+
 // Why a time row's employees show as 0: its operation has no employee time
 // (its hours are 0), or one employee has no hours in the plan's period (the
 // work calendar's hours and the overtime come to nothing, the employees
@@ -373,7 +382,8 @@ PlanData frmPlaning::Plan() const
     plan.overTime = Handed(m_txtOverTime->text());
     const FlexGrid *o = m_flexOrderRow, *m = m_flexMaterials, *k = m_flexMachines, *t = m_flexTime;
     for (int r = 1; r < o->Rows(); ++r)
-        plan.orders.push_back({Cell(o, r, OrderId), Cell(o, r, Total), Cell(o, r, Rest), Handed(Cell(o, r, Planned))});
+        plan.orders.push_back(
+            {Cell(o, r, OrderId), Listed(Cell(o, r, Total)), Listed(Cell(o, r, Rest)), Handed(Cell(o, r, Planned))});
     for (int r = 1; r < m->Rows(); ++r) {
         PlanMaterialRow row;
         row.operationMaterialId = Cell(m, r, NeedRowId);
@@ -382,15 +392,16 @@ PlanData frmPlaning::Plan() const
         row.name = Cell(m, r, NeedName);
         row.materialType = Cell(m, r, NeedType);
         row.unitType = Cell(m, r, NeedUnit);
-        row.quantity = Cell(m, r, NeedQuantity);
-        row.stockQuantity = Cell(m, r, 9);
-        row.productionQuantity = Cell(m, r, 10);
-        row.outgoingQuantity = Cell(m, r, 11);
+        row.quantity = Listed(Cell(m, r, NeedQuantity));
+        row.stockQuantity = Listed(Cell(m, r, 9));
+        row.productionQuantity = Listed(Cell(m, r, 10));
+        row.outgoingQuantity = Listed(Cell(m, r, 11));
         row.blockQuantity = Handed(Cell(m, r, BlockColumn));
         plan.materials.push_back(row);
     }
     for (int r = 1; r < k->Rows(); ++r)
-        plan.machines.push_back({Cell(k, r, 1), Cell(k, r, 2), Cell(k, r, 3), Cell(k, r, 4), Cell(k, r, MachineHours)});
+        plan.machines.push_back(
+            {Cell(k, r, 1), Cell(k, r, 2), Cell(k, r, 3), Cell(k, r, 4), Listed(Cell(k, r, MachineHours))});
     for (int r = 1; r < t->Rows(); ++r)
         plan.times.push_back({Cell(t, r, 2), Cell(t, r, 3), Handed(Cell(t, r, TimeWork)), Handed(Cell(t, r, TimeOver)),
                               Handed(Cell(t, r, TimeEmployees))});

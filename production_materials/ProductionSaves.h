@@ -29,7 +29,7 @@ struct ProductionRow {
     QString id; // ObjectID of the <Type>Production row
     QString materialId, parentId, workplaceId, warehouseId, orderRowId;
     QString lotNumber, barCode;
-    QString restQuantity; // the rest shown, the quantity a return moves
+    QString restQuantity; // the rest (canonical), the quantity a return moves
     QString startDate;    // expiry date (tools: calibration start) as stored
     QString period;
     qint32 periodType = 0;

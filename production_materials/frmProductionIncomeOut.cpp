@@ -193,7 +193,9 @@ bool frmProductionIncomeOut::OpenProductionRow(int mode)
     row.materialIncomeId = cell(ColIncomeId);
     row.lotNumber = cell(ColLotNumber);
     row.barCode = cell(ColBarCode);
-    row.restQuantity = cell(ColRest);
+    // The rest as the cell shows it, handed on in the canonical form.
+    Currency rest;
+    row.restQuantity = MivoCommon::NumericCurrency(cell(ColRest).trimmed(), rest) ? rest.toString() : cell(ColRest);
     row.startDate = cell(ColStartDate);
     row.period = cell(ColPeriod);
     row.periodType = number(ColPeriodType, 0);

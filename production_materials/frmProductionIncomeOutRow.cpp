@@ -261,9 +261,10 @@ void frmProductionIncomeOutRow::ShowRow(const ProductionRowView &view)
     m_txtLotNumber->setText(row.lotNumber);
     m_txtBarCode->setText(row.barCode);
     Currency c;
-    // Shown as the user reads amounts (the texts may be the grid's or the program's own).
+    // The total as the list shows it, the rest canonical: both shown as the
+    // user reads amounts.
     m_txtTotalQuantity->setText(
-        MivoCommon::ProgramCurrency(view.totalQuantity.trimmed(), c) ? MivoCommon::ShownAmount(c) : QString());
+        MivoCommon::NumericCurrency(view.totalQuantity.trimmed(), c) ? MivoCommon::ShownAmount(c) : QString());
     m_txtRestQuantity->setText(MivoCommon::ProgramCurrency(row.restQuantity.trimmed(), c) ? MivoCommon::ShownAmount(c)
                                                                                           : QString());
     m_txtDate->setText(DayOf(view.storeDate));
@@ -476,7 +477,7 @@ bool frmProductionIncomeOutRow::Accept()
         if (!SaveReturn(view.row, Entry())) return false;
         // A return moves the whole rest: said, with where it went.
         TellSaved(QStringLiteral("ProductionRestReturned"),
-                  {m_txtMaterial->text().simplified(), view.row.restQuantity, m_cboDirection->currentText()});
+                  {m_txtMaterial->text().simplified(), m_txtRestQuantity->text(), m_cboDirection->currentText()});
         return true;
     }
     return true;

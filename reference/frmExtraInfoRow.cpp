@@ -60,10 +60,17 @@ QLineEdit *GreyBox(QLineEdit *box)
 // A number the opener hands the dialog (its own canonical text or a cell as
 // the user reads it) as the user reads it, so that the box's own check reads
 // it back; any other text as it stands.
+// The value of a number the opener hands: a cell in the user's form first,
+// else the program's canonical text.
+bool HandedValue(const QString &text, ::Currency &value)
+{
+    return MivoCommon::NumericCurrency(text, value) || MivoCommon::ProgramCurrency(text, value);
+}
+
 QString ShownHanded(const QString &text)
 {
     ::Currency value;
-    return MivoCommon::ProgramCurrency(text, value) ? MivoCommon::ShownAmount(value) : text;
+    return HandedValue(text, value) ? MivoCommon::ShownAmount(value) : text;
 }
 
 } // namespace
@@ -275,7 +282,7 @@ void frmExtraInfoRow::SelectConditionRow()
         if (m_flexValue->TextMatrix(r, ColKey) != m_conditionRowId) continue;
         // The percent recorded with the value, not the list value's present one.
         ::Currency percent;
-        if (MivoCommon::ProgramCurrency(m_percent, percent))
+        if (HandedValue(m_percent, percent))
             m_flexValue->SetTextMatrix(r, ColPercent, MivoCommon::ShownAmount(percent));
         SelectWholeRow(r);
         return;

@@ -463,19 +463,39 @@ void frmProperty::LockForm(bool locked)
     findChild<QPushButton *>(QStringLiteral("cmdBlockedMaterialsEmail"))->setEnabled(!locked);
 }
 
+namespace {
+
+// A stored tax or ratio as this user reads it: a text already in this
+// user's form as it stands; the canonical text, or an earlier version's text
+// of the other decimal separator, read leniently; else the fallback.
+QString ShownSetting(const QString &stored, const QString &fallback)
+{
+    if (MivoCommon::IsNumeric(stored)) return stored;
+    return MivoCommon::NormalizeNumber(stored, false, fallback);
+}
+
+// A number typed in this user's form in the canonical form: the same digits,
+// a point for the decimal separator; any other text as it stands.
+QString CanonicalTyped(const QString &typed)
+{
+    if (!MivoCommon::IsNumeric(typed)) return typed;
+    return typed.trimmed().replace(MivoCommon::DecimalSeparator(), u'.');
+}
+
+} // namespace
+
 void frmProperty::ShowValue(Setting &s, const QString &value)
 {
     auto fail = [&s] { throw std::runtime_error(("The setting " + s.name + " cannot be shown").toStdString()); };
     switch (s.kind) {
     case Text:
     case Whole: qobject_cast<QLineEdit *>(s.control)->setText(value); break;
-    // A tax or ratio is kept as it was typed, perhaps on a desktop of the
-    // other decimal separator: shown as this user reads it, so that the box's
-    // check reads it back (a tax that is no number stands as stored).
-    case Tax: qobject_cast<QLineEdit *>(s.control)->setText(MivoCommon::NormalizeNumber(value, false, value)); break;
-    case Ratio:
-        qobject_cast<QLineEdit *>(s.control)->setText(MivoCommon::NormalizeNumber(value, false, QStringLiteral("0")));
-        break;
+    // A tax or ratio is stored canonical; earlier versions kept it as it was
+    // typed, perhaps on a desktop of the other decimal separator. Shown as
+    // this user reads it, so that the box's check reads it back (a tax that is
+    // no number stands as stored).
+    case Tax: qobject_cast<QLineEdit *>(s.control)->setText(ShownSetting(value, value)); break;
+    case Ratio: qobject_cast<QLineEdit *>(s.control)->setText(ShownSetting(value, QStringLiteral("0"))); break;
     case Listed: {
         auto *combo = qobject_cast<QComboBox *>(s.control);
         const int at = combo->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -626,7 +646,8 @@ bool frmProperty::DoAction()
                     if (s.kind == Stamp || MivoDataBase::IsDBActionFailed()) continue;
                     MivoCommon::TextArray fields(2, 1);
                     fields(1, 1) = QStringLiteral("Value");
-                    fields(2, 1) = ValueToSave(s);
+                    // A typed tax or ratio is stored canonical.
+                    fields(2, 1) = s.kind == Tax || s.kind == Ratio ? CanonicalTyped(ValueToSave(s)) : ValueToSave(s);
                     if (s.rowKey.isEmpty() || s.rowKey == QStringLiteral("0")) {
                         // A new installation holds only the rows the set-up writes:
                         // the setting's row is made with its first value.

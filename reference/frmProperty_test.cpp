@@ -389,8 +389,8 @@ TEST_P(PropertyForm, ATaxAndARatioTypedWithTheOtherSeparatorShowAsThisUserReadsT
         QApplication::processEvents();
         EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.front().text.toStdString();
         EXPECT_EQ(FormStack::PositionOf(form), 0) << "closed after saving";
-        EXPECT_EQ(MivoCommon::ProgramNumberValue(stored("Tax")), 19.5);
-        EXPECT_EQ(MivoCommon::ProgramNumberValue(stored("DesignedSamplingLTPD")), 0.25);
+        EXPECT_EQ(stored("Tax"), "19.5") << "stored canonical";
+        EXPECT_EQ(stored("DesignedSamplingLTPD"), "0.25");
         if (FormStack::PositionOf(form) != 0) form->close();
         QApplication::processEvents();
     }

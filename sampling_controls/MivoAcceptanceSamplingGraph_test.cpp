@@ -40,7 +40,7 @@ void GraphArrays(TextArray &criteria, TextArray &data, TextArray &limits)
     limits(1, 1) = QStringLiteral("1");
     limits(2, 1) = QStringLiteral("6");
     const char *rows[][3] = {{"1", "1", "2"}, {"1", "2", "1"}, {"1", "1", "4"}, {"1", "2", "0"},   {"2", "1", "4"},
-                             {"2", "2", "1"}, {"2", "1", "5"}, {"2", "2", "1"}, {"3", "1", "3,5"}, {"3", "2", "1"}};
+                             {"2", "2", "1"}, {"2", "1", "5"}, {"2", "2", "1"}, {"3", "1", "3.5"}, {"3", "2", "1"}};
     data = TextArray(3, 10);
     for (int j = 1; j <= 10; ++j)
         for (int c = 1; c <= 3; ++c) data(c, j) = QString::fromLatin1(rows[j - 1][c - 1]);

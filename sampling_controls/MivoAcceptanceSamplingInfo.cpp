@@ -220,8 +220,11 @@ void MivoAcceptanceSamplingInfo::SetInfo(const char *name, const QString &text)
 
 Currency MivoAcceptanceSamplingInfo::VariableSigma() const
 {
-    const QString n = MivoCommon::NormalizeNumber(m_txtVariableSigma->text(), false, QString());
+    const QString text = m_txtVariableSigma->text();
     Currency v;
+    if (MivoCommon::NumericCurrency(text, v)) return v;
+    // The box has always taken the other decimal separator as well.
+    const QString n = MivoCommon::NormalizeNumber(text, false, QString());
     return !n.isEmpty() && MivoCommon::NumericCurrency(n, v) ? v : Currency();
 }
 
@@ -410,7 +413,7 @@ void MivoAcceptanceSamplingInfo::OpenGraph()
 MivoForms::RowMessages MivoAcceptanceSamplingInfo::SigmaRefusal(const QString &text)
 {
     // A decimal comma or point; an empty box is no number either.
-    if (!MivoCommon::NormalizeNumber(text, false, QString()).isEmpty()) return {};
+    if (MivoCommon::IsNumeric(text) || !MivoCommon::NormalizeNumber(text, false, QString()).isEmpty()) return {};
     return {{QStringLiteral("EnterDigit"), {}, QStringLiteral("txtVariableSigma")}};
 }
 

@@ -16,8 +16,9 @@ MivoQuality::ValueArray SelectGraphValues(const MivoCommon::TextArray &data, con
     for (int j = 1; j <= data.UBound(2); ++j) {
         if (data.value(2, j) != criterion) continue;
         if (!allSteps && data.value(1, j) != step) continue;
-        const QString text = MivoCommon::NormalizeNumber(data.value(3, j), false, QStringLiteral("0"));
-        values.push_back(MivoCommon::NumericValue(text));
+        bool ok = false;
+        const double value = MivoCommon::ProgramNumberValue(data.value(3, j), &ok);
+        values.push_back(ok ? value : 0.0);
     }
     return values;
 }

@@ -35,7 +35,7 @@ TEST_F(GraphDataTest, SelectionByStepAndCriterion)
                                       {"2", "1", "4"},
                                       {"2", "2", "0"},
                                       {"2", "1", "5"},
-                                      {"3", "1", "2,5"},
+                                      {"3", "1", "2.5"},
                                       {"3", "1", "x"}});
     auto values = [&](const char *step, const char *criterion) {
         const MivoQuality::ValueArray v =

@@ -553,7 +553,7 @@ int SamplingModel::GetDataArray(TextArray &criteriaData, TextArray &data) const
                 data(1, row) = QString::number(k + 1);
                 data(2, row) = QString::number(c);
                 if (m_criteria(CritType, c) == QStringLiteral("1"))
-                    data(3, row) = cell.numeric ? cell.text : QStringLiteral("0");
+                    data(3, row) = cell.numeric ? cell.value.toString() : QStringLiteral("0");
                 else
                     data(3, row) = cell.text == m_yes ? QStringLiteral("1") : QStringLiteral("0");
             }

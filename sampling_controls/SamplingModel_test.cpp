@@ -633,6 +633,12 @@ TEST_F(Model, GraphDataCoversTheOpenSteps)
     const QStringList expected = {"1 1 11", "1 2 1", "1 1 5", "1 2 0"};
     for (int r = 1; r <= 4; ++r)
         EXPECT_EQ(QStringList({data(1, r), data(2, r), data(3, r)}).join(u' '), expected[r - 1]) << r;
+    // A value typed with the desktop's decimal comma goes to the chart canonical.
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    m.SetCell(0, 1, 1, QStringLiteral("12,5"));
+    m.GetDataArray(criteria, data);
+    EXPECT_EQ(data(3, 1), QStringLiteral("12.5"));
+    QLocale::setDefault(QLocale::c());
     m.MoveStep(true);
     EXPECT_EQ(m.GetDataArray(criteria, data), 2);
     EXPECT_EQ(data.UBound(2), 6);

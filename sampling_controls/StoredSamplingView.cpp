@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/MaterialType.h"
 #include "core/Numbers.h"
+#include "core/Values.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
@@ -243,12 +244,13 @@ int StoredGraphArrays(const StoredPages &pages, const QString &yesText, MivoComm
             for (int f = 1; f <= n; ++f) {
                 ++row;
                 const QString cell = sample.cells.value(f);
+                Currency value;
                 data(1, row) = QString::number(i + 1);
                 data(2, row) = QString::number(f);
                 if (pages.criteria[static_cast<size_t>(f - 1)].criteriaType.trimmed() != QStringLiteral("1"))
                     data(3, row) = cell == yesText ? QStringLiteral("1") : QStringLiteral("0");
                 else
-                    data(3, row) = MivoCommon::IsNumeric(cell) ? cell : QStringLiteral("0");
+                    data(3, row) = MivoCommon::NumericCurrency(cell, value) ? value.toString() : QStringLiteral("0");
             }
     return static_cast<int>(pages.pages.size());
 }

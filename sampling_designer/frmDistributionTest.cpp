@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 
 namespace MivoDesigner {
 
@@ -69,9 +70,17 @@ QGridLayout *PanelGrid(QWidget *panel)
     return grid;
 }
 
+// A box's number as the person typed it; a text of the other decimal
+// separator is still read leniently, as the designer always did.
 double NumberOf(const QString &text, bool whole)
 {
-    return MivoCommon::NumericValue(MivoCommon::NormalizeNumber(text, whole, QStringLiteral("0")));
+    bool ok = false;
+    const double value = MivoCommon::NumericValue(text, &ok);
+    if (!ok) return MivoCommon::NumericValue(MivoCommon::NormalizeNumber(text, whole, QStringLiteral("0")));
+    if (!whole) return value;
+    const double rounded = std::nearbyint(value);
+    if (rounded > std::numeric_limits<qint32>::max() || rounded < std::numeric_limits<qint32>::min()) return 0;
+    return rounded;
 }
 
 // A figure handed to the designer, in the program's form (a stored plan's)

@@ -10,6 +10,7 @@
 #include "platform/MessagePresenter.h"
 #include "common/ReturnArray.h"
 #include "core/Numbers.h"
+#include "core/Values.h"
 #include "database/Connections.h"
 #include "fillers/FormTranslation.h"
 #include "fillers/GridLoaders.h"
@@ -462,6 +463,14 @@ std::vector<BookingLine> frmStockIncome::Lines() const
     for (int r = 1; r < m_grid->Rows(); ++r) {
         BookingLine line;
         for (int c = 0; c < BookingColumnCount; ++c) line << m_grid->TextMatrix(r, c);
+        // The list shows its amounts in the form a person reads (a manual
+        // line's hidden price is canonical already); the booking takes their
+        // canonical text. A cell that is no amount goes as it is, for the
+        // booking's checks to refuse.
+        for (const int c : {ColPricePerUnit, ColTotalQuantity, ColRestQuantity, ColQuantity}) {
+            Currency amount;
+            if (MivoCommon::NumericCurrency(line[c].trimmed(), amount)) line[c] = amount.toString();
+        }
         lines.push_back(line);
     }
     return lines;

@@ -48,6 +48,14 @@ using namespace MivoForms;
 namespace {
 
 QString KeyOf(const QLineEdit *box) { return box->property("Key").toString(); }
+
+// An amount a box or cell shows, as the services take it: its canonical text.
+// A text that is no amount goes as it is, for the service's checks to refuse.
+QString HandedAmount(const QString &shown)
+{
+    Currency amount;
+    return MivoCommon::NumericCurrency(shown.trimmed(), amount) ? amount.toString() : shown;
+}
 void SetKey(QLineEdit *box, const QString &key) { box->setProperty("Key", key); }
 
 QLineEdit *Box(QWidget *parent, const char *name, int widthTwips, bool readOnly)
@@ -546,8 +554,8 @@ bool frmStockIncomeOutRow::CalculateAll()
     Currency blocked;
     for (const BlockLine &line : Lines()) {
         Currency rest, quantity;
-        if (MivoCommon::NumericCurrency(line.rest.trimmed(), rest)
-            && MivoCommon::NumericCurrency(line.quantity.trimmed(), quantity))
+        if (MivoCommon::ProgramCurrency(line.rest.trimmed(), rest)
+            && MivoCommon::ProgramCurrency(line.quantity.trimmed(), quantity))
             blocked = blocked + (rest - quantity);
     }
     m_txtBlockQuantity->setText(MivoCommon::ShownAmount(blocked));
@@ -564,9 +572,9 @@ std::vector<BlockLine> frmStockIncomeOutRow::Lines() const
         line.blockType = m_flexBlock->TextMatrix(r, 2);
         line.reason = m_flexBlock->TextMatrix(r, 3);
         line.storeDate = m_flexBlock->TextMatrix(r, 4);
-        line.total = m_flexBlock->TextMatrix(r, 5);
-        line.rest = m_flexBlock->TextMatrix(r, 6);
-        line.quantity = m_flexBlock->TextMatrix(r, 7);
+        line.total = HandedAmount(m_flexBlock->TextMatrix(r, 5));
+        line.rest = HandedAmount(m_flexBlock->TextMatrix(r, 6));
+        line.quantity = HandedAmount(m_flexBlock->TextMatrix(r, 7));
         lines.push_back(line);
     }
     return lines;
@@ -732,9 +740,9 @@ IssueEntry frmStockIncomeOutRow::Entry() const
 RowMessages frmStockIncomeOutRow::CheckRow(const StockRowView &view) const
 {
     if (m_action == 4) return {};
-    if (m_outgoing) return FromKeys(IssueChecks(view.row, Entry(), view.restQuantity));
+    if (m_outgoing) return FromKeys(IssueChecks(view.row, Entry(), HandedAmount(view.restQuantity)));
     if (m_changeType) return FromKeys(ChangeChecks(view.row));
-    return FromKeys(BlockChecks(view.row, view.blockQuantity, view.restQuantity));
+    return FromKeys(BlockChecks(view.row, HandedAmount(view.blockQuantity), HandedAmount(view.restQuantity)));
 }
 
 bool frmStockIncomeOutRow::Accept()

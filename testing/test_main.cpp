@@ -10,6 +10,8 @@
 #include "materials/types/MaterialTypes.h"
 #include "reference/types/SubModuleType.h"
 
+#include "testing/RegionalTexts.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@ int main(int argc, char **argv)
     MivoCommon::SetDesktopLocale(QLocale::c());
     MivoMaterials::RegisterMaterialTypes();
     MivoReference::RegisterSubModuleType();
+    Testing::FailOnRegionalProgramTexts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,13 +5,26 @@
 #include "database/Connections.h"
 #include "database/FieldText.h"
 
+#include <cmath>
 #include <exception>
+#include <limits>
 
 namespace MivoTests {
 
 namespace {
 
-qint32 WholeNumber(const QString &text) { return MivoCommon::NormalizeNumber(text, true, QStringLiteral("0")).toInt(); }
+// A whole number of the record: its values are the boxes' texts as the
+// person typed them (or the stored ones), read in this user's form first; a
+// text of the other decimal separator is still read leniently.
+qint32 WholeNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = MivoCommon::NumericValue(text, &ok);
+    if (ok && value <= std::numeric_limits<qint32>::max() && value >= std::numeric_limits<qint32>::min())
+        return static_cast<qint32>(std::nearbyint(value));
+    if (ok) return 0;
+    return MivoCommon::NormalizeNumber(text, true, QStringLiteral("0")).toInt();
+}
 
 } // namespace
 

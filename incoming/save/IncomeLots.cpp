@@ -19,13 +19,7 @@ namespace {
 bool Empty(const QString &key) { return key.isEmpty() || key == QLatin1String("0"); }
 
 // The quantity of a lot; false when it is not a number.
-bool QuantityOf(const LotRow &lot, Currency &out)
-{
-    const QString text = lot.value(LotQuantity);
-    if (!MivoCommon::IsProgramNumber(text)) return false;
-    out = MivoCommon::TextToCurrency(text);
-    return true;
-}
+bool QuantityOf(const LotRow &lot, Currency &out) { return MivoCommon::ProgramCurrency(lot.value(LotQuantity), out); }
 
 LotRow DefaultLotRow(const DefaultLot &d, int key, bool isolated, Currency quantity)
 {

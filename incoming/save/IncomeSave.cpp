@@ -31,7 +31,12 @@ std::function<void(QStringList &, std::vector<int> &)> g_reservationHook;
 
 QString Cell(const QStringList &row, int column) { return row.value(column); }
 
-Currency Amount(const QString &text) { return MivoCommon::TextToCurrency(text); }
+// A quantity the program hands on canonical; 0 when it is none.
+Currency Amount(const QString &text)
+{
+    Currency value;
+    return MivoCommon::ProgramCurrency(text, value) ? value : Currency();
+}
 
 // A numeric caption as it stands, else the fallback.
 QString NumericOr(const QString &text, const QString &fallback)
@@ -497,11 +502,11 @@ QStringList DataFindings(const IncomeSaveInput &input, LotSums *sums)
     const IncomeContext &ctx = input.context;
     if (IsStepVisited(ctx, 12) && IsIncomeFinal(ctx)) {
         *sums = CountBarCodeQuantities(input.lots);
-        // Either decimal separator; a caption that is no number never agrees.
-        const QString accepted = MivoCommon::NormalizeNumber(input.acceptedQuantity, false, QString());
-        const QString rejected = MivoCommon::NormalizeNumber(input.rejectedQuantity, false, QString());
-        if (accepted.isEmpty() || rejected.isEmpty() || Amount(accepted) != sums->kept
-            || Amount(rejected) != sums->isolated)
+        // A caption that is no number never agrees.
+        Currency accepted, rejected;
+        if (!MivoCommon::ProgramCurrency(input.acceptedQuantity, accepted)
+            || !MivoCommon::ProgramCurrency(input.rejectedQuantity, rejected) || accepted != sums->kept
+            || rejected != sums->isolated)
             keys << QStringLiteral("WrongQuantity");
     }
     if (IsStepVisited(ctx, 11) && input.personId.isEmpty()) keys << QStringLiteral("EnterPerson");
@@ -540,9 +545,7 @@ QStringList IncomeDataMessage(const QStringList &findings, const IncomeSaveInput
         keys << key;
         if (key != QLatin1String("WrongQuantity")) continue;
         // The figures that do not add up, and where rejected pieces go.
-        const auto amount = [](const QString &text) {
-            return MivoCommon::NormalizeNumber(text, false, QStringLiteral("0"));
-        };
+        const auto amount = [](const QString &text) { return MivoCommon::ShownAmount(Amount(text)); };
         keys << QStringLiteral("LotQuantityFigures");
         figures << amount(input.keptLotQuantity) << amount(input.isolatedLotQuantity) << amount(input.acceptedQuantity)
                 << amount(input.rejectedQuantity);

@@ -304,7 +304,9 @@ TEST_P(IncomeSave, AFinalInspectionOfAPartQuantityIsSavedAlikeInGermanAndInC)
                                                    + QStringLiteral(" AND ObjectID = ") + in.context.depotId);
                 in.context.depotTestQuantity = in.context.depotRestQuantity;
                 ASSERT_EQ(in.context.depotRestQuantity, QString::fromLatin1(c.rest));
-                in.lots = {Lot(1, Testing::Local(c.firstLot), false), Lot(2, Testing::Local(c.secondLot), false)};
+                // The lots as the lot page hands them: canonical.
+                in.lots = {Lot(1, QString::fromLatin1(c.firstLot), false),
+                           Lot(2, QString::fromLatin1(c.secondLot), false)};
                 // The sampling's figures as the wizard hands them.
                 in.acceptedQuantity = QString::fromLatin1(c.quantity);
                 EXPECT_TRUE(IncomeDataFindings(in).isEmpty()) << IncomeDataFindings(in).join(u',').toStdString();
@@ -331,7 +333,7 @@ TEST_P(IncomeSave, IncomeRecordAndEvaluationGroups)
     in.context.blockText = QStringLiteral("Scratches");
     in.acceptedQuantity.clear();
     in.rejectedQuantity = QStringLiteral("x");
-    in.keptLotQuantity = QStringLiteral("9,5");
+    in.keptLotQuantity = QStringLiteral("9.5");
     in.isolatedLotQuantity.clear();
     in.supplierBefore = {Evaluation(1, "1"), Evaluation(2, "1")};
     in.supplierAfter = {Evaluation(3, "2"), Evaluation(4, "2"), Evaluation(5, "2")};
@@ -834,10 +836,10 @@ TEST_P(IncomeSave, PreSaveChecks)
          [](IncomeSaveInput &in) { in.lots[1][LotIsolator] = "True"; },
          {"WrongQuantity"}},
         {"no accepted quantity shown", [](IncomeSaveInput &in) { in.acceptedQuantity.clear(); }, {"WrongQuantity"}},
-        {"decimal comma in the caption",
+        {"a fraction in the caption",
          [](IncomeSaveInput &in) {
              in.lots[1][LotQuantity] = "5.5";
-             in.acceptedQuantity = "9,5";
+             in.acceptedQuantity = "9.5";
          },
          {}},
         {"lots page never shown",

@@ -36,7 +36,8 @@ struct LotBooking {
     int productType = 8;            // the chosen product's kind
     QString productId;              // the chosen product or sub-module
     QString operationId, planRowId; // the chosen operation and its plan row
-    QString obligatory, price;      // as the operation chooser showed them
+    QString obligatory;             // as the operation chooser showed it
+    QString price;                  // the chosen operation's price, canonical
     QString workplaceId;
     // The chosen production-stock rows in the order they are used: key and kind.
     std::vector<std::pair<QString, int>> stockRows;

@@ -461,15 +461,15 @@ PELVARINE_BOTH_ENGINES(LotBookingTest);
 namespace {
 
 // A storekeeper on a desktop with a decimal comma books the lot with the
-// operation's price typed as "2,5" and the needs as the operation form
-// loads them ("0,5" a piece): the booking takes the same stock and stores
-// the same records as the same booking under C.
+// operation's price as the form hands it (canonical) and the needs as the
+// operation form loads them ("0,5" a piece): the booking takes the same
+// stock and stores the same records as the same booking under C.
 TEST_P(LotBookingTest, ABookingTypedWithADecimalCommaStoresWhatItStoresUnderC)
 {
     lot(5, "L-5", 40, 8, "10");
     const struct {
         const char *locale, *lot, *price;
-    } runs[] = {{"C", "L-1", "2.5"}, {"de_DE", "L-5", "2,5"}};
+    } runs[] = {{"C", "L-1", "2.5"}, {"de_DE", "L-5", "2.5"}};
     QStringList stored[2];
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(runs[i].locale);

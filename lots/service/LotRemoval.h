@@ -64,7 +64,8 @@ struct LotRemoval {
     QString lotId;              // the lot (and barcode) found for it
     QString barcodeId = QStringLiteral("0");
     QString operationId, planRowId; // the chosen correcting operation
-    QString obligatory, price;      // as the operation list showed them
+    QString obligatory;             // as the operation list showed it
+    QString price;                  // the operation's price, canonical
     QString workplaceId;
     std::vector<ProductionRow> machineTools;
     QStringList employees;

@@ -25,8 +25,17 @@ QString SingleText(double value) { return NumberText(QString::number(static_cast
 
 double RealOf(const Db::Recordset &rs, const QString &name, const QString &defaultText)
 {
-    return MivoCommon::ProgramNumberValue(
-        MivoCommon::NormalizeNumber(GetFieldValue(rs.field(name), defaultText), false, defaultText));
+    bool ok = false;
+    const double value = MivoCommon::ProgramNumberValue(GetFieldValue(rs.field(name), defaultText), &ok);
+    return ok ? value : MivoCommon::ProgramNumberValue(defaultText);
+}
+
+// A setting read from the test's row; 0 when it is no number.
+double SettingOf(const TestSettingsArray &settings, int index)
+{
+    bool ok = false;
+    const double value = MivoCommon::ProgramNumberValue(settings.value(index), &ok);
+    return ok ? value : 0;
 }
 
 struct Lot {
@@ -91,9 +100,7 @@ bool DesignedPlan(const Lot &lot, const TestSettingsArray &settings, PlanInfoArr
     SetSingleStep(plan, 0, 0, 1);
     PlanDesignArray design{};
     design[1] = lot.size.toDouble();
-    for (int i = 0; i < 4; ++i)
-        design[2 + i] = MivoCommon::ProgramNumberValue(
-            MivoCommon::NormalizeNumber(settings.value(SetDesignedAQL + i), false, QStringLiteral("0")));
+    for (int i = 0; i < 4; ++i) design[2 + i] = SettingOf(settings, SetDesignedAQL + i);
     const qint32 model = WholeNumber(settings.value(SetDesignedDistribution), 0);
     // Only the model the test uses is designed.
     DesignSamplingPlanModel(design, model);
