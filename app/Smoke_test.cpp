@@ -315,21 +315,18 @@ protected:
             unkept.emplace(name, name + " (" + where + ")");
         }
     }
+    // What the walk found of one kind, each once: none is expected.
+    static void ExpectNoneFound(const std::map<QString, QString> &found, const char *what)
+    {
+        QStringList lines;
+        for (const auto &[key, line] : found) lines << line;
+        EXPECT_TRUE(lines.isEmpty()) << what << " (" << lines.size() << "):\n" << lines.join('\n').toStdString();
+    }
     void ExpectNumbersShownRegionally()
     {
-        QStringList lines;
-        for (const auto &[key, line] : programForm) lines << line;
-        EXPECT_TRUE(lines.isEmpty()) << "Numbers shown with a point on a desktop with a decimal comma (" << lines.size()
-                                     << "):\n"
-                                     << lines.join('\n').toStdString();
+        ExpectNoneFound(programForm, "Numbers shown with a point on a desktop with a decimal comma");
     }
-    void ExpectEveryLeavingKept()
-    {
-        QStringList lines;
-        for (const auto &[key, line] : unkept) lines << line;
-        EXPECT_TRUE(lines.isEmpty()) << "Boxes that act when left, not kept by their form (" << lines.size() << "):\n"
-                                     << lines.join('\n').toStdString();
-    }
+    void ExpectEveryLeavingKept() { ExpectNoneFound(unkept, "Boxes that act when left, not kept by their form"); }
 
     // The number walk: every number box of the form (StackedForm::
     // KeepNumberBox) on every tab, typed into under each locale as its
@@ -500,20 +497,10 @@ protected:
     }
     void ExpectEveryNumberBoxMarked()
     {
-        QStringList lines;
-        for (const auto &[key, line] : unmarked) lines << line;
-        EXPECT_TRUE(lines.isEmpty()) << "Boxes that hold a number and are no number box of their form (" << lines.size()
-                                     << "):\n"
-                                     << lines.join('\n').toStdString();
+        ExpectNoneFound(unmarked, "Boxes that hold a number and are no number box of their form");
     }
 
-    void ExpectNothingClipped()
-    {
-        QStringList lines;
-        for (const auto &[key, line] : clipped) lines << line;
-        EXPECT_TRUE(lines.isEmpty()) << "Texts wider or taller than their space (" << lines.size() << "):\n"
-                                     << lines.join('\n').toStdString();
-    }
+    void ExpectNothingClipped() { ExpectNoneFound(clipped, "Texts wider or taller than their space"); }
 
     QWidget *login() const { return MivoForms::LoginForm(); }
     void Login(const QString &password)
