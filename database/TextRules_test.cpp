@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace MivoDataBase;
 using namespace WriteTesting;
@@ -379,6 +380,23 @@ TEST_P(TextRules, TheCharactersOfATextAreAskedInOneRoundTrip)
     });
 }
 
+// Character sets with a text stored as another client wrote it (an
+// expression of the server's) that the server cannot give back, and a text
+// the set holds.
+struct UnreadableSet {
+    const char *encoding;
+    QString stored, held;
+};
+const std::vector<UnreadableSet> &UnreadableSets()
+{
+    static const std::vector<UnreadableSet> sets = {
+        {"EUC_TW", QStringLiteral("U&'Gap-\\4E04'"), QString("a") + QChar(0x4E2D)}, // 丄; 中
+        {"WIN1252", QStringLiteral("convert_from(decode('4761702d81', 'hex'), 'WIN1252')"),
+         QString("a") + QChar(0x00FC)}, // "Gap-" and the byte 0x81; ü
+    };
+    return sets;
+}
+
 // A text the server took but cannot give back (stored by another client:
 // "丄" goes into EUC_TW and is refused on the way out, as the byte 0x81 of
 // WIN1252) reads as saying so
@@ -390,17 +408,7 @@ TEST_P(TextRules, TheCharactersOfATextAreAskedInOneRoundTrip)
 TEST_P(TextRules, AStoredTextTheServerCannotGiveBackIsKeptBySavesOfOtherFields)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine gives back every text";
-    // The stored text as another client wrote it (an expression of the
-    // server's), and a text the set holds.
-    const struct {
-        const char *encoding;
-        QString stored, held;
-    } sets[] = {
-        {"EUC_TW", QStringLiteral("U&'Gap-\\4E04'"), QString("a") + QChar(0x4E2D)}, // 丄; 中
-        {"WIN1252", QStringLiteral("convert_from(decode('4761702d81', 'hex'), 'WIN1252')"),
-         QString("a") + QChar(0x00FC)}, // "Gap-" and the byte 0x81; ü
-    };
-    for (const auto &set : sets)
+    for (const auto &set : UnreadableSets())
         OnCopyIn(set.encoding, [&] {
             MivoCommon::SetMessageLookup([](const QString &key) {
                 if (key == QLatin1String("UnreadableText"))
@@ -500,15 +508,7 @@ TEST_P(TextRules, AStoredTextTheServerCannotGiveBackIsKeptBySavesOfOtherFields)
 TEST_P(TextRules, ReadsTogetherOverATextTheServerCannotGiveBackGoOnWithThePlaceholder)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine gives back every text";
-    const struct {
-        const char *encoding;
-        QString stored, held;
-    } sets[] = {
-        {"EUC_TW", QStringLiteral("U&'Gap-\\4E04'"), QString("a") + QChar(0x4E2D)}, // 丄; 中
-        {"WIN1252", QStringLiteral("convert_from(decode('4761702d81', 'hex'), 'WIN1252')"),
-         QString("a") + QChar(0x00FC)}, // "Gap-" and the byte 0x81; ü
-    };
-    for (const auto &set : sets)
+    for (const auto &set : UnreadableSets())
         OnCopyIn(set.encoding, [&] {
             const QString unreadable = Db::unreadableText();
             for (qlonglong id = 1; id <= 4; ++id)
