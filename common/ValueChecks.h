@@ -3,7 +3,7 @@
 // grid rows: EnableFlexButtons in ui/GridRoutines.h). The checks and conversions without messages live in
 // core/Values.h.
 
-#include "core/Quantities.h"
+#include "core/Numbers.h"
 #include "core/Values.h"
 
 #include <QDateTime>
@@ -28,7 +28,7 @@ enum class NumberKind { Amount, Whole };
 enum class Comparison { Equal, Greater, Less, AtLeast, AtMost, Different, Between };
 // The condition of a field's typed value, stated once where the field's
 // column is registered and used by its box, by OK and by the save alike.
-// (ValueOutcome, what it made of a text, lives in core/Quantities.h.)
+// (ValueOutcome, what it made of a text, lives in core/Numbers.h.)
 struct ValueCondition {
     NumberKind number = NumberKind::Amount;
     // No comparison, or one whose bound is absent, takes any number of the kind.

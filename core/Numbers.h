@@ -1,35 +1,33 @@
 #pragma once
-// Number texts, and which reader or writer is for which. A text is read by
-// where it comes from:
+// Every reader and writer of number texts, in three families named by where
+// a text comes from. No other header declares one; a routine that reads a
+// number text picks its family here.
 //
 // - Typed: what a person typed into a box, read once where it is typed, by
 //   the strict reader of the person's locale (digits, at most one regional
-//   decimal separator, no grouping): IsNumeric, NumericValue (here),
-//   NumericCurrency and QuantityRefusal (core/Values.h), JudgeQuantity
-//   (core/Quantities.h). Only for what a person typed, or a cell that shows
-//   a number as the Shown writers made it; what leaves the form is the value
-//   or its canonical text.
+//   decimal separator, no grouping). Also a cell that shows a number as the
+//   Shown writers made it (the typed reader is their exact inverse). What
+//   leaves the form is the value, or its canonical text.
 // - Program: a number text the program wrote for itself (a value read from
 //   the database, one routine's number handed to another, a hidden cell):
-//   the canonical form: ProgramNumberValue, IsProgramNumber (here),
-//   ProgramCurrency and ProgramQuantityRefusal (core/Values.h),
-//   JudgeProgramQuantity (core/Quantities.h). A regional text is still read
-//   (a stored text of an earlier version may be one) but told to the
-//   watcher (WatchRegionalProgramTexts), and the tests fail on it. Never for
-//   typed input: a typed German "1.000" is a valid canonical text, so it
-//   would pass as 1.
+//   the canonical form, a point and no grouping (Currency::toString,
+//   ProgramNumberText). A regional text is still read (a stored text of an
+//   earlier version may be one) but told to the watcher
+//   (WatchRegionalProgramTexts), and the tests fail on it. Never for typed
+//   input: a typed German "1.000" is a valid canonical text, so it would pass
+//   as 1. The Stored readers are the one exception, for texts that earlier
+//   versions kept as the typing desktop showed them.
 // - Shown: the regional form, made only where a person reads it (a box, a
-//   cell, a label, a message): ShownNumber (here), ShownAmount and ShownMoney
-//   (core/Values.h).
-//
-// The two lenient readers, NormalizeNumber (here) and TextToCurrency
-// (core/Values.h), take either separator and are for stored texts only,
-// never for typed input.
+//   cell, a label, a message, an axis).
+
+#include "core/Currency.h"
 
 #include <QString>
 #include <source_location>
 
 namespace MivoCommon {
+
+// ---- Typed -----------------------------------------------------------------
 
 // The regional decimal separator of this user.
 QChar DecimalSeparator();
@@ -42,36 +40,89 @@ double NumericValue(const QString &text, bool *ok = nullptr);
 // texts).
 bool IsNumeric(const QString &text, QChar decimalSeparator);
 double NumericValue(const QString &text, QChar decimalSeparator, bool *ok = nullptr);
+// The currency value of a text that IsNumeric accepts; false for any other.
+bool NumericCurrency(const QString &text, Currency &out);
 
-// Number texts come in two forms. What a person types and reads is in the
-// regional form (IsNumeric and NumericValue above read it, ShownNumber below
-// writes it). What the program writes for itself (a sum, a value handed from
-// one routine to another, a constant) is in the one canonical form: a point
-// as the decimal separator, no grouping (Currency::toString, ProgramNumberText).
-// A routine that is handed a number text it did not type reads it with
-// ProgramNumberValue: the canonical form, else the regional one (a stored
-// value's text or a box's), which cannot differ in value from it: the
-// regional reader takes no grouping separator.
+// What a condition made of a typed text: it passed; it was empty where a
+// value is wanted; no number; no whole number where one is wanted; a number
+// beyond Currency::Limit, which no amount column stores (99,999,999,999.9999
+// the largest that passes, either way); a number outside the condition's
+// bounds (for a quantity: below 0, or 0 when 0 is not allowed). The
+// conditions of common/ValueChecks.h word it as a message key.
+enum class ValueOutcome { Passed, Empty, NotNumber, NotWhole, TooLarge, OutOfBounds };
+
+// A typed quantity: a number within the amount limit and above 0 (at least 0
+// with zeroAllowed), its value then in value. Empty texts are no number here.
+ValueOutcome JudgeQuantity(const QString &text, Currency &value, bool zeroAllowed = false);
+// The message key of a quantity's outcome: "" when it passed, notNumberKey
+// for no number, "QuantityTooLarge", "QuantityGreaterThanZero".
+QString QuantityOutcomeKey(ValueOutcome outcome, const QString &notNumberKey);
+// The message key that refuses a typed quantity (JudgeQuantity worded by
+// QuantityOutcomeKey), "" when it passes, its value then in value.
+QString QuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value, bool zeroAllowed = false);
+
+// ---- Program ---------------------------------------------------------------
+
+// A number in the canonical form with the given decimals ("-0.00" is "0.00").
 QString ProgramNumberText(double value, int decimals);
+// An amount of money in the canonical form: rounded to cents, two decimals
+// ("125.00").
+QString MoneyText(Currency value);
+
+// The value of a canonical number text (else a regional one, told to the
+// watcher).
 double ProgramNumberValue(const QString &text, bool *ok = nullptr,
                           std::source_location where = std::source_location::current());
 bool IsProgramNumber(const QString &text, std::source_location where = std::source_location::current());
+// The currency value of a canonical number text (else a regional one, told to
+// the watcher).
+bool ProgramCurrency(const QString &text, Currency &out, std::source_location where = std::source_location::current());
+// The same, 0 for a text that is no number (an empty stored column).
+Currency ProgramAmount(const QString &text, std::source_location where = std::source_location::current());
+// A canonical number text as a whole number, halves to the even neighbour;
+// fallback for a text that is no number or lies beyond 32 bits (a key, a
+// type, a count handed on as text).
+int ProgramWholeNumber(const QString &text, int fallback, std::source_location where = std::source_location::current());
+// A quantity handed to a service, judged as JudgeQuantity judges a typed one.
+ValueOutcome JudgeProgramQuantity(const QString &text, Currency &value, bool zeroAllowed = false,
+                                  std::source_location where = std::source_location::current());
+QString ProgramQuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value,
+                               bool zeroAllowed = false, std::source_location where = std::source_location::current());
+
+// Texts that earlier versions stored as the typing desktop showed them (a
+// setting's value, an extra information's default, a measured value): the
+// canonical form, else this desktop's, else the other separator of either
+// ("12,5" stored on a German desktop reads 12.5 on any). Told to no watcher:
+// such a text is expected here. Never for typed input, nor for a text this
+// version wrote.
+bool StoredNumberValue(const QString &text, double &out);
+bool StoredCurrency(const QString &text, Currency &out);
+
 // A program reader that finds a number only in the regional form still reads
-// it (a stored text of an earlier version may be one), and tells the watcher
-// set here where it was called from: a number the program hands from one
-// routine to another in a person's form is a fault, which the tests show by
-// failing on it. No watcher by default.
+// it, and tells the watcher set here where it was called from: a number the
+// program hands from one routine to another in a person's form is a fault,
+// which the tests show by failing on it. No watcher by default.
 using RegionalTextWatcher = void (*)(const QString &text, const std::source_location &where);
 void WatchRegionalProgramTexts(RegionalTextWatcher watcher);
-// Told by the program readers of core/Values.h too.
-void RegionalProgramText(const QString &text, const std::source_location &where);
+
+// ---- Shown -----------------------------------------------------------------
+
 // A number as a person reads it: the regional decimal separator, no grouping,
 // the given decimals.
 QString ShownNumber(double value, int decimals);
+// An amount as a person reads it: the regional decimal separator, no
+// trailing zeros ("12,5" on a desktop with a decimal comma).
+QString ShownAmount(Currency value);
+// An amount of money as a person reads it: rounded to cents, two decimals.
+QString ShownMoney(Currency value);
+
+// ---- Arithmetic ------------------------------------------------------------
+
 // Rounds to the nearest whole number, halves to the even neighbour.
 qint64 RoundHalfEven(double value);
-// Lenient, for stored texts only (never typed input): the first of the text,
-// its commas as points, its points as commas that is a number; with the whole-number flag, rounded to a 32-bit whole number.
+
+// Lenient readers kept while their last callers move to the families above.
 QString NormalizeNumber(const QString &text, bool wholeNumber, const QString &defaultText);
+Currency TextToCurrency(const QString &text);
 
 } // namespace MivoCommon

@@ -2,66 +2,12 @@
 
 #include "core/DayTexts.h"
 #include "core/Numbers.h"
-#include "core/Quantities.h"
 
 #include <QLocale>
 #include <cmath>
 #include <limits>
 
 namespace MivoCommon {
-
-namespace {
-
-bool CurrencyWith(const QString &text, QChar sep, Currency &out)
-{
-    if (!IsNumeric(text, sep)) return false;
-    QString t = text.trimmed();
-    if (sep != u'.') t.replace(sep, u'.');
-    if (Currency::parse(t, out)) return true;
-    bool ok = false;
-    // Exponent forms, as far as an amount can be read (what Currency::parse
-    // reads); whether it may be stored is Currency::Limit's to say.
-    const double v = NumericValue(text, sep, &ok);
-    if (!ok || std::fabs(v) > 9.0e14) return false;
-    out = Currency::fromDouble(v);
-    return true;
-}
-
-Currency RoundedToCents(Currency value)
-{
-    const std::int64_t raw = value.raw();
-    return Currency::fromRaw((raw >= 0 ? raw + 50 : raw - 50) / 100 * 100);
-}
-
-} // namespace
-
-bool NumericCurrency(const QString &text, Currency &out) { return CurrencyWith(text, DecimalSeparator(), out); }
-
-bool ProgramCurrency(const QString &text, Currency &out, std::source_location where)
-{
-    if (CurrencyWith(text, u'.', out)) return true;
-    if (!CurrencyWith(text, DecimalSeparator(), out)) return false;
-    RegionalProgramText(text, where);
-    return true;
-}
-
-QString ShownAmount(Currency value) { return value.toString(DecimalSeparator()); }
-
-QString MoneyText(Currency value)
-{
-    const std::int64_t raw = RoundedToCents(value).raw();
-    const std::uint64_t cents = (raw < 0 ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw)) / 100;
-    return (raw < 0 ? QStringLiteral("-") : QString()) + QString::number(cents / 100) + u'.'
-           + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
-}
-
-QString ShownMoney(Currency value)
-{
-    QString text = MoneyText(value);
-    const QChar sep = DecimalSeparator();
-    if (sep != u'.') text.replace(u'.', sep);
-    return text;
-}
 
 namespace {
 
@@ -101,96 +47,6 @@ QDateTime ReadDate(const QString &text, bool *ok)
 
 } // namespace
 
-namespace {
-
-ValueOutcome JudgeQuantityAs(bool program, const QString &text, Currency &value, bool zeroAllowed,
-                             const std::source_location &where)
-{
-    value = Currency();
-    if (!(program ? IsProgramNumber(text, where) : IsNumeric(text))) return ValueOutcome::NotNumber;
-    if (!(program ? ProgramCurrency(text, value, where) : NumericCurrency(text, value)) || !value.withinLimit()) {
-        value = Currency();
-        return ValueOutcome::TooLarge;
-    }
-    if (value < Currency() || (!zeroAllowed && value == Currency())) return ValueOutcome::OutOfBounds;
-    return ValueOutcome::Passed;
-}
-
-} // namespace
-
-ValueOutcome JudgeQuantity(const QString &text, Currency &value, bool zeroAllowed)
-{
-    return JudgeQuantityAs(false, text, value, zeroAllowed, std::source_location::current());
-}
-
-ValueOutcome JudgeProgramQuantity(const QString &text, Currency &value, bool zeroAllowed, std::source_location where)
-{
-    return JudgeQuantityAs(true, text, value, zeroAllowed, where);
-}
-
-QString QuantityOutcomeKey(ValueOutcome outcome, const QString &notNumberKey)
-{
-    switch (outcome) {
-    case ValueOutcome::Passed: return QString();
-    case ValueOutcome::Empty:
-    case ValueOutcome::NotNumber:
-    case ValueOutcome::NotWhole: return notNumberKey;
-    case ValueOutcome::TooLarge: return QStringLiteral("QuantityTooLarge");
-    case ValueOutcome::OutOfBounds: return QStringLiteral("QuantityGreaterThanZero");
-    }
-    return QString();
-}
-
-QString QuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value, bool zeroAllowed)
-{
-    return QuantityOutcomeKey(JudgeQuantity(text, value, zeroAllowed), notNumberKey);
-}
-
-QString ProgramQuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value, bool zeroAllowed,
-                               std::source_location where)
-{
-    return QuantityOutcomeKey(JudgeProgramQuantity(text, value, zeroAllowed, where), notNumberKey);
-}
-
-Currency TextToCurrency(const QString &text)
-{
-    Currency out;
-    if (NumericCurrency(text, out)) return out;
-    const qsizetype point = text.indexOf(u'.');
-    const qsizetype at = point >= 0 ? point : text.indexOf(u',');
-    if (at >= 0) {
-        const QString wholeText = text.left(at).trimmed();
-        const QString digits = text.mid(at + 1).trimmed();
-        Currency whole;
-        if (!wholeText.isEmpty() && wholeText != QStringLiteral("-") && !NumericCurrency(wholeText, whole)) return {};
-        bool allDigits = !digits.isEmpty() && digits.size() <= 18;
-        for (QChar c : digits) allDigits = allDigits && c.isDigit() && c.unicode() < 128;
-        if (!allDigits) return {};
-        // The digits after the separator are the fraction: 5 a tenth, 05 five hundredths.
-        Currency fraction;
-        if (!Currency::parse(QStringLiteral("0.") + digits, fraction)) return {};
-        const bool negative = wholeText.startsWith(u'-');
-        return negative ? whole - fraction : whole + fraction;
-    }
-    // The lenient leading-number reader: blanks skipped, stops at the first
-    // character that cannot belong to the number.
-    QString number;
-    for (QChar c : text) {
-        if (c == u' ' || c == u'\t') continue;
-        if ((c == u'-' || c == u'+') && number.isEmpty()) {
-            number += c;
-            continue;
-        }
-        if (c.isDigit() && c.unicode() < 128 && number.size() < 15) {
-            number += c;
-            continue;
-        }
-        break;
-    }
-    if (!Currency::parse(number, out)) return {};
-    return out;
-}
-
 QDateTime AddPeriodToDate(const QString &dateText, const QString &amount, const QString &unit, bool calendar)
 {
     QDateTime result(QDate(1753, 1, 1), QTime(0, 0, 0));
@@ -198,12 +54,12 @@ QDateTime AddPeriodToDate(const QString &dateText, const QString &amount, const 
     const QDateTime start = ReadDate(dateText, &ok);
     if (!ok) return result;
     result = start;
-    if (IsNumeric(amount) && IsNumeric(unit)) {
-        const double real = NumericValue(amount);
+    if (IsProgramNumber(amount) && IsProgramNumber(unit)) {
+        const double real = ProgramNumberValue(amount);
         const double rounded = std::nearbyint(real);
         if (std::fabs(rounded) > 1.0e9) return result;
         const qint64 n = static_cast<qint64>(rounded);
-        const int code = static_cast<int>(std::nearbyint(NumericValue(unit)));
+        const int code = static_cast<int>(std::nearbyint(ProgramNumberValue(unit)));
         if (calendar) {
             if (code == 1)
                 result = result.addDays(n);

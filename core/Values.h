@@ -1,7 +1,7 @@
 #pragma once
-// Typed values without widgets or messages: currency and dates read from
-// text, Boolean texts, and the small text arrays in which forms collect
-// message keys, parameters and rows. (NormalizeNumber lives in core/Numbers.h.)
+// Values without widgets or messages: dates read from text, Boolean texts,
+// and the small text arrays in which forms collect message keys, parameters
+// and rows. Number texts are read and written by core/Numbers.h alone.
 
 #include "core/Currency.h"
 #include "core/Numbers.h"
@@ -12,40 +12,10 @@
 
 namespace MivoCommon {
 
-// The currency value of a text that IsNumeric accepts; false for any other.
-bool NumericCurrency(const QString &text, Currency &out);
-// The currency value of a number text the program was handed rather than
-// typed: the canonical form (Currency::toString), else the regional one
-// (ProgramNumberValue in core/Numbers.h).
-bool ProgramCurrency(const QString &text, Currency &out, std::source_location where = std::source_location::current());
-// An amount as a person reads it: the regional decimal separator, no
-// trailing zeros ("12,5" on a desktop with a decimal comma).
-QString ShownAmount(Currency value);
-// An amount of money as a person reads it: rounded to cents, two decimals.
-QString ShownMoney(Currency value);
-// The same in the canonical form ("125.00"), for texts the program keeps.
-QString MoneyText(Currency value);
-
-// The message key that refuses a typed quantity, "" when it is a number a
-// quantity holds and above 0 (at least 0 with zeroAllowed), its value then in
-// value: notNumberKey for a text that is no number, "QuantityTooLarge" for a
-// number beyond Currency::Limit (99,999,999,999.9999 the largest that
-// passes, either way), "QuantityGreaterThanZero" for one below 0 (or 0).
-QString QuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value, bool zeroAllowed = false);
-// The same for a quantity handed to a service: its canonical text or a
-// regional one (JudgeProgramQuantity).
-QString ProgramQuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value,
-                               bool zeroAllowed = false, std::source_location where = std::source_location::current());
-
-// Lenient, for stored texts only (never typed input): the currency value of
-// a text; a decimal comma or point that the regional format does not know is
-// still read as the decimal separator.
-// 0 when nothing can be read.
-Currency TextToCurrency(const QString &text);
-
 // The date and time of the text plus the amount: calendar units 1 days,
 // 2 months, 3 years (the result at midnight); else 1 seconds, 2 minutes,
-// 3 hours. 1753-01-01 00:00:00 when the text is not a date.
+// 3 hours; the amount and unit in the canonical form. 1753-01-01 00:00:00
+// when the text is not a date.
 QDateTime AddPeriodToDate(const QString &dateText, const QString &amount, const QString &unit, bool calendar);
 
 // The regional short date, followed by a blank and hh:mm:ss unless midnight.

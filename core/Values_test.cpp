@@ -2,9 +2,9 @@
 
 #include "core/AmountLimit_test.h"
 #include "core/Numbers.h"
-#include "core/Quantities.h"
 
 #include <QLocale>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -183,6 +183,52 @@ TEST_F(Values, NormalizeNumberTriesTheTextThenItsOtherSeparator)
         EXPECT_EQ(NormalizeNumber(QString::fromLatin1(c.text), c.whole, QStringLiteral("d")),
                   QString::fromLatin1(c.result))
             << c.text << " " << c.whole;
+}
+
+// Keys, types and counts the program hands on as text: the canonical form,
+// rounded halves to even, the fallback for what is no number or beyond 32
+// bits, alike on every desktop.
+TEST_F(Values, ProgramWholeNumbersReadTheCanonicalFormAlikeOnEveryDesktop)
+{
+    struct Case {
+        const char *text;
+        int value;
+    };
+    const Case cases[] = {{"7", 7},     {" 007 ", 7},       {"2.5", 2},
+                          {"3.5", 4},   {"-0", 0},          {"x", -1},
+                          {"", -1},     {"3000000000", -1}, {"-2147483648", INT_MIN},
+                          {"1e3", 1000}};
+    for (const char *name : {"C", "de_DE", "fr_FR", "tr_TR"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        for (const Case &c : cases)
+            EXPECT_EQ(ProgramWholeNumber(QString::fromLatin1(c.text), -1), c.value) << name << " \"" << c.text << '"';
+    }
+}
+
+// A text an earlier version stored as its desktop showed it reads as the
+// same value on every desktop, whichever separator it has; a grouped or
+// doubled one is no number.
+TEST_F(Values, StoredTextsOfEitherDesktopReadAsOneValue)
+{
+    struct Case {
+        const char *text;
+        const char *value; // nullptr: no number
+    };
+    const Case cases[] = {{"12.5", "12.5"},     {"12,5", "12.5"},   {"-0,25", "-0.25"}, {"7", "7"},
+                          {"1.000,5", nullptr}, {"1,2,3", nullptr}, {"", nullptr},      {"abc", nullptr}};
+    for (const char *name : {"C", "de_DE", "fr_FR"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        for (const Case &c : cases) {
+            Currency amount;
+            double number = 0;
+            const QString text = QString::fromLatin1(c.text);
+            EXPECT_EQ(StoredCurrency(text, amount), c.value != nullptr) << name << " " << c.text;
+            EXPECT_EQ(StoredNumberValue(text, number), c.value != nullptr) << name << " " << c.text;
+            if (!c.value) continue;
+            EXPECT_EQ(amount.toString(), QString::fromLatin1(c.value)) << name << " " << c.text;
+            EXPECT_EQ(number, QString::fromLatin1(c.value).toDouble()) << name << " " << c.text;
+        }
+    }
 }
 
 // A quantity passes its check exactly where an amount is stored: within

@@ -2,7 +2,7 @@
 
 #include "common/ErrorLog.h"
 #include "common/ReturnArray.h"
-#include "core/Quantities.h"
+#include "core/Numbers.h"
 #include "core/Values.h"
 #include "database/Constants.h"
 #include "routing/RoutingParts.h"

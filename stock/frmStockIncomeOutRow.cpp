@@ -9,7 +9,7 @@
 #include "common/ReturnArray.h"
 #include "common/ValueChecks.h"
 #include "core/Numbers.h"
-#include "core/Quantities.h"
+#include "core/Numbers.h"
 #include "core/Values.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"

@@ -2,7 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/MaterialType.h"
-#include "core/Quantities.h"
+#include "core/Numbers.h"
 #include "core/Numbers.h"
 #include "core/Values.h"
 #include "database/Scalars.h"

@@ -5,7 +5,7 @@
 #include "common/MaterialType.h"
 #include "common/Messages.h"
 #include "core/Numbers.h"
-#include "core/Quantities.h"
+#include "core/Numbers.h"
 #include "core/Values.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
