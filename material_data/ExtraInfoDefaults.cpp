@@ -67,12 +67,11 @@ QString GetExtraInfoDefaultsSQL(QStringList &tables, const QString &ownerId, qin
 
 QString RegionalRangeValue(const QString &text)
 {
-    // A grid cell already shows the number in this user's form, the array
-    // holds the canonical one; a range default an earlier version stored
-    // with the other decimal separator is still read leniently.
+    // An extra information's default: earlier versions kept it as the typing
+    // desktop showed it (canonical first, then this desktop's form, then the
+    // other separator); 0 for a text that is no number.
     Currency value;
-    if (!MivoCommon::NumericCurrency(text, value) && !MivoCommon::ProgramCurrency(text, value))
-        value = MivoCommon::TextToCurrency(text);
+    MivoCommon::StoredCurrency(text, value);
     return MivoCommon::ShownAmount(value);
 }
 

@@ -52,7 +52,7 @@ QString FlagText(const QString &cell, const QString &fallback)
     const QString t = cell.trimmed();
     const bool on = t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
                     || (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0
-                        && MivoCommon::TextToCurrency(t) != ::Currency());
+                        && MivoCommon::ProgramAmount(t) != ::Currency());
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 

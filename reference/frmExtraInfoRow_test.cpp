@@ -14,6 +14,7 @@
 #include "shell/StackedForm.h"
 #include "testing/LocalNumbers.h"
 #include "testing/ScopedLocale.h"
+#include "testing/TypedNumberCases.h"
 #include "testing/UserInput.h"
 
 #include <QApplication>
@@ -305,6 +306,44 @@ TEST_P(ExtraInfoValue, TheValueBoxRefusesAtOkAndAtEnter)
             ASSERT_EQ(answer().size(), 9);
             EXPECT_EQ(answer()[8], Testing::Local("12.5"));
         }
+}
+
+// The value as a person of each desktop types it: a text that is no number
+// of the desktop (thousands grouped, another desktop's decimal separator) is
+// refused at OK with the box's message and nothing goes back to the host;
+// the desktop's own decimal number goes back as typed, for the host's grid.
+TEST_P(ExtraInfoValue, TheValueBoxReadsOnlyTheDesktopsOwnNumbers)
+{
+    for (const Testing::TypedInLocale &c : Testing::NumberBoxTexts) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(c.locale))};
+        Recorded r;
+        r.condition = "2";
+        r.type = 2;
+        r.from = "10";
+        r.to = "20";
+        r.value = "15";
+        QWidget *dialog = openFor(r);
+        host.returns = 0;
+        auto *value = dialog->findChild<QLineEdit *>("txtValueDefault");
+        typeOver(value, QString());
+        Testing::TypeCharacters(value, QString::fromUtf8(c.typed));
+        presenter->boxes.clear();
+        Testing::ClickOK(dialog);
+        QApplication::processEvents();
+        if (c.decimal) {
+            EXPECT_TRUE(presenter->boxes.empty());
+            EXPECT_EQ(host.returns, 1);
+            ASSERT_EQ(answer().size(), 9);
+            EXPECT_EQ(answer()[8], QString::fromUtf8(c.typed));
+            continue;
+        }
+        ASSERT_EQ(presenter->boxes.size(), 1u);
+        EXPECT_EQ(presenter->boxes[0].text, "Please enter a number.");
+        EXPECT_EQ(Testing::TopForm(), dialog);
+        EXPECT_EQ(host.returns, 0);
+        closeForm(dialog);
+    }
 }
 
 // On a desktop with a decimal comma the numbers a host hands the dialog,

@@ -404,8 +404,7 @@ void frmProperty::FillLists()
                                   MivoCommon::EmptyDate(), QStringLiteral("Abbreviation"));
     for (int i = 0; i < m_cboCurrency->count(); ++i) {
         const int row = m_cboCurrency->itemData(i, MivoCommon::ItemDataRole).toInt();
-        const QString id = MivoCommon::NormalizeNumber(side.value(1, row), true, QStringLiteral("0"));
-        m_cboCurrency->setItemData(i, id.toInt(), MivoCommon::ItemDataRole);
+        m_cboCurrency->setItemData(i, MivoCommon::ProgramWholeNumber(side.value(1, row), 0), MivoCommon::ItemDataRole);
     }
 }
 
@@ -465,13 +464,14 @@ void frmProperty::LockForm(bool locked)
 
 namespace {
 
-// A stored tax or ratio as this user reads it: a text already in this
-// user's form as it stands; the canonical text, or an earlier version's text
-// of the other decimal separator, read leniently; else the fallback.
+// A stored tax or ratio as this user reads it; the fallback for a text that
+// is no number.
 QString ShownSetting(const QString &stored, const QString &fallback)
 {
-    if (MivoCommon::IsNumeric(stored)) return stored;
-    return MivoCommon::NormalizeNumber(stored, false, fallback);
+    // A setting's value: earlier versions kept it as the typing desktop showed it.
+    double value = 0;
+    if (!MivoCommon::StoredNumberValue(stored, value)) return fallback;
+    return MivoDataBase::NumberText(value).replace(u'.', MivoCommon::DecimalSeparator());
 }
 
 // A number typed in this user's form in the canonical form: the same digits,

@@ -192,7 +192,7 @@ void MivoAcceptanceSampling::SetMaterialID(const QString &id) { m_materialId = K
 
 void MivoAcceptanceSampling::SetTestType(const QString &type)
 {
-    m_storedTestType = MivoCommon::NormalizeNumber(type, true, QStringLiteral("1")).toInt();
+    m_storedTestType = MivoCommon::ProgramWholeNumber(type, 1);
 }
 
 void MivoAcceptanceSampling::UnloadGrids()
@@ -244,7 +244,7 @@ bool MivoAcceptanceSampling::GetFullAQLInfo()
     request.historyPriorities = m_historyPriorities;
     const MivoDataBase::PlanOfLot plan = MivoDataBase::ComputePlanOfLot(request);
     m_model.SetInfo(plan.info);
-    m_storedTestType = MivoCommon::NormalizeNumber(plan.info.value(InfoTestType), true, QStringLiteral("1")).toInt();
+    m_storedTestType = MivoCommon::ProgramWholeNumber(plan.info.value(InfoTestType), 1);
     m_model.SetSteps(plan.steps);
     m_preliminarySteps = plan.preliminarySteps;
     m_fullAQLText = plan.description;

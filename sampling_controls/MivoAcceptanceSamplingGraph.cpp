@@ -147,8 +147,9 @@ void MivoAcceptanceSamplingGraph::DrawCharts()
     const int criterion = m_cboCriterion->currentData().isValid() ? m_cboCriterion->currentData().toInt() : 0;
     if (n > 0 && m_criteriaData.value(2, criterion).trimmed() == QStringLiteral("1")) {
         for (int column = 1; column <= 2; ++column) {
-            const QString limit = MivoCommon::NormalizeNumber(m_limits.value(column, criterion), false, QString());
-            if (!limit.isEmpty()) run.limits << MivoCommon::NumericValue(limit);
+            bool given = false;
+            const double limit = MivoCommon::ProgramNumberValue(m_limits.value(column, criterion), &given);
+            if (given) run.limits << limit;
         }
     }
     charts.DrawRunChart(m_runChart, run);

@@ -66,12 +66,7 @@ const char *const kGridTag =
     "List 0###0 SampleNumber 0###1 SampleSize 0###2 CumulativeSampleSize 0###3 SubGroupSize "
     "0###4 SubGroupNumber 0###5 AcceptanceNumberLowerVariable 0###6 RejectionNumberUpperVariable";
 
-int Whole(const QString &text, int defaultValue)
-{
-    bool ok = false;
-    const int v = MivoCommon::NormalizeNumber(text, true, QString()).toInt(&ok);
-    return ok ? v : defaultValue;
-}
+int Whole(const QString &text, int defaultValue) { return MivoCommon::ProgramWholeNumber(text, defaultValue); }
 
 QString Constant(const char *group, const QString &text, int defaultValue)
 {
@@ -220,12 +215,8 @@ void MivoAcceptanceSamplingInfo::SetInfo(const char *name, const QString &text)
 
 Currency MivoAcceptanceSamplingInfo::VariableSigma() const
 {
-    const QString text = m_txtVariableSigma->text();
     Currency v;
-    if (MivoCommon::NumericCurrency(text, v)) return v;
-    // The box has always taken the other decimal separator as well.
-    const QString n = MivoCommon::NormalizeNumber(text, false, QString());
-    return !n.isEmpty() && MivoCommon::NumericCurrency(n, v) ? v : Currency();
+    return MivoCommon::NumericCurrency(m_txtVariableSigma->text(), v) ? v : Currency();
 }
 
 bool MivoAcceptanceSamplingInfo::LoadInfo(const MivoCommon::TextList &info, const MivoCommon::TextArray &steps,
@@ -412,8 +403,9 @@ void MivoAcceptanceSamplingInfo::OpenGraph()
 
 MivoForms::RowMessages MivoAcceptanceSamplingInfo::SigmaRefusal(const QString &text)
 {
-    // A decimal comma or point; an empty box is no number either.
-    if (MivoCommon::IsNumeric(text) || !MivoCommon::NormalizeNumber(text, false, QString()).isEmpty()) return {};
+    // A number of the person's desktop; an empty box is no number either.
+    Currency sigma;
+    if (MivoCommon::NumericCurrency(text, sigma)) return {};
     return {{QStringLiteral("EnterDigit"), {}, QStringLiteral("txtVariableSigma")}};
 }
 

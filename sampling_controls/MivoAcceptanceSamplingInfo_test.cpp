@@ -8,6 +8,7 @@
 #include "sampling_controls/SamplingStore.h"
 #include "testing/EngineTest.h"
 #include "testing/LocalNumbers.h"
+#include "testing/TypedNumberCases.h"
 #include "testing/ScopedLocale.h"
 #include "testing/UserInput.h"
 #include "common/Messages.h"
@@ -71,7 +72,7 @@ TEST_P(SetupPanel, LiveSetUpByTestType)
     TextList info(InfoLastSlot);
     info[12] = QStringLiteral("4");
     info[14] = QStringLiteral("2");
-    info[17] = QStringLiteral("0,5");
+    info[17] = QStringLiteral("0.5");
     TextArray preliminary = PlanSteps(1);
     ASSERT_TRUE(panel->LoadInfo(info, PlanSteps(2), preliminary));
     EXPECT_EQ(panel->ShownPanel(), 3);
@@ -188,7 +189,7 @@ TEST_P(SetupPanel, TheSigmaBoxRefusesAtTheFormsOkAndAtEnter)
             TextList info(InfoLastSlot);
             info[12] = QStringLiteral("4");
             info[14] = QStringLiteral("2"); // the sigma method
-            info[17] = QStringLiteral("0,5");
+            info[17] = QStringLiteral("0.5");
             ASSERT_TRUE(host.panel->LoadInfo(info, PlanSteps(1), TextArray(StepLastColumn, 0)));
             host.show();
             host.activateWindow();
@@ -209,13 +210,58 @@ TEST_P(SetupPanel, TheSigmaBoxRefusesAtTheFormsOkAndAtEnter)
             EXPECT_EQ(host.confirmed, 0);
             EXPECT_EQ(QApplication::focusWidget(), sigma);
             for (qsizetype i = sigma->text().size(); i > 0; --i) QTest::keyClick(sigma, Qt::Key_Backspace);
-            QTest::keyClicks(sigma, "2,5");
+            QTest::keyClicks(sigma, Testing::Local("2.5"));
             Testing::ClickOK(&host);
             EXPECT_EQ(presenter->boxes.size(), 1u);
             EXPECT_EQ(host.confirmed, 1);
             EXPECT_EQ(host.panel->VariableSigma(), Currency::fromDouble(2.5));
             host.close(); // as a form closes: hidden before it goes
         }
+}
+
+// The sigma as a person of each desktop types it: a text that is no number
+// of the desktop (thousands grouped, another desktop's decimal separator) is
+// refused at OK with the box's message and never read as some other sigma;
+// the desktop's own decimal number is taken as typed.
+TEST_P(SetupPanel, TheSigmaBoxReadsOnlyTheDesktopsOwnNumbers)
+{
+    MivoCommon::ShowMessage(QStringLiteral("EnterDigit"), 48);
+    const QString enterDigit = presenter->boxes.back().text;
+    for (const Testing::TypedInLocale &c : Testing::NumberBoxTexts) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(c.locale))};
+        PanelHost host;
+        host.panel->SetLanguage();
+        TextList info(InfoLastSlot);
+        info[12] = QStringLiteral("4");
+        info[14] = QStringLiteral("2"); // the sigma method
+        info[17] = QStringLiteral("0.5");
+        ASSERT_TRUE(host.panel->LoadInfo(info, PlanSteps(1), TextArray(StepLastColumn, 0)));
+        host.show();
+        host.activateWindow();
+        QApplication::processEvents();
+        QLineEdit *sigma = host.panel->SigmaBox();
+        presenter->boxes.clear();
+        QTest::mouseClick(sigma, Qt::LeftButton);
+        QTest::keyClick(sigma, Qt::Key_End);
+        for (qsizetype i = sigma->text().size(); i > 0; --i) QTest::keyClick(sigma, Qt::Key_Backspace);
+        Testing::TypeCharacters(sigma, typed);
+        Testing::ClickOK(&host);
+        QApplication::processEvents();
+        if (c.decimal) {
+            EXPECT_TRUE(presenter->boxes.empty());
+            EXPECT_EQ(host.confirmed, 1);
+            EXPECT_EQ(host.panel->VariableSigma(), Currency::fromDouble(12.5));
+        } else {
+            ASSERT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_EQ(presenter->boxes[0].text, enterDigit);
+            EXPECT_EQ(host.confirmed, 0);
+            EXPECT_EQ(QApplication::focusWidget(), sigma);
+            EXPECT_EQ(host.panel->VariableSigma(), Currency()) << "no sigma read from it";
+        }
+        host.close();
+    }
 }
 
 TEST_P(SetupPanel, StoredSetUpReadsBack)

@@ -26,10 +26,7 @@ QString NumberText(const QString &text)
     return canonical.isEmpty() ? QStringLiteral("0") : canonical;
 }
 
-int WholeNumber(const QString &text, int defaultValue)
-{
-    return MivoCommon::NormalizeNumber(text, true, QString::number(defaultValue)).toInt();
-}
+int WholeNumber(const QString &text, int defaultValue) { return MivoCommon::ProgramWholeNumber(text, defaultValue); }
 
 QString OrDefault(const QString &text, const QString &defaultText) { return text.isEmpty() ? defaultText : text; }
 

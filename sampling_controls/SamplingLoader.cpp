@@ -42,14 +42,11 @@ bool LoadAllCriteries(const QString &testId, MivoCommon::TextArray &criteria)
     if (!IsKeyText(testId) || testId == QStringLiteral("0")) return false;
     try {
         const QString id = MivoDataBase::IDToSQL(testId);
-        const int testType =
-            MivoCommon::NormalizeNumber(
-                MivoDataBase::GetOneValueBySQL(MivoDataBase::MainIndex,
-                                               QStringLiteral("SELECT TestType FROM Test WHERE ObjectID = ") + id,
-                                               {QStringLiteral("Test")}, MivoCommon::EmptyDate(), QString(), QString(),
-                                               QStringLiteral("0"), false),
-                true, QStringLiteral("0"))
-                .toInt();
+        const int testType = MivoCommon::ProgramWholeNumber(
+            MivoDataBase::GetOneValueBySQL(
+                MivoDataBase::MainIndex, QStringLiteral("SELECT TestType FROM Test WHERE ObjectID = ") + id,
+                {QStringLiteral("Test")}, MivoCommon::EmptyDate(), QString(), QString(), QStringLiteral("0"), false),
+            0);
         Db::Recordset rs;
         bool ok;
         if (testType == 4)
@@ -197,7 +194,7 @@ bool LoadToolStates(MivoCommon::TextArray &c, const QDate &today)
         auto judge = [&](int r, int keyCol, int periodCol, int calibratedCol, int notificationCol) {
             const auto it = ends.constFind(c(keyCol, r));
             if (it == ends.constEnd()) return;
-            const int period = MivoCommon::NormalizeNumber(c(periodCol, r), true, QStringLiteral("0")).toInt();
+            const int period = MivoCommon::ProgramWholeNumber(c(periodCol, r), 0);
             c(calibratedCol, r) = T(*it >= today);
             c(notificationCol, r) = T(it->addDays(-period) <= today);
         };

@@ -15,25 +15,16 @@ const QString kRejectedBlock = QStringLiteral("RejectedBlock");
 const QString kRejectedStop = QStringLiteral("RejectedStop");
 const QString kCriterionNotValid = QStringLiteral("SamplingCriterionNotValid");
 
-int ToInt(const QString &text, int defaultValue)
-{
-    bool ok = false;
-    const int v = MivoCommon::NormalizeNumber(text, true, QString()).toInt(&ok);
-    return ok ? v : defaultValue;
-}
+// The plan, the criteria and the sigma are the program's texts (the
+// database's values, the plan computed, a sigma handed on as a value).
+int ToInt(const QString &text, int defaultValue) { return MivoCommon::ProgramWholeNumber(text, defaultValue); }
 
-bool ReadNumber(const QString &text, Currency &out)
-{
-    if (MivoCommon::NumericCurrency(text, out)) return true;
-    const QString n = MivoCommon::NormalizeNumber(text, false, QString());
-    return !n.isEmpty() && MivoCommon::NumericCurrency(n, out);
-}
+bool ReadNumber(const QString &text, Currency &out) { return MivoCommon::ProgramCurrency(text, out); }
 
 float ToSingle(const QString &text)
 {
-    const QString n = MivoCommon::NormalizeNumber(text, false, QStringLiteral("0"));
     bool ok = false;
-    const double v = MivoCommon::NumericValue(n, &ok);
+    const double v = MivoCommon::ProgramNumberValue(text, &ok);
     return ok ? static_cast<float>(v) : 0.0f;
 }
 
@@ -270,8 +261,7 @@ SamplingModel::CriterionRule SamplingModel::ReadRule(int criterion) const
     CriterionRule rule;
     const QString typeText = m_criteria(CritType, criterion);
     const QString blockText = m_criteria(CritBlockType, criterion);
-    if (!MivoCommon::IsNumeric(MivoCommon::NormalizeNumber(typeText, false, QString()))
-        || !MivoCommon::IsNumeric(MivoCommon::NormalizeNumber(blockText, false, QString()))) {
+    if (!MivoCommon::IsProgramNumber(typeText) || !MivoCommon::IsProgramNumber(blockText)) {
         rule.faulty = true;
         return rule;
     }

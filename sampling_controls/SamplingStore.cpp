@@ -13,11 +13,11 @@ namespace MivoSamplingControls {
 
 namespace {
 
-QString Whole(const QString &text) { return MivoCommon::NormalizeNumber(text, true, QStringLiteral("0")); }
+QString Whole(const QString &text) { return QString::number(MivoCommon::ProgramWholeNumber(text, 0)); }
 
 QString NumberOr(const QString &text, const QString &defaultText)
 {
-    return MivoCommon::IsNumeric(MivoCommon::NormalizeNumber(text, false, QString())) ? text : defaultText;
+    return MivoCommon::IsProgramNumber(text) ? text : defaultText;
 }
 
 } // namespace
@@ -112,7 +112,7 @@ SamplingFields SamplingStore::Header() const
 {
     const TextList &info = m_model.Info();
     auto slot = [&](int n) { return info.value(n); };
-    const int testType = Whole(slot(InfoTestType)).toInt();
+    const int testType = MivoCommon::ProgramWholeNumber(slot(InfoTestType), 0);
     const QString one = QStringLiteral("1"), zero = QStringLiteral("0"), level = QStringLiteral("II"),
                   letter = QStringLiteral("A");
     SamplingFields f = {
@@ -241,10 +241,8 @@ void SamplingStore::Data(SamplingRows &out, int controlStep)
         s.type = m_model.CriteriaValue(c, CritType);
         s.blockType = m_model.CriteriaValue(c, CritBlockType);
         s.value = s.type == QStringLiteral("1");
-        const bool fromOk = MivoCommon::NumericCurrency(
-            MivoCommon::NormalizeNumber(m_model.CriteriaValue(c, CritValueFrom), false, QString()), s.from);
-        const bool toOk = MivoCommon::NumericCurrency(
-            MivoCommon::NormalizeNumber(m_model.CriteriaValue(c, CritValueTo), false, QString()), s.to);
+        const bool fromOk = MivoCommon::ProgramCurrency(m_model.CriteriaValue(c, CritValueFrom), s.from);
+        const bool toOk = MivoCommon::ProgramCurrency(m_model.CriteriaValue(c, CritValueTo), s.to);
         if (!fromOk || !toOk) s.from = s.to = Currency();
     }
     const QString zero = QStringLiteral("0"), no = QStringLiteral("False"), yes = QStringLiteral("True");

@@ -71,9 +71,7 @@ bool LoadStoredSetup(qint32 materialType, const QString &incomeId, StoredSetup &
         out.samplingId = MivoDataBase::GetFieldValue(header.field(QStringLiteral("ObjectID")), QStringLiteral("0"));
         const QString typeText =
             MivoDataBase::GetFieldValue(header.field(QStringLiteral("TestType")), QStringLiteral("1"));
-        out.testType =
-            MivoCommon::NormalizeNumber(typeText.isEmpty() ? QStringLiteral("1") : typeText, true, QStringLiteral("1"))
-                .toInt();
+        out.testType = MivoCommon::ProgramWholeNumber(typeText, 1);
         for (const QString &c : StoredHeaderColumns())
             out.header.insert(c, MivoDataBase::GetFieldValue(header.field(c), QString()));
         out.info[InfoTestType] = QString::number(out.testType);
@@ -105,8 +103,7 @@ bool LoadStoredSetup(qint32 materialType, const QString &incomeId, StoredSetup &
             for (int c = 0; c < 7; ++c) row << MivoDataBase::GetFieldValue(steps.field(c), QString());
             const QString control =
                 MivoDataBase::GetFieldValue(steps.field(QStringLiteral("ControlStepNumber")), QStringLiteral("2"));
-            const bool preliminary =
-                MivoCommon::NormalizeNumber(control, true, QStringLiteral("2")) == QStringLiteral("1");
+            const bool preliminary = MivoCommon::ProgramWholeNumber(control, 2) == 1;
             MivoCommon::TextArray &target = preliminary ? out.preliminarySteps : out.steps;
             (preliminary ? out.preliminaryRows : out.stepRows) << row;
             const int r = target.UBound(2) + 1;

@@ -164,12 +164,9 @@ bool LoadStoredMeasurements(qint32 materialType, const QString &incomeId, int co
         if (!Query({table}, QStringLiteral("SELECT MAX(StepNumber) AS LastStep") + filter, MivoDataBase::ViewAtDate,
                    top))
             return Fail("LoadMaterialData", QStringLiteral("Steps not read"));
-        const int n =
-            top.eof()
-                ? 0
-                : MivoCommon::NormalizeNumber(GetFieldValue(top.field(QStringLiteral("LastStep")), QStringLiteral("0")),
-                                              true, QStringLiteral("0"))
-                      .toInt();
+        const int n = top.eof() ? 0
+                                : MivoCommon::ProgramWholeNumber(
+                                    GetFieldValue(top.field(QStringLiteral("LastStep")), QStringLiteral("0")), 0);
         pages.pages.assign(static_cast<size_t>(std::max(n, 1)), {});
         Db::Recordset rs;
         if (!Query({table}, QStringLiteral("SELECT *") + filter + QStringLiteral(" ORDER BY OrderRow"),
@@ -179,10 +176,8 @@ bool LoadStoredMeasurements(qint32 materialType, const QString &incomeId, int co
         std::vector<std::pair<int, StoredSample>> read;
         const int columns = static_cast<int>(pages.criteria.size());
         for (; !rs.eof(); rs.moveNext()) {
-            const int s =
-                MivoCommon::NormalizeNumber(GetFieldValue(rs.field(QStringLiteral("StepNumber")), QStringLiteral("0")),
-                                            true, QStringLiteral("0"))
-                    .toInt();
+            const int s = MivoCommon::ProgramWholeNumber(
+                GetFieldValue(rs.field(QStringLiteral("StepNumber")), QStringLiteral("0")), 0);
             StoredSample sample;
             sample.cells << GetFieldValue(rs.field(QStringLiteral("OrderRow")), QStringLiteral("0"));
             for (int k = 1; k <= columns; ++k) {
@@ -200,11 +195,8 @@ bool LoadStoredMeasurements(qint32 materialType, const QString &incomeId, int co
                                                          QStringLiteral("False")))
                                          ? yesText
                                          : noText);
-                const int consequence =
-                    MivoCommon::NormalizeNumber(
-                        GetFieldValue(rs.field(QStringLiteral("CriteriaBlockType") + suffix), QStringLiteral("1")),
-                        true, QStringLiteral("1"))
-                        .toInt();
+                const int consequence = MivoCommon::ProgramWholeNumber(
+                    GetFieldValue(rs.field(QStringLiteral("CriteriaBlockType") + suffix), QStringLiteral("1")), 1);
                 sample.worst = std::max(sample.worst, consequence);
             }
             read.emplace_back(s, std::move(sample));

@@ -6,7 +6,9 @@
 #include "sampling/SamplingCosts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace MivoDesigner {
 
@@ -29,7 +31,18 @@ double Money(double value) { return Currency::fromDouble(value).toDouble(); }
 
 double PointX(double fraction) { return static_cast<double>(static_cast<float>(fraction) * 100.0f); }
 
-qint32 WholeNumber(const QString &text) { return MivoCommon::NormalizeNumber(text, true, QStringLiteral("0")).toInt(); }
+// A whole number of the step grid as the person reads it there; 0 for a cell
+// that holds none (or one beyond 32 bits).
+qint32 WholeNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = MivoCommon::NumericValue(text, &ok);
+    if (!ok || !(std::fabs(value) < 2147483648.0)) return 0;
+    const qint64 rounded = MivoCommon::RoundHalfEven(value);
+    return rounded > std::numeric_limits<qint32>::max() || rounded < std::numeric_limits<qint32>::min()
+               ? 0
+               : static_cast<qint32>(rounded);
+}
 
 void SizeTables(ChartTables &charts, qsizetype points)
 {

@@ -70,17 +70,26 @@ QGridLayout *PanelGrid(QWidget *panel)
     return grid;
 }
 
-// A box's number as the person typed it; a text of the other decimal
-// separator is still read leniently, as the designer always did.
+// A box's number as the person typed it (its condition has refused any
+// other text); 0 for an empty box.
 double NumberOf(const QString &text, bool whole)
 {
     bool ok = false;
     const double value = MivoCommon::NumericValue(text, &ok);
-    if (!ok) return MivoCommon::NumericValue(MivoCommon::NormalizeNumber(text, whole, QStringLiteral("0")));
+    if (!ok) return 0;
     if (!whole) return value;
     const double rounded = std::nearbyint(value);
     if (rounded > std::numeric_limits<qint32>::max() || rounded < std::numeric_limits<qint32>::min()) return 0;
     return rounded;
+}
+
+// A figure typed into a box as the program hands it on: the same digits, a
+// point for the decimal separator; a text that is no number here (a deleted
+// test's figures go back unchecked) as it stands.
+QString CanonicalTyped(const QString &typed)
+{
+    if (!MivoCommon::IsNumeric(typed)) return typed;
+    return typed.trimmed().replace(MivoCommon::DecimalSeparator(), u'.');
 }
 
 // A figure handed to the designer, in the program's form (a stored plan's)
@@ -714,10 +723,10 @@ void frmDistributionTest::OnOK()
         if (m_testType == 5) {
             MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
             answer.ReDim(5, 1);
-            answer(1, 1) = m_txtAQL->text();
-            answer(2, 1) = m_txtProducersRisk->text();
-            answer(3, 1) = m_txtLTPD->text();
-            answer(4, 1) = m_txtConsumersRisk->text();
+            answer(1, 1) = CanonicalTyped(m_txtAQL->text());
+            answer(2, 1) = CanonicalTyped(m_txtProducersRisk->text());
+            answer(3, 1) = CanonicalTyped(m_txtLTPD->text());
+            answer(4, 1) = CanonicalTyped(m_txtConsumersRisk->text());
             answer(5, 1) = QString::number(Distribution());
         } else if (m_testType == 6) {
             MivoCommon::CopyFlexToReturn(*m_grid, 0, true);

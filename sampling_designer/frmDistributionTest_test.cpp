@@ -21,6 +21,7 @@
 #include "testing/LocalNumbers.h"
 #include "testing/ScopedLocale.h"
 #include "testing/TestEnvironment.h"
+#include "testing/TypedNumberCases.h"
 #include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
 
@@ -217,7 +218,7 @@ TEST_F(Designer, WorkedExampleShowsThePlanOfEachModel)
     QApplication::processEvents();
     EXPECT_TRUE(form->grab().save(QDir::current().filePath("designer_oc_chart.png")));
 
-    // OK hands the five texts back.
+    // OK hands the five figures back in the program's form.
     box(form, "txtAQL")->setText(Testing::Local("0.02"));
     form->SetDistribution(4);
     caption(form, "CaptionOK");
@@ -226,8 +227,7 @@ TEST_F(Designer, WorkedExampleShowsThePlanOfEachModel)
     ASSERT_EQ(answer.UBound(1), 5);
     ASSERT_EQ(answer.UBound(2), 1);
     EXPECT_EQ(QStringList({answer(1, 1), answer(2, 1), answer(3, 1), answer(4, 1), answer(5, 1)}),
-              QStringList(
-                  {Testing::Local("0.02"), Testing::Local("0.05"), Testing::Local("0.1"), Testing::Local("0.1"), "4"}));
+              QStringList({"0.02", "0.05", "0.1", "0.1", "4"}));
 }
 
 // A person on a desktop with a decimal comma opens the designer, types the
@@ -477,6 +477,49 @@ TEST_F(Designer, AValueItsBoxRefusesIsNeverHandedBack)
             EXPECT_EQ(QApplication::focusWidget(), edit);
             MivoForms::CloseFormWithoutReturn(form);
             QApplication::processEvents();
+        }
+}
+
+// What a person of each desktop types into the designer's number boxes: a
+// text that is no number of the desktop is refused at OK with the box's own
+// message and nothing is handed back; the desktop's own decimal number is
+// taken by a box of any number (and refused by the whole lot size). What OK
+// hands back is in the program's form, whatever the desktop.
+TEST_F(Designer, TheNumberBoxesReadOnlyTheDesktopsOwnNumbers)
+{
+    const struct Box {
+        const char *name, *decimalMessage;
+    } boxes[] = {{"txtInspectionCost", nullptr}, {"txtLOTSize", "EnterIntegerDigit(###,###)"}};
+    for (const Testing::TypedInLocale &c : Testing::NumberBoxTexts)
+        for (const Box &b : boxes) {
+            SCOPED_TRACE(std::string(c.locale) + " " + c.typed + " in " + b.name);
+            const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(c.locale))};
+            frmDistributionTest *form = open(1, 5, {"0.01", "0.05", "0.1", "0.1"});
+            form->activateWindow();
+            QApplication::processEvents();
+            presenter->boxes.clear();
+            QLineEdit *edit = box(form, b.name);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_End);
+            while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
+            Testing::TypeCharacters(edit, QString::fromUtf8(c.typed));
+            Testing::ClickOK(form);
+            QApplication::processEvents();
+            const char *message = c.decimal ? b.decimalMessage : "EnterDigit(###,###)";
+            if (message) {
+                EXPECT_EQ(messages(), std::vector<QString>{message});
+                EXPECT_LT(MivoCommon::ReturnArray().UBound(2), 1) << "nothing handed back";
+                EXPECT_EQ(QApplication::focusWidget(), edit);
+                MivoForms::CloseFormWithoutReturn(form);
+                QApplication::processEvents();
+                continue;
+            }
+            EXPECT_TRUE(messages().empty());
+            EXPECT_EQ(FormStack::PositionOf(form), 0);
+            const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
+            ASSERT_EQ(answer.UBound(2), 1);
+            EXPECT_EQ(QStringList({answer(1, 1), answer(2, 1), answer(3, 1), answer(4, 1)}),
+                      QStringList({"0.01", "0.05", "0.1", "0.1"}));
         }
 }
 

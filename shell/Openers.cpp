@@ -72,9 +72,7 @@ bool OpenExtraInfoValue(QWidget *parent, const ExtraInfoValueCells &cells, qint3
     editor->setProperty("ExtraInfoID", cells.extraInfoId);
     editor->setProperty("ExtraInfoRowID", cells.extraInfoRowId);
     editor->setProperty("ConditionName", cells.conditionName);
-    const int conditionType = MivoCommon::IsNumeric(cells.conditionType)
-                                  ? MivoCommon::NormalizeNumber(cells.conditionType, true, zero).toInt()
-                                  : 0;
+    const int conditionType = MivoCommon::ProgramWholeNumber(cells.conditionType, 0);
     editor->setProperty("ConditionType", conditionType);
     const auto set = [editor](const char *name, const QString &value) { editor->setProperty(name, value); };
     switch (conditionType) {
@@ -118,9 +116,7 @@ bool OpenExtraInfoValue(QWidget *parent, Platform::FlexGrid &grid, qint32 action
     cells.percentOrTo = cell(7);
     cells.value = cell(8);
     const QString great = cell(2);
-    const qint32 number = MivoCommon::IsNumeric(great)
-                              ? MivoCommon::NormalizeNumber(great, true, QStringLiteral("0")).toInt()
-                              : greatNumber;
+    const qint32 number = MivoCommon::ProgramWholeNumber(great, greatNumber);
     return OpenExtraInfoValue(parent, cells, action, number);
 }
 
@@ -146,7 +142,7 @@ qint32 OpenCommonChooser(QWidget *parent, qint32 formType, bool, bool loadGrid, 
         Set(form, "SecondryFormType", formType);
         Set(form, "CommonStatusType", statusType);
         Set(form, "LoadFlexData", loadGrid);
-        Set(form, "MaterialType", MivoCommon::NormalizeNumber(materialType, true, QStringLiteral("0")).toInt());
+        Set(form, "MaterialType", MivoCommon::ProgramWholeNumber(materialType, 0));
         Set(form, "StartPosition", false);
         Set(form, "MaterialID", materialId);
         EmptyReturnArray();
@@ -241,9 +237,8 @@ qint32 OpenMaterialSupplierStep(QWidget *parent, Platform::FlexGrid &grid, qint3
             Set(form, "OrganizationID", cell(1));
             Set(form, "TestID", cell(5));
             Set(form, "OrganizationNumber", cell(0));
-            if (MivoCommon::IsNumeric(cell(3)))
-                Set(form, "OrganizationLocked",
-                    MivoCommon::NormalizeNumber(cell(3), true, QStringLiteral("0")).toInt());
+            if (MivoCommon::IsProgramNumber(cell(3)))
+                Set(form, "OrganizationLocked", MivoCommon::ProgramWholeNumber(cell(3), 0));
             Set(form, "OrganizationFixed",
                 cell(4).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
                     || (MivoCommon::IsNumeric(cell(4)) && cell(4).toDouble() != 0));

@@ -21,8 +21,7 @@ namespace {
 
 qint64 Read(const MivoCommon::TextList &layout, int slot, qint64 defaultValue)
 {
-    const QString text = MivoCommon::NormalizeNumber(layout.value(slot), true, QString::number(defaultValue));
-    return text.toLongLong();
+    return MivoCommon::ProgramWholeNumber(layout.value(slot), static_cast<int>(defaultValue));
 }
 
 // Half of a whole number, an exact half rounded to the even neighbour.

@@ -35,8 +35,7 @@ QStringList CriteriaChecks(qint32 action, const MivoForms::RecordValues &values,
 
 QString CriteriaTypeOf(const QString &stored)
 {
-    return MivoCommon::NormalizeNumber(stored, true, QStringLiteral("0")) == QStringLiteral("1") ? QStringLiteral("1")
-                                                                                                 : QStringLiteral("2");
+    return MivoCommon::ProgramWholeNumber(stored, 0) == 1 ? QStringLiteral("1") : QStringLiteral("2");
 }
 
 } // namespace MivoTests

@@ -3,21 +3,27 @@
 #include "common/ValueChecks.h"
 #include "core/Numbers.h"
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
 namespace MivoTests {
 
+std::optional<qint32> TypedWhole(const QString &text)
+{
+    bool ok = false;
+    const double value = MivoCommon::NumericValue(text, &ok);
+    if (!ok || !(std::fabs(value) <= 2147483647.5)) return std::nullopt;
+    const qint64 rounded = MivoCommon::RoundHalfEven(value);
+    if (rounded > std::numeric_limits<qint32>::max() || rounded < std::numeric_limits<qint32>::min())
+        return std::nullopt;
+    return static_cast<qint32>(rounded);
+}
+
 namespace {
 
-// A 32-bit whole number (rounded halves to even), none when unreadable.
-std::optional<qint32> Whole(const QString &text)
-{
-    const QString n = MivoCommon::NormalizeNumber(text, true, QString());
-    bool ok = false;
-    const qint32 v = n.toInt(&ok);
-    return ok ? std::optional<qint32>(v) : std::nullopt;
-}
+std::optional<qint32> Whole(const QString &text) { return TypedWhole(text); }
 
 // The boxes of the design step and the zero-acceptance step.
 const std::vector<std::pair<QString, MivoCommon::ValueCondition>> &StepConditions()

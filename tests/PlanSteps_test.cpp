@@ -45,7 +45,8 @@ TEST(PlanStepChecks, StepsOfAUserDefinedPlan)
         {"99999999999", "0", "1", false, {}},
     };
     for (const Case &c : cases) {
-        const MivoTests::StepCheck check = CheckDesignStep(c.n, c.c, c.r);
+        // Typed as the person of the running desktop types it.
+        const MivoTests::StepCheck check = CheckDesignStep(Testing::Local(c.n), c.c, c.r);
         EXPECT_EQ(check.passed, c.passed) << c.n << "/" << c.c << "/" << c.r;
         EXPECT_EQ(check.keys, c.keys) << c.n << "/" << c.c << "/" << c.r;
     }

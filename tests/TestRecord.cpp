@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
+#include "tests/PlanStepChecks.h"
 
 #include <cmath>
 #include <exception>
@@ -14,16 +15,17 @@ namespace MivoTests {
 namespace {
 
 // A whole number of the record: its values are the boxes' texts as the
-// person typed them (or the stored ones), read in this user's form first; a
-// text of the other decimal separator is still read leniently.
-qint32 WholeNumber(const QString &text)
+// person typed them, read by the typed reader only; 0 for any other text
+// (the box's own condition refuses it).
+qint32 WholeNumber(const QString &text) { return TypedWhole(text).value_or(0); }
+
+// A setting typed into its box as the program hands it on: the same digits, a
+// point for the decimal separator; a text that is no number here (refused by
+// the setting's condition, or a stored text) as it stands.
+QString CanonicalTyped(const QString &typed)
 {
-    bool ok = false;
-    const double value = MivoCommon::NumericValue(text, &ok);
-    if (ok && value <= std::numeric_limits<qint32>::max() && value >= std::numeric_limits<qint32>::min())
-        return static_cast<qint32>(std::nearbyint(value));
-    if (ok) return 0;
-    return MivoCommon::NormalizeNumber(text, true, QStringLiteral("0")).toInt();
+    if (!MivoCommon::IsNumeric(typed)) return typed;
+    return typed.trimmed().replace(MivoCommon::DecimalSeparator(), u'.');
 }
 
 } // namespace
@@ -198,10 +200,13 @@ MivoForms::RecordValues TestRecord::Values() const
     const bool preliminaryShown = PreliminaryStepShown(Value(QStringLiteral("TestType")));
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const QString &name = columns[i].name;
+        const QString &value = m_values.at(static_cast<qsizetype>(i));
         if (name == QLatin1String("PreliminaryStepPeriod") && !preliminaryShown)
             values.Set(name, QStringLiteral("0"));
+        else if (SettingCondition(name))
+            values.Set(name, CanonicalTyped(value));
         else
-            values.Set(name, m_values.at(static_cast<qsizetype>(i)));
+            values.Set(name, value);
     }
     return values;
 }
@@ -264,12 +269,14 @@ QStringList TestRecord::SettingRefusals() const
         if (column.startsWith(QLatin1String("Preliminary"))) return PreliminaryStepShown(testType);
         return true;
     };
+    // The settings as their boxes hold them (the person's typed form).
     QStringList keys;
-    const MivoForms::RecordValues values = Values();
-    for (qsizetype i = 0; i < values.columns.size(); ++i)
-        if (const MivoCommon::ValueCondition *condition = SettingCondition(values.columns.at(i));
-            condition && counts(values.columns.at(i)))
-            if (const QString key = condition->Refusal(values.values.at(i)).key; !key.isEmpty()) keys << key;
+    const std::vector<TestColumn> &columns = Columns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (const MivoCommon::ValueCondition *condition = SettingCondition(columns[i].name);
+            condition && counts(columns[i].name))
+            if (const QString key = condition->Refusal(m_values.at(static_cast<qsizetype>(i))).key; !key.isEmpty())
+                keys << key;
     return keys;
 }
 

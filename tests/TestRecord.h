@@ -58,8 +58,10 @@ public:
     // (logged as "LoadRecordset"); the columns then keep what they held.
     bool Load(const QString &id);
 
-    // The values the save writes, in column order: texts as they stand,
-    // PreliminaryStepPeriod "0" when the preliminary step is not shown.
+    // The values the save writes, in column order: texts as they stand, a
+    // sampling setting that is a number as the person types it in the
+    // program's form (a point for the decimal separator), PreliminaryStepPeriod
+    // "0" when the preliminary step is not shown.
     MivoForms::RecordValues Values() const;
 
     // The message keys of the failed checks, in order (adding and changing
@@ -69,8 +71,9 @@ public:
     // zero-acceptance test (9), a default step among its steps.
     QStringList Checks(qint32 action, const QString &id, bool hasDefaultZeroStep) const;
 
-    // The message keys of the sampling settings whose values (as the save
-    // writes them) are refused, each naming its field ("<column>Refused").
+    // The message keys of the sampling settings whose values (as their boxes
+    // hold them, in the person's form) are refused, each naming its field
+    // ("<column>Refused").
     QStringList SettingRefusals() const;
 
     // Writes the row for the Action (1 insert, the new key into id; 2 new

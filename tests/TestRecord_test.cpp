@@ -8,6 +8,9 @@
 #include "database/FieldText.h"
 #include "shell/records/RecordKinds.h"
 #include "shell/records/Rights.h"
+#include "core/Numbers.h"
+#include "testing/LocalNumbers.h"
+#include "testing/ScopedLocale.h"
 #include "testing/TableFixture.h"
 #include "tests/TestKinds.h"
 #include "tests/TestTables.h"
@@ -69,11 +72,13 @@ TEST_P(TestRecordTest, TheSevenChecksAnswerTheirKeysInOrder)
         const char *what;
         qint32 action;
         const char *id;
-        std::vector<std::pair<const char *, const char *>> set;
+        std::vector<std::pair<const char *, QString>> set;
         bool defaultZeroStep;
         QStringList keys;
     };
     const QString equal = "RejectionNumberEqualToAcceptanceNumberPlusOne";
+    // A whole number typed with the other desktop's decimal separator.
+    const QString otherOne = MivoCommon::DecimalSeparator() == u'.' ? "1,0" : "1.0";
     const std::vector<Case> cases = {
         {"valid new test", 1, "", {}, false, {}},
         {"name and number empty", 1, "", {{"Name", ""}, {"Number", ""}}, false, {"EnterName", "EnterNumber"}},
@@ -97,14 +102,22 @@ TEST_P(TestRecordTest, TheSevenChecksAnswerTheirKeysInOrder)
           {"PreliminaryStepRejectionNumber", "2"}},
          false,
          {equal}},
-        {"preliminary numbers with a decimal comma",
+        {"preliminary numbers with the desktop's decimal separator",
          1,
          "",
-         {{"PreliminaryStepCount", "3,0"},
-          {"PreliminaryStepAcceptanceNumber", "1.0"},
+         {{"PreliminaryStepCount", Testing::Local("3.0")},
+          {"PreliminaryStepAcceptanceNumber", Testing::Local("1.0")},
           {"PreliminaryStepRejectionNumber", "2"}},
          false,
          {}},
+        {"another desktop's decimal separator is no number here",
+         1,
+         "",
+         {{"PreliminaryStepCount", "5"},
+          {"PreliminaryStepAcceptanceNumber", otherOne},
+          {"PreliminaryStepRejectionNumber", "2"}},
+         false,
+         {equal}},
         {"check all 0 / 2", 1, "", {{"TestType", "1"}, {"CheckAllRejectionNumber", "2"}}, false, {equal}},
         {"check all 0 / 2 on an attribute test", 1, "", {{"CheckAllRejectionNumber", "2"}}, false, {}},
         {"both number rules fail",
@@ -296,6 +309,43 @@ TEST_P(TestRecordTest, TheSaveRefusesTheSettingsTheBoxesRefuse)
         for (const auto &box : presenter->boxes) shown << box.text;
         EXPECT_EQ(shown, c.message ? QStringList{c.message} : QStringList{});
         EXPECT_EQ(current("Test", "Number = '" + number + "'"), c.message ? 0 : 1);
+    }
+}
+
+// A person of each desktop types the designed plan's AQL as such a person
+// types it: the save writes it in the program's form and it reads back as
+// the same value; the other desktop's form is refused with the field's
+// message and nothing is written.
+TEST_P(TestRecordTest, TypedSettingsAreWrittenInTheProgramsForm)
+{
+    const QString refused = "The AQL of the designed plan must be a number from 0 to 1.";
+    const struct Case {
+        const char *locale, *typed;
+        bool taken;
+    } cases[] = {
+        {"C", "0.05", true},      {"C", "0,05", false},    {"de_DE", "0,05", true},
+        {"de_DE", "0.05", false}, {"fr_FR", "0,05", true}, {"fr_FR", "0.05", false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(c.locale))};
+        const QString number = QStringLiteral("D-%1").arg(++n);
+        TestRecord r = valid(number);
+        r.Set("TestType", "5");
+        r.Set("DesignedSamplingAQL", c.typed);
+        if (c.taken) { EXPECT_EQ(r.Values().Value("DesignedSamplingAQL"), "0.05"); }
+        presenter->boxes.clear();
+        QString id;
+        EXPECT_EQ(r.Save(1, id), c.taken);
+        QStringList shown;
+        for (const auto &box : presenter->boxes) shown << box.text;
+        EXPECT_EQ(shown, c.taken ? QStringList{} : QStringList{refused});
+        EXPECT_EQ(current("Test", "Number = '" + number + "'"), c.taken ? 1 : 0);
+        if (!c.taken) continue;
+        TestRecord read;
+        ASSERT_TRUE(read.Load(id));
+        EXPECT_EQ(read.Value("DesignedSamplingAQL"), "0.05");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ui/GridRoutines.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
+#include "database/FieldText.h"
 #include "common/Enumerations.h"
 #include "common/Messages.h"
 #include "common/Openers.h"
@@ -30,6 +31,7 @@
 #include "shell/Openers.h"
 #include "shell/PaneLayout.h"
 #include "shell/SaveNotice.h"
+#include "tests/PlanStepChecks.h"
 #include "tests/PlanStepDialogs.h"
 #include "ui/TextLimit.h"
 
@@ -44,6 +46,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <cmath>
 #include <QVBoxLayout>
 
 namespace MivoTests {
@@ -51,6 +54,14 @@ namespace MivoTests {
 using namespace MivoForms;
 
 namespace {
+
+// A property's number (earlier versions kept it as the typing desktop showed
+// it), the fallback for a text that is no number.
+double PropertyNumber(const QString &value, double fallback)
+{
+    double number = 0;
+    return MivoCommon::StoredNumberValue(value, number) ? number : fallback;
+}
 
 // A stored number as the person reads it in a box: the program's text with
 // the regional decimal separator; any other text as it is.
@@ -637,13 +648,15 @@ void frmTest::ApplyDefaults()
             m_chkAutomatic->setChecked(MivoCommon::GetBoolTextOrDefault(value, QStringLiteral("False"))
                                        == QStringLiteral("True"));
         } else if (name == QStringLiteral("DesignedSamplingDistribution")) {
-            const QString model = MivoCommon::NormalizeNumber(value, false, QStringLiteral("2"));
-            m_optDistribution[model == QStringLiteral("3")   ? 1
-                              : model == QStringLiteral("4") ? 2
-                                                             : 0]
-                ->setChecked(true);
+            const double model = PropertyNumber(value, 2);
+            m_optDistribution[model == 3 ? 1 : model == 4 ? 2 : 0]->setChecked(true);
         } else if (name.startsWith(QStringLiteral("DesignedSampling"))) {
-            m_texts.value(name)->setText(MivoCommon::NormalizeNumber(value, false, QStringLiteral("0")));
+            // A property's value: earlier versions kept it as the typing desktop showed it.
+            double number = 0;
+            m_texts.value(name)->setText(
+                MivoCommon::StoredNumberValue(value, number)
+                    ? MivoDataBase::NumberText(number).replace(u'.', MivoCommon::DecimalSeparator())
+                    : QStringLiteral("0"));
         } else if (m_texts.contains(name)) {
             // A setting not given keeps the box's "0" rather than leaving a
             // number box empty.
@@ -659,8 +672,10 @@ void frmTest::ApplyDefaults()
             else
                 MivoCommon::SetComboText(combo, value);
         } else if (QComboBox *combo = m_lists.value(name)) {
-            MivoCommon::SelectComboByID(combo, MivoCommon::NormalizeNumber(value, true, QStringLiteral("1")).toInt(),
-                                        false, QString());
+            const double id = PropertyNumber(value, 1);
+            MivoCommon::SelectComboByID(
+                combo, std::fabs(id) < 2147483647.0 ? static_cast<qint32>(MivoCommon::RoundHalfEven(id)) : 1, false,
+                QString());
         }
     }
 }
@@ -797,13 +812,11 @@ void frmTest::OnZeroLotSizeChosen()
 
 void frmTest::UpdateSampleSize()
 {
+    // What the two boxes hold as typed; 1 for a box that holds no number.
     const qint64 size =
-        MivoCommon::NormalizeNumber(m_texts.value(QStringLiteral("NoControlSubgroupSampleSize"))->text(), true,
-                                    QStringLiteral("1"))
-            .toLongLong()
-        * MivoCommon::NormalizeNumber(m_texts.value(QStringLiteral("NoControlSubGroupsNumber"))->text(), true,
-                                      QStringLiteral("1"))
-              .toLongLong();
+        static_cast<qint64>(
+            TypedWhole(m_texts.value(QStringLiteral("NoControlSubgroupSampleSize"))->text()).value_or(1))
+        * TypedWhole(m_texts.value(QStringLiteral("NoControlSubGroupsNumber"))->text()).value_or(1);
     m_txtNoControlSampleSize->setText(QString::number(size));
 }
 
@@ -904,7 +917,9 @@ void frmTest::TakeDesigner()
         if (answer.UBound(2) < 1 || answer.UBound(1) < 5) return;
         const char *boxes[] = {"DesignedSamplingAQL", "DesignedSamplingProducersRisk", "DesignedSamplingLTPD",
                                "DesignedSamplingConsumersRisk"};
-        for (int c = 0; c < 4; ++c) m_texts.value(QString::fromLatin1(boxes[c]))->setText(answer(c + 1, 1));
+        // The designer hands its figures back in the program's form.
+        for (int c = 0; c < 4; ++c)
+            m_texts.value(QString::fromLatin1(boxes[c]))->setText(ShownSetting(answer(c + 1, 1)));
         const QString model = answer(5, 1);
         m_optDistribution[model == QStringLiteral("3") ? 1 : model == QStringLiteral("4") ? 2 : 0]->setChecked(true);
     } else if (type == 6) {

@@ -69,14 +69,10 @@ bool UserDefinedPlan(const Lot &lot, PlanInfoArray &info, PlanStepArray &plan)
     const Currency whole = Currency::fromInt(lot.whole);
     qint64 cumulative = 0; // over the steps of this lot's range only
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const Currency from = CurrencyOf(
-            MivoCommon::NormalizeNumber(GetFieldValue(rs.field(QStringLiteral("LotSizeFrom")), QStringLiteral("0")),
-                                        false, QStringLiteral("0")),
-            Currency());
-        const Currency to = CurrencyOf(
-            MivoCommon::NormalizeNumber(GetFieldValue(rs.field(QStringLiteral("LotSizeTo")), QStringLiteral("0")),
-                                        false, QStringLiteral("0")),
-            Currency());
+        const Currency from =
+            MivoCommon::ProgramAmount(GetFieldValue(rs.field(QStringLiteral("LotSizeFrom")), QStringLiteral("0")));
+        const Currency to =
+            MivoCommon::ProgramAmount(GetFieldValue(rs.field(QStringLiteral("LotSizeTo")), QStringLiteral("0")));
         if (from > whole || to < whole) continue;
         const qint32 n = WholeNumber(GetFieldValue(rs.field(QStringLiteral("SampleSize")), QStringLiteral("0")), 0);
         const qint32 c =
@@ -424,9 +420,9 @@ bool GetTestFullAQLInfo(PlanInfoArray &info, const QString &testId, const QStrin
     if (testId.isEmpty()) return true;
     GetTestAQLInfo(info, testId, supplierId, manufacturerId, lotSize, materialId, materialType, plan, preliminary,
                    supplierLock, manufacturerLock, historyPriorities, messageKey);
-    if (MivoCommon::IsProgramNumber(info.value(7))) checkQuantity = MivoCommon::TextToCurrency(info.value(7));
+    if (MivoCommon::IsProgramNumber(info.value(7))) checkQuantity = MivoCommon::ProgramAmount(info.value(7));
     rejectionQuantity =
-        MivoCommon::IsProgramNumber(info.value(11)) ? MivoCommon::TextToCurrency(info.value(11)) : Currency::fromInt(1);
+        MivoCommon::IsProgramNumber(info.value(11)) ? MivoCommon::ProgramAmount(info.value(11)) : Currency::fromInt(1);
     if (!MivoCommon::IsProgramNumber(info.value(12))) return true;
     if (info.value(8).isEmpty() && info.value(2).isEmpty() && info.value(6).isEmpty())
         description.clear();

@@ -11,13 +11,13 @@
 
 namespace MivoSamplingLot {
 
-// A text as a whole number (regional or point decimals, halves to even), else the default.
+// A number the program wrote as a whole number (halves to even), else the
+// default (no number, or beyond 32 bits).
 qint32 WholeNumber(const QString &text, qint32 defaultValue);
 // 16-bit whole number when the text is numeric, else the default.
 qint32 TypeNumber(const QString &text, qint32 defaultValue);
 // A lot size as a whole number, halves to the even neighbour.
 qint32 WholeLot(Currency lot);
-Currency CurrencyOf(const QString &text, Currency defaultValue);
 bool IsGiven(const QString &id); // not empty and not "0"
 
 // The working as-of date of the reads (the empty date).

@@ -14,6 +14,7 @@
 #include "database/SqlLiterals.h"
 
 #include <QStringBuilder>
+#include <limits>
 
 namespace MivoDataBase {
 
@@ -191,8 +192,6 @@ bool GetPreliminaryStepResult(const QString &, const QString &supplierId, const 
     const qint32 count = WholeNumber(settings.value(SetPreliminaryCount), 1);
     const qint32 period = WholeNumber(settings.value(SetPreliminaryPeriod), 0);
     const qint32 unit = WholeNumber(settings.value(SetPreliminaryPeriodType), 1);
-    const QString rejectionText =
-        MivoCommon::NormalizeNumber(settings.value(SetPreliminaryRejection), true, lotSize.toString());
     if (period <= 0) return false;
 
     const HistoryTable history = HistoryOf(materialType);
@@ -227,7 +226,10 @@ bool GetPreliminaryStepResult(const QString &, const QString &supplierId, const 
     if (lotSize < sampleSize) sampleSize = lotSize;
     elapsed = Currency::fromInt(units);
     periodUnit = unit;
-    rejection = CurrencyOf(rejectionText, lotSize);
+    // The test's rejection number of the step, else the whole lot.
+    constexpr qint32 none = std::numeric_limits<qint32>::min();
+    const qint32 rejectionNumber = WholeNumber(settings.value(SetPreliminaryRejection), none);
+    rejection = rejectionNumber == none ? lotSize : Currency::fromInt(rejectionNumber);
     if (sampleSize < rejection) rejection = sampleSize;
     acceptance = rejection - Currency::fromInt(1);
     return true;

@@ -21,7 +21,7 @@ namespace MivoSamplingLot {
 
 qint32 WholeNumber(const QString &text, qint32 defaultValue)
 {
-    return MivoCommon::NormalizeNumber(text, true, QString::number(defaultValue)).toInt();
+    return MivoCommon::ProgramWholeNumber(text, defaultValue);
 }
 
 qint32 TypeNumber(const QString &text, qint32 defaultValue)
@@ -41,12 +41,6 @@ qint32 WholeLot(Currency lot)
     if (twice > Currency::Scale || (twice == Currency::Scale && (q % 2 != 0))) q += raw < 0 ? -1 : 1;
     return static_cast<qint32>(
         std::clamp<qint64>(q, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
-
-Currency CurrencyOf(const QString &text, Currency defaultValue)
-{
-    Currency c;
-    return Currency::parse(text, c) ? c : defaultValue;
 }
 
 bool IsGiven(const QString &id) { return !id.isEmpty() && id != QStringLiteral("0"); }
