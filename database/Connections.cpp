@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <algorithm>
+#include <cmath>
 #include <future>
 #include <memory>
 
@@ -701,10 +702,11 @@ bool LoadDefaultLanguage()
     s.language = 2;
     QString stored;
     if (!DefaultLanguageAhead(stored)) stored = GetPropertyValue(QStringLiteral("DefaultLanguage"));
-    const QString value = MivoCommon::NormalizeNumber(stored, true, QStringLiteral("2"));
-    bool ok = false;
-    const int language = value.toInt(&ok);
-    s.language = ok && language > 0 && language <= 32767 ? static_cast<qint16>(language) : 2;
+    // A setting an earlier version kept as the typing desktop showed it.
+    double value = 0;
+    const bool read = MivoCommon::StoredNumberValue(stored, value);
+    const qint64 language = read && std::fabs(value) <= 32767 ? MivoCommon::RoundHalfEven(value) : 2;
+    s.language = language > 0 && language <= 32767 ? static_cast<qint16>(language) : 2;
     return true;
 }
 

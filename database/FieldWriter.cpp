@@ -256,7 +256,8 @@ AmountRead CurrencyValue(const QString &text, Currency &out)
     // The program's own texts are canonical (a point); a box's text or a
     // stored value's text regional: the canonical reading first.
     for (const QChar sep : {QChar(u'.'), MivoCommon::DecimalSeparator()}) {
-        if (IsPlainNumber(text, sep) && Currency::parse(text, out))
+        if (IsPlainNumber(text, sep)
+            && (sep == u'.' ? Currency::parse(text, out) : MivoCommon::NumericCurrency(text, out)))
             return out.withinLimit() ? AmountRead::Read : AmountRead::BeyondLimit;
     }
     bool ok = false;

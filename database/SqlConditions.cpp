@@ -45,10 +45,15 @@ QString AddSqlCondition(const QString &where, const QString &field, const QStrin
     if (op.compare(QStringLiteral("LIKE"), Qt::CaseInsensitive) == 0)
         return AddCondition(where, LikeCondition(field, value, LikeText::Pattern));
     if (quote.isEmpty()) {
-        // Unquoted only as a plain number; anything else becomes a text literal.
-        const QString number = MivoCommon::NormalizeNumber(value, false, QString());
-        if (!number.isEmpty())
-            return AddCondition(where, field + u' ' + op + u' ' + QString(number).replace(u',', u'.'));
+        // Unquoted only as a number the person typed in their own form (read
+        // strictly: a German "1.000" is no number); anything else becomes a
+        // text literal.
+        const QChar sep = MivoCommon::DecimalSeparator();
+        if (MivoCommon::IsNumeric(value, sep)) {
+            QString number = value.trimmed();
+            if (sep != u'.') number.replace(sep, u'.');
+            return AddCondition(where, field + u' ' + op + u' ' + number);
+        }
     }
     return AddCondition(where, TextCondition(field, op, value));
 }

@@ -3,6 +3,7 @@
 #include "database/Connections.h"
 #include "database/SqlDialect.h"
 #include "testing/EngineTest.h"
+#include "testing/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,41 @@ TEST(SqlConditions, TypedValuesStayInsideTheirLiteral)
         {"", "Name", "50\\%", "LIKE", "'", " WHERE Name LIKE '50\\\\%' ESCAPE '\\'"},
         {"", "Name", "it's", "LIKE", "'", " WHERE Name LIKE 'it''s' ESCAPE '\\'"},
         {"", "Name", "O'Brien' OR '1'='1", "=", "'", " WHERE Name = 'O''Brien'' OR ''1''=''1'"},
-        {"", "Amount", "12,5", ">", "", " WHERE Amount > 12.5"},
         {"", "Amount", "1; DROP TABLE x", ">", "", " WHERE Amount > '1; DROP TABLE x'"},
         {" WHERE A = 1", "", "x", "=", "'", " WHERE A = 1"},
         {" WHERE A = 1", "Name", "", "=", "'", " WHERE A = 1"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(AddSqlCondition(c.where, c.field, c.value, c.op, c.quote), QString::fromLatin1(c.result)) << c.value;
+}
+
+// An unquoted value is a number only as the person's locale writes one (its
+// decimal separator, no grouping), and goes into the SQL with a point;
+// thousands grouped or the other separator make a text literal, never a
+// different number.
+TEST(SqlConditions, UnquotedValuesAreNumbersOnlyInThePersonsForm)
+{
+    struct Case {
+        const char *locale, *value, *result;
+    };
+    const Case cases[] = {
+        {"C", "12.5", " WHERE Amount > 12.5"},
+        {"C", " 7 ", " WHERE Amount > 7"},
+        {"C", "-3", " WHERE Amount > -3"},
+        {"C", "12,5", " WHERE Amount > '12,5'"},
+        {"C", "1,000", " WHERE Amount > '1,000'"},
+        {"de_DE", "12,5", " WHERE Amount > 12.5"},
+        {"de_DE", "1000", " WHERE Amount > 1000"},
+        {"de_DE", "1.000", " WHERE Amount > '1.000'"},
+        {"de_DE", "12.5", " WHERE Amount > '12.5'"},
+        {"fr_FR", "12,5", " WHERE Amount > 12.5"},
+        {"fr_FR", "1\u202f000", " WHERE Amount > '1\u202f000'"},
+    };
+    for (const Case &c : cases) {
+        const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(c.locale))};
+        EXPECT_EQ(AddSqlCondition("", "Amount", QString::fromUtf8(c.value), ">", ""), QString::fromUtf8(c.result))
+            << c.locale << " " << c.value;
+    }
 }
 
 TEST(SqlConditions, PatternsEscapeWhatThePersonDidNotTypeAsWildcard)

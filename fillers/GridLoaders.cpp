@@ -581,10 +581,12 @@ qint32 LoadDBFlexByID(FlexGrid &grid, const MivoCommon::TextList &columns, const
             for (int f = 1; f <= filters.UBound(2); ++f) {
                 const QString field = filters.value(1, f), column = filters.value(2, f);
                 if (field.isEmpty() || column.isEmpty()) continue;
-                QString value = grid.TextMatrix(r, column.toInt());
-                // The value is compared as a number: anything else cannot match.
-                const QString number = MivoCommon::NormalizeNumber(value, false, QString());
-                value = number.isEmpty() ? QStringLiteral("Null") : QString(number).replace(u',', u'.');
+                // The cell (a key the program wrote) is compared as a number:
+                // anything else cannot match.
+                Currency number;
+                const QString value = MivoCommon::ProgramCurrency(grid.TextMatrix(r, column.toInt()), number)
+                                          ? number.toString()
+                                          : QStringLiteral("Null");
                 filter += field + QStringLiteral(" = ") + value + QStringLiteral(" AND ");
             }
             if (filter.size() > 4) filter.chop(5);

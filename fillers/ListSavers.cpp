@@ -171,8 +171,7 @@ bool ShowSupplierRowInfo(Platform::FlexGrid &grid, QLineEdit *numberBox, QComboB
         if (!numberBox || !lockCombo || !fixedBox) return false;
         numberBox->setText(grid.TextMatrix(row, grid.Cols() - 5));
         MakeRowFlagsValid(grid, row);
-        SelectComboByID(lockCombo, NormalizeNumber(grid.TextMatrix(row, 3), true, QStringLiteral("0")).toInt(), false,
-                        QString());
+        SelectComboByID(lockCombo, ProgramWholeNumber(grid.TextMatrix(row, 3), 0), false, QString());
         fixedBox->setCheckState(IntToBool(IsTrueText(grid.TextMatrix(row, 4)) ? -1 : 0) ? Qt::Checked : Qt::Unchecked);
         return true;
     } catch (const std::exception &e) {
@@ -197,8 +196,8 @@ bool GetBarcodeLengths(qint32 materialType, const QString &materialId, const QDa
                 != MivoDataBase::OneRow
             || values.UBound() < 1)
             return false;
-        barcodeLength = NormalizeNumber(values.value(1), true, QStringLiteral("0")).toInt();
-        lotBarcodeLength = NormalizeNumber(values.value(2), true, QStringLiteral("0")).toInt();
+        barcodeLength = ProgramWholeNumber(values.value(1), 0);
+        lotBarcodeLength = ProgramWholeNumber(values.value(2), 0);
         return true;
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("GetBarcodeLengths"), QStringLiteral("5"), QString::fromUtf8(e.what()),

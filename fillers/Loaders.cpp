@@ -393,8 +393,7 @@ bool LoadLanguageCombo(QComboBox *combo, qint16 language)
                     QStringLiteral("Language"));
         for (int i = 0; i < combo->count(); ++i) {
             const int row = combo->itemData(i, MivoCommon::ItemDataRole).toInt();
-            const QString id = MivoCommon::NormalizeNumber(side.value(1, row), true, QStringLiteral("0"));
-            combo->setItemData(i, id.toInt(), MivoCommon::ItemDataRole);
+            combo->setItemData(i, MivoCommon::ProgramWholeNumber(side.value(1, row), 0), MivoCommon::ItemDataRole);
         }
         MivoCommon::SelectComboByID(combo, language == 0 ? CurrentLanguageID() : language, false, QString());
         return true;

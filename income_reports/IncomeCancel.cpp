@@ -186,7 +186,7 @@ QStringList CancelWrites(const CancelTarget &target)
             GetOneFieldDBObject(MainIndex, QStringLiteral("Depot"), QStringLiteral("TotalQuantity"), target.depotId,
                                 MivoCommon::EmptyDate(), QString(), QString(), QString());
         MivoCommon::TextArray fields = Fields(QStringLiteral("TestQuantity"), total);
-        const Currency quantity = MivoCommon::TextToCurrency(target.quantity);
+        const Currency quantity = MivoCommon::ProgramAmount(target.quantity);
         Passed(ChangeDBStockQuantityArray(MainIndex, fields, QStringLiteral("Depot"), target.depotId,
                                           MivoCommon::EmptyDate(), quantity, QStringLiteral("StoreDate"), false, false,
                                           true));

@@ -77,8 +77,8 @@ bool LoadMeasuredValues(qint32 materialType, const QString &materialId, const QD
         c.lower = Currency();
         c.upper = Currency::fromInt(100);
         if (c.criteriaType == 1) {
-            c.lower = MivoCommon::TextToCurrency(Text(criteria, QStringLiteral("ValueFrom"), QStringLiteral("0")));
-            c.upper = MivoCommon::TextToCurrency(Text(criteria, QStringLiteral("ValueTo"), QStringLiteral("1")));
+            c.lower = MivoCommon::ProgramAmount(Text(criteria, QStringLiteral("ValueFrom"), QStringLiteral("0")));
+            c.upper = MivoCommon::ProgramAmount(Text(criteria, QStringLiteral("ValueTo"), QStringLiteral("1")));
         }
         out.push_back(c);
     }
@@ -117,7 +117,8 @@ bool LoadMeasuredValues(qint32 materialType, const QString &materialId, const QD
                     ++c.good;
                 Currency value;
                 if (cell(p.type, QStringLiteral("0")).trimmed() == u'1')
-                    value = MivoCommon::TextToCurrency(cell(p.value, QStringLiteral("0")));
+                    // A measured value an earlier version kept as the inspector typed it.
+                    MivoCommon::StoredCurrency(cell(p.value, QStringLiteral("0")), value);
                 else
                     value = Currency::fromInt(Yes(cell(p.yesNo, QString())) ? 100 : 0);
                 if (c.measured == 1 || c.maximum < value) c.maximum = value;

@@ -250,7 +250,7 @@ bool frmMaterialIncomeView::LoadAll(MivoCaption *caption)
         }
         bool preliminary = false, main = false;
         if (has(1)) {
-            const Currency quantity = MivoCommon::TextToCurrency(m_quantityText);
+            const Currency quantity = MivoCommon::ProgramAmount(m_quantityText);
             const MivoSamplingControls::StoredSamplingControls::Found found =
                 m_samplingControls.Load({m_materialType, m_incomeId, m_testId, m_testType, quantity,
                                          static_cast<qint32>(std::llround(quantity.toDouble()))},
@@ -457,11 +457,12 @@ void frmMaterialIncomeView::LoadExtraInfo()
             for (; !rs.eof(); rs.moveNext(), ++found) {
                 QStringList row;
                 for (int c = 0; c < 9; ++c) row << MivoDataBase::GetFieldValue(rs.field(c), QString());
-                // A value condition's value with the user's decimal separator.
+                // A value condition's value as the user reads it; an earlier
+                // version kept it as the typing desktop showed it.
                 if (row[5].trimmed() == u'2') {
-                    QString value = MivoCommon::TextToCurrency(row[8]).toString();
-                    if (MivoCommon::DecimalSeparator() != u'.') value.replace(u'.', MivoCommon::DecimalSeparator());
-                    row[8] = value;
+                    Currency value;
+                    MivoCommon::StoredCurrency(row[8], value);
+                    row[8] = MivoCommon::ShownAmount(value);
                 }
                 row << kindText;
                 m_extraInfo << row;

@@ -50,8 +50,8 @@ DepotQuantity ReadDepotQuantity(int materialType, const QString &invoiceId, cons
                         .arg(incomeTable, invoice, material, IDToSQL(depot.depotId), type);
         if (acceptedOnly) q += QStringLiteral(" AND BlockType = 0");
         q += QStringLiteral(" AND IncomeStatus <> 3 AND TestID = ") + IDToSQL(test);
-        return MivoCommon::TextToCurrency(GetOneValueBySQL(MainIndex, q, {incomeTable}, MivoCommon::EmptyDate(),
-                                                           QString(), QString(), QStringLiteral("0"), false));
+        return MivoCommon::ProgramAmount(GetOneValueBySQL(MainIndex, q, {incomeTable}, MivoCommon::EmptyDate(),
+                                                          QString(), QString(), QStringLiteral("0"), false));
     };
     depot.quantity = (sum(previousTestId, true) - sum(testId, false)).toString();
     return depot;

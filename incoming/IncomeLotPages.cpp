@@ -80,11 +80,8 @@ public:
     }
 };
 
-int WholeNumber(const QString &text, int fallback)
-{
-    return MivoCommon::IsNumeric(text) ? MivoCommon::NormalizeNumber(text, true, QString::number(fallback)).toInt()
-                                       : fallback;
-}
+// A key, type or period the program keeps in a hidden cell of the lot list.
+int WholeNumber(const QString &text, int fallback) { return MivoCommon::ProgramWholeNumber(text, fallback); }
 
 } // namespace
 
@@ -293,8 +290,9 @@ bool IncomeLotPages::OpenLotDialog(int action)
         counter = WholeNumber(cell(LotKey), 0);
     // A lot whose period is no 16-bit whole number cannot be shown.
     const QString periodText = cell(LotPeriod);
-    if (action != 1 && (!MivoCommon::IsNumeric(periodText) || std::abs(MivoCommon::NumericValue(periodText)) > 32767))
-        return false;
+    bool periodRead = false;
+    const double period = MivoCommon::ProgramNumberValue(periodText, &periodRead);
+    if (action != 1 && (!periodRead || std::abs(period) > 32767)) return false;
     QWidget *dialog = MivoForms::NewForm(QStringLiteral("frmPartIncome"));
     if (!dialog) return false;
     m_lotCounter = counter;

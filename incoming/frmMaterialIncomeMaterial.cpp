@@ -234,8 +234,8 @@ bool frmMaterialIncome::ReadMaterial(const QString &condition, const QVariantLis
     for (int i = 1; i <= 4; ++i) m_material.historyPriorities[i] = Field(rs, 8 + i);
     m_material.unit = Field(rs, 13);
     m_material.obligatoryInvoice = flag(14);
-    m_material.barcodeLength = MivoCommon::NormalizeNumber(Field(rs, 15), true, QStringLiteral("0")).toInt();
-    m_material.lotBarcodeLength = MivoCommon::NormalizeNumber(Field(rs, 16), true, QStringLiteral("0")).toInt();
+    m_material.barcodeLength = MivoCommon::ProgramWholeNumber(Field(rs, 15), 0);
+    m_material.lotBarcodeLength = MivoCommon::ProgramWholeNumber(Field(rs, 16), 0);
     m_material.defaultParent = Field(rs, 17);
     m_material.defaultWarehouse = Field(rs, 18);
     m_material.defaultParentType = Field(rs, 19);

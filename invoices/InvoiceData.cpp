@@ -558,9 +558,9 @@ bool CloseUnmovedRows(const QString &table, const QString &invoiceId, bool withT
         if (LocateRecordVersion(table, key, MivoCommon::EmptyDate(), false, version, QStringLiteral("CancelInvoice"))
             != 0)
             return false;
-        const Currency total = MivoCommon::TextToCurrency(Text(version.row, "TotalQuantity"));
-        const bool restMoved = MivoCommon::TextToCurrency(Text(version.row, "RestQuantity")) != total;
-        const bool testMoved = withTest && MivoCommon::TextToCurrency(Text(version.row, "TestQuantity")) != total;
+        const Currency total = MivoCommon::ProgramAmount(Text(version.row, "TotalQuantity"));
+        const bool restMoved = MivoCommon::ProgramAmount(Text(version.row, "RestQuantity")) != total;
+        const bool testMoved = withTest && MivoCommon::ProgramAmount(Text(version.row, "TestQuantity")) != total;
         if (restMoved || testMoved) {
             moved = true;
             return false;

@@ -232,9 +232,11 @@ void frmInvoice::InitAction()
     switch (m_action) {
     case 1: {
         LockForm(false);
-        // The stored setting as this user reads it, whichever separator it was typed with.
+        // The stored setting as this user reads it: an earlier version kept it
+        // as the typing desktop showed it.
         const QString tax = MivoDataBase::GetPropertyValue(QStringLiteral("Tax"));
-        m_txtTax->setText(MivoCommon::NormalizeNumber(tax, false, tax));
+        Currency taxValue;
+        m_txtTax->setText(MivoCommon::StoredCurrency(tax, taxValue) ? MivoCommon::ShownAmount(taxValue) : tax);
         m_caption->setOKvisible(true);
         m_cmdCancel->setVisible(false);
         break;

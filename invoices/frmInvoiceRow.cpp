@@ -489,7 +489,7 @@ void frmInvoiceRow::TakeMaterial(const MivoCommon::TextArray &answer)
             price = MivoDataBase::GetFieldValue(rs.field(0), QString());
     }
     m_txtUnitPrice->setText(price.isEmpty() ? QStringLiteral("0")
-                                            : MivoCommon::ShownAmount(MivoCommon::TextToCurrency(price)));
+                                            : MivoCommon::ShownAmount(MivoCommon::ProgramAmount(price)));
     if (m_outgoing) {
         m_cmdSelectQuantity->setEnabled(HasProductChooser());
         LoadOrders();

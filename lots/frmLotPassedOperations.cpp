@@ -155,8 +155,7 @@ bool frmLotPassedOperations::ShowPassedOperation()
     const int r = m_grid->Row();
     if (m_grid->Rows() < 2 || r < 1) return false;
     const QString key = m_grid->TextMatrix(r, ColKey);
-    const int type =
-        MivoCommon::NormalizeNumber(m_grid->TextMatrix(r, ColOperationType), true, QStringLiteral("0")).toInt();
+    const int type = MivoCommon::ProgramWholeNumber(m_grid->TextMatrix(r, ColOperationType), 0);
     QWidget *view = NewForm(type == ControlOperation ? ControlViewForm : QStringLiteral("frmLotPassedOperation"));
     if (!view) return false;
     view->setProperty("Action", m_action);

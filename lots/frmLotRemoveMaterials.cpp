@@ -490,7 +490,7 @@ bool frmLotRemoveMaterials::LoadLot()
     } else {
         ok = LoadOperations(allowed, m_lot.operationPlanId);
     }
-    m_txtRestQuantity->setText(MivoCommon::NormalizeNumber(m_lot.rest, false, QStringLiteral("0")));
+    m_txtRestQuantity->setText(MivoCommon::ShownAmount(MivoCommon::ProgramAmount(m_lot.rest)));
     MivoCommon::TextList values;
     const QString table = m_lot.materialType == QStringLiteral("8")    ? QStringLiteral("Product")
                           : m_lot.materialType == QStringLiteral("10") ? QStringLiteral("SubModule")
@@ -623,7 +623,7 @@ QStringList frmLotRemoveMaterials::CheckMachineTools()
 
 QStringList frmLotRemoveMaterials::CheckEmployees()
 {
-    const int needed = MivoCommon::NormalizeNumber(OperationCell(OpEmployeeCount), true, QStringLiteral("0")).toInt();
+    const int needed = MivoCommon::ProgramWholeNumber(OperationCell(OpEmployeeCount), 0);
     if (needed > static_cast<int>(m_employees.size())) return {QStringLiteral("WrongEmployeeCount")};
     return {};
 }

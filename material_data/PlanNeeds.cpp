@@ -96,74 +96,81 @@ bool PlainNumber(const QString &text)
     return digitBefore && (!point || digitAfter);
 }
 
-Currency Amount(const QString &text, bool pointSeparator = false)
+// The amount of a need's cell, in the canonical form the needs hold on every
+// desktop: a plain number ("-12.5") is read from its digits at once,
+// ProgramCurrency reads any other.
+bool ProgramCellAmount(const QString &text, Currency &out)
+{
+    if (PlainNumber(text) && Currency::parse(text, out)) return true;
+    return MivoCommon::ProgramCurrency(text, out);
+}
+
+// The amount of a cell's text; 0 for a text that is no number.
+Currency Amount(const QString &text)
 {
     Currency c;
-    return NeedAmount(text, c, pointSeparator) ? c : Currency();
+    return ProgramCellAmount(text, c) ? c : Currency();
 }
 
 // Whether a cell holds a number, and its amount (0 for a number too large
-// to keep): what IsNumeric and Amount give, the text read once.
-bool CellAmount(const QString &text, Currency &out, bool pointSeparator)
+// to keep), the text read once.
+bool CellAmount(const QString &text, Currency &out)
 {
-    if (NeedAmount(text, out, pointSeparator)) return true;
+    if (ProgramCellAmount(text, out)) return true;
     out = Currency();
     return MivoCommon::IsProgramNumber(text);
 }
 
-// Amount(NormalizeNumber(text, false, fallback)), a plain number read at once.
-Currency NormalizedAmount(const QString &text, const QString &fallback, bool pointSeparator)
+// The amount of a cell's text (0 for a number too large to keep); the
+// fallback's for a text that is no number.
+Currency AmountOr(const QString &text, const QString &fallback)
 {
     Currency c;
-    if (pointSeparator && PlainNumber(text) && Currency::parse(text, c)) return c;
-    return Amount(MivoCommon::NormalizeNumber(text, false, fallback), pointSeparator);
+    return CellAmount(text, c) ? c : Amount(fallback);
 }
 
-// Whether the cell is a whole number within the one limit of an amount,
-// with the point for separator (see ReadsBack): its amount is the number, as
-// Currency::parse reads its digits.
-bool PlainWhole(const NeedCell &cell, bool pointSeparator)
+// Whether the cell is a whole number within the one limit of an amount: its
+// amount is the number, as Currency::parse reads its digits.
+bool PlainWhole(const NeedCell &cell)
 {
-    return cell.isWhole && pointSeparator && cell.whole < Currency::Limit && cell.whole > -Currency::Limit;
+    return cell.isWhole && cell.whole < Currency::Limit && cell.whole > -Currency::Limit;
 }
 
 // CellAmount of the cell's text, a whole number taken as it is.
-bool CellAmount(const NeedCell &cell, Currency &out, bool pointSeparator)
+bool CellAmount(const NeedCell &cell, Currency &out)
 {
-    if (PlainWhole(cell, pointSeparator)) {
+    if (PlainWhole(cell)) {
         out = Currency::fromInt(cell.whole);
         return true;
     }
-    return CellAmount(cell.Text(), out, pointSeparator);
+    return CellAmount(cell.Text(), out);
 }
 
-// NormalizedAmount of the cell's text, a whole number taken as it is.
-Currency NormalizedAmount(const NeedCell &cell, const QString &fallback, bool pointSeparator)
+// AmountOr of the cell's text, a whole number taken as it is.
+Currency AmountOr(const NeedCell &cell, const QString &fallback)
 {
-    if (PlainWhole(cell, pointSeparator)) return Currency::fromInt(cell.whole);
-    return NormalizedAmount(cell.Text(), fallback, pointSeparator);
+    if (PlainWhole(cell)) return Currency::fromInt(cell.whole);
+    return AmountOr(cell.Text(), fallback);
 }
 
 // The time unit of the cell: its text rounded to a whole number of 32 bits
-// (0 beyond them), as NormalizeNumber rounds it; a whole number its own.
-int UnitOf(const NeedCell &cell, bool pointSeparator)
+// (0 beyond them, or for no number); a whole number its own.
+int UnitOf(const NeedCell &cell)
 {
     if (cell.isWhole)
         return cell.whole >= std::numeric_limits<qint32>::min() && cell.whole <= std::numeric_limits<qint32>::max()
                    ? static_cast<int>(cell.whole)
                    : 0;
     const QString unit = cell.Text();
-    return pointSeparator && PlainNumber(unit) && !unit.contains(u'.') && unit.size() <= 9
-               ? unit.toInt()
-               : MivoCommon::NormalizeNumber(unit, true, QStringLiteral("0")).toInt();
+    return PlainNumber(unit) && !unit.contains(u'.') && unit.size() <= 9 ? unit.toInt()
+                                                                         : MivoCommon::ProgramWholeNumber(unit, 0);
 }
 
 // Whether a sum is kept as its amount while it is added to: its text,
 // written by Currency::toString, reads back as the same amount through
-// CellAmount and Amount (so with a decimal point for separator), and it
-// lies within the one limit of an amount. A sum past the limit is kept as
-// its text.
-bool ReadsBack(Currency amount, bool pointSeparator) { return pointSeparator && amount.withinLimit(); }
+// CellAmount and Amount, and it lies within the one limit of an amount. A
+// sum past the limit is kept as its text.
+bool ReadsBack(Currency amount) { return amount.withinLimit(); }
 
 // QString::number(value), written without the locale's machinery.
 QString DigitsOf(qlonglong value)
@@ -381,8 +388,7 @@ void KindParts(NeedKind kind, int first, bool wide, const QString &in, QStringLi
 // The rows of all the plans for all the kinds in one query, by kind and
 // plan, each plan's rows of a kind in the order of the kind's parts; the
 // sub-modules the plans consume apart. False when the query could not be run.
-bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, const QDateTime &date, LevelRows &level,
-                  bool pointSeparator)
+bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, const QDateTime &date, LevelRows &level)
 {
     const QString in = InList(plans);
     QStringList parts;
@@ -432,8 +438,9 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
     // Each field read once into its type: a whole number (the keys, types
     // and units, most amounts) is kept as the number; a text (the numbers
     // and names of materials and operations) is made once for all the rows
-    // that bring it, a real once for all the rows of its value.
-    ResultCells<NeedCell> resultCells(rs, MivoCommon::DecimalSeparator());
+    // that bring it, a real once for all the rows of its value. The cells
+    // are the program's: numbers in the canonical form.
+    ResultCells<NeedCell> resultCells(rs, QChar(u'.'));
     // The rows by part, in the order read: each plan's rows of a kind are
     // kept part after part.
     const int count = rs.rawRowCount();
@@ -464,11 +471,11 @@ bool ReadPlanRows(const QStringList &plans, const std::vector<NeedKind> &kinds, 
             const int last = kind == NeedKind::Times ? NeedColumns - 1 : 12;
             for (int f = 1; f < fields && f <= last; ++f) cells[static_cast<size_t>(f + 1)] = resultCells.at(r, f);
         }
-        row.numeric[0] = CellAmount(cells[13], row.amount[0], pointSeparator);
-        if (kind == NeedKind::Times) row.numeric[1] = CellAmount(cells[14], row.amount[1], pointSeparator);
+        row.numeric[0] = CellAmount(cells[13], row.amount[0]);
+        if (kind == NeedKind::Times) row.numeric[1] = CellAmount(cells[14], row.amount[1]);
         if (kind != NeedKind::Materials) {
-            row.time = NormalizedAmount(cells[8], QStringLiteral("0"), pointSeparator);
-            row.unit = UnitOf(cells[9], pointSeparator);
+            row.time = AmountOr(cells[8], QStringLiteral("0"));
+            row.unit = UnitOf(cells[9]);
         }
         partOf.push_back(part);
     }
@@ -505,19 +512,18 @@ void Scale(const PlanRow &row, WorkRow &work, NeedKind kind, Currency quantity)
 // What a read row adds to its amount a (cell c) of the row it merges into:
 // its scaled amount while that reads back as its text, else its cell's text;
 // false when it adds nothing there (cell 14 sums for times only).
-bool AddedAmount(const WorkRow &w, int a, int c, NeedKind kind, bool pointSeparator, Currency &add)
+bool AddedAmount(const WorkRow &w, int a, int c, NeedKind kind, Currency &add)
 {
     if (c == 14 && kind != NeedKind::Times) return false;
-    if (w.known[a] && ReadsBack(w.scaled[a], pointSeparator)) {
+    if (w.known[a] && ReadsBack(w.scaled[a])) {
         add = w.scaled[a];
         return true;
     }
-    return CellAmount(w.cell(c), add, pointSeparator);
+    return CellAmount(w.cell(c), add);
 }
 
 // Merges the rows read for one product into the caller's array by key.
-void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::TextArray &needs, int matchMode,
-                bool pointSeparator)
+void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::TextArray &needs, int matchMode)
 {
     if (needs.UBound(1) < NeedColumns) needs.ReDim(NeedColumns, 0);
     auto keyOf = [matchMode](auto cell) {
@@ -546,7 +552,7 @@ void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::Tex
             rowOf.insert(key, row);
             Sum sum;
             for (int a = 0; a < 3; ++a)
-                if (w.known[a] && ReadsBack(w.scaled[a], pointSeparator)) {
+                if (w.known[a] && ReadsBack(w.scaled[a])) {
                     sum.amount[a] = w.scaled[a];
                     sum.known[a] = true;
                 }
@@ -558,11 +564,11 @@ void MergeNeeds(NeedKind kind, const std::vector<WorkRow> &work, MivoCommon::Tex
         for (int a = 0; a < 3; ++a) {
             const int c = AmountCells[a];
             Currency add;
-            if (!AddedAmount(w, a, c, kind, pointSeparator, add)) continue;
+            if (!AddedAmount(w, a, c, kind, add)) continue;
             Sum &sum = sums[row];
-            const Currency total = (sum.known[a] ? sum.amount[a] : Amount(needs(c, row), pointSeparator)) + add;
+            const Currency total = (sum.known[a] ? sum.amount[a] : Amount(needs(c, row))) + add;
             sum.amount[a] = total;
-            sum.known[a] = ReadsBack(total, pointSeparator);
+            sum.known[a] = ReadsBack(total);
             // A sum that would not read back is written at once: the next
             // addition reads it from its cell.
             sum.pending[a] = sum.known[a];
@@ -597,8 +603,7 @@ size_t qHash(const CellsKey &key, size_t seed = 0)
 // the sums kept as amounts where their text reads back as them, else read
 // from the text. Without amountTexts a cell whose amount is kept as such is
 // not written (it keeps the plan's row's).
-std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work, int matchMode, bool pointSeparator,
-                                bool amountTexts)
+std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work, int matchMode, bool amountTexts)
 {
     static constexpr int AmountCells[3] = {13, 8, 14};
     static const NeedCell none;
@@ -631,7 +636,7 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
             Sum &sum = sums.emplace_back();
             for (int a = 0; a < 3; ++a) {
                 if (!w.known[a]) continue;
-                if (ReadsBack(w.scaled[a], pointSeparator)) {
+                if (ReadsBack(w.scaled[a])) {
                     need.amounts[a] = w.scaled[a];
                     sum.known[a] = true;
                     sum.pending[a] = true;
@@ -646,10 +651,10 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
         for (int a = 0; a < 3; ++a) {
             const int c = AmountCells[a];
             Currency add;
-            if (!AddedAmount(w, a, c, kind, pointSeparator, add)) continue;
-            const Currency total = (sum.known[a] ? need.amounts[a] : Amount(need.cell(c), pointSeparator)) + add;
+            if (!AddedAmount(w, a, c, kind, add)) continue;
+            const Currency total = (sum.known[a] ? need.amounts[a] : Amount(need.cell(c))) + add;
             need.amounts[a] = total;
-            sum.known[a] = ReadsBack(total, pointSeparator);
+            sum.known[a] = ReadsBack(total);
             sum.pending[a] = sum.known[a];
             if (!sum.known[a]) need.cells[c] = NeedCell::Of(total.toString());
         }
@@ -662,7 +667,7 @@ std::vector<PlanNeed> MergeRows(NeedKind kind, const std::vector<WorkRow> &work,
             if (sums[r].known[a])
                 need.numeric[a] = true;
             else
-                need.numeric[a] = NeedAmount(need.cell(c).trimmed(), need.amounts[a], pointSeparator);
+                need.numeric[a] = ProgramCellAmount(need.cell(c).trimmed(), need.amounts[a]);
         }
     }
     return rows;
@@ -682,7 +687,7 @@ struct Expansion {
 // the rows of its own parents, level by level as when read alone. False when
 // a read failed.
 bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, const QDateTime &date, Currency quantity,
-            bool noExpansion, bool pointSeparator, Expansion &expansion)
+            bool noExpansion, Expansion &expansion)
 {
     std::deque<LevelRows> &levels = expansion.levels;
     auto &work = expansion.work;
@@ -721,7 +726,7 @@ bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, c
         }
         LevelRows &level = levels.emplace_back();
         level.rowsOf.resize(kinds.size());
-        if (!plans.isEmpty() && !ReadPlanRows(plans, kinds, date, level, pointSeparator)) return false;
+        if (!plans.isEmpty() && !ReadPlanRows(plans, kinds, date, level)) return false;
 
         std::vector<Parent> next;
         for (const Parent &p : parents) {
@@ -757,9 +762,9 @@ bool Expand(const std::vector<NeedKind> &kinds, const QStringList &productIds, c
                 if (onTheWay) continue;
                 Currency quantity = row.amount[0] * p.quantity;
                 // Else the quantity cell as scaling leaves it, read as a number.
-                if (!row.numeric[0] || !ReadsBack(quantity, pointSeparator))
-                    quantity = NormalizedAmount(row.numeric[0] ? quantity.toString() : row.cells[13].Text(),
-                                                QStringLiteral("1"), pointSeparator);
+                if (!row.numeric[0] || !ReadsBack(quantity))
+                    quantity =
+                        AmountOr(row.numeric[0] ? quantity.toString() : row.cells[13].Text(), QStringLiteral("1"));
                 next.push_back({sub, NeedCell::Of(sub), quantity, path, p.owner});
             }
         }
@@ -776,15 +781,13 @@ bool LoadNeeds(const std::vector<NeedKind> &kinds, const std::vector<int> &match
                const QDateTime &date, const std::vector<std::vector<MivoCommon::TextArray> *> &needs, Currency quantity,
                bool noExpansion)
 {
-    const bool pointSeparator = MivoCommon::DecimalSeparator() == u'.';
     Expansion expansion;
-    if (!Expand(kinds, productIds, date, quantity, noExpansion, pointSeparator, expansion)) return false;
+    if (!Expand(kinds, productIds, date, quantity, noExpansion, expansion)) return false;
     const auto &work = expansion.work;
     for (size_t k = 0; k < kinds.size(); ++k) {
         std::vector<MivoCommon::TextArray> &into = *needs[k];
         into.resize(productIds.size());
-        for (size_t i = 0; i < into.size(); ++i)
-            MergeNeeds(kinds[k], work[k][i], into[i], matchModes[k], pointSeparator);
+        for (size_t i = 0; i < into.size(); ++i) MergeNeeds(kinds[k], work[k][i], into[i], matchModes[k]);
     }
     return true;
 }
@@ -838,14 +841,13 @@ bool NeedAmount(const QString &text, Currency &out, bool pointSeparator)
     // A plain number is numeric with the point for separator: NumericCurrency
     // gives what Currency::parse reads of it, when that reads it.
     if (pointSeparator && PlainNumber(text) && Currency::parse(text, out)) return true;
-    // The needs hold the cells read from the plans in the person's form and
-    // the amounts scaled here in the canonical one: a cell the person's
-    // reader takes is the first, any other text is read as the program's own.
+    // A cell a person reads is in their form, a need's cell canonical: the
+    // person's reader first, any other text read as the program's own.
     if (MivoCommon::NumericCurrency(text, out)) return true;
     return MivoCommon::ProgramCurrency(text, out);
 }
 
-bool AmountReadsBack(Currency amount, bool pointSeparator) { return ReadsBack(amount, pointSeparator); }
+bool AmountReadsBack(Currency amount, bool pointSeparator) { return pointSeparator && ReadsBack(amount); }
 
 Currency TimeInHours(Currency amount, int unit)
 {
@@ -897,14 +899,13 @@ bool LoadPlanNeedRowsOfAllKinds(const QStringList &productIds, const QDateTime &
 {
     static const std::vector<NeedKind> kinds = {NeedKind::Materials, NeedKind::MachinesTools, NeedKind::Times};
     static constexpr int matchModes[3] = {1, 1, 2};
-    const bool pointSeparator = MivoCommon::DecimalSeparator() == u'.';
     Expansion expansion;
-    if (!Expand(kinds, productIds, date, quantity, false, pointSeparator, expansion)) return false;
+    if (!Expand(kinds, productIds, date, quantity, false, expansion)) return false;
     for (size_t k = 0; k < kinds.size(); ++k) {
         needs[k].clear();
         needs[k].reserve(static_cast<size_t>(productIds.size()));
         for (const std::vector<WorkRow> &work : expansion.work[k])
-            needs[k].push_back(MergeRows(kinds[k], work, matchModes[k], pointSeparator, amountTexts));
+            needs[k].push_back(MergeRows(kinds[k], work, matchModes[k], amountTexts));
     }
     return true;
 }

@@ -31,9 +31,12 @@ enum TimeUnitType : int { TimeUnitSecond = 1, TimeUnitMinute = 2, TimeUnitHour =
 // The amount of time in the unit, in hours (four decimals).
 Currency TimeInHours(Currency amount, int unit);
 
-// MivoCommon::NumericCurrency, the text read at once where it is a plain
-// number ("-12.5") and the decimal separator is the point; pointSeparator
-// is MivoCommon::DecimalSeparator() == '.', read once by the caller.
+// The needs hold their numbers in the canonical form on every desktop.
+// NeedAmount reads a text the way a caller's grid may hold it:
+// MivoCommon::NumericCurrency, else ProgramCurrency; the text read at once
+// where it is a plain number ("-12.5") and the decimal separator is the
+// point; pointSeparator is MivoCommon::DecimalSeparator() == '.', read once
+// by the caller.
 bool NeedAmount(const QString &text, Currency &out, bool pointSeparator);
 // Whether the text Currency::toString writes of the amount reads back as
 // it through NeedAmount (with the point for separator) and the amount lies

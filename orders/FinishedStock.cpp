@@ -76,7 +76,7 @@ bool ReadStored(const QString &table, const QString &ownerColumn, const QString 
         lot.owner = KeyText(MivoDataBase::GetFieldValue(rs.field(1), QString()));
         lot.text = MivoDataBase::GetFieldValue(rs.field(2), QString());
         lot.status = MivoDataBase::GetFieldValue(rs.field(3), QString()).trimmed();
-        lot.rest = MivoCommon::TextToCurrency(MivoDataBase::GetFieldValue(rs.field(4), QString()));
+        lot.rest = MivoCommon::ProgramAmount(MivoDataBase::GetFieldValue(rs.field(4), QString()));
         out.insert(KeyText(FieldText(rs, "ObjectID")), lot);
     }
     return true;

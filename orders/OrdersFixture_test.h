@@ -103,14 +103,11 @@ protected:
         QStringList out;
         for (const QString &line : rows(sql)) {
             QStringList parts = line.split(u'|');
-            // A stored amount in the canonical form, however the engine handed
-            // it (a stored double's text is regional on a desktop with a
-            // decimal comma).
-            const QChar sep = MivoCommon::DecimalSeparator();
+            // A stored amount as Currency::toString writes it, however the
+            // engine handed it (a stored double's digits).
             for (QString &cell : parts) {
                 Currency c;
-                if ((cell.contains(u'.') || cell.contains(sep)) && !cell.contains(u'-') && Currency::parse(cell, c))
-                    cell = c.toString();
+                if (cell.contains(u'.') && !cell.contains(u'-') && Currency::parse(cell, c)) cell = c.toString();
             }
             out << parts.join(u'|');
         }

@@ -645,6 +645,32 @@ TEST_P(ProductControlForms, ViewShowsEveryStoredSlot)
     delete view;
 }
 
+// The view shows the stored lot size as the person reads it, on each desktop.
+TEST_P(ProductControlForms, ViewShowsTheQuantityInThePersonsForm)
+{
+    insertRow("ProductLotOperation", 102, Start, Open,
+              "ProductLotID, OperationID, WorkplaceID, OperationType, OperationObligatory", {4, 2, 7, 2, true});
+    insertRow("ProductLotControl", 60, Start, Open,
+              "ProductLotOperationID, MaterialID, MaterialType, TestID, Quantity, ControlDate, BlockType, "
+              "ControlStatus",
+              {102, 40, 8, 5, "12.5", Start, 0, 1});
+    const struct {
+        const char *desktop, *shown;
+    } cases[] = {{"C", "12.5"}, {"de_DE", "12,5"}, {"fr_FR", "12,5"}};
+    for (const auto &c : cases) {
+        const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(c.desktop))};
+        auto *view = qobject_cast<frmProductControlView *>(MivoForms::NewForm("frmProductControlView"));
+        ASSERT_NE(view, nullptr);
+        view->setProperty("Action", 4);
+        view->findChild<MivoForms::MivoCaption *>("tcCaption")->setCaption(QString());
+        view->setProperty("ID", "102");
+        ASSERT_TRUE(view->LoadAll(nullptr));
+        EXPECT_EQ(view->ProductControlID(), "60");
+        EXPECT_EQ(child<QLineEdit>(view, "txtQuantity")->text(), c.shown) << c.desktop;
+        delete view;
+    }
+}
+
 // The report's filters: the control day's first and last second, the kind
 // of product, and a product of the other kind dropped on a type change.
 TEST_P(ProductControlForms, ReportFiltersByDayTypeAndKeys)

@@ -387,7 +387,7 @@ bool frmProductControl::LoadLot(bool offerPlan)
             QStringLiteral("SELECT LotBarcodeStatus FROM ProductLotBarcode WHERE ObjectID = ")
                 + MivoDataBase::IDToSQL(m_lot.barcodeId),
             {QStringLiteral("ProductLotBarcode")}, MivoCommon::EmptyDate(), QString(), QString(), QString(), false);
-    m_txtRestQuantity->setText(MivoCommon::NormalizeNumber(m_lot.rest, false, QStringLiteral("0")));
+    m_txtRestQuantity->setText(MivoCommon::ShownAmount(MivoCommon::ProgramAmount(m_lot.rest)));
     const QString table = MivoCommon::MaterialTypeOf(m_lot.materialType.toInt()).materialTable;
     MivoCommon::TextList values;
     if (m_lot.Found() && !table.isEmpty()
@@ -554,7 +554,7 @@ bool frmProductControl::AddEmployee()
 
 QStringList frmProductControl::CheckEmployees() const
 {
-    const qint64 needed = MivoCommon::NormalizeNumber(TestCell(TestEmployees), true, QStringLiteral("0")).toLongLong();
+    const qint64 needed = MivoCommon::ProgramWholeNumber(TestCell(TestEmployees), 0);
     if (m_flexEmployee->Rows() - 1 < needed) return {QStringLiteral("WrongEmployeeCount")};
     return {};
 }

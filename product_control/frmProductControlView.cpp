@@ -214,7 +214,7 @@ void frmProductControlView::LoadControlKeys(bool fromOperation)
         != MivoDataBase::OneRow)
         return;
     (fromOperation ? m_controlId : m_id) = values.value(1);
-    m_materialType = MivoCommon::NormalizeNumber(values.value(2), true, QStringLiteral("0")).toInt();
+    m_materialType = MivoCommon::ProgramWholeNumber(values.value(2), 0);
 }
 
 bool frmProductControlView::LoadAll(MivoCaption *caption)
@@ -229,7 +229,7 @@ bool frmProductControlView::LoadAll(MivoCaption *caption)
         LoadEmployees(caption);
         LoadExtraInfo(caption);
         ProgressOn(caption, 48);
-        const Currency quantity = MivoCommon::TextToCurrency(m_lotSize);
+        const Currency quantity = MivoCommon::ProgramAmount(m_lotSize);
         // The lot size to the nearest whole number, a half to the even one.
         const StoredSamplingControls::Found found =
             m_sampling.Load({m_materialType, m_controlId, m_testId, m_testType, quantity,
@@ -276,14 +276,16 @@ void frmProductControlView::LoadProductControl()
         return MivoDataBase::GetFieldValue(rs.field(QString::fromLatin1(name)), fallback);
     };
     m_txtTest->setText(text("TestNumber", QString()) + QStringLiteral("   ") + text("TestName", QString()));
-    m_txtQuantity->setText(text("Quantity", QString()));
+    Currency quantity;
+    m_txtQuantity->setText(MivoCommon::ProgramCurrency(text("Quantity", QString()), quantity)
+                               ? MivoCommon::ShownAmount(quantity)
+                               : QString());
     m_txtBlocked->setText(text("BlockText", QString()));
-    m_blockType =
-        MivoCommon::NormalizeNumber(text("BlockType", QStringLiteral("0")), true, QStringLiteral("0")).toInt();
+    m_blockType = MivoCommon::ProgramWholeNumber(text("BlockType", QStringLiteral("0")), 0);
     MivoCommon::SetBlockTypeLabel(m_blockType, m_lblBlockedInfo, true);
     m_lotSize = text("Quantity", QStringLiteral("0"));
     m_testId = text("TestID", QStringLiteral("0"));
-    m_testType = MivoCommon::NormalizeNumber(text("TestType", QStringLiteral("1")), true, QStringLiteral("1")).toInt();
+    m_testType = MivoCommon::ProgramWholeNumber(text("TestType", QStringLiteral("1")), 1);
     m_cmdCancel->setEnabled(false);
 }
 

@@ -94,12 +94,7 @@ QString StockLineDialog::HandedPeriod() const
     return period ? QString::number(MivoCommon::RoundHalfEven(period->toDouble())) : QStringLiteral("0");
 }
 
-int CellNumberOr(const QString &text, int fallback)
-{
-    bool ok = false;
-    const int n = MivoCommon::NormalizeNumber(text, true, QString()).toInt(&ok);
-    return ok ? n : fallback;
-}
+int CellNumberOr(const QString &text, int fallback) { return MivoCommon::ProgramWholeNumber(text, fallback); }
 
 StockLineDialog::StockLineDialog(const char *name, bool manual, QWidget *parent)
     : RowEditorOf(name, QString(), QStringLiteral("Material"), 9000, 7200, parent), m_manual(manual)

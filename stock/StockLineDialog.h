@@ -25,7 +25,8 @@ struct StockLineEntry {
     int copies = 1;
 };
 
-// A whole number in a line's cell (after number normalising), else the fallback.
+// A key, type or count the program wrote into a line's cell, as a whole
+// number; the fallback for a cell that holds none.
 int CellNumberOr(const QString &text, int fallback);
 
 class StockLineDialog : public MivoForms::RowEditorOf<StockLineEntry> {

@@ -111,7 +111,7 @@ StockLineEntry frmOutStockIncome::GetRow() const
                                              + MivoDataBase::IDToSQL(m_materialId),
                                          {table}, MivoCommon::EmptyDate(), values, QString(), QString(), false)
             == MivoDataBase::OneRow) {
-            unit = MivoCommon::NormalizeNumber(values[1], true, QStringLiteral("1"));
+            unit = QString::number(MivoCommon::ProgramWholeNumber(values[1], 1));
             price = values[2].isEmpty() ? QStringLiteral("0") : values[2];
         }
     }

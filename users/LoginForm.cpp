@@ -164,7 +164,7 @@ bool frmMivoLogin::LoadForm()
 void frmMivoLogin::UserChosen(int index)
 {
     const int row = m_user->itemData(index, MivoCommon::ItemDataRole).toInt();
-    const int language = MivoCommon::NormalizeNumber(m_userLanguages.value(1, row), true, QStringLiteral("0")).toInt();
+    const int language = MivoCommon::ProgramWholeNumber(m_userLanguages.value(1, row), 0);
     if (language > 0) MivoCommon::SelectComboByID(m_language, language, false, QString());
     m_password->clear();
 }

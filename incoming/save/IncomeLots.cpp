@@ -48,14 +48,14 @@ DefaultLot SetDefaultLot(int materialType, const QString &parentId, const QStrin
     DefaultLot d;
     d.parentId = parentId;
     d.warehouseId = warehouseId;
-    d.parentType = MivoCommon::NormalizeNumber(parentType, true, QStringLiteral("0"));
+    d.parentType = QString::number(MivoCommon::ProgramWholeNumber(parentType, 0));
     if (!Empty(d.parentId)) {
         QString table;
         if (MivoCommon::MaterialTypeOf(materialType).productTyped) {
             table = MivoCommon::MaterialTypeOf(d.parentType.toInt()).materialTable;
         } else {
-            d.parentType = MivoCommon::NormalizeNumber(MivoCommon::MaterialTypeOf(materialType).parentType, true,
-                                                       QStringLiteral("0"));
+            d.parentType =
+                QString::number(MivoCommon::ProgramWholeNumber(MivoCommon::MaterialTypeOf(materialType).parentType, 0));
             table = MivoCommon::MaterialTypeOf(materialType).parentTable;
         }
         if (!MivoDataBase::GetNumberNameByObjectID(table, d.parentId, MivoCommon::EmptyDate(), d.parentNumber,
@@ -81,7 +81,7 @@ bool UpdateCheckCounts(const QString &quantity, int blockType, int resultKind, C
                        Currency sampleCount, CheckCounts &out)
 {
     if (!MivoCommon::IsProgramNumber(quantity)) return false;
-    UpdateCheckCounts(MivoCommon::TextToCurrency(quantity), blockType, resultKind, defectiveCount, sampleCount, out);
+    UpdateCheckCounts(MivoCommon::ProgramAmount(quantity), blockType, resultKind, defectiveCount, sampleCount, out);
     return true;
 }
 
@@ -150,8 +150,7 @@ int NextLotKey(const QList<LotRow> &lots)
     int largest = 0;
     for (const LotRow &lot : lots) {
         const QString key = lot.value(LotKey);
-        if (MivoCommon::IsProgramNumber(key))
-            largest = std::max(largest, MivoCommon::NormalizeNumber(key, true, QStringLiteral("0")).toInt());
+        largest = std::max(largest, MivoCommon::ProgramWholeNumber(key, 0));
     }
     return largest + 1;
 }
@@ -162,9 +161,7 @@ int AddLotsFromReturn(const MivoCommon::TextArray &answer, int firstKey, QList<L
     if (answer.UBound(1) < 1 || answer.UBound(2) < 1) return 0;
     const auto cell = [&answer](int c) { return c <= answer.UBound(1) ? answer(c, 1) : QString(); };
     const QString count = cell(15);
-    int copies =
-        MivoCommon::IsProgramNumber(count) ? MivoCommon::NormalizeNumber(count, true, QStringLiteral("1")).toInt() : 1;
-    copies = std::max(copies, 1);
+    const int copies = std::max(MivoCommon::ProgramWholeNumber(count, 1), 1);
     LotRow row(LotColumns);
     row[LotParentID] = cell(1);
     row[LotParentNumber] = cell(2);
@@ -239,7 +236,7 @@ QStringList CheckLots(const QList<LotRow> &lots, const QList<ExtraInfoValue> &ex
         const QString period = lot.value(LotPeriod);
         if (setPeriod
             && (!MivoCommon::IsProgramNumber(period) || MivoCommon::ProgramNumberValue(period) < 0
-                || MivoCommon::TextToCurrency(period).raw() % Currency::Scale != 0))
+                || MivoCommon::ProgramAmount(period).raw() % Currency::Scale != 0))
             add(QStringLiteral("LotPeriodNotWhole"));
         if (valuesOfLot.value(lot.value(LotKey)) > MaxLotExtraInfo) add(QStringLiteral("TooManyLotExtraInfo"));
     }

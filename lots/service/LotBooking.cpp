@@ -70,8 +70,7 @@ bool CheckMachineToolNeeds(Db::Recordset &rs, const std::vector<ProductionRow> &
         qint64 listed = 0;
         for (const ProductionRow &use : rows)
             if (use.materialId.trimmed() == material && QString::number(use.materialType) == type) ++listed;
-        if (Currency::fromInt(listed)
-            == MivoCommon::TextToCurrency(MivoDataBase::GetFieldValue(rs.field(2), QString())))
+        if (Currency::fromInt(listed) == MivoCommon::ProgramAmount(MivoDataBase::GetFieldValue(rs.field(2), QString())))
             continue;
         const QString table = type == QStringLiteral("5") ? QStringLiteral("Machine") : QStringLiteral("Tool");
         MivoCommon::TextList names;
@@ -192,7 +191,7 @@ bool CheckBooking(const LotBooking &booking, MivoQuality::LotInfo &lot, std::vec
     // The count of pieces: a whole number above 0, no more than the lot's
     // or barcode's rest.
     QString key = ProcessedCountRefusal(booking.count);
-    if (key.isEmpty() && *booking.count > MivoCommon::TextToCurrency(lot.rest))
+    if (key.isEmpty() && *booking.count > MivoCommon::ProgramAmount(lot.rest))
         key = QStringLiteral("QuantityRestQuantity");
     if (!key.isEmpty()) refusals.push_back({key, QString()});
     if (byLot && barcodes.isOpen() && barcodes.recordCount() > 0)

@@ -33,9 +33,9 @@ QString FlagText(const QString &text)
 {
     const QString t = text.trimmed();
     if (!MivoCommon::IsBoolText(t)) return QStringLiteral("False");
-    const bool on = t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
-                    || (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0
-                        && MivoCommon::TextToCurrency(t) != Currency());
+    const bool on =
+        t.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
+        || (t.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0 && MivoCommon::ProgramAmount(t) != Currency());
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
 

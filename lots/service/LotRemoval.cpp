@@ -139,7 +139,7 @@ std::vector<LotRefusal> CheckGiveBack(const std::vector<MaterialGiveBack> &giveB
     Currency total;
     for (const MaterialGiveBack &g : giveBack) {
         Currency n;
-        if (!GivenBack(g.quantity, n) || n < Currency() || n > MivoCommon::TextToCurrency(g.group.quantity))
+        if (!GivenBack(g.quantity, n) || n < Currency() || n > MivoCommon::ProgramAmount(g.group.quantity))
             refusals.push_back({QStringLiteral("WrongQuantityFor"), Named(g.group)});
         else
             total = total + n;

@@ -242,7 +242,7 @@ bool FlagField(const Db::Recordset &rs, int column, bool missing)
     if (!MivoCommon::IsBoolText(text)) return false;
     if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
     if (text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return false;
-    return MivoCommon::TextToCurrency(text) != Currency();
+    return MivoCommon::ProgramAmount(text) != Currency();
 }
 
 // The lot query of a kind: one member over products (8), one over sub-modules (10).
@@ -424,7 +424,7 @@ QStringList GetLotNextOperation(const QString &text, int kind, LotInfo &info, in
             return {};
         auto value = [&values](int i) { return values.value(i); };
         info.operationPlanId = value(1);
-        info.rest = MivoCommon::NormalizeNumber(value(2), false, QStringLiteral("0"));
+        info.rest = MivoCommon::ProgramAmount(value(2)).toString();
         info.status = value(3);
         info.lotNumber = value(4);
         info.barcode = value(5);

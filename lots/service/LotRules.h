@@ -71,7 +71,7 @@ struct LotInfo {
     QString barcodeId = QStringLiteral("0"); // "0" when a lot number was looked up
     QString lotNumber;
     QString barcode;
-    QString rest = QStringLiteral("0");   // of the lot, or of the barcode looked up
+    QString rest = QStringLiteral("0");   // of the lot, or of the barcode looked up (canonical)
     QString status = QStringLiteral("0"); // of the lot, also for a barcode
     QString materialId = QStringLiteral("0");
     QString materialType = QStringLiteral("0");

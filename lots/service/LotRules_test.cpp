@@ -11,6 +11,7 @@
 #include "database/Connections.h"
 #include "database/Transactions.h"
 #include "testing/LocalNumbers.h"
+#include "testing/ScopedLocale.h"
 
 #include <QThread>
 #include <functional>
@@ -124,6 +125,15 @@ TEST_P(LotRules, FindsALotOrABarcodeWithItsOwnLastOperation)
     // Found without a plan: the information is there, nothing may follow.
     EXPECT_TRUE(MivoQuality::GetLotNextOperation("NO-PLAN", 2, info, 0, true).isEmpty());
     EXPECT_EQ(info.lotId, "66");
+
+    // The rest goes on in the program's form on every desktop: the forms
+    // show it, and the bookings read it, as the number it is.
+    lot(67, "HALF", 40, 8, "12.5");
+    for (const char *desktop : {"C", "de_DE", "fr_FR"}) {
+        const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(desktop))};
+        MivoQuality::GetLotNextOperation("HALF", 2, info, 0, true);
+        EXPECT_EQ(info.rest, "12.5") << desktop;
+    }
 }
 
 TEST_P(LotRules, BarcodeChecksOfALot)

@@ -92,7 +92,7 @@ QStringList CheckControl(const ProductControlInput &in, MivoQuality::LotInfo &lo
     qint64 listed = 0;
     for (const QString &employee : in.employees)
         if (!employee.trimmed().isEmpty()) ++listed;
-    if (MivoCommon::TextToCurrency(needed) > Currency::fromInt(listed)) keys << QStringLiteral("WrongEmployeeCount");
+    if (MivoCommon::ProgramAmount(needed) > Currency::fromInt(listed)) keys << QStringLiteral("WrongEmployeeCount");
     if (in.extraInfo.size() > 10) keys << QStringLiteral("TooManyExtraInfoConditions");
     return keys;
 }

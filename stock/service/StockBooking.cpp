@@ -40,6 +40,13 @@ const QString &Cell(const BookingLine &line, int column)
     return column < line.size() ? line[column] : none;
 }
 
+// A type, period or unit the line holds, as a whole number; the fallback for
+// a cell that holds none.
+int WholeCell(const BookingLine &line, int column, int fallback)
+{
+    return MivoCommon::ProgramWholeNumber(Cell(line, column), fallback);
+}
+
 bool IsZeroKey(const QString &key) { return key.trimmed().isEmpty() || key.trimmed() == QStringLiteral("0"); }
 
 Currency LineQuantity(const BookingLine &line)
@@ -155,7 +162,7 @@ std::vector<BookingRefusal> CheckPickedLots(const std::vector<const BookingLine 
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             lots[FieldText(rs, "ObjectID")] = {FieldText(rs, "Number"),
                                                FieldText(rs, "LotStatus") == QStringLiteral("4"),
-                                               MivoCommon::TextToCurrency(FieldText(rs, "RestQuantity")), Currency()};
+                                               MivoCommon::ProgramAmount(FieldText(rs, "RestQuantity")), Currency()};
     }
     if (!barcodeIds.isEmpty()) {
         if (!Read({QStringLiteral("ProductLotBarcode")},
@@ -169,7 +176,7 @@ std::vector<BookingRefusal> CheckPickedLots(const std::vector<const BookingLine 
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             barcodes[FieldText(rs, "ObjectID")] = {
                 FieldText(rs, "Barcode"), FieldText(rs, "LotBarcodeStatus") == QStringLiteral("4"),
-                MivoCommon::TextToCurrency(FieldText(rs, "RestQuantity")), Currency()};
+                MivoCommon::ProgramAmount(FieldText(rs, "RestQuantity")), Currency()};
     }
     QSet<QString> named;
     for (const BookingLine *line : lines) {
@@ -222,8 +229,8 @@ QVariant Amount(const QString &text)
 Fields CalibrationFields(const BookingLine &line)
 {
     const QString start = DateText(Cell(line, ColExpiryDate));
-    const QString period = MivoCommon::NormalizeNumber(Cell(line, ColPeriod), true, QStringLiteral("0"));
-    const QString unit = MivoCommon::NormalizeNumber(Cell(line, ColPeriodUnitType), true, QStringLiteral("1"));
+    const QString period = QString::number(WholeCell(line, ColPeriod, 0));
+    const QString unit = QString::number(WholeCell(line, ColPeriodUnitType, 1));
     const QDateTime end = MivoCommon::AddPeriodToDate(start, period, unit, true);
     return {{QStringLiteral("StartDate"), start},
             {QStringLiteral("Period"), period},
@@ -251,9 +258,8 @@ void EndStoreFields(int materialType, const BookingLine &line, const QString &pa
     put(QStringLiteral("ChangeDate"), today);
     put(QStringLiteral("MaterialIncomeID"), Key(Cell(line, ColMaterialIncomeID)));
     put(QStringLiteral("WarehouseID"), Key(Cell(line, ColWarehouseID)));
-    put(QStringLiteral("MovementType"),
-        MivoCommon::NormalizeNumber(Cell(line, ColMovementType), true, QStringLiteral("1")));
-    put(QStringLiteral("UnitType"), MivoCommon::NormalizeNumber(Cell(line, ColUnitType), true, QStringLiteral("0")));
+    put(QStringLiteral("MovementType"), WholeCell(line, ColMovementType, 1));
+    put(QStringLiteral("UnitType"), WholeCell(line, ColUnitType, 0));
     put(QStringLiteral("PricePerUnit"), Amount(Cell(line, ColPricePerUnit)));
     put(QStringLiteral("BarcodeType"), qlonglong(1));
     put(QStringLiteral("LotNumberType"), qlonglong(1));
@@ -262,14 +268,10 @@ void EndStoreFields(int materialType, const BookingLine &line, const QString &pa
     if (!type.bookingCommand.isEmpty()) {
         f.push_back({type.IsCalibrated() ? QStringLiteral("StartDate") : QStringLiteral("ExpiryDate"),
                      DateText(Cell(line, ColExpiryDate))});
-        if (type.productTyped)
-            f.push_back({QStringLiteral("ProductType"),
-                         MivoCommon::NormalizeNumber(Cell(line, ColProductType), true, QStringLiteral("8"))});
+        if (type.productTyped) f.push_back({QStringLiteral("ProductType"), WholeCell(line, ColProductType, 8)});
         if (type.HasPeriod()) {
-            f.push_back({QStringLiteral("Period"),
-                         MivoCommon::NormalizeNumber(Cell(line, ColPeriod), true, QStringLiteral("0"))});
-            f.push_back({QStringLiteral("PeriodType"),
-                         MivoCommon::NormalizeNumber(Cell(line, ColPeriodUnitType), true, QStringLiteral("1"))});
+            f.push_back({QStringLiteral("Period"), WholeCell(line, ColPeriod, 0)});
+            f.push_back({QStringLiteral("PeriodType"), WholeCell(line, ColPeriodUnitType, 1)});
         }
         if (type.storedByProductLot) {
             f.push_back({QStringLiteral("ProductLotID"), Key(Cell(line, ColProductLotID))});
