@@ -158,32 +158,6 @@ qint64 RoundHalfEven(double value)
     return static_cast<qint64>(std::nearbyint(value)); // default rounding mode: to nearest, ties to even
 }
 
-QString NormalizeNumber(const QString &text, bool wholeNumber, const QString &defaultText)
-{
-    // A whole number already in its plain form (digits, no leading zero,
-    // within 32 bits) is its own text.
-    if (wholeNumber && !text.isEmpty() && text.size() <= 9 && (text[0] != u'0' || text.size() == 1)) {
-        qsizetype i = 0;
-        while (i < text.size() && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') ++i;
-        if (i == text.size()) return text;
-    }
-    // The candidates made only as far as they are tried: the first is most
-    // often a number.
-    for (int n = 0; n < 3; ++n) {
-        const QString c = n == 0   ? text
-                          : n == 1 ? QString(text).replace(u',', u'.')
-                                   : QString(text).replace(u'.', u',');
-        bool ok = false;
-        const double v = NumericValue(c, &ok);
-        if (!ok) continue;
-        if (!wholeNumber) return c;
-        const double r = std::nearbyint(v);
-        if (r > std::numeric_limits<qint32>::max() || r < std::numeric_limits<qint32>::min()) return defaultText;
-        return QString::number(static_cast<qint64>(r));
-    }
-    return defaultText;
-}
-
 namespace {
 
 bool CurrencyWith(const QString &text, QChar sep, Currency &out)
@@ -288,43 +262,24 @@ QString ProgramQuantityRefusal(const QString &text, const QString &notNumberKey,
     return QuantityOutcomeKey(JudgeProgramQuantity(text, value, zeroAllowed, where), notNumberKey);
 }
 
-Currency TextToCurrency(const QString &text)
+std::optional<qint32> TypedWholeNumber(const QString &text)
 {
-    Currency out;
-    if (NumericCurrency(text, out)) return out;
-    const qsizetype point = text.indexOf(u'.');
-    const qsizetype at = point >= 0 ? point : text.indexOf(u',');
-    if (at >= 0) {
-        const QString wholeText = text.left(at).trimmed();
-        const QString digits = text.mid(at + 1).trimmed();
-        Currency whole;
-        if (!wholeText.isEmpty() && wholeText != QStringLiteral("-") && !NumericCurrency(wholeText, whole)) return {};
-        bool allDigits = !digits.isEmpty() && digits.size() <= 18;
-        for (QChar c : digits) allDigits = allDigits && c.isDigit() && c.unicode() < 128;
-        if (!allDigits) return {};
-        // The digits after the separator are the fraction: 5 a tenth, 05 five hundredths.
-        Currency fraction;
-        if (!Currency::parse(QStringLiteral("0.") + digits, fraction)) return {};
-        const bool negative = wholeText.startsWith(u'-');
-        return negative ? whole - fraction : whole + fraction;
-    }
-    // The lenient leading-number reader: blanks skipped, stops at the first
-    // character that cannot belong to the number.
-    QString number;
-    for (QChar c : text) {
-        if (c == u' ' || c == u'\t') continue;
-        if ((c == u'-' || c == u'+') && number.isEmpty()) {
-            number += c;
-            continue;
-        }
-        if (c.isDigit() && c.unicode() < 128 && number.size() < 15) {
-            number += c;
-            continue;
-        }
-        break;
-    }
-    if (!Currency::parse(number, out)) return {};
-    return out;
+    bool ok = false;
+    const double value = NumericValue(text, &ok);
+    if (!ok || !(std::fabs(value) <= 2147483647.5)) return std::nullopt;
+    const qint64 rounded = RoundHalfEven(value);
+    if (rounded > std::numeric_limits<qint32>::max() || rounded < std::numeric_limits<qint32>::min())
+        return std::nullopt;
+    return static_cast<qint32>(rounded);
+}
+
+QString TypedAsProgramText(const QString &typed)
+{
+    const QChar sep = DecimalSeparator();
+    if (!IsNumeric(typed, sep)) return typed;
+    QString text = typed.trimmed();
+    if (sep != u'.') text.replace(sep, u'.');
+    return text;
 }
 
 int ProgramWholeNumber(const QString &text, int fallback, std::source_location where)

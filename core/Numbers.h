@@ -23,6 +23,7 @@
 #include "core/Currency.h"
 
 #include <QString>
+#include <optional>
 #include <source_location>
 
 namespace MivoCommon {
@@ -60,6 +61,13 @@ QString QuantityOutcomeKey(ValueOutcome outcome, const QString &notNumberKey);
 // The message key that refuses a typed quantity (JudgeQuantity worded by
 // QuantityOutcomeKey), "" when it passes, its value then in value.
 QString QuantityRefusal(const QString &text, const QString &notNumberKey, Currency &value, bool zeroAllowed = false);
+// A typed whole number (a count, a lot size), halves rounded to the even
+// neighbour; none for a text that is no number or lies beyond 32 bits.
+std::optional<qint32> TypedWholeNumber(const QString &text);
+// A typed number handed on in the program's form: the same digits, a point
+// for the decimal separator; a text that is no number as it stands, for the
+// condition it goes to to refuse.
+QString TypedAsProgramText(const QString &typed);
 
 // ---- Program ---------------------------------------------------------------
 
@@ -120,9 +128,5 @@ QString ShownMoney(Currency value);
 
 // Rounds to the nearest whole number, halves to the even neighbour.
 qint64 RoundHalfEven(double value);
-
-// Lenient readers kept while their last callers move to the families above.
-QString NormalizeNumber(const QString &text, bool wholeNumber, const QString &defaultText);
-Currency TextToCurrency(const QString &text);
 
 } // namespace MivoCommon

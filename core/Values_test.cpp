@@ -21,17 +21,6 @@ protected:
 
 } // namespace
 
-TEST_F(Values, TextToCurrencyReadsForeignSeparatorsAndLeadingNumbers)
-{
-    struct Case {
-        const char *text;
-        const char *value;
-    };
-    const Case cases[] = {{"12.5", "12.5"}, {"12,05", "12.05"}, {"12,5", "12.5"}, {"-12,5", "-12.5"}, {"12abc", "12"},
-                          {"  7 kg", "7"},  {"abc", "0"},       {"", "0"},        {"1,2,3", "0"},     {",5", "0.5"}};
-    for (const Case &c : cases) EXPECT_EQ(TextToCurrency(c.text).toString(), QString::fromLatin1(c.value)) << c.text;
-}
-
 TEST_F(Values, AddPeriodToDate)
 {
     const QString start = "2024-01-31 14:30:00";
@@ -157,32 +146,28 @@ TEST_F(Values, NumericValueIsTheNearestDoubleUnderEitherSeparator)
     }
 }
 
-TEST_F(Values, NormalizeNumberTriesTheTextThenItsOtherSeparator)
+// A typed number leaves its box in the program's form with the digits the
+// person typed, and a typed whole number is read as the desktop writes it;
+// the other desktop's separator and grouping are no number.
+TEST_F(Values, TypedNumbersLeaveInTheProgramsForm)
 {
     struct Case {
-        const char *text;
-        bool whole;
-        const char *result;
+        const char *locale;
+        const char *typed;
+        const char *handed; // what TypedAsProgramText hands on
+        int whole;          // TypedWholeNumber, -1 for none
     };
-    const Case cases[] = {{"7", true, "7"},
-                          {" 007 ", true, "7"},
-                          {"2.5", true, "2"},
-                          {"3.5", true, "4"},
-                          {"1,5", false, "1.5"},
-                          {"1,5", true, "2"},
-                          {"1.25", false, "1.25"},
-                          {"x", true, "d"},
-                          {"3000000000", true, "d"},
-                          {"-2147483648", true, "-2147483648"},
-                          {"0", true, "0"},
-                          {"0123", true, "123"},
-                          {"999999999", true, "999999999"},
-                          {"2147483648", true, "d"},
-                          {"-0", true, "0"}};
-    for (const Case &c : cases)
-        EXPECT_EQ(NormalizeNumber(QString::fromLatin1(c.text), c.whole, QStringLiteral("d")),
-                  QString::fromLatin1(c.result))
-            << c.text << " " << c.whole;
+    const Case cases[] = {
+        {"C", " 12.50 ", "12.50", 12},         {"C", "12,5", "12,5", -1},      {"C", "1,000", "1,000", -1},
+        {"de_DE", "12,5", "12.5", 12},         {"de_DE", "13,5", "13.5", 14},  {"de_DE", "1.000", "1.000", -1},
+        {"de_DE", "12.5", "12.5", -1},         {"fr_FR", "-0,25", "-0.25", 0}, {"tr_TR", "1.000", "1.000", -1},
+        {"C", "2147483648", "2147483648", -1}, {"C", "abc", "abc", -1},        {"C", "", "", -1}};
+    for (const Case &c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(TypedAsProgramText(typed), QString::fromUtf8(c.handed)) << c.locale << " \"" << c.typed << '"';
+        EXPECT_EQ(TypedWholeNumber(typed).value_or(-1), c.whole) << c.locale << " \"" << c.typed << '"';
+    }
 }
 
 // Keys, types and counts the program hands on as text: the canonical form,

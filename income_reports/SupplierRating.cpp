@@ -24,11 +24,8 @@ bool Read(const MivoForms::ListQuery &query, Db::Recordset &rs)
 
 QString Text(const Db::Recordset &rs, int column) { return GetFieldValue(rs.field(column), QString()); }
 
-Currency Amount(const QString &text)
-{
-    Currency value;
-    return MivoCommon::ProgramCurrency(text, value) ? value : Currency();
-}
+// A quantity the program hands on canonical; 0 when it is none.
+Currency Amount(const QString &text) { return MivoCommon::ProgramAmount(text); }
 
 QDateTime Moment(const QVariant &value)
 {

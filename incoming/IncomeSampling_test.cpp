@@ -12,6 +12,7 @@
 #include "sampling_designer/frmDistributionTest.h"
 #include "shell/FormStack.h"
 #include "shell/StepFlow.h"
+#include "testing/LocalNumbers.h"
 #include "testing/TableFixture.h"
 
 #include <QApplication>
@@ -161,7 +162,7 @@ TEST_P(SamplingSteps, SetUpLoadedOnEveryEntryWithoutPreliminaryStep)
 
     // No preliminary step: on to the sampling, and Back returns to the set-up.
     // The standard deviation typed on the set-up page goes to the sampling.
-    sampling->SamplingInfo()->SigmaBox()->setText("2,5");
+    sampling->SamplingInfo()->SigmaBox()->setText(Testing::Local("2.5"));
     EXPECT_EQ(Next(), "");
     EXPECT_EQ(Step(), 7);
     EXPECT_EQ(data->VariableSigma(), Currency::fromDouble(2.5));

@@ -33,11 +33,8 @@ MivoCommon::TextArray FieldPairs(const std::vector<std::pair<QString, QString>> 
     return fields;
 }
 
-Currency Amount(const QString &text)
-{
-    Currency c;
-    return MivoCommon::ProgramCurrency(text, c) ? c : Currency();
-}
+// A quantity the program hands on canonical; 0 when it is none.
+Currency Amount(const QString &text) { return MivoCommon::ProgramAmount(text); }
 
 struct Candidate {
     QString id, materialId, unitType, barCode, lotNumber, incomeId, warehouseId, lotId, lotBarcodeId;

@@ -474,14 +474,6 @@ QString ShownSetting(const QString &stored, const QString &fallback)
     return MivoDataBase::NumberText(value).replace(u'.', MivoCommon::DecimalSeparator());
 }
 
-// A number typed in this user's form in the canonical form: the same digits,
-// a point for the decimal separator; any other text as it stands.
-QString CanonicalTyped(const QString &typed)
-{
-    if (!MivoCommon::IsNumeric(typed)) return typed;
-    return typed.trimmed().replace(MivoCommon::DecimalSeparator(), u'.');
-}
-
 } // namespace
 
 void frmProperty::ShowValue(Setting &s, const QString &value)
@@ -647,7 +639,8 @@ bool frmProperty::DoAction()
                     MivoCommon::TextArray fields(2, 1);
                     fields(1, 1) = QStringLiteral("Value");
                     // A typed tax or ratio is stored canonical.
-                    fields(2, 1) = s.kind == Tax || s.kind == Ratio ? CanonicalTyped(ValueToSave(s)) : ValueToSave(s);
+                    fields(2, 1) = s.kind == Tax || s.kind == Ratio ? MivoCommon::TypedAsProgramText(ValueToSave(s))
+                                                                    : ValueToSave(s);
                     if (s.rowKey.isEmpty() || s.rowKey == QStringLiteral("0")) {
                         // A new installation holds only the rows the set-up writes:
                         // the setting's row is made with its first value.

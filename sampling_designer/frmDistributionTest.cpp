@@ -83,15 +83,6 @@ double NumberOf(const QString &text, bool whole)
     return rounded;
 }
 
-// A figure typed into a box as the program hands it on: the same digits, a
-// point for the decimal separator; a text that is no number here (a deleted
-// test's figures go back unchecked) as it stands.
-QString CanonicalTyped(const QString &typed)
-{
-    if (!MivoCommon::IsNumeric(typed)) return typed;
-    return typed.trimmed().replace(MivoCommon::DecimalSeparator(), u'.');
-}
-
 // A figure handed to the designer, in the program's form (a stored plan's)
 // or as its opener's box shows it, in the form the person reads in a box.
 QString ShownHanded(const QString &text)
@@ -723,10 +714,10 @@ void frmDistributionTest::OnOK()
         if (m_testType == 5) {
             MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
             answer.ReDim(5, 1);
-            answer(1, 1) = CanonicalTyped(m_txtAQL->text());
-            answer(2, 1) = CanonicalTyped(m_txtProducersRisk->text());
-            answer(3, 1) = CanonicalTyped(m_txtLTPD->text());
-            answer(4, 1) = CanonicalTyped(m_txtConsumersRisk->text());
+            answer(1, 1) = MivoCommon::TypedAsProgramText(m_txtAQL->text());
+            answer(2, 1) = MivoCommon::TypedAsProgramText(m_txtProducersRisk->text());
+            answer(3, 1) = MivoCommon::TypedAsProgramText(m_txtLTPD->text());
+            answer(4, 1) = MivoCommon::TypedAsProgramText(m_txtConsumersRisk->text());
             answer(5, 1) = QString::number(Distribution());
         } else if (m_testType == 6) {
             MivoCommon::CopyFlexToReturn(*m_grid, 0, true);

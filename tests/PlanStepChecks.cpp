@@ -10,20 +10,9 @@
 
 namespace MivoTests {
 
-std::optional<qint32> TypedWhole(const QString &text)
-{
-    bool ok = false;
-    const double value = MivoCommon::NumericValue(text, &ok);
-    if (!ok || !(std::fabs(value) <= 2147483647.5)) return std::nullopt;
-    const qint64 rounded = MivoCommon::RoundHalfEven(value);
-    if (rounded > std::numeric_limits<qint32>::max() || rounded < std::numeric_limits<qint32>::min())
-        return std::nullopt;
-    return static_cast<qint32>(rounded);
-}
-
 namespace {
 
-std::optional<qint32> Whole(const QString &text) { return TypedWhole(text); }
+std::optional<qint32> Whole(const QString &text) { return MivoCommon::TypedWholeNumber(text); }
 
 // The boxes of the design step and the zero-acceptance step.
 const std::vector<std::pair<QString, MivoCommon::ValueCondition>> &StepConditions()

@@ -9,11 +9,6 @@
 
 namespace MivoTests {
 
-// The whole number of a box or cell as the person typed or reads it (the
-// typed reader of the person's locale, halves to the even neighbour); none
-// for a text that is no number there or lies beyond 32 bits.
-std::optional<qint32> TypedWhole(const QString &text);
-
 // The outcome of a step check: passed, or the message keys of what failed
 // (none when a number could not be read at all).
 struct StepCheck {

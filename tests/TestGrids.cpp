@@ -160,7 +160,7 @@ void frmTest::LoadGrids()
     // Stored currency lot sizes show as whole numbers.
     for (int r = 1; r < m_flexSteps->Rows(); ++r)
         for (int c : {0, 2})
-            if (const std::optional<qint32> lot = TypedWhole(m_flexSteps->TextMatrix(r, c)))
+            if (const std::optional<qint32> lot = MivoCommon::TypedWholeNumber(m_flexSteps->TextMatrix(r, c)))
                 m_flexSteps->SetTextMatrix(r, c, QString::number(*lot));
     for (int r = 1; r < m_flexZero->Rows(); ++r)
         m_flexZero->SetTextMatrix(r, ZeroDefault, FlagText(m_flexZero->TextMatrix(r, ZeroDefault)));

@@ -17,16 +17,7 @@ namespace {
 // A whole number of the record: its values are the boxes' texts as the
 // person typed them, read by the typed reader only; 0 for any other text
 // (the box's own condition refuses it).
-qint32 WholeNumber(const QString &text) { return TypedWhole(text).value_or(0); }
-
-// A setting typed into its box as the program hands it on: the same digits, a
-// point for the decimal separator; a text that is no number here (refused by
-// the setting's condition, or a stored text) as it stands.
-QString CanonicalTyped(const QString &typed)
-{
-    if (!MivoCommon::IsNumeric(typed)) return typed;
-    return typed.trimmed().replace(MivoCommon::DecimalSeparator(), u'.');
-}
+qint32 WholeNumber(const QString &text) { return MivoCommon::TypedWholeNumber(text).value_or(0); }
 
 } // namespace
 
@@ -204,7 +195,7 @@ MivoForms::RecordValues TestRecord::Values() const
         if (name == QLatin1String("PreliminaryStepPeriod") && !preliminaryShown)
             values.Set(name, QStringLiteral("0"));
         else if (SettingCondition(name))
-            values.Set(name, CanonicalTyped(value));
+            values.Set(name, MivoCommon::TypedAsProgramText(value));
         else
             values.Set(name, value);
     }

@@ -815,8 +815,9 @@ void frmTest::UpdateSampleSize()
     // What the two boxes hold as typed; 1 for a box that holds no number.
     const qint64 size =
         static_cast<qint64>(
-            TypedWhole(m_texts.value(QStringLiteral("NoControlSubgroupSampleSize"))->text()).value_or(1))
-        * TypedWhole(m_texts.value(QStringLiteral("NoControlSubGroupsNumber"))->text()).value_or(1);
+            MivoCommon::TypedWholeNumber(m_texts.value(QStringLiteral("NoControlSubgroupSampleSize"))->text())
+                .value_or(1))
+        * MivoCommon::TypedWholeNumber(m_texts.value(QStringLiteral("NoControlSubGroupsNumber"))->text()).value_or(1);
     m_txtNoControlSampleSize->setText(QString::number(size));
 }
 

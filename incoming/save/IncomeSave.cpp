@@ -32,11 +32,7 @@ std::function<void(QStringList &, std::vector<int> &)> g_reservationHook;
 QString Cell(const QStringList &row, int column) { return row.value(column); }
 
 // A quantity the program hands on canonical; 0 when it is none.
-Currency Amount(const QString &text)
-{
-    Currency value;
-    return MivoCommon::ProgramCurrency(text, value) ? value : Currency();
-}
+Currency Amount(const QString &text) { return MivoCommon::ProgramAmount(text); }
 
 // A numeric caption as it stands, else the fallback.
 QString NumericOr(const QString &text, const QString &fallback)
