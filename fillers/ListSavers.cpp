@@ -60,7 +60,8 @@ void MakeRowFlagsValid(Platform::FlexGrid &grid, int row)
 bool IsTrueText(const QString &text)
 {
     if (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
-    return IsNumeric(text.trimmed()) && text.trimmed().toDouble() != 0;
+    bool number = false;
+    return ProgramNumberValue(text, &number) != 0 && number;
 }
 
 } // namespace

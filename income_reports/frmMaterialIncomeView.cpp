@@ -491,14 +491,14 @@ bool frmMaterialIncomeView::ShowBarcodeRow(int r)
     auto *dialog = qobject_cast<MivoIncoming::frmPartIncome *>(NewForm(QStringLiteral("frmPartIncome")));
     if (!dialog) return false;
     dialog->setProperty("Action", 4);
-    dialog->SetGreatNumber(MivoCommon::IsNumeric(cell(2)) ? cell(2).toInt() : 0);
+    dialog->SetGreatNumber(MivoCommon::ProgramWholeNumber(cell(2), 0));
     dialog->SetMaterialID(m_materialId);
     dialog->SetMaterialType(m_materialType);
     const QDateTime start = StoredMoment(cell(7));
     dialog->SetStartDate(start.isValid() ? start : MivoDataBase::GetServerDate(true));
-    dialog->SetProductType(MivoCommon::IsNumeric(cell(3)) ? cell(3).toInt() : 8);
+    dialog->SetProductType(MivoCommon::ProgramWholeNumber(cell(3), 8));
     dialog->SetPeriod(QString::number(static_cast<qint64>(MivoCommon::NumericValue(cell(8)))));
-    dialog->SetUnitType(MivoCommon::IsNumeric(cell(9)) ? cell(9).toInt() : 1);
+    dialog->SetUnitType(MivoCommon::ProgramWholeNumber(cell(9), 1));
     dialog->SetParentID(cell(1));
     dialog->SetParentFullName(cell(0) + QStringLiteral("   ") + cell(12));
     dialog->SetWarehouseFullName(cell(13) + QStringLiteral("   ") + cell(14));

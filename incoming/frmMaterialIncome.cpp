@@ -444,8 +444,7 @@ bool frmMaterialIncome::OpenEvaluationPicker(int action, int kind, int position)
     picker->setProperty("SupplierEvaluationPercent", grid->TextMatrix(row, ColWeight));
     picker->setProperty("SupplierCriteriaRowID", grid->TextMatrix(row, ColValue));
     const QString positionText = grid->TextMatrix(row, ColPosition);
-    picker->setProperty("SupplierEvaluationPositionType",
-                        MivoCommon::IsNumeric(positionText) ? static_cast<qint32>(positionText.toDouble()) : 1);
+    picker->setProperty("SupplierEvaluationPositionType", MivoCommon::ProgramWholeNumber(positionText, 1));
     if (!MivoForms::ShowMivoForm(picker, this, false)) return false;
     if (action != 4) m_chooserCode = (kind == ManufacturerKind ? 64 : 58) + (position == 2 ? 1 : 0);
     return true;

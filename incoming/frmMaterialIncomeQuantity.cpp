@@ -270,7 +270,7 @@ QStringList frmMaterialIncome::CheckTest() const
     if (m_testId.isEmpty()) return {QStringLiteral("ChooseTest")};
     const QString noCriteria = MivoCommon::MaterialTypeOf(m_state.materialType).noCriteriaKey;
     const QString typeText = TestCell(TestType);
-    const int testType = MivoCommon::IsNumeric(typeText) ? static_cast<int>(typeText.toDouble()) : 1;
+    const int testType = MivoCommon::ProgramWholeNumber(typeText, 1);
     if (testType == 4) {
         // Variable sampling measures one criterion.
         const QString criterion = TestCell(TestCriteria);
@@ -319,7 +319,7 @@ IncomeContext frmMaterialIncome::Context() const
     c.testRow = TestRow();
     c.testCount = std::max(0, m_flexTest->Rows() - 1);
     const QString result = TestCell(TestResultType);
-    c.resultTestType = MivoCommon::IsNumeric(result) ? static_cast<int>(result.toDouble()) : 1;
+    c.resultTestType = MivoCommon::ProgramWholeNumber(result, 1);
     c.normalBlockType = TestCell(TestNormalBlockType);
     c.blockType = m_state.blockType;
     c.blockText = m_txtBlocked->text();
@@ -333,7 +333,7 @@ IncomeContext frmMaterialIncome::Context() const
     c.defaultWarehouse = m_material.defaultWarehouse;
     c.defaultParentType = m_material.defaultParentType;
     const QString testType = TestCell(TestType);
-    c.testType = MivoCommon::IsNumeric(testType) ? static_cast<int>(testType.toDouble()) : 1;
+    c.testType = MivoCommon::ProgramWholeNumber(testType, 1);
     c.criteriaId = TestCell(TestCriteria);
     QStringList steps = Flow().History();
     if (!Flow().Current().isEmpty()) steps << Flow().Current();

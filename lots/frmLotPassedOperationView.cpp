@@ -257,7 +257,7 @@ bool frmLotPassedOperationView::ShowMaterialOrigin(FlexGrid *grid)
     static_assert(int(MatIncomeID) == int(ToolIncomeID) && int(MatType) == int(ToolType));
     const QString income = grid->TextMatrix(r, MatIncomeID).trimmed();
     const QString typeText = grid->TextMatrix(r, MatType);
-    const int type = MivoCommon::IsNumeric(typeText) ? typeText.toInt() : 0;
+    const int type = MivoCommon::ProgramWholeNumber(typeText, 0);
     if (materials && type == SubModuleType) {
         // A consumed sub-module: the operations its barcode, else its lot, passed.
         QWidget *list = NewForm(QStringLiteral("frmLotPassedOperations"));

@@ -127,7 +127,9 @@ PickSide PickControls(QGroupBox *frame, const QString &side, QWidget *kind, Flex
 
 QString Caption(const QString &group, const QString &code)
 {
-    return MivoCommon::IsNumeric(code) ? MivoDataBase::GetConstantCaption(group, code.toInt()) : QString();
+    return MivoCommon::IsProgramNumber(code)
+               ? MivoDataBase::GetConstantCaption(group, MivoCommon::ProgramWholeNumber(code, 0))
+               : QString();
 }
 
 bool Empty(const QString &key) { return key.trimmed().isEmpty() || key.trimmed() == QStringLiteral("0"); }

@@ -58,7 +58,7 @@ RejectedRow RejectedRowOf(const Platform::FlexGrid &grid, int r)
     row.personLastName = cell(8);
     row.personId = cell(3);
     row.remark = cell(6);
-    row.rejectedType = MivoCommon::IsNumeric(cell(5)) ? cell(5).toInt() : -1;
+    row.rejectedType = MivoCommon::ProgramWholeNumber(cell(5), -1);
     row.totalQuantity = cell(13);
     row.restQuantity = cell(14);
     row.quantity = cell(15);

@@ -73,13 +73,13 @@ frmProductControl::frmProductControl(QWidget *parent)
 {
     m_sampling = new MivoIncoming::IncomeSampling(this, [this] {
         MivoIncoming::IncomeContext c;
-        c.materialType = MivoCommon::IsNumeric(m_lot.materialType) ? m_lot.materialType.toInt() : 0;
+        c.materialType = MivoCommon::ProgramWholeNumber(m_lot.materialType, 0);
         c.materialId = m_lot.materialId;
         c.testId = m_testId;
         // The lot's rest as its box shows it (0 when that reads as none).
         if (!MivoCommon::NumericCurrency(m_txtRestQuantity->text().trimmed(), c.quantity)) c.quantity = Currency();
         const QString kind = TestCell(TestKind);
-        c.testType = MivoCommon::IsNumeric(kind) ? kind.toInt() : 1;
+        c.testType = MivoCommon::ProgramWholeNumber(kind, 1);
         return c;
     });
     // The sampling steps 2 to 5 on the sampling's own pages.
@@ -475,7 +475,7 @@ QStringList frmProductControl::CheckLotStep()
         const QString type = TestCell(TestKind);
         const QString criterion = TestCell(TestCriterion).trimmed();
         faults.nothingToMeasure =
-            (MivoCommon::IsNumeric(type) ? type.toInt() : 1) == 4
+            (MivoCommon::ProgramWholeNumber(type, 1)) == 4
                 ? criterion.isEmpty() || criterion == QStringLiteral("0")
                 : MivoDataBase::GetCountBySQL(
                       MivoDataBase::MainIndex,
@@ -509,7 +509,7 @@ void frmProductControl::CountQuantities()
 {
     const QString kind = TestCell(TestResultKind);
     MivoIncoming::CheckCounts counts;
-    if (!MivoIncoming::UpdateCheckCounts(RestQuantity(), m_blockType, MivoCommon::IsNumeric(kind) ? kind.toInt() : 1,
+    if (!MivoIncoming::UpdateCheckCounts(RestQuantity(), m_blockType, MivoCommon::ProgramWholeNumber(kind, 1),
                                          Currency::fromInt(m_sampling->DefectiveCount()),
                                          Currency::fromInt(m_sampling->SampleCount()), counts))
         counts = {};

@@ -178,9 +178,7 @@ bool frmProductionIncomeOut::OpenProductionRow(int mode)
     editor->setProperty("Calibrate", mode == 2);
     editor->setProperty("MaterialType", m_materialType);
     editor->setProperty("Outgoing", !view);
-    const auto number = [&cell](int c, int fallback) {
-        return MivoCommon::IsNumeric(cell(c)) ? cell(c).toInt() : fallback;
-    };
+    const auto number = [&cell](int c, int fallback) { return MivoCommon::ProgramWholeNumber(cell(c), fallback); };
     ProductionRowView shown;
     ProductionRow &row = shown.row;
     row.materialType = m_materialType;

@@ -241,7 +241,7 @@ qint32 OpenMaterialSupplierStep(QWidget *parent, Platform::FlexGrid &grid, qint3
                 Set(form, "OrganizationLocked", MivoCommon::ProgramWholeNumber(cell(3), 0));
             Set(form, "OrganizationFixed",
                 cell(4).compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0
-                    || (MivoCommon::IsNumeric(cell(4)) && cell(4).toDouble() != 0));
+                    || MivoCommon::ProgramNumberValue(cell(4)) != 0);
             Set(form, "OrganizationName", cell(6));
             Set(form, "OrganizationArticleNumber", cell(7));
             Set(form, "TestNumber", cell(10));

@@ -132,9 +132,7 @@ bool frmStockIncomeOut::OpenStockRow(int mode)
     editor->setProperty("ChangeType", mode == 2 || view);
     editor->setProperty("MaterialType", m_materialType);
     editor->setProperty("Outgoing", mode == 1);
-    const auto number = [&cell](int c, int fallback) {
-        return MivoCommon::IsNumeric(cell(c)) ? cell(c).toInt() : fallback;
-    };
+    const auto number = [&cell](int c, int fallback) { return MivoCommon::ProgramWholeNumber(cell(c), fallback); };
     StockRowView shown;
     StockRow &row = shown.row;
     row.materialType = m_materialType;
