@@ -55,13 +55,16 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -545,33 +548,37 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton);
         QApplication::processEvents();
     }
-    // Closes the forms above the given stack depth, top first.
+    // Closes the forms above the given stack depth, top first; the number
+    // walk closes each as a person does, by its caption bar's Close (which
+    // hands nothing back to the form below).
     void CloseDownTo(int depth)
     {
         while (FormStack::Count() > depth) {
             QWidget *form = Testing::TopForm();
-            form->close();
+            auto *close = numberWalk ? form->findChild<QPushButton *>(QStringLiteral("cmdClose")) : nullptr;
+            if (close && close->isVisible() && close->isEnabled()) QTest::mouseClick(close, Qt::LeftButton);
+            if (FormStack::At(FormStack::Count()) == form) form->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QApplication::processEvents();
             if (FormStack::At(FormStack::Count()) == form) break; // would not close
         }
     }
     // Every enabled button of a form that opens a record form or a chooser
-    // must open one; what opens is shot and closed again.
+    // must open one; what opens is shot and closed again. The number walk
+    // goes on past the form's first screen as a person does (see
+    // WalkPastTheFirstScreen).
     void TryOpeningButtons(QWidget *form, const QString &name, int level)
     {
+        if (numberWalk) {
+            WalkPastTheFirstScreen(form, name, level);
+            return;
+        }
         const int depth = FormStack::Count();
         for (QPushButton *button : form->findChildren<QPushButton *>()) {
             const QString b = button->objectName();
-            const bool opens =
-                b.startsWith("cmdAddNew") || b == "cmdView" || b == "cmdUpdate" || b.startsWith("cmdChoose");
-            if (!opens || !button->isEnabled() || !RevealOnTabs(form, button)) continue;
+            if (!NamedOpener(b) || !button->isEnabled() || !RevealOnTabs(form, button)) continue;
             // Preview and Update need a row: only where the list has one.
-            if ((b == "cmdView" || b == "cmdUpdate") && form->metaObject()->indexOfMethod("GetID()") >= 0) {
-                QString id;
-                QMetaObject::invokeMethod(form, "GetID", Q_RETURN_ARG(QString, id));
-                if (id.isEmpty()) continue;
-            }
+            if (!HasRowFor(form, b)) continue;
             const size_t boxes = presenter.boxes.size();
             QTest::mouseClick(button, Qt::LeftButton);
             QApplication::processEvents();
@@ -587,16 +594,209 @@ protected:
                 ExpectCleanLog(where);
                 if (b == "cmdAddNew") ++recordFormsOpened;
                 if (level < 5) TryOpeningButtons(opened, where, level + 1);
-                if (b == "cmdView" || b == "cmdUpdate") TryOpeningRows(opened, where);
+                if (b == "cmdView" || b == "cmdUpdate") TryOpeningRows(opened, where, level);
             }
             CloseDownTo(depth);
+        }
+    }
+    // A button whose name says it opens a record form or a chooser.
+    static bool NamedOpener(const QString &b)
+    {
+        return b.startsWith("cmdAddNew") || b == "cmdView" || b == "cmdUpdate" || b.startsWith("cmdChoose");
+    }
+    // Preview and Update of a list need a row.
+    static bool HasRowFor(QWidget *form, const QString &b)
+    {
+        if ((b != "cmdView" && b != "cmdUpdate") || form->metaObject()->indexOfMethod("GetID()") < 0) return true;
+        QString id;
+        QMetaObject::invokeMethod(form, "GetID", Q_RETURN_ARG(QString, id));
+        return !id.isEmpty();
+    }
+    // What a button does that the number walk leaves to the other walks: it
+    // saves or hands back, deletes, moves a row, leaves the form or its
+    // step, searches, or hands something to the desktop. Every other button
+    // is clicked: what it opens is walked, whatever its name.
+    static bool ActsOnItsOwn(const QString &b)
+    {
+        static const QRegularExpression acts(QStringLiteral(
+            "^cmd(OK|OKdb|Cancel|Close|Back|Next|NextStep|PreviousStep|Save|Search|Result|Clear.*|Default.*|Delete.*"
+            "|.*Up|.*Down|Extract|Export.*|Import.*|ProcessLot|Report|.*Email|Eliminate|Rename|ChangePassword"
+            "|Toolbar.*|.*File|ChangeDrawing|.*Design|Chart|Graph|Start|Check)$"));
+        return !b.startsWith(QStringLiteral("cmd")) || acts.match(b).hasMatch();
+    }
+
+    // The number walk past a form's first screen, as a person gets there:
+    // every button that opens a form (a record, a row dialog, a chooser, a
+    // period or a calendar, whatever its name) is clicked and what opens is
+    // walked; in a chooser opened from a record or a row dialog the first
+    // row is chosen, so that what the form offers once something is chosen
+    // (a row's Add New, boxes that wait for a material) is walked too; the
+    // first row of each grid is opened by a double click; and a wizard is
+    // taken on step by step (TakeTheSteps). A form reached the same way
+    // again (the same button of the same form) is not walked twice.
+    void WalkPastTheFirstScreen(QWidget *form, const QString &name, int level, bool steps = true)
+    {
+        const int depth = FormStack::Count();
+        const QPointer<QWidget> alive(form);
+        const bool list = qobject_cast<MivoForms::WorkingList *>(form) != nullptr;
+        std::set<QPushButton *> tried;
+        for (bool more = true; more;) {
+            more = false;
+            QList<QPointer<QPushButton>> buttons;
+            for (QPushButton *button : form->findChildren<QPushButton *>()) buttons << button;
+            for (const QPointer<QPushButton> &button : buttons) {
+                // A click that closed the form ends its walk.
+                if (!alive || FormStack::Count() < depth) return;
+                if (!button) continue;
+                const QString b = button->objectName();
+                if (tried.count(button) || ActsOnItsOwn(b) || !button->isEnabled() || !RevealOnTabs(form, button)
+                    || !HasRowFor(form, b))
+                    continue;
+                tried.insert(button);
+                more = true;
+                {
+                    const ModalCloser closer;
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    QApplication::processEvents();
+                }
+                // What a button answers without a form is no concern of this walk.
+                presenter.boxes.clear();
+                if (FormStack::Count() == depth + 1) {
+                    QWidget *opened = Testing::TopForm();
+                    const QString where = name + " / " + b;
+                    const QString way = WayTo(form, b, opened);
+                    if (getenv("WALK_TRACE"))
+                        std::cout << "WAY " << where.toStdString() << " -> " << way.toStdString() << "\n";
+                    if (walkedWays.insert(way).second) {
+                        CheckNumberBoxes(opened, where);
+                        ExpectCleanLog(where);
+                        if (level < 5) WalkPastTheFirstScreen(opened, where, level + 1);
+                    }
+                    if (!list) ChooseTheFirstRow(opened);
+                }
+                CloseDownTo(depth);
+                presenter.boxes.clear();
+            }
+            // What became enabled with a choice (boxes typed into once).
+            if (!alive || FormStack::Count() < depth) return;
+            if (more) CheckNumberBoxes(form, name);
+        }
+        if (!list) TryOpeningRows(form, name, level);
+        if (!alive || FormStack::Count() < depth) return;
+        if (auto *wizard = qobject_cast<MivoForms::WizardForm *>(form); wizard && steps)
+            TakeTheSteps(wizard, name, level);
+    }
+    // How a form was reached: the form and caption it was opened from, what
+    // was clicked there, the form and caption that opened (one list form
+    // lists many kinds, each under its own caption).
+    static QString WayTo(QWidget *from, const QString &clicked, QWidget *opened)
+    {
+        const auto caption = [](QWidget *form) {
+            auto *label = form->findChild<QLabel *>(QStringLiteral("lblCaption"));
+            return form->objectName() + '(' + (label ? label->text() : QString()) + ')';
+        };
+        return caption(from) + '/' + clicked + '>' + caption(opened);
+    }
+    // A modal dialog a click opens (a file chooser, the password dialog) is
+    // closed again at once.
+    struct ModalCloser {
+        QTimer timer;
+        ModalCloser()
+        {
+            timer.setInterval(20);
+            QObject::connect(&timer, &QTimer::timeout, [] {
+                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) dialog->reject();
+            });
+            timer.start();
+        }
+    };
+    // A chooser (a list with OK) chooses its first row: clicked, then OK
+    // clicked with the mouse.
+    void ChooseTheFirstRow(QWidget *opened)
+    {
+        auto *chooser = qobject_cast<MivoForms::WorkingList *>(opened);
+        if (!chooser || chooser->StartPosition()) return;
+        Platform::FlexGrid *grid = chooser->Grid();
+        if (!ClickFirstRow(grid, false)) return;
+        for (const char *ok : {"cmdOKdb", "cmdOK"})
+            if (auto *button = chooser->findChild<QPushButton *>(ok);
+                button && button->isVisible() && button->isEnabled()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                QApplication::processEvents();
+                break;
+            }
+        presenter.boxes.clear();
+    }
+    // Clicks (or double-clicks) the first shown cell of the grid's first
+    // row; false when it has none.
+    static bool ClickFirstRow(Platform::FlexGrid *grid, bool twice)
+    {
+        if (!grid || !grid->isEnabled() || grid->Rows() <= grid->FixedRows()) return false;
+        int column = 0;
+        while (column < grid->model()->columnCount()
+               && (grid->isColumnHidden(column) || grid->columnWidth(column) <= 0))
+            ++column;
+        const QModelIndex first = grid->model()->index(0, column);
+        if (!first.isValid() || grid->isRowHidden(0)) return false;
+        grid->scrollTo(first);
+        const QPoint at = grid->visualRect(first).center();
+        if (twice)
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        return true;
+    }
+    // A wizard taken on as a person takes it: on each step what the filled
+    // installation offers is chosen (WalkPastTheFirstScreen), an empty
+    // number box gets 1, a question none of whose options is ticked its
+    // first option, and Next is clicked with the mouse; every step reached
+    // is walked as a form. It ends where Next does not go on.
+    void TakeTheSteps(MivoForms::WizardForm *wizard, const QString &name, int level)
+    {
+        const int depth = FormStack::Count();
+        std::set<QString> seen{wizard->CurrentPageKey()};
+        while (Testing::TopForm() == wizard) {
+            QWidget *page = wizard->CurrentPage();
+            auto *next = wizard->findChild<QPushButton *>("cmdNext");
+            if (!page || !next || !next->isVisible() || !next->isEnabled()) return;
+            for (QLineEdit *box : page->findChildren<QLineEdit *>())
+                if (wizard->NumberBoxKind(box) && box->text().isEmpty() && !box->isReadOnly() && box->isEnabled()
+                    && box->isVisibleTo(wizard))
+                    Testing::Retype(box, QStringLiteral("1"));
+            std::set<QWidget *> answered;
+            for (QRadioButton *option : page->findChildren<QRadioButton *>())
+                if (option->isChecked()) answered.insert(option->parentWidget());
+            for (QRadioButton *option : page->findChildren<QRadioButton *>())
+                if (option->isEnabled() && option->isVisibleTo(wizard)
+                    && answered.insert(option->parentWidget()).second)
+                    QTest::mouseClick(option, Qt::LeftButton);
+            {
+                const ModalCloser closer;
+                QTest::mouseClick(next, Qt::LeftButton);
+                QApplication::processEvents();
+            }
+            if (getenv("WALK_TRACE"))
+                for (const auto &box : presenter.boxes)
+                    std::cout << "STEPSAID " << name.toStdString() << " at " << wizard->CurrentPageKey().toStdString()
+                              << ": " << box.text.toStdString() << "\n";
+            presenter.boxes.clear();
+            CloseDownTo(depth);
+            const QString key = wizard->CurrentPageKey();
+            if (getenv("WALK_TRACE")) std::cout << "STEP " << name.toStdString() << " -> " << key.toStdString() << "\n";
+            if (wizard->CurrentPage() == page || !seen.insert(key).second) return;
+            const QString where = name + " / step " + key;
+            CheckNumberBoxes(wizard, where);
+            ExpectCleanLog(where);
+            WalkPastTheFirstScreen(wizard, where, level, false);
+            if (Testing::TopForm() != wizard) return;
         }
     }
 
     // A stored record's card opens the row dialog (or the card) of a grid's
     // row on a double click: the first row of every grid of the card, on
     // every tab, is opened so, shot and closed again.
-    void TryOpeningRows(QWidget *form, const QString &name)
+    void TryOpeningRows(QWidget *form, const QString &name, int level)
     {
         const int depth = FormStack::Count();
         for (Platform::FlexGrid *grid : form->findChildren<Platform::FlexGrid *>()) {
@@ -616,9 +816,13 @@ protected:
             const QString where = name + " / " + grid->objectName() + " row";
             if (FormStack::Count() < depth) return; // the double click chose the row and closed the form
             if (FormStack::Count() == depth + 1) {
-                Shot(Testing::TopForm(), where);
-                CheckClippingAtBothSizes(Testing::TopForm(), where);
+                QWidget *opened = Testing::TopForm();
+                Shot(opened, where);
+                CheckClippingAtBothSizes(opened, where);
                 ExpectCleanLog(where);
+                // The number walk goes on past the row dialog's first screen.
+                if (numberWalk && level < 5 && walkedWays.insert(WayTo(form, grid->objectName(), opened)).second)
+                    WalkPastTheFirstScreen(opened, where, level + 1);
             }
             CloseDownTo(depth);
         }
@@ -928,7 +1132,7 @@ protected:
     // The number walk: on, what it typed into and found.
     bool numberWalk = false;
     static inline const QString RefusedShot = QStringLiteral("refused ");
-    std::set<QString> numberBoxes, numberShots;
+    std::set<QString> numberBoxes, numberShots, walkedWays;
     std::map<QString, QString> unmarked;
     std::unique_ptr<Db::Connection> watcher;
 };
