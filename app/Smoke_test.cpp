@@ -385,6 +385,16 @@ protected:
                     box->setFocus();
                 }
             }
+            // What the box held is typed again and taken, so that what the
+            // form took from the typed numbers (a grid's cell, a total) is
+            // as before for the walk's next steps.
+            if (!before.isEmpty() && box->isEnabled() && !box->isReadOnly()) {
+                const size_t shown = presenter.boxes.size();
+                Testing::Retype(box, before);
+                QTest::keyClick(box, Qt::Key_Tab);
+                QApplication::processEvents();
+                presenter.boxes.resize(std::min(presenter.boxes.size(), shown));
+            }
             const QSignalBlocker quiet(box);
             if (box->hasFocus()) box->clearFocus();
         }
@@ -667,10 +677,10 @@ protected:
                     const QString way = WayTo(form, b, opened);
                     if (getenv("WALK_TRACE"))
                         std::cout << "WAY " << where.toStdString() << " -> " << way.toStdString() << "\n";
-                    if (walkedWays.insert(way).second) {
+                    if (FirstWalk(way, level)) {
                         CheckNumberBoxes(opened, where);
                         ExpectCleanLog(where);
-                        if (level < 5) WalkPastTheFirstScreen(opened, where, level + 1);
+                        if (level < DeepestLevel) WalkPastTheFirstScreen(opened, where, level + 1);
                     }
                     if (!list) ChooseTheFirstRow(opened);
                 }
@@ -681,10 +691,24 @@ protected:
             if (!alive || FormStack::Count() < depth) return;
             if (more) CheckNumberBoxes(form, name);
         }
-        if (!list) TryOpeningRows(form, name, level);
+        // A working list's row opens as Preview does, or as a row dialog of
+        // its own; a chooser's row is chosen instead.
+        auto *chooser = qobject_cast<MivoForms::WorkingList *>(form);
+        if (!chooser || chooser->StartPosition()) TryOpeningRows(form, name, level);
         if (!alive || FormStack::Count() < depth) return;
         if (auto *wizard = qobject_cast<MivoForms::WizardForm *>(form); wizard && steps)
             TakeTheSteps(wizard, name, level);
+    }
+    // How deep the number walk goes from a menu's form.
+    static constexpr int DeepestLevel = 8;
+    // Whether a way is walked now: not taken before, or taken deeper (where
+    // the walk went less far).
+    bool FirstWalk(const QString &way, int level)
+    {
+        const auto [at, fresh] = walkedWays.emplace(way, level);
+        if (!fresh && at->second <= level) return false;
+        at->second = level;
+        return true;
     }
     // How a form was reached: the form and caption it was opened from, what
     // was clicked there, the form and caption that opened (one list form
@@ -747,10 +771,22 @@ protected:
         QApplication::processEvents();
         return true;
     }
+    // What a person types into a step's empty text box: where the step looks
+    // up a record by what is typed (a lot's number or barcode), the number
+    // of the one the filled installation holds; a new record's number or a
+    // remark elsewhere.
+    static QString StepText(const QLineEdit *box)
+    {
+        if (box->objectName() == QStringLiteral("txtLot")) return QStringLiteral("LOT-000830");
+        return QStringLiteral("WALK-1");
+    }
     // A wizard taken on as a person takes it: on each step what the filled
-    // installation offers is chosen (WalkPastTheFirstScreen), an empty
-    // number box gets 1, a question none of whose options is ticked its
-    // first option, and Next is clicked with the mouse; every step reached
+    // installation offers is chosen (WalkPastTheFirstScreen), a grid that
+    // has no row chosen gets its first row clicked, a number box that holds
+    // nothing or 0 gets 1, a question none of whose options is ticked its
+    // first option, an unchosen list box its first entry, and Next is
+    // clicked with the mouse (where it does not go on, the first empty text
+    // box gets what StepText says, and Next again); every step reached
     // is walked as a form. It ends where Next does not go on.
     void TakeTheSteps(MivoForms::WizardForm *wizard, const QString &name, int level)
     {
@@ -760,10 +796,17 @@ protected:
             QWidget *page = wizard->CurrentPage();
             auto *next = wizard->findChild<QPushButton *>("cmdNext");
             if (!page || !next || !next->isVisible() || !next->isEnabled()) return;
+            for (Platform::FlexGrid *grid : page->findChildren<Platform::FlexGrid *>())
+                if (grid->isVisibleTo(wizard) && grid->Row() < grid->FixedRows()) ClickFirstRow(grid, false);
+            static const QRegularExpression nothing(QStringLiteral("^\\s*(0([.,]0*)?)?\\s*$"));
             for (QLineEdit *box : page->findChildren<QLineEdit *>())
-                if (wizard->NumberBoxKind(box) && box->text().isEmpty() && !box->isReadOnly() && box->isEnabled()
-                    && box->isVisibleTo(wizard))
+                if (wizard->NumberBoxKind(box) && nothing.match(box->text()).hasMatch() && !box->isReadOnly()
+                    && box->isEnabled() && box->isVisibleTo(wizard))
                     Testing::Retype(box, QStringLiteral("1"));
+            for (QComboBox *choice : page->findChildren<QComboBox *>())
+                if (choice->currentIndex() < 0 && choice->count() > 0 && choice->isEnabled()
+                    && choice->isVisibleTo(wizard))
+                    choice->setCurrentIndex(0);
             std::set<QWidget *> answered;
             for (QRadioButton *option : page->findChildren<QRadioButton *>())
                 if (option->isChecked()) answered.insert(option->parentWidget());
@@ -771,10 +814,24 @@ protected:
                 if (option->isEnabled() && option->isVisibleTo(wizard)
                     && answered.insert(option->parentWidget()).second)
                     QTest::mouseClick(option, Qt::LeftButton);
-            {
-                const ModalCloser closer;
-                QTest::mouseClick(next, Qt::LeftButton);
-                QApplication::processEvents();
+            // Next, and again after typing into the first empty text box when
+            // Next did not go on.
+            for (int tries = 0; tries < 3; ++tries) {
+                {
+                    const ModalCloser closer;
+                    QTest::mouseClick(next, Qt::LeftButton);
+                    QApplication::processEvents();
+                }
+                if (wizard->CurrentPage() != page) break;
+                QLineEdit *empty = nullptr;
+                for (QLineEdit *box : page->findChildren<QLineEdit *>())
+                    if (!empty && box->text().isEmpty() && !box->isReadOnly() && box->isEnabled()
+                        && box->isVisibleTo(wizard) && !qobject_cast<QAbstractSpinBox *>(box->parentWidget())
+                        && !qobject_cast<QComboBox *>(box->parentWidget()))
+                        empty = box;
+                if (!empty) break;
+                presenter.boxes.clear();
+                Testing::Retype(empty, StepText(empty));
             }
             if (getenv("WALK_TRACE"))
                 for (const auto &box : presenter.boxes)
@@ -821,7 +878,7 @@ protected:
                 CheckClippingAtBothSizes(opened, where);
                 ExpectCleanLog(where);
                 // The number walk goes on past the row dialog's first screen.
-                if (numberWalk && level < 5 && walkedWays.insert(WayTo(form, grid->objectName(), opened)).second)
+                if (numberWalk && level < DeepestLevel && FirstWalk(WayTo(form, grid->objectName(), opened), level))
                     WalkPastTheFirstScreen(opened, where, level + 1);
             }
             CloseDownTo(depth);
@@ -1132,7 +1189,10 @@ protected:
     // The number walk: on, what it typed into and found.
     bool numberWalk = false;
     static inline const QString RefusedShot = QStringLiteral("refused ");
-    std::set<QString> numberBoxes, numberShots, walkedWays;
+    std::set<QString> numberBoxes, numberShots;
+    // The ways the number walk took, each with the least depth it was
+    // taken at.
+    std::map<QString, int> walkedWays;
     std::map<QString, QString> unmarked;
     std::unique_ptr<Db::Connection> watcher;
 };
