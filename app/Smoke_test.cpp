@@ -643,7 +643,8 @@ protected:
     // (a row's Add New, boxes that wait for a material) is walked too; the
     // first row of each grid is opened by a double click; and a wizard is
     // taken on step by step (TakeTheSteps). A form reached the same way
-    // again (the same button of the same form) is not walked twice.
+    // again (WayTo) is walked again only where it is reached nearer the
+    // menu than before, so that it goes further.
     void WalkPastTheFirstScreen(QWidget *form, const QString &name, int level, bool steps = true)
     {
         const int depth = FormStack::Count();
@@ -672,17 +673,14 @@ protected:
                 // What a button answers without a form is no concern of this walk.
                 presenter.boxes.clear();
                 if (FormStack::Count() == depth + 1) {
-                    QWidget *opened = Testing::TopForm();
+                    const QPointer<QWidget> opened = Testing::TopForm();
                     const QString where = name + " / " + b;
-                    const QString way = WayTo(form, b, opened);
-                    if (getenv("WALK_TRACE"))
-                        std::cout << "WAY " << where.toStdString() << " -> " << way.toStdString() << "\n";
-                    if (FirstWalk(way, level)) {
+                    if (FirstWalk(WayTo(form, b, opened), level)) {
                         CheckNumberBoxes(opened, where);
                         ExpectCleanLog(where);
                         if (level < DeepestLevel) WalkPastTheFirstScreen(opened, where, level + 1);
                     }
-                    if (!list) ChooseTheFirstRow(opened);
+                    if (!list && opened && Testing::TopForm() == opened) ChooseTheFirstRow(opened);
                 }
                 CloseDownTo(depth);
                 presenter.boxes.clear();
@@ -833,14 +831,9 @@ protected:
                 presenter.boxes.clear();
                 Testing::Retype(empty, StepText(empty));
             }
-            if (getenv("WALK_TRACE"))
-                for (const auto &box : presenter.boxes)
-                    std::cout << "STEPSAID " << name.toStdString() << " at " << wizard->CurrentPageKey().toStdString()
-                              << ": " << box.text.toStdString() << "\n";
             presenter.boxes.clear();
             CloseDownTo(depth);
             const QString key = wizard->CurrentPageKey();
-            if (getenv("WALK_TRACE")) std::cout << "STEP " << name.toStdString() << " -> " << key.toStdString() << "\n";
             if (wizard->CurrentPage() == page || !seen.insert(key).second) return;
             const QString where = name + " / step " + key;
             CheckNumberBoxes(wizard, where);
@@ -1519,8 +1512,11 @@ TEST_P(SmokeOverAFilledInstallation, EveryFormOfTheSixthPartFitsItsRows)
     Finish();
 }
 
-// Every number box the filled walk finds (StackedForm::KeepNumberBox) typed
-// into under German, French, Turkish and C as a person of each desktop types
+// Every number box the filled walk finds (StackedForm::KeepNumberBox), on a
+// menu's form and on every form a person gets to from there (the row
+// dialogs its buttons and rows open, what a choice makes available, every
+// step of a wizard: WalkPastTheFirstScreen), typed into under German,
+// French, Turkish and C as a person of each desktop types
 // (Testing::NumberBoxTexts): what is no number there is refused by the box
 // and stored nowhere, the desktop's own decimal number taken. The walk
 // switches the locale itself, so a run under one desktop covers all four.
