@@ -923,6 +923,11 @@ protected:
             if (FormStack::Count() != 1) continue;
             QWidget *form = Testing::TopForm();
             if (auto *search = form->findChild<QPushButton *>("cmdSearch")) QTest::mouseClick(search, Qt::LeftButton);
+            // A list that lists on Result (the stock lists) is listed too,
+            // so that the number walk reaches the row dialogs of its rows.
+            if (auto *result = form->findChild<QPushButton *>("cmdResult");
+                numberWalk && result && result->isEnabled() && result->isVisibleTo(form))
+                QTest::mouseClick(result, Qt::LeftButton);
             QApplication::processEvents();
             Shot(MivoForms::frmMivoMain::Instance(), "command_" + command);
             CheckClippingAtBothSizes(form, command);
