@@ -6,7 +6,8 @@
 // and manufacturers, a supplier criterion with its rows, a customer order
 // with rows, an outgoing invoice with a row given to an order row and its
 // export, a finished-product lot, a lot in production with its product's
-// operation plan, a production plan, a document and a measured test. Texts
+// operation plan, a production plan, a calibrated tool in the store, a
+// document and a measured test. Texts
 // are as long as a user's usually are, and
 // some amounts have decimals, as prices, percents and hours often do.
 
@@ -102,6 +103,17 @@ inline bool CardRows(Db::Connection &conn)
            && Insert(conn, "OperationPlanRow", 864, "OperationPlanID, OperationID, OrderRow, Obligatory",
                      {862, 861, 2, false})
            && conn.execute(QStringLiteral("UPDATE Product SET OperationPlanID = 862"))
+           // A torque wrench in the store, calibrated every 6 months.
+           && Insert(conn, "Department", 870, "Number, Name", {"DEP-000870", "Tool room"})
+           && Insert(conn, "Tool", 871, "Number, Name", {"TL-000871", "Torque wrench 40-200 Nm"})
+           && Insert(conn, "ToolCalibration", 872, "StartDate, Period, PeriodType, EndDate", {day, 6, 2, day})
+           && Insert(conn, "ToolEndStore", 873,
+                     "MaterialID, DepartmentID, LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, "
+                     "BlockedQuantity, StoreDate, ChangeDate, MaterialIncomeID, WarehouseID, MovementType, UnitType, "
+                     "PricePerUnit, BarcodeType, LotNumberType, StartDate, Period, PeriodType, ToolCalibrationID, "
+                     "ProductionID, ToolStoreID",
+                     {871, 870, "TL-000873", "TB-000873", "1", "1", "1", "0", day, day, 0, 1,
+                      1,   1,   "185.5",     1,           1,   day, 6,   2,   872, 0,   0})
            // A test named as a laboratory names one, listed where a test is chosen by its name.
            && Insert(conn, "Test", 850, "Number, Name, TestType, ResultTestType, NormalBlockType",
                      {"TST-000850", "Tensile strength of the shank after heat treatment", 6, 1, 0})

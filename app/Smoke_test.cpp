@@ -710,12 +710,14 @@ protected:
     }
     // How a form was reached: the form and caption it was opened from, what
     // was clicked there, the form and caption that opened (one list form
-    // lists many kinds, each under its own caption).
+    // lists many kinds, each under its own caption), each with what it was
+    // opened for (to add, change or view).
     static QString WayTo(QWidget *from, const QString &clicked, QWidget *opened)
     {
         const auto caption = [](QWidget *form) {
             auto *label = form->findChild<QLabel *>(QStringLiteral("lblCaption"));
-            return form->objectName() + '(' + (label ? label->text() : QString()) + ')';
+            return form->objectName() + '(' + (label ? label->text() : QString()) + ' '
+                   + form->property("Action").toString() + ')';
         };
         return caption(from) + '/' + clicked + '>' + caption(opened);
     }
