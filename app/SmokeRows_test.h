@@ -5,8 +5,10 @@
 // and what the cards with grids of their own show: the article's suppliers
 // and manufacturers, a supplier criterion with its rows, a customer order
 // with rows, an outgoing invoice with a row given to an order row and its
-// export, a finished-product lot, a lot in production, a production plan
-// a document and a test. Texts are as long as a user's usually are, and
+// export, a finished-product lot, a lot in production with its product's
+// operation plan, a production plan, a calibrated tool in the store, a
+// document and a measured test. Texts
+// are as long as a user's usually are, and
 // some amounts have decimals, as prices, percents and hours often do.
 
 #include "app/SaveServices_test.h"
@@ -89,9 +91,42 @@ inline bool CardRows(Db::Connection &conn)
                      {"PLAN-000840", day, day, day, "7.5", "0", false})
            && Insert(conn, "PlanningOrder", 841, "PlanningID, OrderPlanningID, TotalQuantity, RestQuantity, Quantity",
                      {840, 813, "10", "10", "10"})
+           // The pump's operation plan: its assembly, which adds materials,
+           // then a pressure test; the lot of pumps may pass either next.
+           && Insert(conn, "Operation", 860, "Number, Name, OperationType, AddMaterials, EmployeeCount, Price",
+                     {"OP-000860", "Assembly of the pump housing", 1, true, 0, "12.5"})
+           && Insert(conn, "Operation", 861, "Number, Name, OperationType, AddMaterials, EmployeeCount, Price, TestID",
+                     {"OP-000861", "Pressure test of the housing", 2, false, 0, "0", 850})
+           && Insert(conn, "OperationPlan", 862, "Number, Name", {"PLN-000862", "Centrifugal pump assembly"})
+           && Insert(conn, "OperationPlanRow", 863, "OperationPlanID, OperationID, OrderRow, Obligatory",
+                     {862, 860, 1, false})
+           && Insert(conn, "OperationPlanRow", 864, "OperationPlanID, OperationID, OrderRow, Obligatory",
+                     {862, 861, 2, false})
+           && conn.execute(QStringLiteral("UPDATE Product SET OperationPlanID = 862"))
+           // A torque wrench in the store, calibrated every 6 months.
+           && Insert(conn, "Department", 870, "Number, Name", {"DEP-000870", "Tool room"})
+           && Insert(conn, "Tool", 871, "Number, Name", {"TL-000871", "Torque wrench 40-200 Nm"})
+           && Insert(conn, "ToolCalibration", 872, "StartDate, Period, PeriodType, EndDate", {day, 6, 2, day})
+           && Insert(conn, "ToolEndStore", 873,
+                     "MaterialID, DepartmentID, LotNumber, BarCode, Quantity, TotalQuantity, RestQuantity, "
+                     "BlockedQuantity, StoreDate, ChangeDate, MaterialIncomeID, WarehouseID, MovementType, UnitType, "
+                     "PricePerUnit, BarcodeType, LotNumberType, StartDate, Period, PeriodType, ToolCalibrationID, "
+                     "ProductionID, ToolStoreID",
+                     {871, 870, "TL-000873", "TB-000873", "1", "1", "1", "0", day, day, 0, 1,
+                      1,   1,   "185.5",     1,           1,   day, 6,   2,   872, 0,   0})
            // A test named as a laboratory names one, listed where a test is chosen by its name.
-           && Insert(conn, "Test", 850, "Number, Name",
-                     {"TST-000850", "Tensile strength of the shank after heat treatment"});
+           && Insert(conn, "Test", 850, "Number, Name, TestType, ResultTestType, NormalBlockType",
+                     {"TST-000850", "Tensile strength of the shank after heat treatment", 6, 1, 0})
+           // Its one measured criterion and its sampling for lots up to 1,000;
+           // the article asks for it at its incoming inspection.
+           && Insert(conn, "Criteria", 865, "Number, Name, CriteriaType, ValueFrom, ValueTo, DefaultValue",
+                     {"CRT-000865", "Shank diameter", 1, "11.8", "12.2", "12"})
+           && Insert(conn, "TestCriteria", 866, "TestID, CriteriaID, TestCriteriaBlockType, OrderRow", {850, 865, 2, 1})
+           && Insert(conn, "TestSamplingPlanStep", 867,
+                     "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
+                     "CumulativeSampleSize",
+                     {850, 1, 1, 1000, 5, 0, 1, 5})
+           && Insert(conn, "MaterialTest", 868, "MaterialID, MaterialType, TestID, OrderRow", {1, 1, 850, 1});
 }
 
 // Every row of the walk: the straight rows first, then the records saved

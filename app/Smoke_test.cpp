@@ -55,13 +55,16 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -382,6 +385,16 @@ protected:
                     box->setFocus();
                 }
             }
+            // What the box held is typed again and taken, so that what the
+            // form took from the typed numbers (a grid's cell, a total) is
+            // as before for the walk's next steps.
+            if (!before.isEmpty() && box->isEnabled() && !box->isReadOnly()) {
+                const size_t shown = presenter.boxes.size();
+                Testing::Retype(box, before);
+                QTest::keyClick(box, Qt::Key_Tab);
+                QApplication::processEvents();
+                presenter.boxes.resize(std::min(presenter.boxes.size(), shown));
+            }
             const QSignalBlocker quiet(box);
             if (box->hasFocus()) box->clearFocus();
         }
@@ -545,33 +558,37 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton);
         QApplication::processEvents();
     }
-    // Closes the forms above the given stack depth, top first.
+    // Closes the forms above the given stack depth, top first; the number
+    // walk closes each as a person does, by its caption bar's Close (which
+    // hands nothing back to the form below).
     void CloseDownTo(int depth)
     {
         while (FormStack::Count() > depth) {
             QWidget *form = Testing::TopForm();
-            form->close();
+            auto *close = numberWalk ? form->findChild<QPushButton *>(QStringLiteral("cmdClose")) : nullptr;
+            if (close && close->isVisible() && close->isEnabled()) QTest::mouseClick(close, Qt::LeftButton);
+            if (FormStack::At(FormStack::Count()) == form) form->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QApplication::processEvents();
             if (FormStack::At(FormStack::Count()) == form) break; // would not close
         }
     }
     // Every enabled button of a form that opens a record form or a chooser
-    // must open one; what opens is shot and closed again.
+    // must open one; what opens is shot and closed again. The number walk
+    // goes on past the form's first screen as a person does (see
+    // WalkPastTheFirstScreen).
     void TryOpeningButtons(QWidget *form, const QString &name, int level)
     {
+        if (numberWalk) {
+            WalkPastTheFirstScreen(form, name, level);
+            return;
+        }
         const int depth = FormStack::Count();
         for (QPushButton *button : form->findChildren<QPushButton *>()) {
             const QString b = button->objectName();
-            const bool opens =
-                b.startsWith("cmdAddNew") || b == "cmdView" || b == "cmdUpdate" || b.startsWith("cmdChoose");
-            if (!opens || !button->isEnabled() || !RevealOnTabs(form, button)) continue;
+            if (!NamedOpener(b) || !button->isEnabled() || !RevealOnTabs(form, button)) continue;
             // Preview and Update need a row: only where the list has one.
-            if ((b == "cmdView" || b == "cmdUpdate") && form->metaObject()->indexOfMethod("GetID()") >= 0) {
-                QString id;
-                QMetaObject::invokeMethod(form, "GetID", Q_RETURN_ARG(QString, id));
-                if (id.isEmpty()) continue;
-            }
+            if (!HasRowFor(form, b)) continue;
             const size_t boxes = presenter.boxes.size();
             QTest::mouseClick(button, Qt::LeftButton);
             QApplication::processEvents();
@@ -587,16 +604,251 @@ protected:
                 ExpectCleanLog(where);
                 if (b == "cmdAddNew") ++recordFormsOpened;
                 if (level < 5) TryOpeningButtons(opened, where, level + 1);
-                if (b == "cmdView" || b == "cmdUpdate") TryOpeningRows(opened, where);
+                if (b == "cmdView" || b == "cmdUpdate") TryOpeningRows(opened, where, level);
             }
             CloseDownTo(depth);
+        }
+    }
+    // A button whose name says it opens a record form or a chooser.
+    static bool NamedOpener(const QString &b)
+    {
+        return b.startsWith("cmdAddNew") || b == "cmdView" || b == "cmdUpdate" || b.startsWith("cmdChoose");
+    }
+    // Preview and Update of a list need a row.
+    static bool HasRowFor(QWidget *form, const QString &b)
+    {
+        if ((b != "cmdView" && b != "cmdUpdate") || form->metaObject()->indexOfMethod("GetID()") < 0) return true;
+        QString id;
+        QMetaObject::invokeMethod(form, "GetID", Q_RETURN_ARG(QString, id));
+        return !id.isEmpty();
+    }
+    // What a button does that the number walk leaves to the other walks: it
+    // saves or hands back, deletes, moves a row, leaves the form or its
+    // step, searches, or hands something to the desktop. Every other button
+    // is clicked: what it opens is walked, whatever its name.
+    static bool ActsOnItsOwn(const QString &b)
+    {
+        static const QRegularExpression acts(QStringLiteral(
+            "^cmd(OK|OKdb|Cancel|Close|Back|Next|NextStep|PreviousStep|Save|Search|Result|Clear.*|Default.*|Delete.*"
+            "|.*Up|.*Down|Extract|Export.*|Import.*|ProcessLot|Report|.*Email|Eliminate|Rename|ChangePassword"
+            "|Toolbar.*|.*File|ChangeDrawing|.*Design|Chart|Graph|Start|Check)$"));
+        return !b.startsWith(QStringLiteral("cmd")) || acts.match(b).hasMatch();
+    }
+
+    // The number walk past a form's first screen, as a person gets there:
+    // every button that opens a form (a record, a row dialog, a chooser, a
+    // period or a calendar, whatever its name) is clicked and what opens is
+    // walked; in a chooser opened from a record or a row dialog the first
+    // row is chosen, so that what the form offers once something is chosen
+    // (a row's Add New, boxes that wait for a material) is walked too; the
+    // first row of each grid is opened by a double click; and a wizard is
+    // taken on step by step (TakeTheSteps). A form reached the same way
+    // again (WayTo) is walked again only where it is reached nearer the
+    // menu than before, so that it goes further.
+    void WalkPastTheFirstScreen(QWidget *form, const QString &name, int level, bool steps = true)
+    {
+        const int depth = FormStack::Count();
+        const QPointer<QWidget> alive(form);
+        const bool list = qobject_cast<MivoForms::WorkingList *>(form) != nullptr;
+        std::set<QPushButton *> tried;
+        for (bool more = true; more;) {
+            more = false;
+            QList<QPointer<QPushButton>> buttons;
+            for (QPushButton *button : form->findChildren<QPushButton *>()) buttons << button;
+            for (const QPointer<QPushButton> &button : buttons) {
+                // A click that closed the form ends its walk.
+                if (!alive || FormStack::Count() < depth) return;
+                if (!button) continue;
+                const QString b = button->objectName();
+                if (tried.count(button) || ActsOnItsOwn(b) || !button->isEnabled() || !RevealOnTabs(form, button)
+                    || !HasRowFor(form, b))
+                    continue;
+                tried.insert(button);
+                more = true;
+                {
+                    const ModalCloser closer;
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    QApplication::processEvents();
+                }
+                // What a button answers without a form is no concern of this walk.
+                presenter.boxes.clear();
+                if (FormStack::Count() == depth + 1) {
+                    const QPointer<QWidget> opened = Testing::TopForm();
+                    const QString where = name + " / " + b;
+                    if (FirstWalk(WayTo(form, b, opened), level)) {
+                        CheckNumberBoxes(opened, where);
+                        ExpectCleanLog(where);
+                        if (level < DeepestLevel) WalkPastTheFirstScreen(opened, where, level + 1);
+                    }
+                    if (!list && opened && Testing::TopForm() == opened) ChooseTheFirstRow(opened);
+                }
+                CloseDownTo(depth);
+                presenter.boxes.clear();
+            }
+            // What became enabled with a choice (boxes typed into once).
+            if (!alive || FormStack::Count() < depth) return;
+            if (more) CheckNumberBoxes(form, name);
+        }
+        // A working list's row opens as Preview does, or as a row dialog of
+        // its own; a chooser's row is chosen instead.
+        auto *chooser = qobject_cast<MivoForms::WorkingList *>(form);
+        if (!chooser || chooser->StartPosition()) TryOpeningRows(form, name, level);
+        if (!alive || FormStack::Count() < depth) return;
+        if (auto *wizard = qobject_cast<MivoForms::WizardForm *>(form); wizard && steps)
+            TakeTheSteps(wizard, name, level);
+    }
+    // How deep the number walk goes from a menu's form.
+    static constexpr int DeepestLevel = 8;
+    // Whether a way is walked now: not taken before, or taken deeper (where
+    // the walk went less far).
+    bool FirstWalk(const QString &way, int level)
+    {
+        const auto [at, fresh] = walkedWays.emplace(way, level);
+        if (!fresh && at->second <= level) return false;
+        at->second = level;
+        return true;
+    }
+    // How a form was reached: the form and caption it was opened from, what
+    // was clicked there, the form and caption that opened (one list form
+    // lists many kinds, each under its own caption), each with what it was
+    // opened for (to add, change or view).
+    static QString WayTo(QWidget *from, const QString &clicked, QWidget *opened)
+    {
+        const auto caption = [](QWidget *form) {
+            auto *label = form->findChild<QLabel *>(QStringLiteral("lblCaption"));
+            return form->objectName() + '(' + (label ? label->text() : QString()) + ' '
+                   + form->property("Action").toString() + ')';
+        };
+        return caption(from) + '/' + clicked + '>' + caption(opened);
+    }
+    // A modal dialog a click opens (a file chooser, the password dialog) is
+    // closed again at once.
+    struct ModalCloser {
+        QTimer timer;
+        ModalCloser()
+        {
+            timer.setInterval(20);
+            QObject::connect(&timer, &QTimer::timeout, [] {
+                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) dialog->reject();
+            });
+            timer.start();
+        }
+    };
+    // A chooser (a list with OK) chooses its first row: clicked, then OK
+    // clicked with the mouse.
+    void ChooseTheFirstRow(QWidget *opened)
+    {
+        auto *chooser = qobject_cast<MivoForms::WorkingList *>(opened);
+        if (!chooser || chooser->StartPosition()) return;
+        Platform::FlexGrid *grid = chooser->Grid();
+        if (!ClickFirstRow(grid, false)) return;
+        for (const char *ok : {"cmdOKdb", "cmdOK"})
+            if (auto *button = chooser->findChild<QPushButton *>(ok);
+                button && button->isVisible() && button->isEnabled()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                QApplication::processEvents();
+                break;
+            }
+        presenter.boxes.clear();
+    }
+    // Clicks (or double-clicks) the first shown cell of the grid's first
+    // row; false when it has none.
+    static bool ClickFirstRow(Platform::FlexGrid *grid, bool twice)
+    {
+        if (!grid || !grid->isEnabled() || grid->Rows() <= grid->FixedRows()) return false;
+        int column = 0;
+        while (column < grid->model()->columnCount()
+               && (grid->isColumnHidden(column) || grid->columnWidth(column) <= 0))
+            ++column;
+        const QModelIndex first = grid->model()->index(0, column);
+        if (!first.isValid() || grid->isRowHidden(0)) return false;
+        grid->scrollTo(first);
+        const QPoint at = grid->visualRect(first).center();
+        if (twice)
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        return true;
+    }
+    // What a person types into a step's empty text box: where the step looks
+    // up a record by what is typed (a lot's number or barcode), the number
+    // of the one the filled installation holds; a new record's number or a
+    // remark elsewhere.
+    static QString StepText(const QLineEdit *box)
+    {
+        if (box->objectName() == QStringLiteral("txtLot")) return QStringLiteral("LOT-000830");
+        return QStringLiteral("WALK-1");
+    }
+    // A wizard taken on as a person takes it: on each step what the filled
+    // installation offers is chosen (WalkPastTheFirstScreen), a grid that
+    // has no row chosen gets its first row clicked, a number box that holds
+    // nothing or 0 gets 1, a question none of whose options is ticked its
+    // first option, an unchosen list box its first entry, and Next is
+    // clicked with the mouse (where it does not go on, the first empty text
+    // box gets what StepText says, and Next again); every step reached
+    // is walked as a form. It ends where Next does not go on.
+    void TakeTheSteps(MivoForms::WizardForm *wizard, const QString &name, int level)
+    {
+        const int depth = FormStack::Count();
+        std::set<QString> seen{wizard->CurrentPageKey()};
+        while (Testing::TopForm() == wizard) {
+            QWidget *page = wizard->CurrentPage();
+            auto *next = wizard->findChild<QPushButton *>("cmdNext");
+            if (!page || !next || !next->isVisible() || !next->isEnabled()) return;
+            for (Platform::FlexGrid *grid : page->findChildren<Platform::FlexGrid *>())
+                if (grid->isVisibleTo(wizard) && grid->Row() < grid->FixedRows()) ClickFirstRow(grid, false);
+            static const QRegularExpression nothing(QStringLiteral("^\\s*(0([.,]0*)?)?\\s*$"));
+            for (QLineEdit *box : page->findChildren<QLineEdit *>())
+                if (wizard->NumberBoxKind(box) && nothing.match(box->text()).hasMatch() && !box->isReadOnly()
+                    && box->isEnabled() && box->isVisibleTo(wizard))
+                    Testing::Retype(box, QStringLiteral("1"));
+            for (QComboBox *choice : page->findChildren<QComboBox *>())
+                if (choice->currentIndex() < 0 && choice->count() > 0 && choice->isEnabled()
+                    && choice->isVisibleTo(wizard))
+                    choice->setCurrentIndex(0);
+            std::set<QWidget *> answered;
+            for (QRadioButton *option : page->findChildren<QRadioButton *>())
+                if (option->isChecked()) answered.insert(option->parentWidget());
+            for (QRadioButton *option : page->findChildren<QRadioButton *>())
+                if (option->isEnabled() && option->isVisibleTo(wizard)
+                    && answered.insert(option->parentWidget()).second)
+                    QTest::mouseClick(option, Qt::LeftButton);
+            // Next, and again after typing into the first empty text box when
+            // Next did not go on.
+            for (int tries = 0; tries < 3; ++tries) {
+                {
+                    const ModalCloser closer;
+                    QTest::mouseClick(next, Qt::LeftButton);
+                    QApplication::processEvents();
+                }
+                if (wizard->CurrentPage() != page) break;
+                QLineEdit *empty = nullptr;
+                for (QLineEdit *box : page->findChildren<QLineEdit *>())
+                    if (!empty && box->text().isEmpty() && !box->isReadOnly() && box->isEnabled()
+                        && box->isVisibleTo(wizard) && !qobject_cast<QAbstractSpinBox *>(box->parentWidget())
+                        && !qobject_cast<QComboBox *>(box->parentWidget()))
+                        empty = box;
+                if (!empty) break;
+                presenter.boxes.clear();
+                Testing::Retype(empty, StepText(empty));
+            }
+            presenter.boxes.clear();
+            CloseDownTo(depth);
+            const QString key = wizard->CurrentPageKey();
+            if (wizard->CurrentPage() == page || !seen.insert(key).second) return;
+            const QString where = name + " / step " + key;
+            CheckNumberBoxes(wizard, where);
+            ExpectCleanLog(where);
+            WalkPastTheFirstScreen(wizard, where, level, false);
+            if (Testing::TopForm() != wizard) return;
         }
     }
 
     // A stored record's card opens the row dialog (or the card) of a grid's
     // row on a double click: the first row of every grid of the card, on
     // every tab, is opened so, shot and closed again.
-    void TryOpeningRows(QWidget *form, const QString &name)
+    void TryOpeningRows(QWidget *form, const QString &name, int level)
     {
         const int depth = FormStack::Count();
         for (Platform::FlexGrid *grid : form->findChildren<Platform::FlexGrid *>()) {
@@ -616,9 +868,13 @@ protected:
             const QString where = name + " / " + grid->objectName() + " row";
             if (FormStack::Count() < depth) return; // the double click chose the row and closed the form
             if (FormStack::Count() == depth + 1) {
-                Shot(Testing::TopForm(), where);
-                CheckClippingAtBothSizes(Testing::TopForm(), where);
+                QWidget *opened = Testing::TopForm();
+                Shot(opened, where);
+                CheckClippingAtBothSizes(opened, where);
                 ExpectCleanLog(where);
+                // The number walk goes on past the row dialog's first screen.
+                if (numberWalk && level < DeepestLevel && FirstWalk(WayTo(form, grid->objectName(), opened), level))
+                    WalkPastTheFirstScreen(opened, where, level + 1);
             }
             CloseDownTo(depth);
         }
@@ -669,6 +925,11 @@ protected:
             if (FormStack::Count() != 1) continue;
             QWidget *form = Testing::TopForm();
             if (auto *search = form->findChild<QPushButton *>("cmdSearch")) QTest::mouseClick(search, Qt::LeftButton);
+            // A list that lists on Result (the stock lists) is listed too,
+            // so that the number walk reaches the row dialogs of its rows.
+            if (auto *result = form->findChild<QPushButton *>("cmdResult");
+                numberWalk && result && result->isEnabled() && result->isVisibleTo(form))
+                QTest::mouseClick(result, Qt::LeftButton);
             QApplication::processEvents();
             Shot(MivoForms::frmMivoMain::Instance(), "command_" + command);
             CheckClippingAtBothSizes(form, command);
@@ -929,6 +1190,9 @@ protected:
     bool numberWalk = false;
     static inline const QString RefusedShot = QStringLiteral("refused ");
     std::set<QString> numberBoxes, numberShots;
+    // The ways the number walk took, each with the least depth it was
+    // taken at.
+    std::map<QString, int> walkedWays;
     std::map<QString, QString> unmarked;
     std::unique_ptr<Db::Connection> watcher;
 };
@@ -1255,8 +1519,11 @@ TEST_P(SmokeOverAFilledInstallation, EveryFormOfTheSixthPartFitsItsRows)
     Finish();
 }
 
-// Every number box the filled walk finds (StackedForm::KeepNumberBox) typed
-// into under German, French, Turkish and C as a person of each desktop types
+// Every number box the filled walk finds (StackedForm::KeepNumberBox), on a
+// menu's form and on every form a person gets to from there (the row
+// dialogs its buttons and rows open, what a choice makes available, every
+// step of a wizard: WalkPastTheFirstScreen), typed into under German,
+// French, Turkish and C as a person of each desktop types
 // (Testing::NumberBoxTexts): what is no number there is refused by the box
 // and stored nowhere, the desktop's own decimal number taken. The walk
 // switches the locale itself, so a run under one desktop covers all four.

@@ -559,10 +559,12 @@ RowMessages frmInvoiceRow::OrderQuantityRefusal() const
 {
     const int row = m_flexOrders->Row();
     const QString text = m_txtOrderQuantity->text().trimmed();
-    if (text.isEmpty() || row < 1 || row >= m_flexOrders->Rows()) return {};
-    // Not below 0 (0 takes the allocation back) and not above the order row's rest.
+    if (text.isEmpty()) return {};
+    // A number, not below 0 (0 takes the allocation back) and not above the
+    // rest of the order row chosen (with none chosen it goes nowhere).
     Currency limit;
-    const bool bounded = MivoCommon::NumericCurrency(m_flexOrders->TextMatrix(row, OrderRestColumn), limit);
+    const bool bounded = row >= 1 && row < m_flexOrders->Rows()
+                         && MivoCommon::NumericCurrency(m_flexOrders->TextMatrix(row, OrderRestColumn), limit);
     using MivoCommon::ValueCondition;
     const ValueCondition condition = bounded ? ValueCondition::AmountBetween(Currency(), limit, QString())
                                              : ValueCondition::AmountAtLeast(Currency(), QString());

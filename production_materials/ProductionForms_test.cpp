@@ -783,7 +783,8 @@ TEST_P(ProductionForms, ThePeriodBoxRefusesAtOkAndAtEnter)
             MivoForms::ShowRowMessages(nullptr, {{c.key, c.parameters, QString()}});
             const QStringList message = boxes();
             auto *period = dialog->findChild<QLineEdit *>("txtPeriod");
-            typeOver(period, QString::fromLatin1(c.typed));
+            // The fraction as the desktop writes it.
+            typeOver(period, Testing::Local(c.typed));
             if (mouseOnOk)
                 Testing::ClickOK(dialog);
             else

@@ -81,11 +81,15 @@ frmToolCalibrate::frmToolCalibrate(QWidget *parent)
     AddRow(RowLabel("lblEndDate", tr("End date"), QStringLiteral("EndDate")), {Line({m_txtEndDate})});
     connect(m_cboPeriodUnit, &QComboBox::currentIndexChanged, this, [this] { ComputeEndDate(); });
     connect(m_dtpStartDate, &QDateEdit::dateChanged, this, [this] { ComputeEndDate(); });
-    // The period's check (the one the service runs) is kept by the frame,
-    // when the box is left and at OK; a period that passes it gives the end
-    // day at once.
+    // The period is read as the person typed it (the desktop's digits and
+    // decimal separator); its value meets the check the service runs, kept
+    // by the frame when the box is left and at OK. A period that passes
+    // gives the end day at once.
     KeepNumberBox(m_txtPeriod, NumberBox::Whole, [this] {
-        const RowMessages refused = PeriodChecks(m_txtPeriod->text(), QStringLiteral("txtPeriod"));
+        Currency typed;
+        if (!MivoCommon::NumericCurrency(m_txtPeriod->text().trimmed(), typed))
+            return RowMessages{{QStringLiteral("EnterDigit"), {}, QStringLiteral("txtPeriod")}};
+        const RowMessages refused = PeriodChecks(typed.toString(), QStringLiteral("txtPeriod"));
         if (refused.isEmpty()) ComputeEndDate();
         return refused;
     });

@@ -548,8 +548,8 @@ void MivoAcceptanceSampling::MoveFrom(NavigationKey key)
 
 void MivoAcceptanceSampling::KeepTypedNumber()
 {
-    // A typed number goes into the current cell; anything else is left for
-    // the next entry to refuse.
+    // A typed number goes into the current cell (the box refused anything
+    // else).
     if (m_showing) return;
     const int k = m_model.CurrentStep();
     Platform::FlexGrid *grid = Grid(k);
@@ -564,12 +564,20 @@ void MivoAcceptanceSampling::KeepTypedNumber()
 
 void MivoAcceptanceSampling::showEvent(QShowEvent *event)
 {
-    // Placed on its form, the value box is kept there too: a number typed
-    // and not yet left goes into its cell at the form's OK or Next, as if
-    // the box had been left. The box refuses nothing there.
+    // Placed on its form, the value box is kept there as a number box: what
+    // is no number of the desktop is refused with the box's message when
+    // the box is left and at the form's OK or Next; a number typed and not
+    // yet left goes into its cell there, as if the box had been left.
     MivoForms::StackedForm *form = MivoForms::StackedForm::FormOf(this);
     if (form && form != m_keptBy) {
-        form->KeepBox(m_txtValue, {}, MivoForms::AlwaysTaken([this] { KeepTypedNumber(); }));
+        form->KeepNumberBox(
+            m_txtValue, MivoForms::NumberBox::Decimal,
+            [this]() -> MivoForms::RowMessages {
+                const QString text = m_txtValue->text();
+                if (text.isEmpty() || MivoCommon::IsNumeric(text)) return {};
+                return {{QStringLiteral("EnterDigit"), {}, m_txtValue->objectName()}};
+            },
+            MivoForms::AlwaysTaken([this] { KeepTypedNumber(); }));
         m_keptBy = form;
     }
     QWidget::showEvent(event);
