@@ -312,7 +312,11 @@ bool TestRecord::Save(qint32 action, QString &id, const std::vector<MivoForms::R
     // The child rows of a deleted test stay as they are.
     for (const MivoForms::RecordSave::Writer &writer : childWriters)
         save.AddWriter([writer](qint32 a, const QString &key) { return a == 3 ? QString() : writer(a, key); });
-    return save.Save(action, Values(), id);
+    // The settings' numbers as their boxes hold them, handed on canonical.
+    MivoForms::RecordValues values = Values();
+    for (qsizetype i = 0; i < values.columns.size(); ++i)
+        if (SettingCondition(values.columns.at(i))) values.values[i] = MivoForms::TypedNumberText(values.values.at(i));
+    return save.Save(action, values, id);
 }
 
 } // namespace MivoTests
