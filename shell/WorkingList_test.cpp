@@ -9,6 +9,7 @@
 #include "ui/GridRoutines.h"
 #include "common/Messages.h"
 #include "common/ReturnArray.h"
+#include "core/Numbers.h"
 #include "ui/SpreadsheetExport.h"
 #include "core/Currency.h"
 #include "database/AsOf.h"
@@ -174,7 +175,8 @@ TEST_P(ListQueryTest, AListOnTheFrame)
     auto total = [&list] {
         Currency c;
         const QString text = list.findChild<QLineEdit *>("txtTotal")->text();
-        return Currency::parse(text, c) ? c.toString() : text;
+        // The total line as the person reads it.
+        return MivoCommon::NumericCurrency(text, c) ? c.toString() : text;
     };
     EXPECT_EQ(total(), "6.5");
 
