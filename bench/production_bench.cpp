@@ -16,6 +16,7 @@
 #include "bench/BenchSupport.h"
 #include "common/Globals.h"
 #include "core/Currency.h"
+#include "core/Numbers.h"
 #include "database/Connections.h"
 #include "database/FieldText.h"
 #include "production_materials/ProductionListQuery.h"
@@ -214,8 +215,14 @@ bool Run(Db::Engine, const Testing::Installation &install, const std::string &na
             std::fprintf(stderr, "%s: the raw sum could not be read\n", prefix.c_str());
             return false;
         }
-        Currency::parse(list->findChild<QLineEdit *>(QStringLiteral("txtTotal"))->text(), listTotal);
-        Currency::parse(report->findChild<QLineEdit *>(QStringLiteral("txtTotal"))->text(), reportTotal);
+        // A total as its box shows it to the person (a shown total never
+        // ends in zeros, so the canonical reading cannot mistake one).
+        const auto shownTotal = [](QWidget *form, Currency &total) {
+            const QString text = form->findChild<QLineEdit *>(QStringLiteral("txtTotal"))->text();
+            if (!MivoCommon::NumericCurrency(text, total)) Currency::parse(text, total);
+        };
+        shownTotal(list.get(), listTotal);
+        shownTotal(report.get(), reportTotal);
         const bool equal = listTotal == reportTotal && listTotal == rawSum && grid->Rows() - 1 == listed;
         std::printf("%s: totals: list %s (%d rows, raw %lld), report %s (%lld lines), raw sum %s: %s\n", prefix.c_str(),
                     qPrintable(listTotal.toString()), grid->Rows() - 1, listed, qPrintable(reportTotal.toString()),

@@ -15,12 +15,32 @@ namespace MivoCommon {
 
 namespace {
 
+// The readers of a text: what a person typed (the person's locale), or
+// what the program hands on (the canonical form only: a value handed to a
+// save is new, never a text an earlier version stored, so a regional text
+// is no number here, on any desktop).
+enum class TextFrom { Typed, Program };
+
+QChar SeparatorOf(TextFrom from) { return from == TextFrom::Typed ? DecimalSeparator() : QChar(u'.'); }
+
+bool ReadsAsNumber(TextFrom from, const QString &text) { return IsNumeric(text, SeparatorOf(from)); }
+
+double NumberOf(TextFrom from, const QString &text, bool *ok) { return NumericValue(text, SeparatorOf(from), ok); }
+
+bool CurrencyOf(TextFrom from, const QString &text, Currency &out)
+{
+    if (from == TextFrom::Typed) return NumericCurrency(text, out);
+    // The canonical reading comes first in the program reader: a canonical
+    // text never reaches its regional one.
+    return IsNumeric(text, u'.') && ProgramCurrency(text, out);
+}
+
 // The whole-number conversion of a numeric text (rounded, halves to even);
 // false when it does not fit 32 bits.
-bool ToLong(const QString &text, qint32 &out)
+bool ToLong(TextFrom from, const QString &text, qint32 &out)
 {
     bool ok = false;
-    const double v = NumericValue(text, &ok);
+    const double v = NumberOf(from, text, &ok);
     if (!ok) return false;
     const double r = std::nearbyint(v);
     if (r > std::numeric_limits<qint32>::max() || r < std::numeric_limits<qint32>::min()) return false;
@@ -29,11 +49,11 @@ bool ToLong(const QString &text, qint32 &out)
 }
 
 // A whole number written plainly: the text of its own value.
-bool IsPlainWhole(const QString &text)
+bool IsPlainWhole(TextFrom from, const QString &text)
 {
     qint32 whole = 0;
     // A number beyond 32 bits is no whole number this system can keep.
-    return ToLong(text, whole) && QString::number(whole) == text;
+    return ToLong(from, text, whole) && QString::number(whole) == text;
 }
 
 struct ComparisonText {
@@ -155,36 +175,57 @@ ValueCondition ValueCondition::PlainAtBox() const
     return condition;
 }
 
-ValueOutcome ValueCondition::Judge(const QString &text) const
+namespace {
+
+ValueOutcome JudgeCondition(const ValueCondition &c, TextFrom from, const QString &text)
 {
-    if (text.isEmpty()) return emptyAllowed ? ValueOutcome::Passed : ValueOutcome::Empty;
-    if (!IsNumeric(text)) return ValueOutcome::NotNumber;
-    if (number == NumberKind::Whole && !IsPlainWhole(text)) return ValueOutcome::NotWhole;
+    if (text.isEmpty()) return c.emptyAllowed ? ValueOutcome::Passed : ValueOutcome::Empty;
+    if (!ReadsAsNumber(from, text)) return ValueOutcome::NotNumber;
+    if (c.number == NumberKind::Whole && !IsPlainWhole(from, text)) return ValueOutcome::NotWhole;
     Currency value;
-    const bool readable = NumericCurrency(text, value);
+    const bool readable = CurrencyOf(from, text, value);
+    const std::optional<Comparison> &comparison = c.comparison;
+    const std::optional<Currency> &bound = c.bound, &upperBound = c.upperBound;
     if (comparison && bound && (*comparison != Comparison::Between || upperBound)) {
         // A number too large to compare lies outside any bounds.
         if (!readable || !Holds(*comparison, value, *bound, upperBound.value_or(Currency())))
             return ValueOutcome::OutOfBounds;
     }
     // What no amount column stores is refused here, not by the writer.
-    if (amountLimit && (!readable || !value.withinLimit())) return ValueOutcome::TooLarge;
+    if (c.amountLimit && (!readable || !value.withinLimit())) return ValueOutcome::TooLarge;
     return ValueOutcome::Passed;
 }
 
-ValueRefusal ValueCondition::Refusal(const QString &text) const
+} // namespace
+
+ValueOutcome ValueCondition::Judge(const QString &text) const { return JudgeCondition(*this, TextFrom::Typed, text); }
+
+ValueOutcome ValueCondition::JudgeProgram(const QString &text) const
 {
-    const ValueOutcome outcome = Judge(text);
-    if (outcome == ValueOutcome::Passed) return {};
-    if (!messageKey.isEmpty()) return {messageKey, {}};
-    return PlainRefusal(outcome, comparison, BoundText(bound), BoundText(upperBound));
+    return JudgeCondition(*this, TextFrom::Program, text);
 }
+
+namespace {
+
+// An outcome worded: the field's message, or the plain one of the outcome.
+ValueRefusal Worded(const ValueCondition &c, ValueOutcome outcome)
+{
+    if (outcome == ValueOutcome::Passed) return {};
+    if (!c.messageKey.isEmpty()) return {c.messageKey, {}};
+    return PlainRefusal(outcome, c.comparison, BoundText(c.bound), BoundText(c.upperBound));
+}
+
+} // namespace
+
+ValueRefusal ValueCondition::Refusal(const QString &text) const { return Worded(*this, Judge(text)); }
 
 ValueRefusal ValueCondition::BoxRefusal(const QString &text) const
 {
     if (!plainAtBox) return Refusal(text);
     return PlainRefusal(Judge(text), comparison, BoundText(bound), BoundText(upperBound));
 }
+
+ValueRefusal ValueCondition::ProgramRefusal(const QString &text) const { return Worded(*this, JudgeProgram(text)); }
 
 const ValueCondition &DesignFraction()
 {

@@ -69,6 +69,7 @@ struct ValueCondition {
     ValueCondition EmptyPasses() const;
     ValueCondition PlainAtBox() const;
 
+    // What the condition makes of a typed text (the person's locale).
     ValueOutcome Judge(const QString &text) const;
     bool Passes(const QString &text) const { return Judge(text) == ValueOutcome::Passed; }
     // Why the text is refused: the field's message, or the plain one of the
@@ -76,6 +77,12 @@ struct ValueCondition {
     ValueRefusal Refusal(const QString &text) const;
     // The same at the field's box: the plain message when plainAtBox.
     ValueRefusal BoxRefusal(const QString &text) const;
+    // The same for a text the program hands on, in the canonical form only
+    // (a point, no grouping; a regional text is no number here): a box's
+    // value as its form hands it to the save, a service caller's value, a
+    // value the writer stores. Judged alike on every desktop.
+    ValueOutcome JudgeProgram(const QString &text) const;
+    ValueRefusal ProgramRefusal(const QString &text) const;
 };
 
 // A fraction of a designed sampling plan (its AQL, LTPD and the two risks,

@@ -35,7 +35,10 @@ public:
     static constexpr Currency fromInt(std::int64_t units) { return fromRaw(units * Scale); }
     // Rounds half away from zero to four decimals.
     static Currency fromDouble(double v) { return fromRaw(static_cast<std::int64_t>(std::llround(v * Scale))); }
-    // Parses "12", "-3.5", "0,25" (comma or point); false when the text is not a number.
+    // Parses the canonical form: "12", "-3.5", " 0.25 " (ASCII digits, at
+    // most one point, no grouping, an optional sign; blanks around it);
+    // false for any other text, a comma ("0,25") among them: a person's
+    // regional text is read by the typed readers of core/Numbers.h.
     static bool parse(const QString &text, Currency &out);
 
     constexpr std::int64_t raw() const { return m_raw; }
@@ -106,18 +109,14 @@ inline bool Currency::parse(const QString &text, Currency &out)
     int fracDigits = 0;
     bool seenSep = false, anyDigit = false, roundUp = false;
     for (; i < t.size(); ++i) {
-        QChar ch = t[i];
-        if (ch == u'.' || ch == u',') {
+        const char16_t ch = t[i].unicode();
+        if (ch == u'.') {
             if (seenSep) return false;
             seenSep = true;
             continue;
         }
-        // Most digits are ASCII, read without the character tables.
-        int d = ch.unicode() >= u'0' && ch.unicode() <= u'9' ? ch.unicode() - u'0' : -1;
-        if (d < 0) {
-            if (!ch.isDigit()) return false;
-            d = ch.digitValue();
-        }
+        if (ch < u'0' || ch > u'9') return false;
+        const int d = ch - u'0';
         anyDigit = true;
         if (!seenSep) {
             if (whole > (INT64_MAX / Scale - 9) / 10) return false;

@@ -10,15 +10,37 @@ TEST(Currency, ParsesAndPrintsFourDecimals)
         std::int64_t raw;
         const char *printed;
     };
+    // The canonical form only: a point, ASCII digits, no grouping. A comma
+    // is no decimal separator here (the regional "0,25" is the typed
+    // readers' to read), nor does any grouping pass as a number.
     const Case cases[] = {
-        {"12", true, 120000, "12"},       {"-3.5", true, -35000, "-3.5"},
-        {"0,25", true, 2500, "0.25"},     {"0.00005", true, 1, "0.0001"}, // rounds half away from zero
-        {" 7.1000 ", true, 71000, "7.1"}, {"abc", false, 0, ""},
-        {"1.2.3", false, 0, ""},          {"", false, 0, ""},
+        {"12", true, 120000, "12"},
+        {"-3.5", true, -35000, "-3.5"},
+        {"+3.5", true, 35000, "3.5"},
+        {"0.25", true, 2500, "0.25"},
+        {"0.00005", true, 1, "0.0001"}, // rounds half away from zero
+        {" 7.1000 ", true, 71000, "7.1"},
+        {".5", true, 5000, "0.5"},
+        {"1.000", true, 10000, "1"},
+        {"0,25", false, 0, ""},
+        {"12,5", false, 0, ""},
+        {"1,000", false, 0, ""},
+        {"1,000.5", false, 0, ""},
+        {"1 000", false, 0, ""},
+        {"1\u00A0000", false, 0, ""},
+        {"1\u202F000", false, 0, ""},
+        {"1'000", false, 0, ""},
+        {"\u0661\u0662", false, 0, ""}, // Arabic-Indic digits
+        {"12\u066B5", false, 0, ""},    // the Arabic decimal separator
+        {"abc", false, 0, ""},
+        {"1.2.3", false, 0, ""},
+        {"-", false, 0, ""},
+        {".", false, 0, ""},
+        {"", false, 0, ""},
     };
     for (const Case &c : cases) {
         Currency v;
-        EXPECT_EQ(Currency::parse(c.text, v), c.ok) << c.text;
+        EXPECT_EQ(Currency::parse(QString::fromUtf8(c.text), v), c.ok) << c.text;
         if (!c.ok) continue;
         EXPECT_EQ(v.raw(), c.raw) << c.text;
         EXPECT_EQ(v.toString(), QString(c.printed)) << c.text;

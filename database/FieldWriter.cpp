@@ -165,6 +165,11 @@ bool IsPlainNumber(const QString &t, QChar sep)
     return digits > 0;
 }
 
+// The value of a number text in the canonical form (a point, no grouping,
+// an optional exponent). The writer takes the program's values: a regional
+// text ("12,5" on a German desktop) is no number here, on any desktop.
+double CanonicalNumber(const QString &text, bool *ok) { return MivoCommon::NumericValue(text, u'.', ok); }
+
 bool IsWholeNumberType(int t)
 {
     return t == Db::adSmallInt || t == Db::adInteger || t == Db::adBigInt || t == Db::adTinyInt
@@ -225,7 +230,7 @@ NumberRead WholeNumber(const QString &text, int type, QVariant &out)
         return NumberRead::Read;
     }
     bool ok = false;
-    const double v = MivoCommon::ProgramNumberValue(text, &ok);
+    const double v = CanonicalNumber(text, &ok);
     if (!ok) return NumberRead::NotANumber;
     const double r = std::nearbyint(v);
     if (r != v) return NumberRead::Fraction;
@@ -253,18 +258,15 @@ AmountRead CurrencyValue(const QString &text, Currency &out)
 {
     out = Currency();
     if (QStringView(text).trimmed().isEmpty()) return AmountRead::Empty;
-    // The program's own texts are canonical (a point); a box's text or a
-    // stored value's text regional: the canonical reading first.
-    for (const QChar sep : {QChar(u'.'), MivoCommon::DecimalSeparator()}) {
-        if (IsPlainNumber(text, sep)
-            && (sep == u'.' ? Currency::parse(text, out) : MivoCommon::NumericCurrency(text, out)))
-            return out.withinLimit() ? AmountRead::Read : AmountRead::BeyondLimit;
-    }
+    if (IsPlainNumber(text, u'.') && Currency::parse(text, out))
+        return out.withinLimit() ? AmountRead::Read : AmountRead::BeyondLimit;
     bool ok = false;
-    const double v = MivoCommon::ProgramNumberValue(text, &ok);
+    const double v = CanonicalNumber(text, &ok);
     if (!ok) return AmountRead::NotANumber;
     // Far past the limit (or no finite number): no amount is made of it.
     if (!(std::fabs(v) < static_cast<double>(Currency::Limit))) return AmountRead::BeyondLimit;
+    // A canonical text reaches only the canonical reading of the program
+    // reader.
     if (!MivoCommon::ProgramCurrency(text, out)) out = Currency::fromDouble(v);
     return out.withinLimit() ? AmountRead::Read : AmountRead::BeyondLimit;
 }
@@ -302,13 +304,13 @@ bool PlainDecimal(const QString &t, QChar sep, double &v)
 NumberRead FloatValue(const QString &text, int type, QVariant &out)
 {
     double v = 0;
-    if (!PlainDecimal(text, u'.', v) && !PlainDecimal(text, MivoCommon::DecimalSeparator(), v)) {
+    if (!PlainDecimal(text, u'.', v)) {
         if (text.trimmed().isEmpty()) {
             out = 0.0;
             return NumberRead::Read;
         }
         bool ok = false;
-        v = MivoCommon::ProgramNumberValue(text, &ok);
+        v = CanonicalNumber(text, &ok);
         if (!ok) return NumberRead::NotANumber;
     }
     if (type == Db::adSingle) {

@@ -103,8 +103,10 @@ private:
 };
 
 // Writes one value into the row by its column's type. Numbers: the
-// program's canonical form, else the regional one; a text that is no number
-// is refused naming the field (FailureColumnCondition, "NotANumberForField"),
+// program's canonical form only (a point, no grouping; a form hands on the
+// canonical text of what the person typed); a text that is no number, the
+// regional "12,5" of a desktop with a decimal comma among them, is refused
+// naming the field (FailureColumnCondition, "NotANumberForField"),
 // and so is a fraction for a whole-number column ("FractionForWholeField"),
 // never rounded. The empty text leaves an amount column as it is (a new row:
 // the column's default), and is 0 in other number columns. Dates: the date test; the empty date becomes the version date; the empty

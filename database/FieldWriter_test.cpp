@@ -1,6 +1,4 @@
 #include "database/FieldWriter.h"
-#include "testing/RegionalTexts.h"
-#include "testing/LocalNumbers.h"
 #include "testing/ScopedLocale.h"
 
 #include "core/Currency.h"
@@ -158,8 +156,6 @@ TEST_F(FieldWriter, ValuesTakeTheTypeOfTheirColumn)
 // test takes or refuses.
 TEST_F(FieldWriter, RealColumnsHoldTheDoubleTheNumericTestReads)
 {
-    // Texts in either form, as stored values of earlier versions hold them.
-    const Testing::RegionalProgramTextsAllowed storedTexts;
     const char *texts[] = {"0",
                            "-0",
                            "7",
@@ -193,8 +189,8 @@ TEST_F(FieldWriter, RealColumnsHoldTheDoubleTheNumericTestReads)
         for (const char *field : {"Amount", "Ratio"}) {
             EditRow row = EditRow::fromCurrentRow(Shape());
             bool numeric = false;
-            // The writer reads the program's canonical text, else the regional one.
-            const double general = MivoCommon::ProgramNumberValue(QString::fromLatin1(text), &numeric);
+            // The writer reads the program's canonical text only.
+            const double general = MivoCommon::NumericValue(QString::fromLatin1(text), u'.', &numeric);
             const bool empty = QString::fromLatin1(text).trimmed().isEmpty();
             const bool written = UpdateCurrentDBFields(row, "T", field, QString::fromLatin1(text), VersionDate);
             EXPECT_EQ(written, numeric || empty) << field << " " << text;
@@ -238,34 +234,29 @@ TEST_F(FieldWriter, RefusedValuesRecordTheFailureAndAreLogged)
 // a field refuses a text, its message naming the field (not the general
 // "could not be saved"): a text that is no number, in any number column,
 // and a fraction in a whole-number one, which is never rounded. Logged,
-// nothing written. So in the running locale and in one with a decimal
-// comma, where the regional "12,5" is the same fraction.
+// nothing written. The writer takes the canonical form only: on a desktop
+// with a decimal comma as under C, the regional "12,5" is no number (a form
+// hands the canonical text of what the person typed), never read as 12.5
+// nor as 125.
 TEST_F(FieldWriter, NumberColumnsRefuseWhatIsNoNumberOfTheirKindNamingTheField)
 {
-    // Texts in either form, as stored values of earlier versions hold them.
-    const Testing::RegionalProgramTextsAllowed storedTexts;
     struct Case {
         const char *field;
         QString value;
         const char *key;
     };
-    for (const char *localeName : {"", "de_DE"}) {
+    for (const char *localeName : {"", "de_DE", "fr_FR"}) {
         const Testing::ScopedLocale desktop(*localeName ? QLocale(QString::fromLatin1(localeName)) : QLocale());
         const std::vector<Case> cases = {
-            {"Count", "12.5", "FractionForWholeField"},
-            {"Count", "1.5556", "FractionForWholeField"},
-            {"Count", Testing::Local("2.5"), "FractionForWholeField"},
-            {"Small", "-0.5", "FractionForWholeField"},
-            {"Big", "7.25", "FractionForWholeField"},
-            {"Count", "1e-3", "FractionForWholeField"},
-            {"Count", "abc", "NotANumberForField"},
-            {"Count", "-", "NotANumberForField"},
-            {"Count", "1-2", "NotANumberForField"},
-            {"Small", "12,5,1", "NotANumberForField"},
-            {"Price", "ten", "NotANumberForField"},
-            {"Price", "1 000", "NotANumberForField"},
-            {"Amount", "12,5,1", "NotANumberForField"},
-            {"Ratio", "x", "NotANumberForField"},
+            {"Count", "12.5", "FractionForWholeField"}, {"Count", "1.5556", "FractionForWholeField"},
+            {"Count", "2,5", "NotANumberForField"},     {"Price", "12,5", "NotANumberForField"},
+            {"Price", "-0,25", "NotANumberForField"},   {"Amount", "12,5", "NotANumberForField"},
+            {"Ratio", "0,5", "NotANumberForField"},     {"Small", "-0.5", "FractionForWholeField"},
+            {"Big", "7.25", "FractionForWholeField"},   {"Count", "1e-3", "FractionForWholeField"},
+            {"Count", "abc", "NotANumberForField"},     {"Count", "-", "NotANumberForField"},
+            {"Count", "1-2", "NotANumberForField"},     {"Small", "12,5,1", "NotANumberForField"},
+            {"Price", "ten", "NotANumberForField"},     {"Price", "1 000", "NotANumberForField"},
+            {"Amount", "12,5,1", "NotANumberForField"}, {"Ratio", "x", "NotANumberForField"},
         };
         for (const Case &c : cases) {
             ResetActionState();

@@ -29,21 +29,11 @@ Registry &Columns()
 MivoCommon::ValueRefusal RefusalAmong(const std::vector<const HeldColumn *> &held, const QString &column,
                                       const QString &value)
 {
-    QString judged;
-    bool made = false;
     for (const HeldColumn *one : held) {
         if (one->column.compare(column, Qt::CaseInsensitive) != 0) continue;
-        if (!made) {
-            // The writer takes a number in the program's canonical form as
-            // well as in the regional one; the condition, which judges what
-            // a box holds, is shown the regional form of it.
-            judged = value;
-            const QChar sep = MivoCommon::DecimalSeparator();
-            if (sep != u'.' && !MivoCommon::IsNumeric(value, sep) && MivoCommon::IsNumeric(value, u'.'))
-                judged.replace(u'.', sep);
-            made = true;
-        }
-        MivoCommon::ValueRefusal refusal = one->condition.Refusal(judged);
+        // The writer takes a number in the canonical form only: the
+        // condition judges that form.
+        MivoCommon::ValueRefusal refusal = one->condition.ProgramRefusal(value);
         if (!refusal.key.isEmpty()) return refusal;
     }
     return {};

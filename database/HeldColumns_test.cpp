@@ -154,24 +154,34 @@ TEST_P(HeldColumns, EveryWriteOfANewOrChangedRecordHoldsTheColumn)
             EXPECT_TRUE(commit());
         }
     }
-    // On a desktop with a decimal comma the program's canonical text and
-    // the regional text a person types are held alike.
-    {
-        const Testing::ScopedLocale german{QLocale(QStringLiteral("de_DE"))};
-        for (const char *price : {"99.5", "99,5"}) {
-            SCOPED_TRACE(price);
+    // The condition judges the canonical text the writer takes, alike on
+    // every desktop: on one with a decimal comma the person's "99,5" is no
+    // number here (a form hands the canonical text), refused with the
+    // condition's message, and nothing of it is stored.
+    for (const char *locale : {"C", "de_DE"}) {
+        const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(locale))};
+        const struct {
+            const char *price;
+            bool stored;
+        } cases[] = {{"99.5", true}, {"99,5", false}, {"100.01", false}, {"100,01", false}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(locale) + " " + c.price);
             ASSERT_NO_FATAL_FAILURE(begin());
-            EXPECT_EQ(UpdateDBObject(Fields({{"Price", price}}), item, id, none, false), 0);
+            EXPECT_EQ(UpdateDBObject(Fields({{"Price", "40"}}), item, id, none, false), 0);
             EXPECT_TRUE(commit());
-            EXPECT_EQ(current("ObjectID = 1 AND Price = 99.5"), 1);
-        }
-        for (const char *price : {"100.01", "100,01"}) {
-            SCOPED_TRACE(price);
             ASSERT_NO_FATAL_FAILURE(begin());
-            EXPECT_NE(UpdateDBObject(Fields({{"Price", price}}), item, id, none, false), 0);
-            EXPECT_EQ(DBActionFailureCode(), FailureColumnCondition);
-            EXPECT_FALSE(commit());
-            EXPECT_EQ(current("ObjectID = 1 AND Price = 99.5"), 1);
+            const qint32 answer = UpdateDBObject(Fields({{"Price", c.price}}), item, id, none, false);
+            if (c.stored) {
+                EXPECT_EQ(answer, 0);
+                EXPECT_TRUE(commit());
+                EXPECT_EQ(current("ObjectID = 1 AND Price = 99.5"), 1);
+            } else {
+                EXPECT_NE(answer, 0);
+                EXPECT_EQ(DBActionFailureCode(), FailureColumnCondition);
+                EXPECT_EQ(FailureMessageKey(DBActionFailureCode()), "PercentRefused");
+                EXPECT_FALSE(commit());
+                EXPECT_EQ(current("ObjectID = 1 AND Price = 40"), 1);
+            }
         }
     }
     // Let go of, the column takes any amount.

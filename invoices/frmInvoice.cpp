@@ -324,8 +324,6 @@ InvoiceData frmInvoice::Data() const
     data.currencyType = MivoCommon::GetComboValue(m_cboCurrency);
     data.partyId = PartyChosen() ? m_txtSupplier->property("Tag").toString() : QString();
     data.tax = TaxText();
-    data.price = m_txtPrice->text();
-    data.totalPrice = m_txtTotalPrice->text();
     data.documentType = MivoCommon::GetComboValue(m_cboDocumentType);
     for (int r = 1; r < m_flexInvoice->Rows(); ++r) {
         const auto cell = [&](int c) { return m_flexInvoice->TextMatrix(r, c); };
@@ -335,6 +333,8 @@ InvoiceData frmInvoice::Data() const
     data.billOfMaterials = m_billOfMaterials;
     data.allocations = m_allocations;
     data.lots = m_lots;
+    // The price and the total as the boxes show them, in the canonical form.
+    MivoInvoices::CalculateAll(data);
     return data;
 }
 

@@ -111,7 +111,7 @@ void FitHeaders(FlexGrid &grid)
     }
 }
 
-// Whether a price is refused: any number is one.
+// Whether a typed price is refused: any number is one.
 bool PriceRefused(const QString &text) { return !MivoCommon::IsNumeric(text); }
 
 } // namespace
@@ -876,12 +876,12 @@ void MaterialCard::AddChecks(RecordSave &save) const
             else if (what == QStringLiteral("Number"))
                 failed = !pilot && number.isEmpty();
             else if (what == QStringLiteral("Price"))
-                failed = PriceRefused(values.Value(QStringLiteral("Price")));
+                failed = !MivoCommon::IsProgramNumber(values.Value(QStringLiteral("Price")));
             else if (what == QStringLiteral("Plan"))
                 failed = values.columns.contains(QStringLiteral("OperationPlanID"))
                          && values.Value(QStringLiteral("OperationPlanID")) == Zero;
             else
-                failed = !MivoCommon::IsNumeric(values.Value(QStringLiteral("Pack") + what));
+                failed = !MivoCommon::IsProgramNumber(values.Value(QStringLiteral("Pack") + what));
             if (failed) keys << key;
         }
         if (action == 1 && !pilot && !number.isEmpty()) {

@@ -51,15 +51,6 @@ bool RunMove(const QString &command, const QString &nothingKey, MoveAnswer *answ
     return end == MivoForms::SaveEnd::Saved;
 }
 
-// A quantity as the writers read it: the regional decimal separator.
-QString WrittenQuantity(Currency value)
-{
-    QString text = value.toString();
-    const QChar sep = MivoCommon::DecimalSeparator();
-    if (sep != u'.') text.replace(u'.', sep);
-    return text;
-}
-
 // The date column's text that the writers replace by the action's date.
 QString ActionDateText() { return QStringLiteral("0100-01-01 00:00:00"); }
 
@@ -173,7 +164,7 @@ bool MoveToIsolator(const std::vector<BlockedMove> &rows, MoveAnswer *answer)
             Note(refused, refusal);
             if (!refusal.isEmpty() || quantity == Currency()) continue;
             changes.push_back({row.blockDepotId, -quantity});
-            const QString moved = WrittenQuantity(quantity);
+            const QString moved = quantity.toString();
             isolated.push_back({ActionDateText(), moved, moved, moved, row.blockDepotId, row.remark, row.blockText,
                                 QStringLiteral("0")});
         }
@@ -265,7 +256,7 @@ bool BookRejectedRows(const std::vector<RejectedBooking> &rows, MoveAnswer *answ
                                            false, false)
                 != 0)
                 return Failed();
-            const QString quantityText = WrittenQuantity(quantity);
+            const QString quantityText = quantity.toString();
             const QStringList bookedNames = names
                                             + QStringList{QStringLiteral("StoreDate"),
                                                           QStringLiteral("Quantity"),

@@ -245,8 +245,12 @@ bool frmCalendar::DoAction()
                                MivoCommon::TextArray fields(2, 2);
                                fields(1, 1) = QStringLiteral("WorkDate");
                                fields(2, 1) = m_after->TextMatrix(r, ColDate);
+                               // The hours as the cell shows them, handed on
+                               // in the canonical form.
+                               const QString shown = m_after->TextMatrix(r, ColHours);
+                               Currency hours;
                                fields(1, 2) = QStringLiteral("WorkHours");
-                               fields(2, 2) = m_after->TextMatrix(r, ColHours);
+                               fields(2, 2) = MivoCommon::NumericCurrency(shown, hours) ? hours.toString() : shown;
                                const QString key = m_after->TextMatrix(r, ColKey);
                                if (key.isEmpty()) {
                                    QString newKey;

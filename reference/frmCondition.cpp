@@ -278,9 +278,9 @@ void frmCondition::AddChecks(RecordSave &save) const
         }
         // Each value is a number by the kind's conditions; "From" up to "To".
         ::Currency from, to, fallback;
-        if (MivoCommon::NumericCurrency(values.Value(QStringLiteral("ValueFrom")), from)
-            && MivoCommon::NumericCurrency(values.Value(QStringLiteral("ValueTo")), to)
-            && MivoCommon::NumericCurrency(values.Value(QStringLiteral("DefaultValue")), fallback) && to < from)
+        if (MivoCommon::ProgramCurrency(values.Value(QStringLiteral("ValueFrom")), from)
+            && MivoCommon::ProgramCurrency(values.Value(QStringLiteral("ValueTo")), to)
+            && MivoCommon::ProgramCurrency(values.Value(QStringLiteral("DefaultValue")), fallback) && to < from)
             keys << QStringLiteral("CheckFromToValue");
         return keys;
     });
@@ -307,7 +307,7 @@ void frmCondition::SaveConditionRows(qint32 action, const QString &id) const
         const QStringList texts = {id,
                                    cells.TextMatrix(row, ColNumber),
                                    cells.TextMatrix(row, ColName),
-                                   cells.TextMatrix(row, ColPercent),
+                                   CellNumberText(cells.TextMatrix(row, ColPercent)),
                                    FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True")),
                                    QString::number(row)};
         InsertCardRow(QStringLiteral("ConditionRow"), names, texts);

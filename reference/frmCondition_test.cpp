@@ -17,6 +17,8 @@
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/LocalNumbers.h"
+#include "testing/ScopedLocale.h"
+#include "testing/TypedNumberCases.h"
 #include "testing/TableFixture.h"
 #include "testing/UserInput.h"
 
@@ -309,12 +311,95 @@ TEST_P(ConditionCard, TheSaveRefusesAnAmountBeyondTheLimitNamingTheField)
     MivoForms::RecordValues largest;
     for (const char *column : {"Name", "Number"}) largest.Set(column, "Largest");
     largest.Set("ConditionType", "2");
-    for (const char *column : {"ValueFrom", "ValueTo", "DefaultValue"})
-        largest.Set(column, Testing::Local("99999999999.9999"));
+    for (const char *column : {"ValueFrom", "ValueTo", "DefaultValue"}) largest.Set(column, "99999999999.9999");
     largest.Set("DefaultText", "");
     QString id;
     EXPECT_TRUE(MivoForms::RecordSave(MivoReference::ConditionFormType).Save(1, largest, id));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Condition"), 1);
+}
+
+// A number typed into a value box is read once, where it is typed, by the
+// reader of the person's desktop, and leaves the card as its value: a text
+// that desktop reads as no number (thousands grouped, another desktop's
+// separator) is refused at OK clicked with the mouse with the box's message,
+// the focus back in the box, and nothing is stored; the desktop's own
+// decimal is stored as its value, never as another number, and the card
+// opened again shows it as the person typed it.
+TEST_P(ConditionCard, ANumberTypedIsStoredAsItsValueOnEveryDesktop)
+{
+    int n = 0;
+    for (const Testing::TypedInLocale &t : Testing::NumberBoxTexts) {
+        const QString typed = QString::fromUtf8(t.typed);
+        SCOPED_TRACE(std::string(t.locale) + " " + t.typed);
+        const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(t.locale))};
+        const QString number = QStringLiteral("T-%1").arg(++n);
+        const QString stored = QStringLiteral("SELECT COUNT(*) FROM Condition WHERE Number = '") + number + u'\'';
+        QWidget *card = open(1, QString());
+        type(card, "txtNumber", number);
+        type(card, "txtName", "Gloss");
+        Testing::Click(card, "optType1"); // the value boxes take input
+        type(card, "txtValueTo", "20");
+        type(card, "txtValueDefault", "20");
+        auto *from = card->findChild<QLineEdit *>("txtValueFrom");
+        Testing::Retype(from, typed);
+        presenter->boxes.clear();
+        Testing::ClickOK(card);
+        if (!t.decimal) {
+            ASSERT_EQ(presenter->boxes.size(), 1u);
+            EXPECT_EQ(presenter->boxes[0].text, "Please enter a number in \"From\".");
+            EXPECT_EQ(Testing::TopForm(), card);
+            EXPECT_EQ(QApplication::focusWidget(), from);
+            EXPECT_EQ(count(stored), 0);
+            closeForm(card);
+            continue;
+        }
+        EXPECT_TRUE(presenter->boxes.empty())
+            << (presenter->boxes.empty() ? std::string() : presenter->boxes[0].text.toStdString());
+        ASSERT_NE(Testing::TopForm(), card);
+        EXPECT_EQ(count(stored + QStringLiteral(" AND ValueFrom = 12.5 AND ValueTo = 20")), 1);
+        const QString id = QString::number(
+            count(QStringLiteral("SELECT MAX(ObjectID) FROM Condition WHERE Number = '") + number + u'\''));
+        card = open(4, id);
+        EXPECT_EQ(card->findChild<QLineEdit *>("txtValueFrom")->text(), typed);
+        closeForm(card);
+    }
+}
+
+// Whoever calls the kind's save hands its numbers in the canonical form,
+// judged alike on every desktop: "12.5" is stored as 12.5 on a desktop with
+// a decimal comma too, and a person's "12,5" handed past the card is no
+// number there either, refused with the message that names the field.
+TEST_P(ConditionCard, ASaveCalledDirectlyTakesTheCanonicalFormOnEveryDesktop)
+{
+    int n = 0;
+    for (const char *locale : {"C", "de_DE"}) {
+        const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(locale))};
+        for (const char *from : {"12.5", "12,5"}) {
+            SCOPED_TRACE(std::string(locale) + " " + from);
+            const bool canonical = QByteArray(from) == "12.5";
+            const QString number = QStringLiteral("D-%1").arg(++n);
+            MivoForms::RecordValues values;
+            values.Set("Name", "Gloss");
+            values.Set("Number", number);
+            values.Set("ConditionType", "2");
+            values.Set("ValueFrom", QString::fromLatin1(from));
+            values.Set("ValueTo", "20");
+            values.Set("DefaultValue", "20");
+            values.Set("DefaultText", "");
+            presenter->boxes.clear();
+            QString id;
+            EXPECT_EQ(MivoForms::RecordSave(MivoReference::ConditionFormType).Save(1, values, id), canonical);
+            const QString stored = QStringLiteral("SELECT COUNT(*) FROM Condition WHERE Number = '") + number + u'\'';
+            if (canonical) {
+                EXPECT_TRUE(presenter->boxes.empty());
+                EXPECT_EQ(count(stored + QStringLiteral(" AND ValueFrom = 12.5")), 1);
+            } else {
+                ASSERT_EQ(presenter->boxes.size(), 1u);
+                EXPECT_EQ(presenter->boxes[0].text, "Please enter a number in \"From\".");
+                EXPECT_EQ(count(stored), 0);
+            }
+        }
+    }
 }
 
 // A list value whose percent its box refuses, put in the list without the

@@ -175,9 +175,10 @@ void frmSubModule::AddChecks(RecordSave &save) const
         const QString number = values.Value(QStringLiteral("Number"));
         if (values.Value(QStringLiteral("Name")).isEmpty()) keys << QStringLiteral("EnterName");
         if (number.isEmpty()) keys << QStringLiteral("EnterNumber");
-        // The price is a number as the user types it: on a desktop with a
-        // decimal comma "1.000" is no price (it is never stored as 1).
-        if (!MivoCommon::IsNumeric(values.Value(QStringLiteral("Price")))) keys << QStringLiteral("EnterPrice");
+        // The price is a number, handed on in the canonical form (its box
+        // refuses what the person's desktop reads as no number: a German
+        // "1.000" is never stored as 1).
+        if (!MivoCommon::IsProgramNumber(values.Value(QStringLiteral("Price")))) keys << QStringLiteral("EnterPrice");
         if (action == 1 && !number.isEmpty() && CountExistingNumber(table, number, QString()) != 0)
             keys << QStringLiteral("ExistingNumber");
         return keys;

@@ -18,6 +18,7 @@
 #include "reference/CardChoosers.h"
 #include "material_data/MaterialQueries.h"
 #include "routing/RoutingParts.h"
+#include "shell/CardRows.h"
 #include "routing/frmOperationRow.h"
 #include "shell/FormRegistry.h"
 #include "shell/FormStack.h"
@@ -187,7 +188,7 @@ QStringList CheckOperation(const RecordValues &values, int materialRows)
     QStringList keys;
     if (values.Value(QStringLiteral("Number")).isEmpty()) keys << QStringLiteral("EnterNumber");
     if (values.Value(QStringLiteral("Name")).isEmpty()) keys << QStringLiteral("EnterName");
-    if (!MivoCommon::IsNumeric(values.Value(QStringLiteral("Price")))) keys << QStringLiteral("EnterPrice");
+    if (!MivoCommon::IsProgramNumber(values.Value(QStringLiteral("Price")))) keys << QStringLiteral("EnterPrice");
     if (materialRows == 0 && values.Value(QStringLiteral("OperationType")) == QStringLiteral("1")
         && values.Value(QStringLiteral("AddMaterials")) == True)
         keys << QStringLiteral("SelectMaterials");
@@ -609,7 +610,7 @@ DetailRows frmOperation::MaterialRows() const
     DetailRows rows;
     for (int r = 1; r < m_flexMaterial->Rows(); ++r) {
         auto cell = [this, r](int column) { return m_flexMaterial->TextMatrix(r, column); };
-        rows.push_back({cell(MStored), {cell(MId), cell(MType), cell(MQuantity), cell(MUnit)}});
+        rows.push_back({cell(MStored), {cell(MId), cell(MType), CellNumberText(cell(MQuantity)), cell(MUnit)}});
     }
     return rows;
 }
@@ -619,8 +620,9 @@ DetailRows frmOperation::MachineRows() const
     DetailRows rows;
     for (int r = 1; r < m_flexMachinesTools->Rows(); ++r) {
         auto cell = [this, r](int column) { return m_flexMachinesTools->TextMatrix(r, column); };
-        rows.push_back(
-            {cell(TStored), {cell(TId), cell(TType), cell(TQuantity), cell(TUnit), cell(TTime), cell(TTimeUnit)}});
+        rows.push_back({cell(TStored),
+                        {cell(TId), cell(TType), CellNumberText(cell(TQuantity)), cell(TUnit),
+                         CellNumberText(cell(TTime)), cell(TTimeUnit)}});
     }
     return rows;
 }

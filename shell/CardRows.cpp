@@ -3,6 +3,7 @@
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
+#include "core/Numbers.h"
 #include "platform/MessagePresenter.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
@@ -35,6 +36,12 @@ void WriteCardRows(const Platform::FlexGrid &grid, const MivoCommon::TextArray &
             MivoDataBase::DeleteDBObject(writes.table, changes(1, i), MivoCommon::EmptyDate());
         }
     }
+}
+
+QString CellNumberText(const QString &shown)
+{
+    Currency value;
+    return MivoCommon::NumericCurrency(shown, value) ? value.toString() : shown;
 }
 
 void InsertCardRow(const QString &table, const QStringList &columns, const QStringList &texts)

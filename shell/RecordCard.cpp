@@ -288,7 +288,8 @@ RecordValues RecordCard::GetValues() const
         QString value;
         switch (b.kind) {
         case FieldBinding::Text:
-            if (auto *line = qobject_cast<QLineEdit *>(b.widget)) value = line->text();
+            if (auto *line = qobject_cast<QLineEdit *>(b.widget))
+                value = NumberBoxKind(line) ? TypedNumberText(line->text()) : line->text();
             break;
         case FieldBinding::PlainText:
             if (auto *text = qobject_cast<QPlainTextEdit *>(b.widget)) value = text->toPlainText();

@@ -73,7 +73,9 @@ public:
     QString TableName() const;
     // The card's columns and the widgets that show them.
     const std::vector<FieldBinding> &Bindings() const { return m_bindings; }
-    // The values the bindings read for the current Action.
+    // The values the bindings read for the current Action: a number box's
+    // number in the canonical form (RecordValues), every other box's text as
+    // it stands.
     RecordValues GetValues() const;
     // The checks of OK (shown together); true when none failed.
     virtual bool CheckForm();

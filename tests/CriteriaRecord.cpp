@@ -19,9 +19,9 @@ QStringList CriteriaChecks(qint32 action, const MivoForms::RecordValues &values,
     if (values.Value(QStringLiteral("Name")).isEmpty()) keys << QStringLiteral("EnterCriteriaName");
     if (values.Value(QStringLiteral("Number")).isEmpty()) keys << QStringLiteral("EnterCriteriaNumber");
     Currency from, to, defaultValue;
-    const bool hasFrom = MivoCommon::NumericCurrency(values.Value(QStringLiteral("ValueFrom")), from);
-    const bool hasTo = MivoCommon::NumericCurrency(values.Value(QStringLiteral("ValueTo")), to);
-    const bool hasDefault = MivoCommon::NumericCurrency(values.Value(QStringLiteral("DefaultValue")), defaultValue);
+    const bool hasFrom = MivoCommon::ProgramCurrency(values.Value(QStringLiteral("ValueFrom")), from);
+    const bool hasTo = MivoCommon::ProgramCurrency(values.Value(QStringLiteral("ValueTo")), to);
+    const bool hasDefault = MivoCommon::ProgramCurrency(values.Value(QStringLiteral("DefaultValue")), defaultValue);
     if (!hasFrom) keys << QStringLiteral("EnterCriteriaValueFrom");
     if (!hasTo) keys << QStringLiteral("EnterCriteriaValueTo");
     if (!hasDefault) keys << QStringLiteral("EnterCriteriaDefaultValue");

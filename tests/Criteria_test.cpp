@@ -136,8 +136,8 @@ TEST_P(CriteriaTest, ChecksOfLimitsAndTools)
         MivoForms::RecordValues values;
         for (const char *column : {"Name", "Number"}) values.Set(column, "C");
         for (const char *column : {"ValueFrom", "ValueTo", "DefaultValue", "ToolID"}) values.Set(column, "0");
-        // The boxes' texts as a person of the desktop types them.
-        for (const auto &[column, value] : c.set) values.Set(column, Testing::Local(value));
+        // The values as the card hands them: its boxes' numbers canonical.
+        for (const auto &[column, value] : c.set) values.Set(column, value);
         EXPECT_EQ(MivoTests::CriteriaChecks(c.action, values, c.stored), c.keys) << c.what;
     }
     EXPECT_EQ(MivoTests::CriteriaTypeOf("1"), "1");

@@ -76,7 +76,10 @@ bool CellValue(const QString &text, QChar separator, Currency &value)
     bool ok = false;
     const double number = NumericValue(text, separator, &ok);
     if (!ok) return false;
-    if (Currency::parse(text.trimmed(), value)) return true;
+    // Exact from its digits, read in the canonical form.
+    QString canonical = text.trimmed();
+    if (separator != u'.') canonical.replace(separator, u'.');
+    if (Currency::parse(canonical, value)) return true;
     value = Currency::fromDouble(number);
     return true;
 }

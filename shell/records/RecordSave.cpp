@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/ValueChecks.h"
+#include "core/Numbers.h"
 #include "platform/MessagePresenter.h"
 #include "database/AsOf.h"
 #include "database/Connections.h"
@@ -17,6 +18,7 @@
 #include "shell/records/Rights.h"
 #include "shell/records/SaveRun.h"
 
+#include <QLocale>
 #include <exception>
 
 namespace MivoForms {
@@ -48,6 +50,19 @@ MivoCommon::TextArray RecordValues::FieldArray() const
     return fields;
 }
 
+QString TypedNumberText(const QString &typed)
+{
+    bool ok = false;
+    const double number = MivoCommon::NumericValue(typed, &ok);
+    if (!ok) return typed;
+    // An amount of at most four decimals (every amount the program keeps)
+    // is its own text; a number beyond an amount's range or finer than its
+    // four decimals the shortest text that reads back as that number.
+    Currency amount;
+    if (MivoCommon::NumericCurrency(typed, amount) && amount.toDouble() == number) return amount.toString();
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+}
+
 RecordSave::RecordSave(int formType) : m_formType(formType)
 {
     if (const RecordKind *kind = FindRecordKind(formType)) m_table = kind->table;
@@ -77,12 +92,13 @@ QStringList RecordSave::Checks(qint32 action, const RecordValues &values) const
     QStringList keys;
     if (action != 1 && action != 2) return keys;
     for (const Check &check : m_checks) keys << check(action, values);
-    // The kind's own conditions, whoever built the values; a card's check
-    // that refuses the same field names it once.
+    // The kind's own conditions, whoever built the values (a card hands its
+    // boxes' numbers in the canonical form, as any caller does); a card's
+    // check that refuses the same field names it once.
     if (const RecordKind *kind = FindRecordKind(m_formType))
         for (const ColumnCondition &c : kind->columnConditions) {
             if (!c.rowTable.isEmpty() || !values.columns.contains(c.column)) continue;
-            const QString key = c.condition.Refusal(values.Value(c.column)).key;
+            const QString key = c.condition.ProgramRefusal(values.Value(c.column)).key;
             if (!key.isEmpty() && !keys.contains(key)) keys << key;
         }
     return keys;

@@ -13,7 +13,9 @@
 
 namespace MivoForms {
 
-// The columns of a record and the values to write, in order.
+// The columns of a record and the values to write, in order. A number is
+// a value's canonical text (a point, no grouping: Currency::toString), never
+// the form a person types or reads.
 struct RecordValues {
     QStringList columns, values;
     bool operator==(const RecordValues &other) const = default;
@@ -22,6 +24,13 @@ struct RecordValues {
     // The (name, value) array the versioned writers take.
     MivoCommon::TextArray FieldArray() const;
 };
+
+// What a box a person types a number into hands the save: the typed text
+// read once, by the reader of the person's locale, as the canonical text of
+// its value ("12,5" typed on a German desktop is "12.5"). A text that reader
+// refuses goes on as it is: its box refuses it before any save, and the
+// save's conditions, which judge the canonical form, refuse it there too.
+QString TypedNumberText(const QString &typed);
 
 class RecordSave {
 public:
