@@ -275,11 +275,15 @@ std::optional<qint32> TypedWholeNumber(const QString &text)
 
 QString TypedAsProgramText(const QString &typed)
 {
-    const QChar sep = DecimalSeparator();
-    if (!IsNumeric(typed, sep)) return typed;
-    QString text = typed.trimmed();
-    if (sep != u'.') text.replace(sep, u'.');
-    return text;
+    bool ok = false;
+    const double number = NumericValue(typed, &ok);
+    if (!ok) return typed;
+    // An amount of at most four decimals (every amount the program keeps)
+    // is its own text; a number beyond an amount's range or finer than its
+    // four decimals the shortest text that reads back as that number.
+    Currency amount;
+    if (NumericCurrency(typed, amount) && amount.toDouble() == number) return amount.toString();
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
 }
 
 int ProgramWholeNumber(const QString &text, int fallback, std::source_location where)

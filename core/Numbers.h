@@ -64,8 +64,10 @@ QString QuantityRefusal(const QString &text, const QString &notNumberKey, Curren
 // A typed whole number (a count, a lot size), halves rounded to the even
 // neighbour; none for a text that is no number or lies beyond 32 bits.
 std::optional<qint32> TypedWholeNumber(const QString &text);
-// A typed number handed on in the program's form: the same digits, a point
-// for the decimal separator; a text that is no number as it stands, for the
+// A typed number handed on in the program's form: the canonical text of its
+// value ("12,50" typed on a German desktop is "12.5"; a number finer than an
+// amount's four decimals or beyond its range the shortest text that reads
+// back as it). A text that is no number goes on as it stands, for the
 // condition it goes to to refuse.
 QString TypedAsProgramText(const QString &typed);
 

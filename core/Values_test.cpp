@@ -146,22 +146,41 @@ TEST_F(Values, NumericValueIsTheNearestDoubleUnderEitherSeparator)
     }
 }
 
-// A typed number leaves its box in the program's form with the digits the
-// person typed, and a typed whole number is read as the desktop writes it;
-// the other desktop's separator and grouping are no number.
+// A typed number leaves its box as the canonical text of the value the
+// person's desktop reads in it: never rounded to an amount's four decimals,
+// never read by another desktop's rules; a text the desktop reads as no
+// number goes on as typed (its box refuses it). A typed whole number is read
+// as the desktop writes it, halves to the even neighbour.
 TEST_F(Values, TypedNumbersLeaveInTheProgramsForm)
 {
     struct Case {
-        const char *locale;
-        const char *typed;
-        const char *handed; // what TypedAsProgramText hands on
-        int whole;          // TypedWholeNumber, -1 for none
+        const char *locale, *typed, *handed; // handed: what TypedAsProgramText hands on
+        int whole;                           // TypedWholeNumber, -1 for none
     };
     const Case cases[] = {
-        {"C", " 12.50 ", "12.50", 12},         {"C", "12,5", "12,5", -1},      {"C", "1,000", "1,000", -1},
-        {"de_DE", "12,5", "12.5", 12},         {"de_DE", "13,5", "13.5", 14},  {"de_DE", "1.000", "1.000", -1},
-        {"de_DE", "12.5", "12.5", -1},         {"fr_FR", "-0,25", "-0.25", 0}, {"tr_TR", "1.000", "1.000", -1},
-        {"C", "2147483648", "2147483648", -1}, {"C", "abc", "abc", -1},        {"C", "", "", -1}};
+        {"de_DE", "12,5", "12.5", 12},
+        {"de_DE", "13,5", "13.5", 14},
+        {"de_DE", "-0,25", "-0.25", 0},
+        {"de_DE", "12,50", "12.5", 12},
+        {"de_DE", " 7 ", "7", 7},
+        {"de_DE", "0,00005", "5e-05", 0},
+        {"de_DE", "1,5e3", "1500", 1500},
+        {"de_DE", "1e20", "1e+20", -1},
+        {"de_DE", "99999999999,9999", "99999999999.9999", -1},
+        {"de_DE", "1.000", "1.000", -1},
+        {"de_DE", "12.5", "12.5", -1},
+        {"de_DE", "1 000", "1 000", -1},
+        {"de_DE", "", "", -1},
+        {"fr_FR", "12,5", "12.5", 12},
+        {"fr_FR", "1\u202F000", "1\u202F000", -1},
+        {"tr_TR", "1.000", "1.000", -1},
+        {"C", "12.5", "12.5", 12},
+        {"C", "12,5", "12,5", -1},
+        {"C", "1,000", "1,000", -1},
+        {"C", "0.123456", "0.123456", 0},
+        {"C", "2147483648", "2147483648", -1},
+        {"C", "abc", "abc", -1},
+    };
     for (const Case &c : cases) {
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         const QString typed = QString::fromUtf8(c.typed);

@@ -289,7 +289,7 @@ RecordValues RecordCard::GetValues() const
         switch (b.kind) {
         case FieldBinding::Text:
             if (auto *line = qobject_cast<QLineEdit *>(b.widget))
-                value = NumberBoxKind(line) ? TypedNumberText(line->text()) : line->text();
+                value = NumberBoxKind(line) ? MivoCommon::TypedAsProgramText(line->text()) : line->text();
             break;
         case FieldBinding::PlainText:
             if (auto *text = qobject_cast<QPlainTextEdit *>(b.widget)) value = text->toPlainText();

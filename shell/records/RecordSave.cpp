@@ -50,19 +50,6 @@ MivoCommon::TextArray RecordValues::FieldArray() const
     return fields;
 }
 
-QString TypedNumberText(const QString &typed)
-{
-    bool ok = false;
-    const double number = MivoCommon::NumericValue(typed, &ok);
-    if (!ok) return typed;
-    // An amount of at most four decimals (every amount the program keeps)
-    // is its own text; a number beyond an amount's range or finer than its
-    // four decimals the shortest text that reads back as that number.
-    Currency amount;
-    if (MivoCommon::NumericCurrency(typed, amount) && amount.toDouble() == number) return amount.toString();
-    return QString::number(number, 'g', QLocale::FloatingPointShortest);
-}
-
 RecordSave::RecordSave(int formType) : m_formType(formType)
 {
     if (const RecordKind *kind = FindRecordKind(formType)) m_table = kind->table;

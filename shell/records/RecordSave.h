@@ -25,13 +25,6 @@ struct RecordValues {
     MivoCommon::TextArray FieldArray() const;
 };
 
-// What a box a person types a number into hands the save: the typed text
-// read once, by the reader of the person's locale, as the canonical text of
-// its value ("12,5" typed on a German desktop is "12.5"). A text that reader
-// refuses goes on as it is: its box refuses it before any save, and the
-// save's conditions, which judge the canonical form, refuse it there too.
-QString TypedNumberText(const QString &typed);
-
 class RecordSave {
 public:
     // A check of the values for the action; the message keys of what failed.

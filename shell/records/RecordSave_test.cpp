@@ -377,30 +377,4 @@ TEST_P(RecordSaveTest, ARefusedRowFailsTheSaveAsItsOwnInsertWhateverTookItAlong)
 
 PELVARINE_BOTH_ENGINES(RecordSaveTest);
 
-// A typed number leaves its box as the canonical text of the very value the
-// person's desktop reads in it: never rounded to an amount's four decimals,
-// never read by another desktop's rules; a text the desktop reads as no
-// number goes on as typed (its box refuses it).
-TEST(TypedNumbers, AreHandedOnAsTheCanonicalTextOfTheirValue)
-{
-    const struct {
-        const char *locale, *typed, *handed;
-    } cases[] = {
-        {"de_DE", "12,5", "12.5"},     {"de_DE", "-0,25", "-0.25"},
-        {"de_DE", "12,50", "12.5"},    {"de_DE", " 7 ", "7"},
-        {"de_DE", "0,00005", "5e-05"}, {"de_DE", "1,5e3", "1500"},
-        {"de_DE", "1e20", "1e+20"},    {"de_DE", "99999999999,9999", "99999999999.9999"},
-        {"de_DE", "1.000", "1.000"},   {"de_DE", "12.5", "12.5"},
-        {"de_DE", "1 000", "1 000"},   {"de_DE", "", ""},
-        {"fr_FR", "12,5", "12.5"},     {"fr_FR", "1\u202F000", "1\u202F000"},
-        {"C", "12.5", "12.5"},         {"C", "12,5", "12,5"},
-        {"C", "1,000", "1,000"},       {"C", "0.123456", "0.123456"},
-    };
-    for (const auto &c : cases) {
-        const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(c.locale))};
-        EXPECT_EQ(TypedNumberText(QString::fromUtf8(c.typed)), QString::fromUtf8(c.handed))
-            << c.locale << " " << c.typed;
-    }
-}
-
 } // namespace
