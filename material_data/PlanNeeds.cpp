@@ -836,19 +836,6 @@ QStringList PlanNeed::Cells() const
     return texts;
 }
 
-bool NeedAmount(const QString &text, Currency &out, bool pointSeparator)
-{
-    // A plain number is numeric with the point for separator: NumericCurrency
-    // gives what Currency::parse reads of it, when that reads it.
-    if (pointSeparator && PlainNumber(text) && Currency::parse(text, out)) return true;
-    // A cell a person reads is in their form, a need's cell canonical: the
-    // person's reader first, any other text read as the program's own.
-    if (MivoCommon::NumericCurrency(text, out)) return true;
-    return MivoCommon::ProgramCurrency(text, out);
-}
-
-bool AmountReadsBack(Currency amount, bool pointSeparator) { return pointSeparator && ReadsBack(amount); }
-
 Currency TimeInHours(Currency amount, int unit)
 {
     switch (unit) {

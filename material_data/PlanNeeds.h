@@ -9,7 +9,8 @@
 // 4 OperationPlanMaterialID, 5 MaterialID, 6 MaterialType, 7 UnitType,
 // 8 TimeValue (hours), 9 TimeUnitType, 10 OperationID, 11 MaterialNumber,
 // 12 MaterialName, 13 Quantity, 14 Price, 15 OperationNumber,
-// 16 OperationName. Amounts are scaled by the planned quantity. A caller
+// 16 OperationName. Amounts are scaled by the planned quantity and held in
+// the program's form (Currency::toString) on every desktop. A caller
 // hands the same array to every call; rows with the same key (MaterialID,
 // MaterialType, UnitType; with matchMode 2 also OperationID) are added up.
 
@@ -30,18 +31,6 @@ enum TimeUnitType : int { TimeUnitSecond = 1, TimeUnitMinute = 2, TimeUnitHour =
 
 // The amount of time in the unit, in hours (four decimals).
 Currency TimeInHours(Currency amount, int unit);
-
-// The needs hold their numbers in the canonical form on every desktop.
-// NeedAmount reads a text the way a caller's grid may hold it:
-// MivoCommon::NumericCurrency, else ProgramCurrency; the text read at once
-// where it is a plain number ("-12.5") and the decimal separator is the
-// point; pointSeparator is MivoCommon::DecimalSeparator() == '.', read once
-// by the caller.
-bool NeedAmount(const QString &text, Currency &out, bool pointSeparator);
-// Whether the text Currency::toString writes of the amount reads back as
-// it through NeedAmount (with the point for separator) and the amount lies
-// within Currency::Limit, the one limit of an amount.
-bool AmountReadsBack(Currency amount, bool pointSeparator);
 
 // machinesAndTools false lists articles, consumables and packing materials,
 // true machines and tools. False when a plan could not be read (the array
@@ -104,8 +93,8 @@ struct NeedCell {
 
 // A merged need of a product: its cells 0..16 as the needs array has them
 // (cell 0 empty), each read once into its type, and the amounts of cells 13,
-// 8 and 14 (quantity, hours, price) as NeedAmount reads the trimmed cell
-// (numeric false when it is no number).
+// 8 and 14 (quantity, hours, price) as MivoCommon::ProgramCurrency reads the
+// trimmed cell (numeric false when it is no number).
 struct PlanNeed {
     std::array<NeedCell, 17> cells;
     Currency amounts[3];

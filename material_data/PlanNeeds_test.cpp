@@ -99,7 +99,6 @@ protected:
         const qint64 before = PlanNeedsQueryCount();
         ASSERT_TRUE(LoadPlanNeedRowsOfAllKinds(products, MivoCommon::EmptyDate(), rows, quantity));
         EXPECT_EQ(PlanNeedsQueryCount() - before, arrays[0].empty() ? 0 : 4);
-        const bool point = MivoCommon::DecimalSeparator() == u'.';
         for (int k = 0; k < 3; ++k) {
             ASSERT_EQ(rows[k].size(), arrays[k].size()) << k;
             for (size_t i = 0; i < rows[k].size(); ++i) {
@@ -113,7 +112,7 @@ protected:
                     const int amountCells[3] = {13, 8, 14};
                     for (int a = 0; a < 3; ++a) {
                         Currency amount;
-                        const bool numeric = NeedAmount(array(amountCells[a], r).trimmed(), amount, point);
+                        const bool numeric = MivoCommon::ProgramCurrency(array(amountCells[a], r).trimmed(), amount);
                         EXPECT_EQ(need.numeric[a], numeric) << k << " row " << r << " cell " << amountCells[a];
                         if (numeric) {
                             EXPECT_EQ(need.amounts[a], amount) << k << " row " << r << " cell " << amountCells[a];
@@ -164,48 +163,6 @@ TEST(TimeUnits, ConvertedToHours)
     for (const Case &c : cases) EXPECT_EQ(TimeInHours(C(c.amount), c.unit).toString(), c.hours) << c.amount;
 }
 
-// The quick reading of plain numbers gives what the program's reader gives
-// (the canonical text, else the regional one), on plain numbers and on
-// everything that is not one.
-TEST(NeedAmounts, ReadAsNumericCurrencyReadsThem)
-{
-    // Every form of a text, the regional one too: the quick reading must
-    // agree with the program reader on each.
-    const Testing::RegionalProgramTextsAllowed everyForm;
-    const bool point = MivoCommon::DecimalSeparator() == u'.';
-    const char *const texts[] = {"0",
-                                 "12",
-                                 "-12.5",
-                                 "3.14159",
-                                 "0.00005",
-                                 "-0.00004",
-                                 "007",
-                                 "1.",
-                                 ".5",
-                                 "-",
-                                 "",
-                                 " 4",
-                                 "4 ",
-                                 "+4",
-                                 "1,5",
-                                 "1e3",
-                                 "abc",
-                                 "1.2.3",
-                                 "--1",
-                                 "12a",
-                                 "92233720368547",
-                                 "922337203685477.5807",
-                                 "9223372036854775808",
-                                 "123456789012345678901234567"};
-    for (const char *t : texts) {
-        const QString text = QString::fromLatin1(t);
-        Currency expected, quick;
-        const bool numeric = MivoCommon::ProgramCurrency(text, expected);
-        EXPECT_EQ(NeedAmount(text, quick, point), numeric) << t;
-        if (numeric) { EXPECT_EQ(quick, expected) << t; }
-    }
-}
-
 // A cell read once into its type stands for the same text, and two cells
 // are equal (and hash alike) exactly when their texts are: whole numbers
 // only where the text is the number's own digits.
@@ -247,6 +204,56 @@ TEST(NeedCells, EqualExactlyWhenTheirTextsAre)
         EXPECT_EQ(whole.Text(), QString::number(value));
         EXPECT_TRUE(whole == read) << value;
         EXPECT_EQ(qHash(whole), qHash(read)) << value;
+    }
+}
+
+// A caller's array is added to as the program reads its own texts: the
+// amount already in a cell is what ProgramCurrency reads of it (0 for no
+// number), plain numbers read at once from their digits alike, and every
+// other form of a text too.
+TEST_P(PlanNeeds, AnArrayIsAddedToAsTheProgramReadsItsCells)
+{
+    // Every form of a text, the regional one too: the needs must read each
+    // as the program's reader does.
+    const Testing::RegionalProgramTextsAllowed everyForm;
+    const char *const texts[] = {"0",
+                                 "12",
+                                 "-12.5",
+                                 "3.14159",
+                                 "0.00005",
+                                 "-0.00004",
+                                 "-0.00005",
+                                 "007",
+                                 "1.",
+                                 ".5",
+                                 "-",
+                                 "",
+                                 " 4",
+                                 "4 ",
+                                 "+4",
+                                 "1,5",
+                                 "1.000",
+                                 "1e3",
+                                 "abc",
+                                 "1.2.3",
+                                 "--1",
+                                 "12a",
+                                 "92233720368547",
+                                 "922337203685477.5807",
+                                 "9223372036854775808",
+                                 "123456789012345678901234567"};
+    for (const char *t : texts) {
+        const QString text = QString::fromLatin1(t);
+        // The bolt in unit 1, which the product's own plan needs 2 of.
+        MivoCommon::TextArray needs(16, 1);
+        needs(5, 1) = "1";
+        needs(6, 1) = "1";
+        needs(7, 1) = "1";
+        needs(13, 1) = text;
+        ASSERT_TRUE(LoadPlanMaterialNeeds("1", MivoCommon::EmptyDate(), needs, C("1"), true, false, 1)) << t;
+        Currency before;
+        if (!MivoCommon::ProgramCurrency(text, before)) before = Currency();
+        EXPECT_EQ(needs(13, 1), (before + C("2")).toString()) << t;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <climits>
 #include <cstdlib>
+#include <source_location>
 
 namespace MivoProduction {
 
@@ -23,16 +24,11 @@ constexpr int NeedCells = 16;
 // quantity gives what reading them for that quantity gives.
 constexpr std::int64_t Reference = 3600;
 
-// NumericCurrency of the trimmed text, a plain number read at once.
-bool Numeric(const QString &text, Currency &out)
+// The amount of a need's cell: the needs hold their numbers in the program's
+// form on every desktop. False for a text that is no number.
+bool CellAmount(const QString &text, Currency &out, std::source_location where = std::source_location::current())
 {
-    return MivoDataBase::NeedAmount(text.trimmed(), out, MivoCommon::DecimalSeparator() == u'.');
-}
-
-Currency Amount(const QString &text)
-{
-    Currency c;
-    return Numeric(text, c) ? c : Currency();
+    return MivoCommon::ProgramCurrency(text.trimmed(), out, where);
 }
 
 // value (read for the reference quantity) for `quantity`, rounded half away
@@ -60,7 +56,8 @@ Currency Scaled(Currency value, Currency quantity)
 constexpr int AmountCells[3] = {13, 8, 14};
 int AmountCount(NeedKind kind) { return kind == NeedKind::Times ? 3 : 2; }
 
-// Amount() of a need's amount cell a (0 quantity, 1 hours, 2 price).
+// The amount of a need's amount cell a (0 quantity, 1 hours, 2 price); 0
+// for a cell that is no number.
 Currency AmountOf(const MivoDataBase::PlanNeed &need, int a) { return need.numeric[a] ? need.amounts[a] : Currency(); }
 
 // The needs with the amounts their cells read as.
@@ -72,7 +69,7 @@ std::vector<MivoDataBase::PlanNeed> NeedsOf(const std::vector<NeedRow> &rows)
         MivoDataBase::PlanNeed &need = needs.emplace_back();
         for (qsizetype c = 0; c < row.size() && c < static_cast<qsizetype>(need.cells.size()); ++c)
             need.cells[static_cast<size_t>(c)] = MivoDataBase::NeedCell::Of(row.at(c));
-        for (int a = 0; a < 3; ++a) need.numeric[a] = Numeric(row.value(AmountCells[a]), need.amounts[a]);
+        for (int a = 0; a < 3; ++a) need.numeric[a] = CellAmount(row.value(AmountCells[a]), need.amounts[a]);
     }
     return needs;
 }
@@ -119,14 +116,11 @@ std::vector<PlanNeedsCache::Read> PlanNeedsCache::ReadsOf(MivoCommon::TextArray 
 {
     std::vector<Read> rows;
     rows.reserve(array.UBound(2));
-    const bool pointSeparator = MivoCommon::DecimalSeparator() == u'.';
     for (int r = 1; r <= array.UBound(2); ++r) {
         Read read;
         for (int c = 1; c <= NeedCells && c <= array.UBound(1); ++c)
             read.cells[static_cast<size_t>(c)] = MivoDataBase::NeedCell::Of(array(c, r));
-        for (int a = 0; a < 3; ++a)
-            read.numeric[a] =
-                MivoDataBase::NeedAmount(read.cells[AmountCells[a]].Text().trimmed(), read.amounts[a], pointSeparator);
+        for (int a = 0; a < 3; ++a) read.numeric[a] = CellAmount(read.cells[AmountCells[a]].Text(), read.amounts[a]);
         rows.push_back(std::move(read));
     }
     return rows;
@@ -225,18 +219,17 @@ bool PlanNeedsCache::Load(NeedKind kind, const std::vector<PlannedProduct> &prod
                 }
         }
     }
-    // The sums into their cells; a sum whose text does not read back as it
-    // is read from its text.
-    const bool pointSeparator = MivoCommon::DecimalSeparator() == u'.';
+    // The sums into their cells. A sum within the one limit of an amount is
+    // what its text reads as; one past it is read from its text, as the
+    // needs routines read it.
     for (PlanNeed &row : merged)
         for (int a = 0; a < amounts; ++a)
             if (row.numeric[a]) {
-                const bool readsBack = MivoDataBase::AmountReadsBack(row.amounts[a], pointSeparator);
+                const bool readsBack = row.amounts[a].withinLimit();
                 if (readsBack && !amountTexts) continue;
                 const QString cell = row.amounts[a].toString();
                 row.cells[AmountCells[a]] = MivoDataBase::NeedCell::Of(cell);
-                if (!readsBack)
-                    row.numeric[a] = MivoDataBase::NeedAmount(cell.trimmed(), row.amounts[a], pointSeparator);
+                if (!readsBack) row.numeric[a] = CellAmount(cell, row.amounts[a]);
             }
     needs = std::move(merged);
     return all;
@@ -270,7 +263,7 @@ bool StockByMaterial(int materialType, bool production, QHash<QString, Currency>
     if (!GetDBObjects(MainIndex, {table}, sql, MivoCommon::EmptyDate(), ViewAtDate, rs) || !rs.isOpen()) return false;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         sums.insert(GetFieldValue(rs.field(0), QStringLiteral("0")),
-                    Amount(GetFieldValue(rs.field(1), QStringLiteral("0"))));
+                    MivoCommon::ProgramAmount(GetFieldValue(rs.field(1), QStringLiteral("0"))));
     return true;
 }
 
@@ -335,12 +328,11 @@ QString EmployeesNeeded(const QString &hours, const QString &overTime, const QSt
     return EmployeesOfHours(overTime, workTime)(hours);
 }
 
-EmployeesOfHours::EmployeesOfHours(const QString &overTime, const QString &workTime)
-    : m_overTime(overTime), m_pointSeparator(MivoCommon::DecimalSeparator() == u'.')
+EmployeesOfHours::EmployeesOfHours(const QString &overTime, const QString &workTime) : m_overTime(overTime)
 {
     Currency over, work;
-    if (!MivoDataBase::NeedAmount(overTime.trimmed(), over, m_pointSeparator)) return;
-    if (!MivoDataBase::NeedAmount(workTime.trimmed(), work, m_pointSeparator)) work = Currency();
+    if (!MivoCommon::ProgramCurrency(overTime.trimmed(), over)) return;
+    if (!MivoCommon::ProgramCurrency(workTime.trimmed(), work)) work = Currency();
     const Currency perEmployee = work + over;
     if (perEmployee <= Currency()) return;
     m_perEmployee = perEmployee.toDouble();
@@ -350,8 +342,15 @@ EmployeesOfHours::EmployeesOfHours(const QString &overTime, const QString &workT
 QString EmployeesOfHours::operator()(const QString &hours) const
 {
     Currency h;
-    if (!m_counts || !MivoDataBase::NeedAmount(hours.trimmed(), h, m_pointSeparator)) return QStringLiteral("0");
+    if (!m_counts || !MivoCommon::ProgramCurrency(hours.trimmed(), h)) return QStringLiteral("0");
     return MivoCommon::ShownNumber(h.toDouble() / m_perEmployee, 3);
+}
+
+NoEmployees WhyNoEmployees(const QString &hours, const QString &employees)
+{
+    Currency h;
+    if (!MivoCommon::NumericCurrency(hours.trimmed(), h) || h <= Currency()) return NoEmployees::NoOperationTime;
+    return employees.trimmed() == QStringLiteral("0") ? NoEmployees::NoWorkTime : NoEmployees::Counted;
 }
 
 } // namespace MivoProduction

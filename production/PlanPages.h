@@ -111,7 +111,8 @@ Currency MissingQuantity(Currency need, Currency stock, Currency production, Cur
 // The employees an operation of `hours` takes when one works `workTime`
 // plus `overTime` hours, shown with three decimals ("0,125" on a desktop
 // with a decimal comma); "0" when the texts are not numbers or the hours of
-// one employee are not above 0. The texts may be shown or the program's own.
+// one employee are not above 0. The texts are in the program's form: what a
+// box or cell shows is handed as the typed reader reads it.
 QString EmployeesNeeded(const QString &hours, const QString &overTime, const QString &workTime);
 
 // EmployeesNeeded for the rows of one overtime and work time, those two
@@ -125,10 +126,17 @@ public:
 
 private:
     QString m_overTime;
-    bool m_pointSeparator;
     // False when the overtime is no number or one employee's hours are not above 0.
     bool m_counts = false;
     double m_perEmployee = 0;
 };
+
+// Why a time row's employees show as 0: its operation has no employee time
+// (its hours are 0, or the cell holds no number the person's desktop
+// writes), or one employee has no hours in the plan's period (the work
+// calendar's hours and the overtime come to nothing, the employees then not
+// counted at all: "0"). hours and employees are the row's cells as shown.
+enum class NoEmployees { Counted, NoOperationTime, NoWorkTime };
+NoEmployees WhyNoEmployees(const QString &hours, const QString &employees);
 
 } // namespace MivoProduction

@@ -34,8 +34,17 @@ TEST(PlanPageSums, MissingQuantityAndEmployees)
     const struct {
         const char *hours, *overTime, *workTime, *employees;
     } employees[] = {
-        {"4", "0", "40", "0.100"}, {"16", "8", "0", "2.000"}, {"16", "0", "0", "0"}, {"10", "4", "36", "0.250"},
-        {"x", "0", "40", "0"},     {"4", "", "40", "0"},      {"4", "0", "x", "0"},  {"1", "-40", "40", "0"},
+        {"4", "0", "40", "0.100"},
+        {"16", "8", "0", "2.000"},
+        {"16", "0", "0", "0"},
+        {"10", "4", "36", "0.250"},
+        {"x", "0", "40", "0"},
+        {"4", "", "40", "0"},
+        {"4", "0", "x", "0"},
+        {"1", "-40", "40", "0"},
+        // The program's form on every desktop: a point before the decimals.
+        {"2.5", "0", "10", "0.250"},
+        {"6", "7.5", "40", "0.126"},
     };
     for (const auto &c : employees)
         EXPECT_EQ(EmployeesNeeded(c.hours, c.overTime, c.workTime), Testing::Local(c.employees))
@@ -44,6 +53,43 @@ TEST(PlanPageSums, MissingQuantityAndEmployees)
     const EmployeesOfHours perRow(QStringLiteral("2"), QStringLiteral("38"));
     for (const auto &[hours, count] : {std::pair{"4", "0.100"}, {"x", "0"}, {"80", "2.000"}, {" 10 ", "0.250"}})
         EXPECT_EQ(perRow(hours), Testing::Local(count)) << hours;
+}
+
+// The hint of a time row reads its hours cell as the person's desktop shows
+// numbers, as the employees are counted from it: a cell whose hours count no
+// employee says the operation has no time, never that the period has no
+// working hours ("1.000" is no number on a German desktop, not 1 hour).
+TEST(PlanPageSums, WhyNoEmployeesReadsTheHoursAsShown)
+{
+    const struct {
+        const char *locale, *hours, *employees;
+        NoEmployees why;
+    } cases[] = {
+        {"C", "4", "0.100", NoEmployees::Counted},
+        {"C", "0.4", "0", NoEmployees::NoWorkTime},
+        {"C", "0", "0", NoEmployees::NoOperationTime},
+        {"C", "0,4", "0", NoEmployees::NoOperationTime},
+        {"C", "", "0", NoEmployees::NoOperationTime},
+        {"de_DE", "0,4", "0,010", NoEmployees::Counted},
+        {"de_DE", " 6 ", "0", NoEmployees::NoWorkTime},
+        {"de_DE", "-1", "0", NoEmployees::NoOperationTime},
+        {"de_DE", "0.4", "0", NoEmployees::NoOperationTime},
+        {"de_DE", "1.000", "0", NoEmployees::NoOperationTime},
+        {"de_DE", "1.000", "0,025", NoEmployees::NoOperationTime},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.hours + "\" " + c.employees);
+        const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(c.locale))};
+        const QString hours = QString::fromLatin1(c.hours);
+        EXPECT_EQ(WhyNoEmployees(hours, QString::fromLatin1(c.employees)), c.why);
+        // The employees the wizard counts from the cell: none exactly where
+        // the hint blames the operation's time.
+        Currency value;
+        const QString handed = MivoCommon::NumericCurrency(hours.trimmed(), value) ? value.toString() : QString();
+        Currency employees;
+        ASSERT_TRUE(MivoCommon::NumericCurrency(EmployeesNeeded(handed, "0", "40"), employees));
+        EXPECT_EQ(employees <= Currency(), c.why == NoEmployees::NoOperationTime);
+    }
 }
 
 TEST_P(PlanNeeds, ScaledNeedsEqualTheNeedsReadForTheQuantity)
@@ -84,8 +130,7 @@ TEST_P(PlanNeeds, ScaledNeedsEqualTheNeedsReadForTheQuantity)
                     const int cells[3] = {13, 8, 14};
                     for (int a = 0; a < 3; ++a) {
                         Currency amount;
-                        const bool numeric = MivoDataBase::NeedAmount(scaled[r].value(cells[a]).trimmed(), amount,
-                                                                      MivoCommon::DecimalSeparator() == u'.');
+                        const bool numeric = MivoCommon::ProgramCurrency(scaled[r].value(cells[a]).trimmed(), amount);
                         EXPECT_EQ(withAmounts[r].numeric[a], numeric) << k.name << " row " << r << " cell " << cells[a];
                         if (numeric) { EXPECT_EQ(withAmounts[r].amounts[a], amount) << k.name << " row " << r; }
                     }
@@ -113,7 +158,7 @@ TEST_P(PlanNeeds, OrderRowsOfOneProductMergedAndReadOnce)
     ASSERT_EQ(times.size(), 2u);
     const std::vector<QStringList> rows = TimeRows(times);
     EXPECT_EQ(rows[0].mid(5, 3), QStringList({"Turn", "4", Testing::Local("0.000")}));
-    EXPECT_EQ(EmployeesNeeded(rows[0][6], rows[0][7], "40"), Testing::Local("0.100"));
+    EXPECT_EQ(EmployeesNeeded(times[0].value(8), "0", "40"), Testing::Local("0.100"));
 
     // The same product again, in any number of rows, reads nothing more.
     const qint64 again = MivoDataBase::PlanNeedsQueryCount();

@@ -347,6 +347,42 @@ TEST_P(PlanWizard, APlanTypedWithADecimalCommaStoresWhatItStoresUnderC)
     EXPECT_TRUE(stored[0].contains("1|2|6|2.5|2.5")) << stored[0].join(' ').toStdString();
 }
 
+// The status bar counts the order rows a plan plans, one planned with a
+// fraction typed the desktop's way too ("0,5" pumps on a German desktop).
+TEST_P(PlanWizard, TheSaveNoticeCountsRowsPlannedWithAFraction)
+{
+    const struct {
+        const char *locale, *number;
+    } desktops[] = {{"C", "PL-1"}, {"de_DE", "PL-2"}};
+    for (const auto &d : desktops) {
+        SCOPED_TRACE(d.locale);
+        const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(d.locale))};
+        frmPlaning *wizard = open();
+        ASSERT_NE(wizard, nullptr);
+        box(wizard, "txtNumber")->setText(d.number);
+        plan(wizard, "P-40", Testing::Local("0.5"));
+        plan(wizard, "P-41", "2");
+        for (const char *next : {"2", "3", "4"}) {
+            Testing::Click(wizard, "cmdNext");
+            ASSERT_EQ(page(wizard), next) << shown().join(' ').toStdString();
+        }
+        // The notice with its places, the other messages as their keys.
+        MivoCommon::SetMessageLookup([](const QString &key) {
+            return key == QLatin1String("PlanSaved") ? key + QStringLiteral(" ### ###") : key;
+        });
+        MivoForms::ClearSaveNotice();
+        ok(wizard);
+        shown();
+        ASSERT_EQ(FormStack::Count(), 0);
+        EXPECT_EQ(MivoForms::LastSaveNotice().toStdString(), "PlanSaved " + std::string(d.number) + " 2");
+        const Testing::ScopedLocale read{QLocale::c()};
+        EXPECT_EQ(
+            currentRows("Quantity", "PlanningOrder",
+                        "PlanningID = (SELECT ObjectID FROM Planning WHERE Number = '" + QString(d.number) + "')"),
+            QStringList({"0.5", "2"}));
+    }
+}
+
 // A cell typed into its box and not left goes with OK, clicked with the
 // mouse at once; a text the box refuses is refused at OK and at Enter alike
 // with the box's message, once, the focus kept in the box, nothing saved.

@@ -76,20 +76,6 @@ QString Listed(const QString &cell)
     return MivoCommon::NumericCurrency(cell.trimmed(), value) ? value.toString() : cell;
 }
 
-// Why a time row's employees show as 0: its operation has no employee time
-// (its hours are 0), or one employee has no hours in the plan's period (the
-// work calendar's hours and the overtime come to nothing, the employees
-// then not counted at all: "0").
-enum class NoEmployees { Counted, NoOperationTime, NoWorkTime };
-NoEmployees WhyNoEmployees(const QString &hours, const QString &employees)
-{
-    Currency h;
-    // Read as the employees are counted from it.
-    if (!MivoDataBase::NeedAmount(hours.trimmed(), h, MivoCommon::DecimalSeparator() == u'.') || h <= Currency())
-        return NoEmployees::NoOperationTime;
-    return employees.trimmed() == QStringLiteral("0") ? NoEmployees::NoWorkTime : NoEmployees::Counted;
-}
-
 bool HasRow(const FlexGrid *grid, int row) { return row >= 1 && row < grid->Rows(); }
 
 // A grid cell edited through a box beside the grid: the box shows the cell
@@ -434,7 +420,8 @@ bool frmPlaning::Save()
     int planned = 0;
     for (const PlanOrderRow &row : plan.orders) {
         Currency quantity;
-        if (MivoCommon::NumericCurrency(row.quantity.trimmed(), quantity) && quantity > Currency()) ++planned;
+        // The plan holds the quantities in the program's form.
+        if (MivoCommon::ProgramCurrency(row.quantity.trimmed(), quantity) && quantity > Currency()) ++planned;
     }
     MivoForms::TellSaved(QStringLiteral("PlanSaved"), {plan.number, QString::number(planned)});
     return true;
