@@ -151,6 +151,9 @@ inline QString FillForTheWalk(Db::Connection &conn)
         if (!MivoForms::RecordSave(code).Save(1, values, id))
             return QStringLiteral("a record of kind %1 was not saved").arg(code);
     }
+    // Every product, the saved ones too, is made by the pump's operation plan.
+    if (!conn.execute(QStringLiteral("UPDATE Product SET OperationPlanID = 862")))
+        return QStringLiteral("the products' plan: ") + conn.lastError();
     return QString();
 }
 
