@@ -866,8 +866,8 @@ protected:
     // A wizard taken on as a person takes it: on each step what the filled
     // installation offers is chosen (WalkPastTheFirstScreen), a grid that
     // has no row chosen gets its first row clicked, a number box that holds
-    // nothing or 0 gets 1, a question none of whose options is ticked its
-    // first option, an unchosen list box its first entry, and Next is
+    // nothing or 0 gets 1, a question its first option (the goods are as
+    // recorded), an unchosen list box its first entry, and Next is
     // clicked with the mouse (where it does not go on, the first empty text
     // box gets what StepText says, and Next again); every step reached
     // is walked as a form. It ends where Next does not go on.
@@ -892,10 +892,8 @@ protected:
                     choice->setCurrentIndex(0);
             std::set<QWidget *> answered;
             for (QRadioButton *option : page->findChildren<QRadioButton *>())
-                if (option->isChecked()) answered.insert(option->parentWidget());
-            for (QRadioButton *option : page->findChildren<QRadioButton *>())
-                if (option->isEnabled() && option->isVisibleTo(wizard)
-                    && answered.insert(option->parentWidget()).second)
+                if (option->isEnabled() && option->isVisibleTo(wizard) && answered.insert(option->parentWidget()).second
+                    && !option->isChecked())
                     QTest::mouseClick(option, Qt::LeftButton);
             // Next, and again after typing into the first empty text box when
             // Next did not go on.
