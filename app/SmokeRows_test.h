@@ -8,7 +8,7 @@
 // export, a finished-product lot, a lot in production with its product's
 // operation plan (the lot passed its assembly, which took bolts from the
 // production stock), a production plan, a calibrated tool in the store, a
-// document and a measured test. Texts
+// document, a measured test and the inspection that blocked stock. Texts
 // are as long as a user's usually are, and
 // some amounts have decimals, as prices, percents and hours often do.
 
@@ -147,7 +147,11 @@ inline bool CardRows(Db::Connection &conn)
                      "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
                      "CumulativeSampleSize",
                      {850, 1, 1, 1000, 5, 0, 1, 5})
-           && Insert(conn, "MaterialTest", 868, "MaterialID, MaterialType, TestID, OrderRow", {1, 1, 850, 1});
+           && Insert(conn, "MaterialTest", 868, "MaterialID, MaterialType, TestID, OrderRow", {1, 1, 850, 1})
+           // The inspection that blocked the article's stock, 4 of it in the isolator.
+           && Insert(conn, "ArticleIncome", 854, "MaterialID, MaterialType, BlockText, BlockType, IncomeDate",
+                     {1, 1, "Cracks on the shank", 2, day})
+           && conn.execute(QStringLiteral("UPDATE BlockDepot SET MaterialIncomeID = 854 WHERE ObjectID = 1"));
 }
 
 // Every row of the walk: the straight rows first, then the records saved
