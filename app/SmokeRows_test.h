@@ -6,12 +6,14 @@
 // and manufacturers, a supplier criterion with its rows, a customer order
 // with rows, an outgoing invoice with a row given to an order row and its
 // export, a finished-product lot, a lot in production with its product's
-// operation plan, a production plan, a calibrated tool in the store, a
-// document and a measured test. Texts
+// operation plan (the lot passed its assembly, which took bolts from the
+// production stock), a production plan, a calibrated tool in the store, a
+// document, a measured test and the inspection that blocked stock. Texts
 // are as long as a user's usually are, and
 // some amounts have decimals, as prices, percents and hours often do.
 
 #include "app/SaveServices_test.h"
+#include "lots/service/LotBooking.h"
 #include "shell/records/RecordSave.h"
 
 #include <QDate>
@@ -27,15 +29,16 @@ inline bool CardRows(Db::Connection &conn)
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     return Insert(conn, "Customer", 801, "Number, Name", {"CUST-000801", "Northern Pump Works"})
            && Insert(conn, "Manufacturer", 802, "Number, Name", {"MAN-000802", "Precision Castings Ltd"})
-           // The article's supplier and manufacturer, its test priorities as stored.
+           // The article's supplier and manufacturer (both released for it), its
+           // test priorities as stored.
            && Insert(conn, "MaterialSupplier", 803,
                      "MaterialID, MaterialType, SupplierID, Obligatory, SupplierNumber, SupplierLocked, SupplierFixed, "
                      "TestID",
-                     {1, 1, 7, true, "SUP-BOLT-0001", 1, true, 0})
+                     {1, 1, 7, true, "SUP-BOLT-0001", 2, true, 0})
            && Insert(conn, "MaterialManufacturer", 804,
                      "MaterialID, MaterialType, ManufacturerID, Obligatory, ManufacturerNumber, ManufacturerLocked, "
                      "ManufacturerFixed, TestID",
-                     {1, 1, 802, false, "MAN-BOLT-0001", 0, false, 0})
+                     {1, 1, 802, false, "MAN-BOLT-0001", 2, false, 0})
            // A supplier criterion of two rows, one of them the default.
            && Insert(conn, "SupplierCriteria", 805, "Number, Name", {"CRIT-000805", "Delivery performance"})
            && Insert(conn, "SupplierCriteriaRow", 806,
@@ -46,6 +49,12 @@ inline bool CardRows(Db::Connection &conn)
                      "SupplierCriteriaID, CriteriaNumber, CriteriaName, CriteriaPercent, CriteriaBlockType, "
                      "DefaultValue, OrderRow",
                      {805, "CR-2", "Delivered a week late", "39.5", 2, false, 2})
+           // The suppliers' evaluation: the delivery criterion judged before the inspection.
+           && Insert(conn, "SupplierEvaluation", 808, "Number, Name", {"EVAL-000808", "Standard evaluation"})
+           && Insert(conn, "SupplierEvaluationRow", 809,
+                     "SupplierEvaluationID, SupplierCriteriaID, SupplierEvaluationPercent, VisiblePositionType, "
+                     "OrderRow",
+                     {808, 805, "100", 1, 1})
            // A customer order of two rows, 10 pumps each, planned and invoiced in part.
            && Insert(conn, "CustomerOrder", 810, "Number, SpecialNumber, CustomerID, OrderDate, Status, DocumentType",
                      {"ORD-000810", "PO-2026-4471", 801, day, 1, 4})
@@ -101,7 +110,19 @@ inline bool CardRows(Db::Connection &conn)
            && Insert(conn, "OperationPlanRow", 863, "OperationPlanID, OperationID, OrderRow, Obligatory",
                      {862, 860, 1, false})
            && Insert(conn, "OperationPlanRow", 864, "OperationPlanID, OperationID, OrderRow, Obligatory",
-                     {862, 861, 2, false})
+                     {862, 861, 3, false})
+           // A rework after the assembly, which gives materials back.
+           && Insert(conn, "Operation", 858, "Number, Name, OperationType, AddMaterials, EmployeeCount, Price",
+                     {"OP-000858", "Rework of the pump housing", 1, false, 0, "0"})
+           && Insert(conn, "OperationPlanRow", 857, "OperationPlanID, OperationID, OrderRow, Obligatory",
+                     {862, 858, 2, false})
+           // The assembly takes half a bolt a pump from the production stock.
+           && Insert(conn, "OperationMaterial", 856, "OperationID, MaterialID, MaterialType, Quantity, UnitType",
+                     {860, 1, 1, "0.5", 1})
+           && Insert(conn, "ArticleProduction", 855,
+                     "MaterialID, WorkplaceID, WarehouseID, MaterialIncomeID, UnitType, LotNumber, BarCode, "
+                     "TotalQuantity, RestQuantity, Quantity, StoreDate, ProductID",
+                     {1, 1, 1, 0, 1, "L-1", "B-1", "20", "20", "20", day, 1})
            && conn.execute(QStringLiteral("UPDATE Product SET OperationPlanID = 862"))
            // A torque wrench in the store, calibrated every 6 months.
            && Insert(conn, "Department", 870, "Number, Name", {"DEP-000870", "Tool room"})
@@ -126,7 +147,11 @@ inline bool CardRows(Db::Connection &conn)
                      "TestID, OrderRow, LotSizeFrom, LotSizeTo, SampleSize, AcceptanceNumber, RejectionNumber, "
                      "CumulativeSampleSize",
                      {850, 1, 1, 1000, 5, 0, 1, 5})
-           && Insert(conn, "MaterialTest", 868, "MaterialID, MaterialType, TestID, OrderRow", {1, 1, 850, 1});
+           && Insert(conn, "MaterialTest", 868, "MaterialID, MaterialType, TestID, OrderRow", {1, 1, 850, 1})
+           // The inspection that blocked the article's stock, 4 of it in the isolator.
+           && Insert(conn, "ArticleIncome", 854, "MaterialID, MaterialType, BlockText, BlockType, IncomeDate",
+                     {1, 1, "Cracks on the shank", 2, day})
+           && conn.execute(QStringLiteral("UPDATE BlockDepot SET MaterialIncomeID = 854 WHERE ObjectID = 1"));
 }
 
 // Every row of the walk: the straight rows first, then the records saved
@@ -151,6 +176,32 @@ inline QString FillForTheWalk(Db::Connection &conn)
         if (!MivoForms::RecordSave(code).Save(1, values, id))
             return QStringLiteral("a record of kind %1 was not saved").arg(code);
     }
+    // Every product, the saved ones too, is made by the pump's operation
+    // plan, and every supplier and manufacturer is judged by the standard
+    // evaluation.
+    if (!conn.execute(QStringLiteral("UPDATE Product SET OperationPlanID = 862"))
+        || !conn.execute(QStringLiteral("UPDATE Supplier SET SupplierEvaluationID = 808"))
+        || !conn.execute(QStringLiteral("UPDATE Manufacturer SET SupplierEvaluationID = 808")))
+        return QStringLiteral("the products' plan and the suppliers' evaluation: ") + conn.lastError();
+    // The lot's barcode passed the assembly, booked as the lot operation
+    // books it: its bolts may be given back.
+    MivoLots::LotBooking assembly;
+    assembly.number = QStringLiteral("BC-000831");
+    assembly.barcodeType = MivoLots::BarcodeOfLot;
+    assembly.count = Currency::fromInt(1);
+    assembly.productId = QStringLiteral("1");
+    assembly.operationId = QStringLiteral("860");
+    assembly.planRowId = QStringLiteral("863");
+    assembly.obligatory = QStringLiteral("False");
+    assembly.price = QStringLiteral("12.5");
+    assembly.workplaceId = QStringLiteral("1");
+    assembly.stockRows = {{QStringLiteral("855"), 1}};
+    assembly.needs = {{QStringLiteral("1"), 1, QStringLiteral("0.5"), QStringLiteral("1"), QStringLiteral("A-1"),
+                       QStringLiteral("Bolt")}};
+    assembly.employees = {QStringLiteral("1")};
+    if (const MivoLots::LotBookingResult booked = MivoLots::BookLotOperation(assembly, true); !booked.booked)
+        return QStringLiteral("the lot's assembly was not booked: ")
+               + (booked.refusals.empty() ? QString() : booked.refusals.front().key);
     return QString();
 }
 

@@ -356,13 +356,19 @@ protected:
                     unmarked.emplace(name, name + " shows the number column " + table->name + '.' + b.column + " ("
                                                + where + ")");
                 }
+        // The number boxes the form keeps shut (read-only or disabled) now.
+        QList<QPointer<QLineEdit>> shut;
         for (QLineEdit *box : form->findChildren<QLineEdit *>()) {
             if (qobject_cast<QAbstractSpinBox *>(box->parentWidget()) || qobject_cast<QComboBox *>(box->parentWidget()))
                 continue;
             MivoForms::StackedForm *owner = MivoForms::StackedForm::FormOf(box);
             const std::optional<MivoForms::NumberBox> kind =
                 owner ? owner->NumberBoxKind(box) : std::optional<MivoForms::NumberBox>();
-            if (box->isReadOnly() || !box->isEnabled() || !RevealOnTabs(form, box)) continue;
+            if (box->isReadOnly() || !box->isEnabled()) {
+                if (kind) shut << box;
+                continue;
+            }
+            if (!RevealOnTabs(form, box)) continue;
             const QString name = (owner ? owner->objectName() : QStringLiteral("no form")) + '/' + box->objectName();
             if (!kind) {
                 if (NumberLooking(box->text()) && !HoldsCodes(box))
@@ -370,11 +376,20 @@ protected:
                 continue;
             }
             // A box met again on another way to its form is typed into once.
-            if (!numberBoxes.insert(name).second) continue;
+            if (numberBoxes.insert(name).second) WalkNumberBox(form, box, *kind, where + " / " + name);
+        }
+        for (const QPointer<QLineEdit> &box : shut)
+            if (box) OpenShutBox(form, box, where);
+    }
+    // The texts of the table typed into one number box under their locales
+    // (TypeIntoNumberBox), then what it held typed again.
+    void WalkNumberBox(QWidget *form, QLineEdit *box, MivoForms::NumberBox kind, const QString &where)
+    {
+        {
             const QString before = box->text();
             for (const Testing::TypedInLocale &c : Testing::NumberBoxTexts) {
-                const bool refused = !c.decimal || *kind == MivoForms::NumberBox::Whole;
-                TypeIntoNumberBox(form, box, c.locale, QString::fromUtf8(c.typed), refused, where + " / " + name);
+                const bool refused = !c.decimal || kind == MivoForms::NumberBox::Whole;
+                TypeIntoNumberBox(form, box, c.locale, QString::fromUtf8(c.typed), refused, where);
                 const QSignalBlocker quiet(box);
                 box->setText(before);
                 box->setModified(false);
@@ -398,6 +413,74 @@ protected:
             const QSignalBlocker quiet(box);
             if (box->hasFocus()) box->clearFocus();
         }
+    }
+    // A number box the form keeps shut for what one of its combos says now
+    // (a count that a kind of barcode fixes at 1) is opened as a person opens
+    // it: the combos nearest the box first, each of their other entries
+    // chosen in turn with the keyboard until the box opens; it is walked
+    // then, and the combo's former entry chosen again.
+    void OpenShutBox(QWidget *form, QLineEdit *box, const QString &where)
+    {
+        MivoForms::StackedForm *owner = MivoForms::StackedForm::FormOf(box);
+        const std::optional<MivoForms::NumberBox> kind =
+            owner ? owner->NumberBoxKind(box) : std::optional<MivoForms::NumberBox>();
+        if (!kind) return;
+        const QString name = owner->objectName() + '/' + box->objectName();
+        if (numberBoxes.count(name) || !RevealOnTabs(form, box)) return;
+        // How near a combo is: the depth of the nearest parent it shares with the box.
+        const auto nearness = [box](QWidget *combo) {
+            int depth = 0;
+            for (QWidget *at = box->parentWidget(); at; at = at->parentWidget())
+                if (at->isAncestorOf(combo)) {
+                    for (QWidget *up = at; up; up = up->parentWidget()) ++depth;
+                    break;
+                }
+            return depth;
+        };
+        QList<QComboBox *> combos;
+        for (QComboBox *combo : form->findChildren<QComboBox *>())
+            if (!combo->isEditable() && combo->isEnabled() && combo->isVisibleTo(form) && combo->count() > 1
+                && combo->count() <= 12)
+                combos << combo;
+        std::stable_sort(combos.begin(), combos.end(),
+                         [&](QComboBox *a, QComboBox *b) { return nearness(a) > nearness(b); });
+        const int depth = FormStack::Count();
+        const QPointer<QLineEdit> alive(box);
+        for (const QPointer<QComboBox> combo : combos) {
+            if (!combo || !combo->isEnabled() || !combo->isVisibleTo(form)) continue;
+            const int was = combo->currentIndex();
+            for (int entry = 0; entry < combo->count(); ++entry) {
+                if (entry == was) continue;
+                ChooseEntry(combo, entry);
+                CloseDownTo(depth);
+                presenter.boxes.clear();
+                if (!alive || !combo) return;
+                if (!box->isReadOnly() && box->isEnabled() && RevealOnTabs(form, box)) {
+                    numberBoxes.insert(name);
+                    WalkNumberBox(form, box, *kind,
+                                  where + " / " + combo->objectName() + ' ' + combo->currentText() + " / " + name);
+                    ChooseEntry(combo, was);
+                    CloseDownTo(depth);
+                    presenter.boxes.clear();
+                    return;
+                }
+            }
+            ChooseEntry(combo, was);
+            CloseDownTo(depth);
+            presenter.boxes.clear();
+            if (!alive) return;
+        }
+    }
+    // Chooses a combo's entry as a person does with the keyboard: the combo
+    // takes the focus, and the arrow keys move to the entry.
+    static void ChooseEntry(QComboBox *combo, int entry)
+    {
+        if (combo->currentIndex() == entry) return;
+        combo->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (int keys = 0; keys < combo->count() && combo->currentIndex() != entry; ++keys)
+            QTest::keyClick(combo, combo->currentIndex() < entry ? Qt::Key_Down : Qt::Key_Up);
+        QApplication::processEvents();
     }
     // One text typed into a number box under its locale as a person types
     // it, the box left by Tab. A text that is no number there is refused
@@ -783,8 +866,8 @@ protected:
     // A wizard taken on as a person takes it: on each step what the filled
     // installation offers is chosen (WalkPastTheFirstScreen), a grid that
     // has no row chosen gets its first row clicked, a number box that holds
-    // nothing or 0 gets 1, a question none of whose options is ticked its
-    // first option, an unchosen list box its first entry, and Next is
+    // nothing or 0 gets 1, a question its first option (the goods are as
+    // recorded), an unchosen list box its first entry, and Next is
     // clicked with the mouse (where it does not go on, the first empty text
     // box gets what StepText says, and Next again); every step reached
     // is walked as a form. It ends where Next does not go on.
@@ -809,10 +892,8 @@ protected:
                     choice->setCurrentIndex(0);
             std::set<QWidget *> answered;
             for (QRadioButton *option : page->findChildren<QRadioButton *>())
-                if (option->isChecked()) answered.insert(option->parentWidget());
-            for (QRadioButton *option : page->findChildren<QRadioButton *>())
-                if (option->isEnabled() && option->isVisibleTo(wizard)
-                    && answered.insert(option->parentWidget()).second)
+                if (option->isEnabled() && option->isVisibleTo(wizard) && answered.insert(option->parentWidget()).second
+                    && !option->isChecked())
                     QTest::mouseClick(option, Qt::LeftButton);
             // Next, and again after typing into the first empty text box when
             // Next did not go on.

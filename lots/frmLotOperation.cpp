@@ -306,8 +306,9 @@ frmLotOperation::frmLotOperation(QWidget *parent) : RecordForm(parent)
     connect(m_txtNumber, &QLineEdit::returnPressed, this, [this] { NumberEntered(); });
     KeepBox(m_txtNumber, {},
             [this] { return !m_chkNumberAuto->isChecked() || m_txtNumber->text().isEmpty() || ProcessLot(); });
-    // The count is refused when left and at Process as its booking refuses it.
-    KeepNumberBox(m_txtCount, MivoForms::NumberBox::Decimal, [this]() -> MivoForms::RowMessages {
+    // The count is refused when left and at Process as its booking refuses
+    // it: a whole number of pieces.
+    KeepNumberBox(m_txtCount, MivoForms::NumberBox::Whole, [this]() -> MivoForms::RowMessages {
         std::optional<Currency> count;
         const QString key = TypedCount(count);
         if (key.isEmpty()) return {};
