@@ -56,6 +56,19 @@ struct Recorded {
     QString percent = "0", row = "0", from = "0", to = "0", value = "0", text;
 };
 
+// A value condition between 10 and 20 whose default is 15, as its host
+// recorded it.
+Recorded ValueFrom10To20()
+{
+    Recorded r;
+    r.condition = "2";
+    r.type = 2;
+    r.from = "10";
+    r.to = "20";
+    r.value = "15";
+    return r;
+}
+
 class ExtraInfoValue : public ReferenceTesting::CardTest {
 protected:
     void SetUp() override
@@ -214,12 +227,7 @@ TEST_P(ExtraInfoValue, EachTypeAnswersItsColumns)
 
 TEST_P(ExtraInfoValue, ValueAndTextChecksAndTheViewOnly)
 {
-    Recorded r;
-    r.condition = "2";
-    r.type = 2;
-    r.from = "10";
-    r.to = "20";
-    r.value = "15";
+    Recorded r = ValueFrom10To20();
     QWidget *dialog = openFor(r);
     auto *from = dialog->findChild<QLineEdit *>("txtValueFrom");
     auto *value = dialog->findChild<QLineEdit *>("txtValueDefault");
@@ -278,12 +286,7 @@ TEST_P(ExtraInfoValue, TheValueBoxRefusesAtOkAndAtEnter)
     for (const char *typed : {"abc", "", "1,5x"})
         for (const bool mouseOnOk : {true, false}) {
             SCOPED_TRACE(std::string(typed) + (mouseOnOk ? " OK" : " Enter"));
-            Recorded r;
-            r.condition = "2";
-            r.type = 2;
-            r.from = "10";
-            r.to = "20";
-            r.value = "15";
+            Recorded r = ValueFrom10To20();
             QWidget *dialog = openFor(r);
             host.returns = 0;
             auto *value = dialog->findChild<QLineEdit *>("txtValueDefault");
@@ -317,12 +320,7 @@ TEST_P(ExtraInfoValue, TheValueBoxReadsOnlyTheDesktopsOwnNumbers)
     for (const Testing::TypedInLocale &c : Testing::NumberBoxTexts) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
         const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(c.locale))};
-        Recorded r;
-        r.condition = "2";
-        r.type = 2;
-        r.from = "10";
-        r.to = "20";
-        r.value = "15";
+        Recorded r = ValueFrom10To20();
         QWidget *dialog = openFor(r);
         host.returns = 0;
         auto *value = dialog->findChild<QLineEdit *>("txtValueDefault");

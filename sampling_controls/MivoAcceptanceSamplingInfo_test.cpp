@@ -174,6 +174,26 @@ public:
     int confirmed = 0;
 };
 
+// The panel of a host on the sigma method, shown, the person's click in its
+// sigma box and the box emptied as they empty it; none when it cannot load.
+QLineEdit *ShowSigmaCleared(PanelHost &host)
+{
+    host.panel->SetLanguage();
+    TextList info(InfoLastSlot);
+    info[12] = QStringLiteral("4");
+    info[14] = QStringLiteral("2"); // the sigma method
+    info[17] = QStringLiteral("0.5");
+    if (!host.panel->LoadInfo(info, PlanSteps(1), TextArray(StepLastColumn, 0))) return nullptr;
+    host.show();
+    host.activateWindow();
+    QApplication::processEvents();
+    QLineEdit *sigma = host.panel->SigmaBox();
+    QTest::mouseClick(sigma, Qt::LeftButton);
+    QTest::keyClick(sigma, Qt::Key_End);
+    for (qsizetype i = sigma->text().size(); i > 0; --i) QTest::keyClick(sigma, Qt::Key_Backspace);
+    return sigma;
+}
+
 // A sigma the box refuses stops the form it sits on, however the person goes
 // on from the box: OK clicked with the mouse (the focus stays in the box) or
 // Enter. The box's message shows once and the focus stays; a number passes.
@@ -185,20 +205,9 @@ TEST_P(SetupPanel, TheSigmaBoxRefusesAtTheFormsOkAndAtEnter)
         for (const bool mouseOnOk : {true, false}) {
             SCOPED_TRACE(std::string(typed) + (mouseOnOk ? " OK" : " Enter"));
             PanelHost host;
-            host.panel->SetLanguage();
-            TextList info(InfoLastSlot);
-            info[12] = QStringLiteral("4");
-            info[14] = QStringLiteral("2"); // the sigma method
-            info[17] = QStringLiteral("0.5");
-            ASSERT_TRUE(host.panel->LoadInfo(info, PlanSteps(1), TextArray(StepLastColumn, 0)));
-            host.show();
-            host.activateWindow();
-            QApplication::processEvents();
-            QLineEdit *sigma = host.panel->SigmaBox();
+            QLineEdit *sigma = ShowSigmaCleared(host);
+            ASSERT_NE(sigma, nullptr);
             presenter->boxes.clear();
-            QTest::mouseClick(sigma, Qt::LeftButton);
-            QTest::keyClick(sigma, Qt::Key_End);
-            for (qsizetype i = sigma->text().size(); i > 0; --i) QTest::keyClick(sigma, Qt::Key_Backspace);
             QTest::keyClicks(sigma, typed);
             if (mouseOnOk)
                 Testing::ClickOK(&host);
@@ -232,20 +241,9 @@ TEST_P(SetupPanel, TheSigmaBoxReadsOnlyTheDesktopsOwnNumbers)
         SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
         const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(c.locale))};
         PanelHost host;
-        host.panel->SetLanguage();
-        TextList info(InfoLastSlot);
-        info[12] = QStringLiteral("4");
-        info[14] = QStringLiteral("2"); // the sigma method
-        info[17] = QStringLiteral("0.5");
-        ASSERT_TRUE(host.panel->LoadInfo(info, PlanSteps(1), TextArray(StepLastColumn, 0)));
-        host.show();
-        host.activateWindow();
-        QApplication::processEvents();
-        QLineEdit *sigma = host.panel->SigmaBox();
+        QLineEdit *sigma = ShowSigmaCleared(host);
+        ASSERT_NE(sigma, nullptr);
         presenter->boxes.clear();
-        QTest::mouseClick(sigma, Qt::LeftButton);
-        QTest::keyClick(sigma, Qt::Key_End);
-        for (qsizetype i = sigma->text().size(); i > 0; --i) QTest::keyClick(sigma, Qt::Key_Backspace);
         Testing::TypeCharacters(sigma, typed);
         Testing::ClickOK(&host);
         QApplication::processEvents();
