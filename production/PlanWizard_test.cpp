@@ -225,6 +225,15 @@ TEST_P(PlanWizard, PlanWalkedAndSaved)
     Testing::Click(wizard, "cmdOverTimeToAll");
     for (int r = 1; r < times->Rows(); ++r) EXPECT_EQ(times->TextMatrix(r, 7), "8");
     EXPECT_EQ(times->TextMatrix(weld, 8), Testing::Local("0.125"));
+    // What the box refuses is refused at All as well, and no row takes it.
+    shown();
+    for (const char *refused : {"8x", "1,000,0"}) {
+        box(wizard, "txtOverTime")->setText(QString::fromLatin1(refused));
+        Testing::Click(wizard, "cmdOverTimeToAll");
+        EXPECT_EQ(shown().size(), 1) << refused;
+        for (int r = 1; r < times->Rows(); ++r) EXPECT_EQ(times->TextMatrix(r, 7), "8") << refused;
+    }
+    box(wizard, "txtOverTime")->setText("8");
     screenshot(wizard, "plan_wizard_4_times");
 
     // OK: saved with its blocks, the oil's 2 left unblocked and said so; the

@@ -319,6 +319,9 @@ void frmPlaning::CalculateEmployees(int row)
 
 void frmPlaning::OverTimeToAll()
 {
+    // The overtime goes to every row only as its box takes it: what the box
+    // refuses is refused here with its message, and no row changes.
+    if (!AcceptBoxes()) return;
     const QString overTime = m_txtOverTime->text();
     const EmployeesOfHours employees(Handed(overTime), Handed(m_txtWorkTime->text()));
     for (int r = 1; r < m_flexTime->Rows(); ++r) {
