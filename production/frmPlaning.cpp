@@ -70,12 +70,6 @@ QString Handed(const QString &typed)
 // An amount a grid's cell shows, as the plan's save takes it: its canonical
 // text. A cell the program filled in the canonical form, or one that holds
 // no amount, goes as it is.
-QString Listed(const QString &cell)
-{
-    Currency value;
-    return MivoCommon::NumericCurrency(cell.trimmed(), value) ? value.toString() : cell;
-}
-
 bool HasRow(const FlexGrid *grid, int row) { return row >= 1 && row < grid->Rows(); }
 
 // A grid cell edited through a box beside the grid: the box shows the cell
@@ -371,8 +365,8 @@ PlanData frmPlaning::Plan() const
     plan.overTime = Handed(m_txtOverTime->text());
     const FlexGrid *o = m_flexOrderRow, *m = m_flexMaterials, *k = m_flexMachines, *t = m_flexTime;
     for (int r = 1; r < o->Rows(); ++r)
-        plan.orders.push_back(
-            {Cell(o, r, OrderId), Listed(Cell(o, r, Total)), Listed(Cell(o, r, Rest)), Handed(Cell(o, r, Planned))});
+        plan.orders.push_back({Cell(o, r, OrderId), MivoCommon::TypedAsProgramText(Cell(o, r, Total)),
+                               MivoCommon::TypedAsProgramText(Cell(o, r, Rest)), Handed(Cell(o, r, Planned))});
     for (int r = 1; r < m->Rows(); ++r) {
         PlanMaterialRow row;
         row.operationMaterialId = Cell(m, r, NeedRowId);
@@ -381,16 +375,16 @@ PlanData frmPlaning::Plan() const
         row.name = Cell(m, r, NeedName);
         row.materialType = Cell(m, r, NeedType);
         row.unitType = Cell(m, r, NeedUnit);
-        row.quantity = Listed(Cell(m, r, NeedQuantity));
-        row.stockQuantity = Listed(Cell(m, r, 9));
-        row.productionQuantity = Listed(Cell(m, r, 10));
-        row.outgoingQuantity = Listed(Cell(m, r, 11));
+        row.quantity = MivoCommon::TypedAsProgramText(Cell(m, r, NeedQuantity));
+        row.stockQuantity = MivoCommon::TypedAsProgramText(Cell(m, r, 9));
+        row.productionQuantity = MivoCommon::TypedAsProgramText(Cell(m, r, 10));
+        row.outgoingQuantity = MivoCommon::TypedAsProgramText(Cell(m, r, 11));
         row.blockQuantity = Handed(Cell(m, r, BlockColumn));
         plan.materials.push_back(row);
     }
     for (int r = 1; r < k->Rows(); ++r)
-        plan.machines.push_back(
-            {Cell(k, r, 1), Cell(k, r, 2), Cell(k, r, 3), Cell(k, r, 4), Listed(Cell(k, r, MachineHours))});
+        plan.machines.push_back({Cell(k, r, 1), Cell(k, r, 2), Cell(k, r, 3), Cell(k, r, 4),
+                                 MivoCommon::TypedAsProgramText(Cell(k, r, MachineHours))});
     for (int r = 1; r < t->Rows(); ++r)
         plan.times.push_back({Cell(t, r, 2), Cell(t, r, 3), Handed(Cell(t, r, TimeWork)), Handed(Cell(t, r, TimeOver)),
                               Handed(Cell(t, r, TimeEmployees))});

@@ -307,7 +307,7 @@ void frmCondition::SaveConditionRows(qint32 action, const QString &id) const
         const QStringList texts = {id,
                                    cells.TextMatrix(row, ColNumber),
                                    cells.TextMatrix(row, ColName),
-                                   CellNumberText(cells.TextMatrix(row, ColPercent)),
+                                   MivoCommon::TypedAsProgramText(cells.TextMatrix(row, ColPercent)),
                                    FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True")),
                                    QString::number(row)};
         InsertCardRow(QStringLiteral("ConditionRow"), names, texts);

@@ -610,7 +610,8 @@ DetailRows frmOperation::MaterialRows() const
     DetailRows rows;
     for (int r = 1; r < m_flexMaterial->Rows(); ++r) {
         auto cell = [this, r](int column) { return m_flexMaterial->TextMatrix(r, column); };
-        rows.push_back({cell(MStored), {cell(MId), cell(MType), CellNumberText(cell(MQuantity)), cell(MUnit)}});
+        rows.push_back(
+            {cell(MStored), {cell(MId), cell(MType), MivoCommon::TypedAsProgramText(cell(MQuantity)), cell(MUnit)}});
     }
     return rows;
 }
@@ -621,8 +622,8 @@ DetailRows frmOperation::MachineRows() const
     for (int r = 1; r < m_flexMachinesTools->Rows(); ++r) {
         auto cell = [this, r](int column) { return m_flexMachinesTools->TextMatrix(r, column); };
         rows.push_back({cell(TStored),
-                        {cell(TId), cell(TType), CellNumberText(cell(TQuantity)), cell(TUnit),
-                         CellNumberText(cell(TTime)), cell(TTimeUnit)}});
+                        {cell(TId), cell(TType), MivoCommon::TypedAsProgramText(cell(TQuantity)), cell(TUnit),
+                         MivoCommon::TypedAsProgramText(cell(TTime)), cell(TTimeUnit)}});
     }
     return rows;
 }

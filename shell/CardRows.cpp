@@ -38,12 +38,6 @@ void WriteCardRows(const Platform::FlexGrid &grid, const MivoCommon::TextArray &
     }
 }
 
-QString CellNumberText(const QString &shown)
-{
-    Currency value;
-    return MivoCommon::NumericCurrency(shown, value) ? value.toString() : shown;
-}
-
 void InsertCardRow(const QString &table, const QStringList &columns, const QStringList &texts)
 {
     MivoCommon::TextArray fields(2, static_cast<int>(columns.size()));

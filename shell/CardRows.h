@@ -43,12 +43,6 @@ struct CardRowWrites {
 void WriteCardRows(const Platform::FlexGrid &grid, const MivoCommon::TextArray &loaded, int keyColumn, int idColumn,
                    qint32 action, const CardRowWrites &writes);
 
-// A number in a grid's cell as the person reads it (shown from the record,
-// or typed in the row's dialog), in the canonical form the writes take
-// ("12,5" on a German desktop is "12.5"); a cell that holds no number of the
-// person's form as it is (an empty cell).
-QString CellNumberText(const QString &shown);
-
 // A new row of a card's grid written with its columns and texts, in order.
 void InsertCardRow(const QString &table, const QStringList &columns, const QStringList &texts);
 // A kept value row (of a condition, a criterion, …): its default flag and its
