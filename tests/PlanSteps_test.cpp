@@ -7,6 +7,8 @@
 #include "tests/PlanStepChecks.h"
 #include "tests/PlanStepDialogs.h"
 #include "testing/LocalNumbers.h"
+#include "testing/ScopedLocale.h"
+#include "testing/TypedNumberCases.h"
 #include "testing/UserInput.h"
 
 #include <QComboBox>
@@ -225,6 +227,58 @@ TEST_P(PlanStepDialogs, AZeroAcceptanceStep)
     closeForm(dialog);
     EXPECT_TRUE(returned().isEmpty());
     EXPECT_TRUE(presenter->boxes.empty());
+}
+
+// Every box of both step dialogs as a person of each desktop types into it:
+// what is no number there (thousands grouped, the other separator), or the
+// desktop's decimal number, is refused with the box's message when OK is clicked with the mouse, the
+// focus kept in the box and no step handed back; the desktop's whole number
+// is handed back in the program's form.
+TEST_P(PlanStepDialogs, EveryBoxTakesOnlyTheDesktopsWholeNumbers)
+{
+    const std::pair<const char *, const char *> valid[] = {
+        {"txtLotSizeFrom", "0"},     {"txtLotSizeTo", "2000"}, {"txtSampleSize", "5"}, {"txtAcceptanceNumber", "0"},
+        {"txtRejectionNumber", "1"}, {"txtSwitchFrom", "0"},   {"txtSwitchTo", "3"}};
+    for (const bool zero : {false, true})
+        for (const auto &[boxName, validText] : valid)
+            for (const Testing::TypedInLocale &c : Testing::NumberBoxTexts) {
+                QWidget *dialog = zero ? static_cast<QWidget *>(open<MivoTests::frmZeroSamplingPlanStep>(1))
+                                       : static_cast<QWidget *>(open<MivoTests::frmDesignSamplingPlanStep>(1));
+                auto *edit = dialog->findChild<QLineEdit *>(boxName);
+                if (!edit) {
+                    delete dialog;
+                    break;
+                }
+                SCOPED_TRACE(std::string(boxName) + " " + c.locale + " \"" + c.typed + '"');
+                const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(c.locale))};
+                ASSERT_TRUE(MivoForms::ShowMivoForm(dialog, nullptr, true));
+                for (const auto &[name, text] : valid)
+                    if (auto *other = dialog->findChild<QLineEdit *>(name)) other->setText(text);
+                dialog->activateWindow();
+                QApplication::processEvents();
+                presenter->boxes.clear();
+                QTest::mouseClick(edit, Qt::LeftButton);
+                QTest::keyClick(edit, Qt::Key_End);
+                while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
+                Testing::TypeCharacters(edit, QString::fromUtf8(c.typed));
+                Testing::ClickOK(dialog);
+                QApplication::processEvents();
+                ASSERT_EQ(presenter->boxes.size(), 1u);
+                EXPECT_EQ(presenter->boxes[0].text,
+                          c.decimal ? "Please enter a whole number." : "Please enter a number.");
+                EXPECT_TRUE(returned().isEmpty()) << returned().join('|').toStdString();
+                EXPECT_EQ(QApplication::focusWidget(), edit);
+                // The box's own whole number goes back as the program writes it.
+                presenter->boxes.clear();
+                while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
+                QTest::keyClicks(edit, QString::fromLatin1(validText));
+                Testing::ClickOK(dialog);
+                QApplication::processEvents();
+                EXPECT_TRUE(presenter->boxes.empty()) << presenter->boxes.front().text.toStdString();
+                EXPECT_TRUE(returned().contains(QString::fromLatin1(validText))) << returned().join('|').toStdString();
+                if (FormStack::PositionOf(dialog) != 0) dialog->close();
+                QApplication::processEvents();
+            }
 }
 
 // A value a step's box refuses is never handed back to the test, however the
