@@ -6,6 +6,7 @@
 #include "shell/Startup.h"
 #include "ui/ReadOnlyLook.h"
 #include "ui/ZeroSelection.h"
+#include "ui/QtTranslations.h"
 #include "ui/WidgetPresenter.h"
 
 #include <QApplication>
@@ -37,6 +38,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("pelvarine"));
     QCoreApplication::setApplicationName(QStringLiteral("pelvarine"));
     Platform::InstallWidgetPresenters();
+    // Qt's own dialogs (the file dialog, a message box's buttons) speak the
+    // desktop's language, as the desktop's dialogs do.
+    Platform::InstallQtTranslations(QLocale::system());
     Platform::InstallReadOnlyLook();
     Platform::InstallZeroSelection();
     if (!Setup::StartProgram()) return 1;

@@ -69,6 +69,45 @@ void WholeNumberTicks(QValueAxis *axis, int upTo)
     axis->setTickInterval(std::max(1, (upTo + 9) / 10));
 }
 
+// A value axis over low to high ticked at round numbers: the distance
+// between ticks is 1, 2, 2.5 or 5 times a power of ten, the smallest that
+// keeps to eight steps at most, and the axis runs from the tick at or below
+// low to the one at or above high. Labels show as many decimals as the
+// distance has (the label format given, when there is one, stays).
+void RoundTicks(QValueAxis *axis, double low, double high, bool keepFormat)
+{
+    constexpr int MostSteps = 8;
+    // What the divisions below may be off by.
+    constexpr double Slack = 1e-9;
+    const double span = high - low;
+    if (!std::isfinite(span) || span <= 0) {
+        axis->setRange(low, high);
+        return;
+    }
+    double power = std::pow(10.0, std::floor(std::log10(span / MostSteps)));
+    double step = 0, from = low, to = high;
+    for (bool found = false; !found; power *= 10)
+        for (double mantissa : {1.0, 2.0, 2.5, 5.0}) {
+            step = mantissa * power;
+            from = std::floor(low / step + Slack) * step;
+            to = std::ceil(high / step - Slack) * step;
+            if ((to - from) / step <= MostSteps + Slack) {
+                found = true;
+                break;
+            }
+        }
+    axis->setRange(from, to);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    if (!keepFormat) {
+        int decimals = 0;
+        for (double scaled = step; decimals < 6 && std::abs(scaled - std::round(scaled)) > 1e-6 * scaled; scaled *= 10)
+            ++decimals;
+        axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+    }
+}
+
 // The numbers on the axes and bars are read by the person: in the regional
 // form of the program's locale (its decimal separator, no grouping), as the
 // cells and boxes beside the chart show them.
@@ -197,7 +236,9 @@ public:
     {
         QChart *c = ChartOf(view);
         if (!c || c->axes(Qt::Horizontal).isEmpty() || c->axes(Qt::Vertical).isEmpty()) return;
-        QAbstractAxis *axisX = c->axes(Qt::Horizontal).first(), *axisY = c->axes(Qt::Vertical).first();
+        auto *axisX = qobject_cast<QValueAxis *>(c->axes(Qt::Horizontal).first());
+        auto *axisY = qobject_cast<QValueAxis *>(c->axes(Qt::Vertical).first());
+        if (!axisX || !axisY) return;
         QList<QAbstractSeries *> lines = c->series();
         const auto wanted = static_cast<qsizetype>(wantedLines.size());
         while (lines.size() > wanted) {
@@ -229,8 +270,8 @@ public:
         if (minX > maxX) minX = maxX = minY = maxY = 0;
         if (maxX <= minX) maxX = minX + 1;
         if (maxY <= minY) maxY = minY + 1;
-        axisX->setRange(minX, maxX);
-        axisY->setRange(minY, maxY);
+        RoundTicks(axisX, minX, maxX, true);
+        RoundTicks(axisY, minY, maxY, false);
         c->legend()->setVisible(showLegend);
     }
 

@@ -81,8 +81,59 @@ TEST(ChartModule, LineChartTakesItsLinesAsAWhole)
     }
 }
 
+// The ticks of a line chart fall on round numbers (steps of 1, 2, 2.5 or 5
+// times a power of ten, eight steps at most), the axis running from a tick
+// at or below the least point to one at or above the greatest: a plan's
+// fractions defective up to 9.9 % are ticked 0, 2, 4 … 10, never 2.48, 4.95
+// or 7.43.
+TEST(ChartModule, LineChartAxesTickAtRoundNumbers)
+{
+    const Testing::ScopedLocale locale{QLocale(QStringLiteral("de_DE"))};
+    const Charts::Module &charts = Charts::Charts();
+    std::unique_ptr<QWidget> view(charts.NewLineChart(nullptr));
+    QChart *chart = ChartOf(view.get());
+    ASSERT_NE(chart, nullptr);
+    struct Axis {
+        double from, to, step;
+    };
+    struct Case {
+        const char *what;
+        QList<QPointF> points;
+        Axis x, y;
+        QStringList labels; // some labels the chart draws
+    };
+    const Case cases[] = {
+        {"a plan's OC curve up to 9.9 %",
+         {{0, 100}, {2.4, 61.3}, {9.9, 0.37}},
+         {0, 10, 2},
+         {0, 100, 20},
+         {"0,00", "2,00", "8,00", "10,00", "0", "20", "100"}},
+        {"up to 10 %", {{0, 0.5}, {10, 12}}, {0, 10, 2}, {0, 12, 2}, {"4,00", "12"}},
+        {"costs", {{0.1, 12.3}, {0.5, 47.9}}, {0.1, 0.5, 0.05}, {10, 50, 5}, {"0,15", "45"}},
+        {"small fractions", {{0, 0.0123}, {1, 0.0871}}, {0, 1, 0.2}, {0.01, 0.09, 0.01}, {"0,40", "0,05"}},
+        {"a step of two and a half", {{0, 0}, {1, 20}}, {0, 1, 0.2}, {0, 20, 2.5}, {"17,5", "0,0"}},
+        {"below zero", {{-3, -7.5}, {3, 1}}, {-3, 3, 1}, {-8, 2, 2}, {"-3,00", "-8"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        charts.SetLines(view.get(), {{"A", c.points}}, false);
+        for (const auto &[orientation, wanted] : {std::pair{Qt::Horizontal, c.x}, std::pair{Qt::Vertical, c.y}}) {
+            auto *axis = qobject_cast<QValueAxis *>(chart->axes(orientation).value(0));
+            ASSERT_NE(axis, nullptr);
+            EXPECT_EQ(axis->tickType(), QValueAxis::TicksDynamic);
+            EXPECT_DOUBLE_EQ(axis->tickAnchor(), 0);
+            EXPECT_NEAR(axis->tickInterval(), wanted.step, 1e-12);
+            EXPECT_NEAR(axis->min(), wanted.from, 1e-9);
+            EXPECT_NEAR(axis->max(), wanted.to, 1e-9);
+        }
+        const QStringList drawn = DrawnTexts(view.get());
+        for (const QString &label : c.labels)
+            EXPECT_TRUE(drawn.contains(label)) << label.toStdString() << " not in " << drawn.join(u' ').toStdString();
+    }
+}
+
 // The axes are read by the person: their numbers in the regional form of the
-// program's locale ("2,25" on a German desktop, "2.25" under C), never with
+// program's locale ("2,50" on a German desktop, "2.50" under C), never with
 // a point beside the comma of the cells.
 TEST(ChartModule, AxesAreLabelledInThePersonsForm)
 {
@@ -106,7 +157,7 @@ TEST(ChartModule, AxesAreLabelledInThePersonsForm)
             ASSERT_FALSE(numbers.isEmpty()) << texts.join(u' ').toStdString();
             for (const QString &text : numbers) EXPECT_TRUE(text.contains(c.separator)) << text.toStdString();
         }
-        EXPECT_TRUE(DrawnTexts(line.get()).contains(QLocale().toString(2.25, 'f', 2)))
+        EXPECT_TRUE(DrawnTexts(line.get()).contains(QLocale().toString(2.5, 'f', 2)))
             << DrawnTexts(line.get()).join(u' ').toStdString();
     }
 }

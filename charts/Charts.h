@@ -58,7 +58,9 @@ public:
     // A line chart with two value axes (x labelled with two decimals) whose
     // lines are replaced as a whole by SetLines: lines already on the chart
     // take the new points, only a change in their number adds or removes
-    // lines; the axes span all points.
+    // lines; the axes span all points, ticked at round numbers (steps of 1,
+    // 2, 2.5 or 5 times a power of ten) from a tick at or below the least to
+    // one at or above the greatest.
     virtual QWidget *NewLineChart(QWidget *parent) const = 0;
     virtual void SetLines(QWidget *view, const std::vector<Line> &lines, bool showLegend) const = 0;
 

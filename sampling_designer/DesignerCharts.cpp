@@ -83,6 +83,14 @@ ChartTables DesignedPlanCharts(const SamplingCostMatrix &costs, int model)
     return charts;
 }
 
+bool HasDrawnStep(const PlanStepMatrix &steps)
+{
+    const int S = steps.hasBounds() ? steps.upperBound(2) : 0;
+    for (int i = 1; i <= S; ++i)
+        if (steps(2, i) >= 0) return true;
+    return false;
+}
+
 ChartTables MultiStepPlanCharts(const PlanStepMatrix &steps, const DistributionTestMatrix &table, int model,
                                 const QString &seriesBase)
 {

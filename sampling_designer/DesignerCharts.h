@@ -86,6 +86,10 @@ ChartTables MultiStepPlanCharts(const MivoDataBase::PlanStepMatrix &steps,
                                 const MivoDataBase::DistributionTestMatrix &table, int model,
                                 const QString &seriesBase);
 
+// Whether a multi-step plan has a step that gets a series (an acceptance
+// number of 0 or more).
+bool HasDrawnStep(const MivoDataBase::PlanStepMatrix &steps);
+
 // The label of a point: the fraction defective as a single-precision number
 // times 100 with two decimals ("0.10").
 QString PointLabel(double fraction);

@@ -39,8 +39,8 @@ namespace {
 // The step grid's columns.
 enum StepColumn { ColFrom = 0, ColKey = 1, ColTo = 2, ColSample = 3, ColAcceptance = 4, ColRejection = 5 };
 
-// The margin of the inputs below the caption bar, and the least height of
-// the step grid, in twips.
+// The margin of the inputs below the caption bar, and the height of the
+// step grid (its header and five steps; more scroll), in twips.
 constexpr int InputsTop = 120;
 constexpr int StepsHeight = 2160;
 
@@ -101,17 +101,22 @@ frmDistributionTest::frmDistributionTest(QWidget *parent) : RecordForm(parent)
     m_caption = new MivoCaption(this);
     m_caption->setObjectName(QStringLiteral("tcCaption"));
     m_caption->setProgressVisible(true);
-    // The caption bar, the inputs in a row under it, the charts filling the
-    // rest 100 twips from the sides and 200 from the bottom.
+    // The caption bar, the step grid across the form (a user-defined plan's)
+    // and the inputs in a row under it, the charts filling the rest 100 twips
+    // from the sides and 200 from the bottom. The grid has a row of its own
+    // so that its lot sizes, sample sizes, acceptance and rejection numbers
+    // show whole beside its buttons even on a small screen.
     auto *form = new QVBoxLayout(this);
     form->setContentsMargins(0, 0, 0, TwipsToPixels(200));
     form->setSpacing(0);
     form->addWidget(m_caption);
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("picInputs"));
-    auto *inputs = new QHBoxLayout(area);
-    inputs->setContentsMargins(TwipsToPixels(120), TwipsToPixels(InputsTop), TwipsToPixels(120), TwipsToPixels(120));
-    inputs->setSpacing(TwipsToPixels(180));
+    auto *column = new QVBoxLayout(area);
+    column->setContentsMargins(TwipsToPixels(120), TwipsToPixels(InputsTop), TwipsToPixels(120), TwipsToPixels(120));
+    column->setSpacing(TwipsToPixels(120));
+    m_inputRow = new QHBoxLayout;
+    m_inputRow->setSpacing(TwipsToPixels(180));
     form->addWidget(area);
     BuildInputs(area);
     BuildResults(area);
@@ -136,10 +141,9 @@ frmDistributionTest::~frmDistributionTest() = default;
 void frmDistributionTest::BuildInputs(QWidget *area)
 {
     // The inputs of a designed plan.
-    auto *inputs = static_cast<QHBoxLayout *>(area->layout());
     m_picDesigned = new QWidget(area);
     m_picDesigned->setObjectName(QStringLiteral("picDesignedSamplingDistribution"));
-    inputs->addWidget(m_picDesigned, 0, Qt::AlignTop);
+    m_inputRow->addWidget(m_picDesigned, 0, Qt::AlignTop);
     QGridLayout *grid = PanelGrid(m_picDesigned);
     struct Input {
         const char *label, *text, *tag, *box;
@@ -255,7 +259,9 @@ void frmDistributionTest::BuildSteps(QWidget *area)
     m_grid->SetCols(6);
     m_grid->SetRows(1);
     m_grid->SetSelectionMode(Platform::FlexGrid::SelectionByRow);
-    m_grid->setMinimumSize(TwipsToPixels(4900), TwipsToPixels(StepsHeight));
+    m_grid->setMinimumWidth(TwipsToPixels(4900));
+    // The charts under it take whatever height the form has beyond it.
+    m_grid->setFixedHeight(TwipsToPixels(StepsHeight));
     grid->addWidget(m_grid, 0, 0, 6, 1);
     grid->setColumnStretch(0, 1);
     struct Button {
@@ -276,15 +282,17 @@ void frmDistributionTest::BuildSteps(QWidget *area)
         ++i;
     }
     grid->setRowStretch(i, 1);
-    // The inputs in their row, left to right: the designed inputs or the
-    // steps, the common inputs, the distribution with its buttons, the results.
-    auto *inputs = static_cast<QHBoxLayout *>(area->layout());
-    inputs->addWidget(m_picUserDefined, 1);
-    inputs->addWidget(m_commonInputs, 0, Qt::AlignTop);
+    // The steps across the area; under them the inputs in their row, left
+    // to right: the designed inputs, the common inputs, the distribution
+    // with its buttons, the results.
+    auto *column = static_cast<QVBoxLayout *>(area->layout());
+    column->addWidget(m_picUserDefined);
+    column->addLayout(m_inputRow);
+    m_inputRow->addWidget(m_commonInputs, 0, Qt::AlignTop);
     m_runColumn->addWidget(m_picResult);
     m_runColumn->addStretch(1);
-    inputs->addLayout(m_runColumn);
-    inputs->addStretch(0);
+    m_inputRow->addLayout(m_runColumn);
+    m_inputRow->addStretch(1);
     connect(m_cmdAddNew, &QPushButton::clicked, this, [this] { OpenStepEditor(1); });
     connect(m_cmdChange, &QPushButton::clicked, this, [this] { OpenStepEditor(2); });
     connect(m_cmdDelete, &QPushButton::clicked, this, [this] { DeleteStep(); });
@@ -538,7 +546,19 @@ bool frmDistributionTest::Design()
             rows.push_back(row);
         }
         inputs.seriesBase = SeriesBase();
-        inputs.steps = ApplicableSteps(rows, static_cast<qint32>(NumberOf(m_txtLotSize->text(), true)));
+        const auto lotSize = static_cast<qint32>(NumberOf(m_txtLotSize->text(), true));
+        inputs.steps = ApplicableSteps(rows, lotSize);
+        // Only a step that can accept the lot (an acceptance number of 0 or
+        // more) has curves: with none for this lot size there is nothing to
+        // draw, and the person is told so rather than left with empty charts.
+        if (!HasDrawnStep(inputs.steps)) {
+            m_designed = false;
+            for (DesignerChartView *chart : m_charts) chart->Clear();
+            m_caption->UpdateStatusInPercent(0);
+            MivoCommon::ShowMessageWithParameter(QStringLiteral("DesignNoAcceptingStep"), QString::number(lotSize),
+                                                 Platform::vbInformation);
+            return false;
+        }
     } else {
         return false;
     }

@@ -20,6 +20,7 @@
 #include <array>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -117,7 +118,9 @@ private:
 
     MivoForms::MivoCaption *m_caption = nullptr;
     QWidget *m_picDesigned = nullptr, *m_picResult = nullptr, *m_picUserDefined = nullptr;
-    // The common inputs and the distribution's column, laid out with the steps.
+    // The row of inputs under the step grid: the designed inputs, the common
+    // inputs and the distribution's column.
+    QHBoxLayout *m_inputRow = nullptr;
     QWidget *m_commonInputs = nullptr;
     QVBoxLayout *m_runColumn = nullptr;
     QLineEdit *m_txtAQL, *m_txtProducersRisk, *m_txtLTPD, *m_txtConsumersRisk, *m_txtLotSize, *m_txtMaxProbability,

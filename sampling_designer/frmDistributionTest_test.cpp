@@ -38,6 +38,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,8 +99,9 @@ protected:
             for (int r = 1; r <= table.UBound(2); ++r) table(2, r) = table(1, r);
             return QString();
         });
-        MivoCommon::SetMessageLookup(
-            [](const QString &key) { return key + (key == "PleaseEnterValue" ? "(###)" : "(###,###)"); });
+        MivoCommon::SetMessageLookup([](const QString &key) {
+            return key + (key == "PleaseEnterValue" || key == "DesignNoAcceptingStep" ? "(###)" : "(###,###)");
+        });
         presenter = std::make_unique<Testing::RecordingPresenter>();
     }
     void Restore() override
@@ -346,6 +348,108 @@ TEST_F(Designer, TwoStepUserPlanDrawsOneSeriesPerStep)
     ASSERT_EQ(answer.UBound(2), 3);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 6; ++c) EXPECT_EQ(answer(c + 1, r + 1), rows[r][c]);
+}
+
+// The Graph button of a running inspection opens the designer over a
+// user-defined plan at the size the work area has at 1024 x 768: every step's
+// lot sizes, sample size, acceptance and rejection number can be read, no
+// button lies over the grid and nothing on the form is cut off.
+TEST_F(Designer, TheStepGridCanBeReadOnASmallScreen)
+{
+    frmDistributionTest *form = open(4, 6);
+    MivoCommon::TextArray steps(6, 3);
+    const QStringList rows[] = {{"1", "0", "500", "8", "0", "1"},
+                                {"501", "0", "10000", "13", "1", "2"},
+                                {"10001", "0", "100000", "125", "10", "11"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 6; ++c) steps(c + 1, r + 1) = rows[r][c];
+    ASSERT_TRUE(form->ShowMultiplePlan(steps));
+    form->SetLotSize(1000);
+    EXPECT_EQ(Testing::UnfitAt(form), "");
+    ASSERT_TRUE(design(form));
+    QApplication::processEvents();
+    form->grab().save(QCoreApplication::applicationDirPath() + "/designer_steps_small_screen.png");
+
+    auto *grid = form->findChild<FlexGrid *>("flexUserDefinedSampling");
+    const QRect shown(grid->viewport()->mapTo(form, QPoint(0, 0)), grid->viewport()->size());
+    // Every cell of every step lies whole inside the grid's visible part.
+    for (int r = 1; r < grid->Rows(); ++r)
+        for (int c : {0, 2, 3, 4, 5}) {
+            const QModelIndex index = grid->model()->index(r - 1, c);
+            const QRect cell(grid->viewport()->mapTo(form, grid->visualRect(index).topLeft()),
+                             grid->visualRect(index).size());
+            EXPECT_TRUE(shown.contains(cell)) << "row " << r << " column " << c;
+            const int needed = grid->fontMetrics().horizontalAdvance(grid->TextMatrix(r, c));
+            EXPECT_GE(cell.width(), needed) << "row " << r << " column " << c;
+        }
+    // No other control of the form lies over it.
+    for (QWidget *other : form->findChildren<QWidget *>()) {
+        if (!other->isVisible() || other == grid || grid->isAncestorOf(other) || other->isAncestorOf(grid)
+            || other->isWindow())
+            continue;
+        const QRect at(other->mapTo(form, QPoint(0, 0)), other->size());
+        EXPECT_FALSE(at.intersects(shown)) << other->objectName().toStdString() << " lies over the step grid";
+    }
+}
+
+// Only a step that can accept the lot has curves. When every step for the
+// lot size has an acceptance number below 0, Design says why nothing is
+// drawn, and the curves of an earlier lot size do not stay to mislead.
+TEST_F(Designer, DesignSaysWhyAPlanWithoutAnAcceptingStepDrawsNothing)
+{
+    frmDistributionTest *form = open(2, 6);
+    MivoCommon::TextArray steps(6, 3);
+    const QStringList rows[] = {
+        {"1", "0", "500", "5", "-1", "3"}, {"1", "0", "500", "8", "-1", "3"}, {"501", "0", "5000", "13", "0", "2"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 6; ++c) steps(c + 1, r + 1) = rows[r][c];
+    ASSERT_TRUE(form->ShowMultiplePlan(steps));
+    // Lot 1000: the accepting step is drawn.
+    ASSERT_TRUE(design(form));
+    EXPECT_EQ(form->ChartData(ChartOC).series.size(), 1u);
+    EXPECT_TRUE(presenter->boxes.empty());
+
+    // Lot 200: only the two steps that never accept apply.
+    QSignalSpy shown(form, &frmDistributionTest::DesignShown);
+    Testing::Retype(box(form, "txtLOTSize"), "200");
+    Testing::Click(form, "cmdDesign");
+    EXPECT_FALSE(form->Designing());
+    EXPECT_EQ(messages(), std::vector<QString>{"DesignNoAcceptingStep(200)"});
+    for (int c = 0; c < ChartCount; ++c) {
+        EXPECT_TRUE(form->ChartData(static_cast<Chart>(c)).series.empty()) << c;
+        EXPECT_TRUE(ChartOf(form->ChartView(static_cast<Chart>(c)))->series().isEmpty()) << c;
+    }
+    // A model chosen now draws nothing either.
+    form->findChild<QRadioButton *>("optDistribution2")->click();
+    EXPECT_TRUE(form->ChartData(ChartOC).series.empty());
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+// The axes of the designer's charts tick at round numbers: a user-defined
+// plan's fractions defective run to 9.9 % and are ticked 0, 2, 4 … 10 %,
+// its acceptance probabilities 0, 20 … 100 %.
+TEST_F(Designer, ChartAxesTickAtRoundNumbers)
+{
+    frmDistributionTest *form = open(2, 6);
+    MivoCommon::TextArray steps(6, 1);
+    const QStringList row = {"1", "0", "5000", "80", "1", "2"};
+    for (int c = 0; c < 6; ++c) steps(c + 1, 1) = row[c];
+    ASSERT_TRUE(form->ShowMultiplePlan(steps));
+    ASSERT_TRUE(design(form));
+    QChart *oc = ChartOf(form->ChartView(ChartOC));
+    const struct {
+        Qt::Orientation orientation;
+        double from, to, step;
+    } axes[] = {{Qt::Horizontal, 0, 10, 2}, {Qt::Vertical, 0, 100, 20}};
+    for (const auto &wanted : axes) {
+        auto *axis = qobject_cast<QValueAxis *>(oc->axes(wanted.orientation).value(0));
+        ASSERT_NE(axis, nullptr);
+        EXPECT_EQ(axis->tickType(), QValueAxis::TicksDynamic);
+        EXPECT_DOUBLE_EQ(axis->tickAnchor(), 0);
+        EXPECT_DOUBLE_EQ(axis->tickInterval(), wanted.step);
+        EXPECT_NEAR(axis->min(), wanted.from, 1e-9);
+        EXPECT_NEAR(axis->max(), wanted.to, 1e-9);
+    }
 }
 
 TEST_F(Designer, CancelStopsALongDesignAndKeepsTheWindowResponsive)

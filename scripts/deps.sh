@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
           libicu-dev libsqlite3-dev sqlite3 libpq-dev libsodium-dev libxlsxwriter-dev zlib1g-dev
-          libgtest-dev libgmock-dev libbenchmark-dev postgresql postgresql-contrib clang-format locales)
+          libgtest-dev libgmock-dev libbenchmark-dev postgresql postgresql-contrib clang-format locales
+          qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,13 +1,18 @@
 // The file dialog as a person sees it: the details of a folder show every
-// file's size, type and date whole.
+// file's size, type and date whole, at the dialog's own size without a
+// sideways scroll bar, and in the desktop's language.
 
 #include "ui/WidgetFileChooser.h"
+
+#include "testing/ScopedLocale.h"
+#include "ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -113,6 +118,79 @@ TEST(FileDialog, TheDetailsShowTheSizeAndTypeOfEveryFileWhole)
     QStringList clipped;
     EXPECT_TRUE(LookAtTheDetails(small.path(), 1, large.path(), 4, clipped));
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QStringLiteral(", ")).toStdString();
+}
+
+// On a French desktop a person opens the dialog on a folder of files and a
+// subfolder and switches to the details: at the size the dialog opens with,
+// every column shows whole without a sideways scroll bar, and the dialog
+// speaks French ("Dossier", "Dernière modification"), not English.
+TEST(FileDialog, TheDetailsFitTheDialogAndSpeakTheDesktopsLanguage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char *name : {"Inspection report of lot 4711.xlsx", "plan.samplingtemplate", "a"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("content");
+    }
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Drawings")));
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
+    // The tests after this one see Qt's English texts again.
+    const struct Untranslated {
+        ~Untranslated() { Platform::InstallQtTranslations(QLocale::c()); }
+    } untranslated;
+    struct Case {
+        const char *locale;
+        QString folderType, dateCaption;
+    } const cases[] = {
+        {"fr_FR", QStringLiteral("Dossier"), QStringLiteral("Dernière modification")},
+        {"C", QStringLiteral("Folder"), QStringLiteral("Date Modified")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QLocale desktop{QString::fromLatin1(c.locale)};
+        const Testing::ScopedLocale locale{desktop};
+        EXPECT_EQ(Platform::InstallQtTranslations(desktop), desktop.language() != QLocale::C);
+        bool listed = false, scrolls = true;
+        QStringList clipped, shownTypes, captions;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto *detailsButton = dialog->findChild<QToolButton *>(QStringLiteral("detailModeButton"));
+            auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            if (!detailsButton || !view) {
+                dialog->reject();
+                FAIL() << "the dialog has no details list";
+            }
+            QTest::mouseClick(detailsButton, Qt::LeftButton);
+            listed = QTest::qWaitFor(
+                [&] { return view->isVisible() && view->model()->rowCount(view->rootIndex()) == 4; }, 20000);
+            static_cast<void>(QTest::qWaitFor([&] { return Clipped(view).isEmpty(); }, 3000));
+            QApplication::processEvents();
+            clipped = Clipped(view);
+            scrolls = view->horizontalScrollBar()->isVisible();
+            if (view->header()->sectionSize(0) < static_cast<QAbstractItemView *>(view)->sizeHintForColumn(0))
+                clipped << QStringLiteral("the names");
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                shownTypes << view->model()->index(row, 2, view->rootIndex()).data().toString();
+            for (int column = 0; column < view->header()->count(); ++column)
+                captions << view->model()->headerData(column, Qt::Horizontal).toString();
+            dialog->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/file-dialog-")
+                                + QString::fromLatin1(c.locale) + QStringLiteral(".png"));
+            dialog->reject();
+        });
+        Platform::FileDialogRequest request;
+        request.kind = Platform::FileDialogKind::Open;
+        request.title = QStringLiteral("Open");
+        request.filter = QStringLiteral("All Files (*.*)|*");
+        request.initialName = folder.filePath(QStringLiteral("a"));
+        EXPECT_EQ(Platform::widgetFileChooser().choose(request).status, Platform::FileDialogAnswer::Cancelled);
+        EXPECT_TRUE(listed);
+        EXPECT_FALSE(scrolls);
+        EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(shownTypes.contains(c.folderType)) << shownTypes.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(captions.contains(c.dateCaption)) << captions.join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 } // namespace
