@@ -15,7 +15,12 @@ namespace {
 std::function<QDateTime()> g_serverClock;
 bool g_writing = false; // the log file is open: a nested report cannot reach it
 std::function<bool(const QStringList &)> g_filter;
+quint64 g_written = 0, g_mark = 0; // reports written, and their number at the mark
 } // namespace
+
+void MarkReports() { g_mark = g_written; }
+
+bool ReportedSinceMark() { return g_written != g_mark; }
 
 void SetReportFilter(std::function<bool(const QStringList &report)> filter) { g_filter = std::move(filter); }
 
@@ -30,6 +35,8 @@ QString ErrorLogPath(const QDate &day)
 bool WriteErrorLog(const QStringList &report)
 {
     if (g_writing) return false;
+    // Only an entry of a failure answers for a message that points here.
+    if (report.value(2) != InformationNumber()) ++g_written;
     const QString folder = GetTempFolder();
     if (!FolderExists(folder)) return true;
     QFile file(ErrorLogPath(QDate::currentDate()));

@@ -35,6 +35,12 @@ inline const QString &InformationNumber()
     static const QString number = QStringLiteral("Information");
     return number;
 }
+// Whether a report was written to the log since the mark was last set. The
+// database action sets the mark as it begins, and a message that points to
+// today's log sets it once it was shown, so that such a message can tell
+// whether the log holds an entry for it (and write one when not).
+void MarkReports();
+bool ReportedSinceMark();
 // While set, every report (as WriteErrorLog takes it) is offered to the
 // filter first; one it keeps (answers true) is not written. The database
 // layer holds back the reports of an action that will run again.

@@ -81,7 +81,34 @@ TextArray OneKey(const QString &key)
     return keys;
 }
 
+// A message that points to today's log has its entry there: one of its own
+// when nothing was logged since the mark (what failed logged nothing, or
+// told nothing the person could be pointed to). The mark is set again, so
+// that the next such message needs an entry of its own.
+void LogWhatTheMessagePointsTo(const TextArray &keys)
+{
+    QStringList pointing;
+    for (int c = 1; c <= keys.UBound(1); ++c)
+        for (int r = 1; r <= keys.UBound(2); ++r)
+            if (PointsToErrorLog(keys(c, r))) pointing << keys(c, r);
+    if (pointing.isEmpty()) return;
+    if (!ReportedSinceMark())
+        ReportError(QStringLiteral("ShowMessage"), QStringLiteral("0"),
+                    QStringLiteral("The message %1 was shown, and what it reports wrote no entry of its own.")
+                        .arg(pointing.join(QStringLiteral(", "))),
+                    QString(), false);
+    MarkReports();
+}
+
 } // namespace
+
+bool PointsToErrorLog(const QString &key)
+{
+    static const QStringList keys = {QStringLiteral("CannotSaveData"),     QStringLiteral("GenerateReport"),
+                                     QStringLiteral("LastChangeMissing"),  QStringLiteral("NumberCheckFailed"),
+                                     QStringLiteral("UserRightsNotSaved"), QStringLiteral("LoginUsersUnreadable")};
+    return keys.contains(key);
+}
 
 void SetMessageLookup(MessageLookup lookup)
 {
@@ -110,6 +137,7 @@ QString MessageTitle()
 int ShowMessages(const TextArray &keys, int style)
 {
     try {
+        LogWhatTheMessagePointsTo(keys);
         const BoxTexts box = Compose(keys);
         return Platform::MsgBox(box.text, style, box.title);
     } catch (const std::exception &e) {
@@ -124,6 +152,7 @@ int ShowMessage(const QString &key, int style) { return ShowMessages(OneKey(key)
 int ShowMessagesWithParameters(const TextArray &keys, const TextList &parameters, int style)
 {
     try {
+        LogWhatTheMessagePointsTo(keys);
         const BoxTexts box = Compose(keys);
         const QString text = box.found ? FillParameters(box.text, parameters) : box.text;
         return Platform::MsgBox(text, style, box.title);
@@ -147,6 +176,7 @@ int ShowMessage(const QString &key, int style, const QStringList &parameters)
 void ShowReportMessages(const TextArray &keys)
 {
     try {
+        LogWhatTheMessagePointsTo(keys);
         const BoxTexts box = Compose(keys);
         ShowReportMessageText(box.title, box.text);
     } catch (const std::exception &e) {

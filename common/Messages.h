@@ -30,6 +30,12 @@ QString LookupMessage(const QString &key);
 // The title of every box: the text of "pelvarine".
 QString MessageTitle();
 
+// The messages whose text tells the person that the details are in
+// today's error log. Whichever way one is shown, the log holds an entry for
+// it: when nothing was written to the log since the mark (MarkReports), an
+// entry naming the message is written before it is shown.
+bool PointsToErrorLog(const QString &key);
+
 int ShowMessage(const QString &key, int style);
 int ShowMessages(const TextArray &keys, int style);
 int ShowMessageWithParameter(const QString &key, const QString &parameter, int style);

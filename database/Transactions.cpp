@@ -64,6 +64,35 @@ FailureMessage MessageOf(int code)
     }
 }
 
+// What a failure that logged nothing of its own was, for the entry the
+// failed save's message points to.
+QString FailureDescription(int code)
+{
+    switch (code) {
+    case FailureRunTime: return QStringLiteral("A write of the save failed.");
+    case FailureSystemColumn:
+        return QStringLiteral("A write named a column the versions keep themselves (the key, the version key, a date "
+                              "of the version or its user).");
+    case FailureNotFound:
+        return QStringLiteral("A record the save changes or removes has no valid version any more: another user "
+                              "changed or removed it meanwhile, or it never existed.");
+    case FailureCondition: return QStringLiteral("A record the save changes no longer holds what the change expected.");
+    case FailureFieldValue: return QStringLiteral("A value could not be written into its field.");
+    case FailureNone: return QStringLiteral("The save was rolled back.");
+    default: return QStringLiteral("The save failed.");
+    }
+}
+
+// The entry a failed save's message points to, when the failure wrote none.
+void LogUnloggedFailure(int code)
+{
+    if (MivoCommon::ReportedSinceMark()) return;
+    MivoCommon::ReportError(QStringLiteral("DBAction"), QString::number(code),
+                            FailureDescription(code)
+                                + QStringLiteral(" Nothing of the save was stored (failure code %1).").arg(code),
+                            QString(), false);
+}
+
 void ShowFailure(int code)
 {
     if (code == FailureSilent) return;
@@ -78,10 +107,12 @@ void ShowFailure(int code)
         MivoCommon::ShowMessageWithParameter(key, A().lostCause, Platform::vbCritical);
         return;
     }
-    if (message.failedSave)
+    if (message.failedSave) {
+        LogUnloggedFailure(code);
         MivoCommon::ShowReportMessage(key);
-    else
+    } else {
         MivoCommon::ShowMessage(key, Platform::vbCritical);
+    }
 }
 
 // A lock waited for: its statement goes to the server with the next one
@@ -925,6 +956,8 @@ bool BeginAction(int index, int actionDateSwitch, bool stampAhead)
         return false;
     }
     ClearFailure();
+    // What the action logs from here on is what its message points to.
+    MivoCommon::MarkReports();
     a.actionDate = MivoCommon::EmptyDate();
     a.ownVersions.clear();
     a.keys.clear();
@@ -1154,9 +1187,10 @@ bool RollbackDBAction(int, bool showMessage)
         return false;
     }
     if (showMessage) {
-        if (a.failureCode == 0)
+        if (a.failureCode == 0) {
+            LogUnloggedFailure(FailureNone);
             MivoCommon::ShowReportMessage(QStringLiteral("CannotSaveData"));
-        else
+        } else
             ShowFailure(a.failureCode);
     }
     return false;

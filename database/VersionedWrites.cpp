@@ -1242,6 +1242,41 @@ qint32 LocateRecordVersion(const QString &table, const QString &objectId, const 
     });
 }
 
+qint32 LocateShownVersion(const QString &table, const QString &objectId, const QString &shownMainId,
+                          RecordVersion &version, bool &changed)
+{
+    changed = false;
+    const QString procedure = QStringLiteral("UpdateDBObject");
+    return Guarded(procedure, table, [&]() -> qint32 {
+        version = RecordVersion();
+        Db::Connection *conn = MivoCommon::GetOpenConnection();
+        if (!conn) return RunTimeFailure(procedure, table, NoConnectionNumber, NoConnectionText);
+        if (!IsPlainName(table))
+            return RunTimeFailure(procedure, table, 5, QStringLiteral("Invalid procedure call or argument"));
+        qint32 doomed = 0;
+        if (Doomed(doomed)) return doomed;
+        ViewDateAside aside;
+        const qlonglong key = IDToSQL(objectId).toLongLong();
+        bool shownOk = false;
+        const qlonglong shown = shownMainId.trimmed().toLongLong(&shownOk);
+        qint32 answer = FailureNotFound;
+        if (StorableKey(key) && shownOk) {
+            answer = LocateVersionOn(conn, table, key, MivoTableName(conn, table),
+                                     ActionRule(MivoCommon::EmptyDate(), false), version);
+            if (answer == StatementFailed) return ConnectionFailure(conn, procedure, table);
+        }
+        // The version read under the lock is the one shown, or the record
+        // is no longer as it was shown.
+        if (answer == FailureNone) {
+            version.row.moveFirst();
+            if (version.row.value(QStringLiteral("MainID")).toLongLong() == shown) return FailureNone;
+        }
+        version = RecordVersion();
+        changed = true;
+        return FailureNotFound;
+    });
+}
+
 qint32 WriteRecordVersion(const MivoCommon::TextArray &fields, const QString &table, RecordVersion &version,
                           const QString &procedure)
 {

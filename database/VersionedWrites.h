@@ -164,6 +164,15 @@ struct VersionRule {
 // of the record's latest version so that versions never share a start.
 qint32 LocateRecordVersion(const QString &table, const QString &objectId, const QDateTime &date, bool useClock,
                            RecordVersion &version, const QString &procedure);
+// LocateRecordVersion without a date of a record a form showed, while the
+// version it showed (its MainID, `shownMainId`) is still the record's
+// latest: the record is locked first, so that no other user's change comes
+// in between this and the write. When another user changed or removed the
+// record since it was read, `changed` is set and the answer is
+// FailureNotFound, recorded as no failure of the action (the caller
+// refuses the save); nothing is written either way.
+qint32 LocateShownVersion(const QString &table, const QString &objectId, const QString &shownMainId,
+                          RecordVersion &version, bool &changed);
 // Writes the fields as the record's new version (or into the version in
 // place when it began at the version date, or into the row of a table
 // without versions). 0, 12 when a field value was refused, a failure code,

@@ -199,6 +199,7 @@ void RecordCard::LoadForm()
 
 void RecordCard::SetUpForAction()
 {
+    m_shownVersion.clear();
     ClearFields();
     LockFields(false);
     switch (m_action) {
@@ -254,6 +255,9 @@ bool RecordCard::LoadRecord()
         if (!ReadCurrentRecord(TableName(), m_id, rs)) throw std::runtime_error("The record could not be read");
         if (rs.recordCount() == 0) throw std::runtime_error("The record was not found");
         rs.moveFirst();
+        // The version shown: the save writes over it only while it is still
+        // the record's latest.
+        m_shownVersion = MivoDataBase::GetFieldValue(rs.field(QStringLiteral("MainID")), QString());
         const QString three = QStringLiteral("   ");
         for (const FieldBinding &b : m_bindings) {
             if (!b.active || b.kind == FieldBinding::Value) continue;
@@ -317,6 +321,7 @@ RecordSave RecordCard::MakeSave() const
     RecordSave save(m_formType);
     AddChecks(save);
     AddWrites(save);
+    if (m_action == 2 || m_action == 3) save.SetShownVersion(m_shownVersion);
     return save;
 }
 

@@ -153,6 +153,8 @@ private:
     std::vector<FieldBinding> m_bindings;
     // The values of a new record as it opened, to tell whether any was typed.
     QStringList m_newValues;
+    // The MainID of the version the card shows ("" for none).
+    QString m_shownVersion;
 };
 
 } // namespace MivoForms

@@ -176,6 +176,7 @@ bool TestRecord::Load(const QString &id)
             read << MivoDataBase::GetFieldValue(rs.field(column.name), column.nullDefault);
         }
         m_values = read;
+        SetShownVersion(MivoDataBase::GetFieldValue(rs.field(QStringLiteral("MainID")), QString()));
         return true;
     } catch (const std::exception &e) {
         MivoCommon::ReportError(QStringLiteral("LoadRecordset"), QStringLiteral("0"), QString::fromUtf8(e.what()),
@@ -310,6 +311,7 @@ bool TestRecord::Save(qint32 action, QString &id, const std::vector<MivoForms::R
     // The child rows of a deleted test stay as they are.
     for (const MivoForms::RecordSave::Writer &writer : childWriters)
         save.AddWriter([writer](qint32 a, const QString &key) { return a == 3 ? QString() : writer(a, key); });
+    if (m_hasShown && (action == 2 || action == 3)) save.SetShownVersion(m_shownVersion);
     return save.Save(action, Values(), id);
 }
 

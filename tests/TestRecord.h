@@ -84,8 +84,20 @@ public:
     // calls; the other checks (Checks) are not run here.
     bool Save(qint32 action, QString &id, const std::vector<MivoForms::RecordSave::Writer> &childWriters = {}) const;
 
+    // The MainID of the version Load read; a save of a record loaded so
+    // (changed or deleted) writes only while that version is still the
+    // record's latest (RecordSave::SetShownVersion).
+    QString ShownVersion() const { return m_shownVersion; }
+    void SetShownVersion(const QString &mainId)
+    {
+        m_shownVersion = mainId;
+        m_hasShown = true;
+    }
+
 private:
     QStringList m_values;
+    QString m_shownVersion;
+    bool m_hasShown = false;
 };
 
 } // namespace MivoTests

@@ -579,7 +579,11 @@ void frmTest::LoadForm()
     case 3:
     case 4: {
         TestRecord record;
-        if (record.Load(m_id)) ApplyRecord(record);
+        m_shownVersion.clear();
+        if (record.Load(m_id)) {
+            ApplyRecord(record);
+            m_shownVersion = record.ShownVersion();
+        }
         LoadGrids();
         Lock(m_action != 2);
         if (m_action == 2) TakeSnapshots();
@@ -742,6 +746,7 @@ TestRecord frmTest::CurrentRecord() const
             record.Set(column, MivoCommon::GetComboValue(combo));
         }
     }
+    if (m_action == 2 || m_action == 3) record.SetShownVersion(m_shownVersion);
     return record;
 }
 

@@ -122,6 +122,8 @@ private:
     QString SaveZeroSteps(const QString &id) const;
 
     MivoForms::MivoCaption *m_caption = nullptr;
+    // The MainID of the version of the test the card shows ("" for none).
+    QString m_shownVersion;
     // The boxes and lists of the row, by column.
     QMap<QString, QLineEdit *> m_texts;
     QMap<QString, QComboBox *> m_lists;

@@ -65,6 +65,12 @@ void RecordSave::SetStoredValues(const RecordValues &stored)
     m_hasStored = true;
 }
 
+void RecordSave::SetShownVersion(const QString &mainId)
+{
+    m_shownVersion = mainId;
+    m_hasShown = true;
+}
+
 void RecordSave::SetCheckingWriter(CheckingWriter writer) { m_checkingWriter = std::move(writer); }
 
 void RecordSave::SetNewRowKeys(const QStringList &tables, const std::vector<int> &counts)
@@ -112,11 +118,25 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
         // A failed reservation has set the action's failure and its cause.
         if (reserve && !ReserveActionKeys(m_keyTables, m_keyCounts)) return {};
         MivoCommon::TextArray written = fields;
+        // A change or removal of the version the card showed: the record is
+        // locked and read first, and when another user changed or removed
+        // it since, nothing is written (their change stays as it is).
+        RecordVersion shown;
+        const bool guarded = (action == 2 || action == 3) && m_hasShown && !HasSystemFields(written);
+        if (guarded) {
+            bool changed = false;
+            if (LocateShownVersion(m_table, id, m_shownVersion, shown, changed) != FailureNone)
+                return changed ? QStringList{QStringLiteral("RecordChangedMeanwhile")} : QStringList{};
+        }
         if (action == 1) {
             QString newKey;
             InsertDBObject(written, m_table, MivoCommon::EmptyDate(), newKey, QStringLiteral("ObjectID"),
                            QStringLiteral("0"));
             id = newKey;
+        } else if (action == 2 && guarded) {
+            // The version located is the one written over (the record stays
+            // locked); an unchanged record gets no new version.
+            if (!unchanged) WriteRecordVersion(written, m_table, shown, QStringLiteral("UpdateDBObject"));
         } else if (action == 2) {
             if (!unchanged) {
                 UpdateDBObject(written, m_table, id, MivoCommon::EmptyDate(), false);

@@ -45,6 +45,14 @@ public:
     // values are these writes no new version of the record, only the further
     // writers' rows (a card whose rows changed under an unchanged record).
     void SetStoredValues(const RecordValues &stored);
+    // The version of the record the card showed (its MainID, as read): an
+    // update (2) or a delete (3) then writes only while that version is
+    // still the record's latest, checked under the record's lock inside the
+    // action; when another user changed or removed the record since, the
+    // save is refused ("RecordChangedMeanwhile") and writes nothing, as it
+    // is when no version was shown (""). Without it the save writes over
+    // whatever version is current.
+    void SetShownVersion(const QString &mainId);
     // A writer that checks the record itself when an update leaves it
     // unchanged: told so by `unchanged`, it locks and locates the record
     // (failing the action when no version of it is valid any more) before it
@@ -83,6 +91,8 @@ private:
     CheckingWriter m_checkingWriter;
     QStringList m_keyTables;
     std::vector<int> m_keyCounts;
+    QString m_shownVersion;
+    bool m_hasShown = false;
     bool m_hasStored = false;
     RecordValues m_stored;
 };
