@@ -660,6 +660,89 @@ TEST_P(TextRules, ASessionThatCannotBeOpenedIsTriedAgainAfterItsWait)
     Db::setTextQuestionRetry(before);
 }
 
+// A question's session that cannot be opened is tried again after half a
+// minute unless set otherwise: every save in between would otherwise wait
+// for its refused login, and each refusal fills the server's log.
+TEST(TextQuestions, ASessionThatCannotBeOpenedWaitsHalfAMinuteUnlessSetOtherwise)
+{
+    EXPECT_EQ(Db::textQuestionRetry(), std::chrono::seconds(30));
+}
+
+// While the question's session cannot be opened, a question asked in a
+// transaction none of whose statements went yet (nothing held back to go
+// with them) is asked on the connection ahead of the transaction, which has
+// begun nothing yet: the characters are answered as ever, and the
+// transaction begins with its first statement (what it writes is taken
+// back with it), whether or not its statements guard themselves.
+TEST_P(TextRules, AQuestionAheadOfATransactionsFirstStatementIsAnswered)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine holds every character";
+    row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide", {"old", "old"});
+    OnCopyIn("EUC_TW", [&] {
+        Db::TextHolding *holding = Db::TextHoldingOf(*direct);
+        ASSERT_NE(holding, nullptr);
+        const auto one = [](char32_t c) { return QString::fromUcs4(&c, 1); };
+        EXPECT_EQ(holding->textHeld(one(0x4E2D)), Db::TextHeld::Yes);
+        ASSERT_NO_FATAL_FAILURE(NoTextQuestions());
+        const struct {
+            bool allOrNothing;
+            char32_t held, lacked;                                    // not asked before
+        } runs[] = {{false, 0x4E07, 0x4E04}, {true, 0x4E08, 0x0416}}; // 丄 refused on the way out, Ж on the way in
+        for (const auto &run : runs) {
+            SCOPED_TRACE(run.allOrNothing ? "all or nothing" : "statements guarded");
+            ASSERT_TRUE(direct->beginTransaction());
+            if (run.allOrNothing) direct->setAllOrNothing();
+            EXPECT_EQ(holding->textHeld(one(run.held)), Db::TextHeld::Yes);
+            EXPECT_EQ(holding->textHeld(one(run.lacked)), Db::TextHeld::No);
+            EXPECT_TRUE(direct->execute("UPDATE TextProbe SET Code = 'changed' WHERE ObjectID = 1"))
+                << direct->lastError().toStdString();
+            EXPECT_TRUE(direct->inTransaction());
+            EXPECT_TRUE(direct->rollback());
+            EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE ObjectID = 1 AND Code = 'old'"), 1)
+                << "taken back with its transaction";
+        }
+        NoTextQuestions(false);
+    });
+}
+
+// A text of the person's own that begins with U+FFFD (the character a
+// stored text the server cannot give back reads with) is a text like any
+// other: inserted and replaced by another such text, each is stored and
+// read back as written.
+TEST_P(TextRules, ATextBeginningWithTheReplacementCharacterIsStoredAsWritten)
+{
+    const QString replacement(QChar(0xFFFD));
+    const auto readWide = [](const QString &key) {
+        Db::Recordset rs;
+        EXPECT_TRUE(GetDBObject(Probe, key, MivoCommon::EmptyDate(), 1, MainIndex, rs));
+        return rs.isOpen() && !rs.eof() ? rs.value("Wide").toString() : QStringLiteral("(no record)");
+    };
+    row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide", {"one", "old"});
+    row(Probe, 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide", {"two", "old"});
+    int n = 0;
+    for (const Write &write : ProbeWrites()) {
+        SCOPED_TRACE(write.name);
+        // Stored first, then replaced, each as the record's text.
+        for (const QString &text : {replacement + QStringLiteral(" first ") + QString::number(++n),
+                                    replacement + QStringLiteral(" second ") + QString::number(n), replacement,
+                                    Db::unreadableText().chopped(1)}) {
+            begin();
+            EXPECT_EQ(write.run("Wide", text), 0);
+            EXPECT_TRUE(commit());
+            EXPECT_TRUE(shown().isEmpty());
+            Db::Recordset same;
+            ASSERT_TRUE(direct->query("SELECT COUNT(*) FROM TextProbe WHERE ObjectEndDate = '9999-12-31 23:59:59' "
+                                      "AND Wide = ?",
+                                      same, {text}));
+            EXPECT_GE(same.value(0).toInt(), 1) << "stored as written";
+            // The updates write record 1, those of many record 2 as well.
+            const QString name = QString::fromLatin1(write.name);
+            if (name == QLatin1String("update")) { EXPECT_EQ(readWide("1"), text) << "read back as written"; }
+            if (name == QLatin1String("update of many")) { EXPECT_EQ(readWide("2"), text) << "read back as written"; }
+        }
+    }
+}
+
 // A text refused after the first, and a write that fails after it, do not
 // hide the field that was refused first.
 TEST_P(TextRules, LaterFailuresOfTheActionKeepTheRefusedField)
