@@ -560,6 +560,105 @@ TEST_P(TextRules, ReadsTogetherOverATextTheServerCannotGiveBackGoOnWithThePlaceh
         });
 }
 
+// Texts the server cannot give back cost a read the same few round trips
+// however many of them it meets: one to read again what failed (and, sent
+// together, the reads after it), one to convert the texts. Twenty reads
+// sent together over twenty such texts cost what they cost over one, and
+// at most two round trips more than over texts that are all given back;
+// a read of a list of them as well; inside an action as outside one.
+TEST_P(TextRules, TextsTheServerCannotGiveBackCostAReadTwoRoundTripsHoweverMany)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine gives back every text";
+    constexpr int n = 20;
+    for (const auto &set : UnreadableSets())
+        OnCopyIn(set.encoding, [&] {
+            const QString unreadable = Db::unreadableText();
+            const auto held = [&](int id) { return set.held + QString::number(id); };
+            for (int id = 1; id <= n; ++id)
+                row(Probe, id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide",
+                    {QString("c%1").arg(id), held(id)});
+            // Each its own text the server cannot give back.
+            const auto storeGaps = [&](int from, int to) {
+                for (int id = from; id <= to; ++id)
+                    ASSERT_TRUE(
+                        direct->execute(QStringLiteral("UPDATE TextProbe SET Wide = %1 || '%2' WHERE ObjectID = %2")
+                                            .arg(set.stored)
+                                            .arg(id)));
+            };
+            const QString one = QStringLiteral(
+                "SELECT Wide FROM TextProbe WHERE ObjectID = ? AND ObjectEndDate = '9999-12-31 23:59:59'");
+            const QString list = QStringLiteral(
+                "SELECT Wide FROM TextProbe WHERE ObjectEndDate = '9999-12-31 23:59:59' ORDER BY ObjectID");
+            // The texts of the reads of every record, sent together, and of
+            // the list, each with the round trips it took.
+            struct Seen {
+                QStringList together, listed;
+                quint64 togetherTrips = 0, listTrips = 0;
+            };
+            // The action's connection inside one; outside, a connection of
+            // the program's (the layer opens none).
+            bool inAction = false;
+            const auto read = [&] {
+                Seen seen;
+                Db::Connection *conn = inAction ? MivoCommon::GetOpenConnection() : direct.get();
+                Db::ReadsTogether *together = conn ? Db::ReadsTogetherOf(*conn) : nullptr;
+                Db::SessionCounts *counts = conn ? Db::SessionCountsOf(*conn) : nullptr;
+                EXPECT_TRUE(together && counts);
+                if (!together || !counts) return seen;
+                std::vector<Db::Recordset> answers(n);
+                std::vector<Db::ReadTogether> reads;
+                for (int i = 0; i < n; ++i) reads.push_back({one, {qlonglong(i + 1)}, &answers[i]});
+                quint64 before = counts->roundTrips();
+                EXPECT_TRUE(together->queryTogether(reads)) << conn->lastError().toStdString();
+                seen.togetherTrips = counts->roundTrips() - before;
+                for (Db::Recordset &rs : answers)
+                    seen.together << (rs.isOpen() && !rs.eof() ? rs.value(0).toString() : QStringLiteral("(none)"));
+                Db::Recordset rs;
+                before = counts->roundTrips();
+                EXPECT_TRUE(conn->query(list, rs)) << conn->lastError().toStdString();
+                seen.listTrips = counts->roundTrips() - before;
+                for (rs.moveFirst(); !rs.eof(); rs.moveNext()) seen.listed << rs.value(0).toString();
+                return seen;
+            };
+            const auto expected = [&](int gaps) {
+                QStringList texts;
+                for (int id = 1; id <= n; ++id) texts << (id <= gaps ? unreadable : held(id));
+                return texts;
+            };
+            for (const bool action : {true, false}) {
+                inAction = action;
+                SCOPED_TRACE(inAction ? "inside an action" : "outside an action");
+                for (int id = 1; id <= n; ++id)
+                    ASSERT_TRUE(direct->execute("UPDATE TextProbe SET Wide = ? WHERE ObjectID = ?", {held(id), id}));
+                // Read once before, so that what is prepared or asked once
+                // in the session is counted in none of them.
+                if (inAction) begin();
+                read();
+                const Seen given = read();
+                if (inAction) { EXPECT_TRUE(commit()); }
+                EXPECT_EQ(given.together, expected(0));
+                EXPECT_EQ(given.listed, expected(0));
+                ASSERT_NO_FATAL_FAILURE(storeGaps(1, 1));
+                if (inAction) begin();
+                const Seen oneGap = read();
+                if (inAction) { EXPECT_TRUE(commit()); }
+                EXPECT_EQ(oneGap.together, expected(1));
+                EXPECT_EQ(oneGap.listed, expected(1));
+                ASSERT_NO_FATAL_FAILURE(storeGaps(2, n));
+                if (inAction) begin();
+                const Seen allGaps = read();
+                if (inAction) { EXPECT_TRUE(commit()); }
+                EXPECT_EQ(allGaps.together, expected(n));
+                EXPECT_EQ(allGaps.listed, expected(n));
+                EXPECT_EQ(allGaps.togetherTrips, oneGap.togetherTrips) << "twenty texts cost what one costs";
+                EXPECT_EQ(allGaps.listTrips, oneGap.listTrips);
+                EXPECT_LE(oneGap.togetherTrips, given.togetherTrips + 2);
+                EXPECT_LE(oneGap.listTrips, given.listTrips + 2);
+                EXPECT_TRUE(shown().isEmpty());
+            }
+        });
+}
+
 // A text the server could not be asked about, neither on the question's
 // session (which cannot be opened) nor on the connection in use (where the
 // server refuses the question itself), is never stored unasked: every write
