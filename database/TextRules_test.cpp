@@ -560,6 +560,105 @@ TEST_P(TextRules, ReadsTogetherOverATextTheServerCannotGiveBackGoOnWithThePlaceh
         });
 }
 
+// Texts the server cannot give back cost a read the same few round trips
+// however many of them it meets: one to read again what failed (and, sent
+// together, the reads after it), one to convert the texts. Twenty reads
+// sent together over twenty such texts cost what they cost over one, and
+// at most two round trips more than over texts that are all given back;
+// a read of a list of them as well; inside an action as outside one.
+TEST_P(TextRules, TextsTheServerCannotGiveBackCostAReadTwoRoundTripsHoweverMany)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine gives back every text";
+    constexpr int n = 20;
+    for (const auto &set : UnreadableSets())
+        OnCopyIn(set.encoding, [&] {
+            const QString unreadable = Db::unreadableText();
+            const auto held = [&](int id) { return set.held + QString::number(id); };
+            for (int id = 1; id <= n; ++id)
+                row(Probe, id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide",
+                    {QString("c%1").arg(id), held(id)});
+            // Each its own text the server cannot give back.
+            const auto storeGaps = [&](int from, int to) {
+                for (int id = from; id <= to; ++id)
+                    ASSERT_TRUE(
+                        direct->execute(QStringLiteral("UPDATE TextProbe SET Wide = %1 || '%2' WHERE ObjectID = %2")
+                                            .arg(set.stored)
+                                            .arg(id)));
+            };
+            const QString one = QStringLiteral(
+                "SELECT Wide FROM TextProbe WHERE ObjectID = ? AND ObjectEndDate = '9999-12-31 23:59:59'");
+            const QString list = QStringLiteral(
+                "SELECT Wide FROM TextProbe WHERE ObjectEndDate = '9999-12-31 23:59:59' ORDER BY ObjectID");
+            // The texts of the reads of every record, sent together, and of
+            // the list, each with the round trips it took.
+            struct Seen {
+                QStringList together, listed;
+                quint64 togetherTrips = 0, listTrips = 0;
+            };
+            // The action's connection inside one; outside, a connection of
+            // the program's (the layer opens none).
+            bool inAction = false;
+            const auto read = [&] {
+                Seen seen;
+                Db::Connection *conn = inAction ? MivoCommon::GetOpenConnection() : direct.get();
+                Db::ReadsTogether *together = conn ? Db::ReadsTogetherOf(*conn) : nullptr;
+                Db::SessionCounts *counts = conn ? Db::SessionCountsOf(*conn) : nullptr;
+                EXPECT_TRUE(together && counts);
+                if (!together || !counts) return seen;
+                std::vector<Db::Recordset> answers(n);
+                std::vector<Db::ReadTogether> reads;
+                for (int i = 0; i < n; ++i) reads.push_back({one, {qlonglong(i + 1)}, &answers[i]});
+                quint64 before = counts->roundTrips();
+                EXPECT_TRUE(together->queryTogether(reads)) << conn->lastError().toStdString();
+                seen.togetherTrips = counts->roundTrips() - before;
+                for (Db::Recordset &rs : answers)
+                    seen.together << (rs.isOpen() && !rs.eof() ? rs.value(0).toString() : QStringLiteral("(none)"));
+                Db::Recordset rs;
+                before = counts->roundTrips();
+                EXPECT_TRUE(conn->query(list, rs)) << conn->lastError().toStdString();
+                seen.listTrips = counts->roundTrips() - before;
+                for (rs.moveFirst(); !rs.eof(); rs.moveNext()) seen.listed << rs.value(0).toString();
+                return seen;
+            };
+            const auto expected = [&](int gaps) {
+                QStringList texts;
+                for (int id = 1; id <= n; ++id) texts << (id <= gaps ? unreadable : held(id));
+                return texts;
+            };
+            for (const bool action : {true, false}) {
+                inAction = action;
+                SCOPED_TRACE(inAction ? "inside an action" : "outside an action");
+                for (int id = 1; id <= n; ++id)
+                    ASSERT_TRUE(direct->execute("UPDATE TextProbe SET Wide = ? WHERE ObjectID = ?", {held(id), id}));
+                // Read once before, so that what is prepared or asked once
+                // in the session is counted in none of them.
+                if (inAction) begin();
+                read();
+                const Seen given = read();
+                if (inAction) { EXPECT_TRUE(commit()); }
+                EXPECT_EQ(given.together, expected(0));
+                EXPECT_EQ(given.listed, expected(0));
+                ASSERT_NO_FATAL_FAILURE(storeGaps(1, 1));
+                if (inAction) begin();
+                const Seen oneGap = read();
+                if (inAction) { EXPECT_TRUE(commit()); }
+                EXPECT_EQ(oneGap.together, expected(1));
+                EXPECT_EQ(oneGap.listed, expected(1));
+                ASSERT_NO_FATAL_FAILURE(storeGaps(2, n));
+                if (inAction) begin();
+                const Seen allGaps = read();
+                if (inAction) { EXPECT_TRUE(commit()); }
+                EXPECT_EQ(allGaps.together, expected(n));
+                EXPECT_EQ(allGaps.listed, expected(n));
+                EXPECT_EQ(allGaps.togetherTrips, oneGap.togetherTrips) << "twenty texts cost what one costs";
+                EXPECT_EQ(allGaps.listTrips, oneGap.listTrips);
+                EXPECT_LE(oneGap.togetherTrips, given.togetherTrips + 2);
+                EXPECT_LE(oneGap.listTrips, given.listTrips + 2);
+                EXPECT_TRUE(shown().isEmpty());
+            }
+        });
+}
+
 // A text the server could not be asked about, neither on the question's
 // session (which cannot be opened) nor on the connection in use (where the
 // server refuses the question itself), is never stored unasked: every write
@@ -658,6 +757,89 @@ TEST_P(TextRules, ASessionThatCannotBeOpenedIsTriedAgainAfterItsWait)
         EXPECT_GE(sessionsOnCopy(), 1) << "opened anew with its connection";
     });
     Db::setTextQuestionRetry(before);
+}
+
+// A question's session that cannot be opened is tried again after half a
+// minute unless set otherwise: every save in between would otherwise wait
+// for its refused login, and each refusal fills the server's log.
+TEST(TextQuestions, ASessionThatCannotBeOpenedWaitsHalfAMinuteUnlessSetOtherwise)
+{
+    EXPECT_EQ(Db::textQuestionRetry(), std::chrono::seconds(30));
+}
+
+// While the question's session cannot be opened, a question asked in a
+// transaction none of whose statements went yet (nothing held back to go
+// with them) is asked on the connection ahead of the transaction, which has
+// begun nothing yet: the characters are answered as ever, and the
+// transaction begins with its first statement (what it writes is taken
+// back with it), whether or not its statements guard themselves.
+TEST_P(TextRules, AQuestionAheadOfATransactionsFirstStatementIsAnswered)
+{
+    if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "the embedded engine holds every character";
+    row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide", {"old", "old"});
+    OnCopyIn("EUC_TW", [&] {
+        Db::TextHolding *holding = Db::TextHoldingOf(*direct);
+        ASSERT_NE(holding, nullptr);
+        const auto one = [](char32_t c) { return QString::fromUcs4(&c, 1); };
+        EXPECT_EQ(holding->textHeld(one(0x4E2D)), Db::TextHeld::Yes);
+        ASSERT_NO_FATAL_FAILURE(NoTextQuestions());
+        const struct {
+            bool allOrNothing;
+            char32_t held, lacked;                                    // not asked before
+        } runs[] = {{false, 0x4E07, 0x4E04}, {true, 0x4E08, 0x0416}}; // 丄 refused on the way out, Ж on the way in
+        for (const auto &run : runs) {
+            SCOPED_TRACE(run.allOrNothing ? "all or nothing" : "statements guarded");
+            ASSERT_TRUE(direct->beginTransaction());
+            if (run.allOrNothing) direct->setAllOrNothing();
+            EXPECT_EQ(holding->textHeld(one(run.held)), Db::TextHeld::Yes);
+            EXPECT_EQ(holding->textHeld(one(run.lacked)), Db::TextHeld::No);
+            EXPECT_TRUE(direct->execute("UPDATE TextProbe SET Code = 'changed' WHERE ObjectID = 1"))
+                << direct->lastError().toStdString();
+            EXPECT_TRUE(direct->inTransaction());
+            EXPECT_TRUE(direct->rollback());
+            EXPECT_EQ(count("SELECT COUNT(*) FROM TextProbe WHERE ObjectID = 1 AND Code = 'old'"), 1)
+                << "taken back with its transaction";
+        }
+        NoTextQuestions(false);
+    });
+}
+
+// A text of the person's own that begins with U+FFFD (the character a
+// stored text the server cannot give back reads with) is a text like any
+// other: inserted and replaced by another such text, each is stored and
+// read back as written.
+TEST_P(TextRules, ATextBeginningWithTheReplacementCharacterIsStoredAsWritten)
+{
+    const QString replacement(QChar(0xFFFD));
+    const auto readWide = [](const QString &key) {
+        Db::Recordset rs;
+        EXPECT_TRUE(GetDBObject(Probe, key, MivoCommon::EmptyDate(), 1, MainIndex, rs));
+        return rs.isOpen() && !rs.eof() ? rs.value("Wide").toString() : QStringLiteral("(no record)");
+    };
+    row(Probe, 1, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide", {"one", "old"});
+    row(Probe, 2, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Code, Wide", {"two", "old"});
+    int n = 0;
+    for (const Write &write : ProbeWrites()) {
+        SCOPED_TRACE(write.name);
+        // Stored first, then replaced, each as the record's text.
+        for (const QString &text : {replacement + QStringLiteral(" first ") + QString::number(++n),
+                                    replacement + QStringLiteral(" second ") + QString::number(n), replacement,
+                                    Db::unreadableText().chopped(1)}) {
+            begin();
+            EXPECT_EQ(write.run("Wide", text), 0);
+            EXPECT_TRUE(commit());
+            EXPECT_TRUE(shown().isEmpty());
+            Db::Recordset same;
+            ASSERT_TRUE(direct->query("SELECT COUNT(*) FROM TextProbe WHERE ObjectEndDate = '9999-12-31 23:59:59' "
+                                      "AND Wide = ?",
+                                      same, {text}));
+            EXPECT_GE(same.value(0).toInt(), 1) << "stored as written";
+            // The updates write record 1, those of many record 2 as well.
+            const QString name = QString::fromLatin1(write.name);
+            if (name == QLatin1String("update")) { EXPECT_EQ(readWide("1"), text) << "read back as written"; }
+            if (name == QLatin1String("update of many")) { EXPECT_EQ(readWide("2"), text) << "read back as written"; }
+        }
+    }
 }
 
 // A text refused after the first, and a write that fails after it, do not

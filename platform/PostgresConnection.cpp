@@ -369,8 +369,15 @@ public:
     bool query(const QString &sql, Recordset &out, const QVariantList &params) override
     {
         out.close();
+        // A guarded read that fails for a text the server cannot give back
+        // is taken back with its read again (see readUnconverted).
+        m_takeBackLater = true;
         PGresult *res = run(sql, params);
-        if (!res) return lastErrorKind() == ErrorKind::TextNotHeld && readUnconverted(sql, params, out);
+        m_takeBackLater = false;
+        if (!res) {
+            if (lastErrorKind() == ErrorKind::TextNotHeld) return readUnconverted({{sql, params, &out}});
+            return false;
+        }
         fill(res, out);
         return true;
     }
@@ -755,9 +762,15 @@ private:
             return nullptr;
         }
         // A guarded read that failed for a text the server cannot give back
-        // is taken back to its savepoint: the transaction goes on.
+        // is taken back to its savepoint: the transaction goes on. A read
+        // that is read again unconverted takes it back in the round trip of
+        // that read (m_takeBackLater).
         if (guardRead && ownFailure && answer
             && kindOf(api.PQresultErrorField(answer, PG_DIAG_SQLSTATE)) == ErrorKind::TextNotHeld) {
+            if (m_takeBackLater) {
+                m_readToTakeBack = m_readTakenBack = true;
+                return answer;
+            }
             ++m_roundTrips;
             PGresult *back =
                 api.PQexec(m_conn, "ROLLBACK TO SAVEPOINT pelvarine_read; RELEASE SAVEPOINT pelvarine_read");
@@ -1185,7 +1198,9 @@ private:
     std::chrono::steady_clock::time_point m_probeFailedAt;
     std::unordered_map<char32_t, bool> m_heldCharacters; // what it answered, by character
     bool m_unawaited = false;                            // the answer of a statement sent unawaited is still owed
-    bool m_readTakenBack = false; // the last statement was a read that failed and was taken back (see runOnce)
+    bool m_readTakenBack = false;  // the last statement was a read that failed and was taken back (see runOnce)
+    bool m_takeBackLater = false;  // such a read is taken back with its read again (see query)
+    bool m_readToTakeBack = false; // the read's savepoint is still to be taken back (see readUnconverted)
     bool m_inTransaction = false;
     bool m_beginPending = false; // begun, but no statement of it sent yet
     // Statements of the transaction that go with its next one.

@@ -25,10 +25,12 @@ public:
     // trip, and the first failure fails them all, as it fails the
     // transaction; but a read over a stored text the server cannot give back
     // (a database in a set the server is asked about) is taken back and read
-    // on its own as query() reads it, the reads after it together again, and
-    // the transaction goes on. Outside a transaction they go in one round trip too;
-    // when any fails there, each runs again on its own, as query() runs it,
-    // and answers as that run does. In any other transaction each runs on
+    // again as query() reads it, together with the reads after it (one round
+    // trip for them all, and one to convert their texts), and the
+    // transaction goes on. Outside a transaction they go in one round trip
+    // too; such a read and those after it are read again as inside one; when
+    // any fails there otherwise, each runs again on its own, as query() runs
+    // it, and answers as that run does. In any other transaction each runs on
     // its own. False when any failed (the connection's error is the first
     // failure's).
     virtual bool queryTogether(const std::vector<ReadTogether> &reads) = 0;

@@ -325,6 +325,41 @@ TEST_P(IncomeSave, AFinalInspectionOfAPartQuantityIsSavedAlikeInGermanAndInC)
         }
 }
 
+// A depot row with a fractional rest (12.5 pieces left) refuses an
+// inspection of more than it holds on a desktop with a decimal comma as
+// under C, naming the rest, and nothing is stored; all of it passes the
+// check. The rest is the value the wizard read from the row.
+TEST_P(IncomeSave, TakingMoreThanAFractionalRestIsRefusedOnEveryDesktop)
+{
+    int depotId = 0;
+    for (const char *name : {"C", "de_DE", "fr_FR"}) {
+        SCOPED_TRACE(name);
+        const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(name))};
+        depot(++depotId, QStringLiteral("12.5"), QStringLiteral("12.5"));
+        IncomeSaveInput in = input(depotId);
+        in.context.depotRestQuantity = one(QStringLiteral("SELECT RestQuantity") + current("Depot")
+                                           + QStringLiteral(" AND ObjectID = ") + in.context.depotId);
+        in.context.depotTestQuantity = in.context.depotRestQuantity;
+        ASSERT_EQ(in.context.depotRestQuantity, QStringLiteral("12.5"));
+        in.context.quantity = Currency::fromDouble(12.5);
+        EXPECT_EQ(IncomeQuantityFindings(in.context), QStringList()) << "the whole rest";
+        in.context.quantity = Currency::fromInt(13);
+        in.lots = {Lot(1, QStringLiteral("4"), false), Lot(2, QStringLiteral("9"), false)};
+        in.acceptedQuantity = QStringLiteral("13");
+        EXPECT_EQ(IncomeQuantityFindings(in.context), QStringList{"QuantityGreaterThanRest"});
+        const QString before = written();
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        QString incomeId = QStringLiteral("unset");
+        EXPECT_FALSE(IncomeDoAction(in, &incomeId));
+        EXPECT_TRUE(incomeId.isEmpty());
+        EXPECT_FALSE(shown().isEmpty()) << "the person is told";
+        EXPECT_EQ(written(), before) << "nothing stored";
+        const Testing::ScopedLocale read{QLocale::c()};
+        EXPECT_EQ(depotCounters(depotId), QStringLiteral("12.5|100|12.5"));
+    }
+}
+
 TEST_P(IncomeSave, IncomeRecordAndEvaluationGroups)
 {
     depot(1);

@@ -504,4 +504,52 @@ TEST_P(LotBookingTest, ABookingTypedWithADecimalCommaStoresWhatItStoresUnderC)
     EXPECT_EQ(stored[1], stored[0]);
 }
 
+// A lot whose rest has a fraction (10.5 pieces left) takes a count up to
+// its rest and refuses one beyond it, on a desktop with a decimal comma as
+// under C: the rest is the stored value, not a text a person typed.
+TEST_P(LotBookingTest, ACountIsHeldToAFractionalRestOnEveryDesktop)
+{
+    const char *const locales[] = {"C", "de_DE", "fr_FR"};
+    int id = 10;
+    for (const char *locale : locales) {
+        SCOPED_TRACE(locale);
+        Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(locale))};
+        const QString number = QStringLiteral("L-%1").arg(++id);
+        lot(id, number, 40, 8, "10.5");
+        clear({"ArticleProduction"});
+        stock(1, 11, "3");
+        stock(2, 11, "4");
+        stock(3, 12, "3");
+        stock(4, 12, "4");
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        LotBooking b = base();
+        b.number = number;
+        b.count = Currency::fromInt(11);
+        again();
+        LotBookingResult result = BookLotOperation(b);
+        EXPECT_FALSE(result.booked);
+        QStringList keys;
+        for (const LotRefusal &r : result.refusals) keys << r.key;
+        EXPECT_EQ(keys, QStringList{"QuantityRestQuantity"}) << "11 pieces of a rest of 10.5";
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM ProductLotOperation WHERE ProductLotID = " + QString::number(id)),
+                  QStringList({"0"}));
+        EXPECT_EQ(rests(), QStringList({"3", "4", "3", "4"}));
+
+        presenter->boxes.clear();
+        presenter->reports.clear();
+        b.count = Currency::fromInt(10);
+        again();
+        result = BookLotOperation(b);
+        ASSERT_TRUE(result.booked) << (result.refusals.empty() ? "" : result.refusals[0].key.toStdString());
+        EXPECT_TRUE(presenter->boxes.empty() && presenter->reports.empty());
+        Testing::ScopedLocale read{QLocale::c()};
+        EXPECT_EQ(rows("SELECT ProductLotID, TotalQuantity" + current("ProductLotOperation")
+                       + " AND ObjectID = " + result.operationKey),
+                  QStringList({QString::number(id) + "|10.5"}))
+            << "passed by the lot of its rest";
+        EXPECT_EQ(rests(), QStringList({"0", "2", "3", "4"})) << "half a bolt a piece for 10 pieces";
+    }
+}
+
 } // namespace
