@@ -23,6 +23,7 @@
 #include "shell/MenuDispatcher.h"
 #include "stock/service/StockBooking.h"
 #include "testing/LocalNumbers.h"
+#include "testing/ScopedLocale.h"
 #include "testing/UserInput.h"
 
 #include <QApplication>
@@ -419,6 +420,68 @@ TEST_P(IncomeEndToEnd, ArticleWithoutDefaultProductIsBookedWithTheProductChosen)
                    + Now),
               QStringList{"20|8|3"});
     Caption(booking, "CaptionClose");
+}
+
+// A delivery of 12.5 (a length of wire, say) inspected under a test without
+// a preliminary step, on a desktop with a decimal point and on one with a
+// decimal comma: the quantity typed as the inspector types it, the lot of
+// 12 pieces planned and measured, the proposed lot given its number, OK
+// clicked. The inspection is stored with its 12.5, its lot holds 12.5, and
+// the sampling records the whole pieces of the lot, not a fraction of one.
+TEST_P(IncomeEndToEnd, AnInspectionOfADecimalQuantityIsSavedOnEveryDesktop)
+{
+    Data();
+    QString depotRest = "50";
+    for (const char *locale : {"C", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(locale))};
+        QWidget *w = OpenCommand("WareIncomeArticles");
+        ASSERT_NE(w, nullptr);
+        auto *wizard = static_cast<MivoIncoming::frmMaterialIncome *>(w);
+        Type(w, "txtInvoice", "INV-1");
+        Type(w, "txtMaterial", "A-100");
+        Click(w, "cmdNext");
+        Type(w, "txtSupplier", "S-1");
+        QTest::mouseClick(w->findChild<QRadioButton *>("optSupplierNumber0"), Qt::LeftButton);
+        for (int guard = 0; guard < 3 && Step(w) < 4; ++guard) Click(w, "cmdNext");
+        ASSERT_EQ(Step(w), 4) << Boxes().join('|').toStdString();
+        Type(w, "txtQuantity", Testing::Local("12.5"), false);
+        Click(w, "cmdNext");
+        ASSERT_EQ(Step(w), 5) << Boxes().join('|').toStdString();
+        EXPECT_EQ(wizard->Sampling()->SamplingInfo()->LotSize(), 12);
+        Click(w, "cmdNext");
+        ASSERT_EQ(Step(w), 7) << "no preliminary step in the plan";
+        for (const char *length : {"12", "13", "14.5", "15", "16"})
+            Measure(wizard->Sampling()->SamplingData(), Testing::Local(length).toLatin1().constData());
+        EXPECT_EQ(wizard->Sampling()->SamplingData()->DefectiveCount(), 0);
+        for (int guard = 0; guard < 6 && Step(w) < 12; ++guard) Click(w, "cmdNext");
+        ASSERT_EQ(Step(w), 12) << Boxes().join('|').toStdString();
+        FlexGrid *lots = wizard->LotPages()->LotGrid();
+        EXPECT_EQ(Column(lots, MivoIncoming::LotQuantity), QStringList{Testing::Local("12.5")});
+        Type(wizard->LotPages()->LotPage(), "txtLotNumber", "LOT-W");
+        EXPECT_TRUE(Boxes().isEmpty());
+        Testing::ClickOK(w);
+        const QStringList told = Boxes();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].startsWith("The inspection ")) << told[0].toStdString();
+        ASSERT_EQ(FormStack::Count(), 0) << "the wizard closed";
+
+        const QString income = one(QStringLiteral("SELECT MAX(ObjectID) FROM ArticleIncome WHERE MaterialID = 100"));
+        EXPECT_EQ(one(QStringLiteral("SELECT Quantity, QuantityStore, QuantityIsolator, BlockType FROM ArticleIncome "
+                                     "WHERE ObjectID = ")
+                      + income),
+                  "12.5|12.5|0|0");
+        EXPECT_EQ(one(QStringLiteral("SELECT PreliminaryStepCount, PreliminaryStepAcceptanceNumber, "
+                                     "PreliminaryStepRejectionNumber FROM MaterialSampling WHERE MaterialIncomeID = ")
+                      + income),
+                  "12|11|12");
+        EXPECT_EQ(one(QStringLiteral("SELECT Quantity, RestQuantity, LotNumber FROM ArticleStore WHERE "
+                                     "MaterialIncomeID = ")
+                      + income + Now),
+                  "12.5|12.5|LOT-W");
+        depotRest = one(QStringLiteral("SELECT RestQuantity FROM Depot WHERE ObjectID = 220") + Now);
+    }
+    EXPECT_EQ(depotRest, "25") << "each inspection took its 12.5 off the invoice's rest";
 }
 
 PELVARINE_BOTH_ENGINES(IncomeEndToEnd);

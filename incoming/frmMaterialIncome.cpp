@@ -264,7 +264,7 @@ bool frmMaterialIncome::Save()
         pieces.mainSampling = m_sampling->SamplingData();
         pieces.preliminarySampling = m_sampling->PreliminarySamplingData();
     }
-    pieces.lots = m_lotPages->LotGrid();
+    pieces.lots = m_lotPages->Lots();
     pieces.extraInfo = m_lotPages->LotExtraInfo();
     pieces.lotNumber = m_lotPages->LotNumber();
     const CheckCounts &figures = m_lotPages->Figures();

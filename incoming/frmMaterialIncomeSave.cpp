@@ -31,7 +31,7 @@ IncomeSaveInput GatherIncomeSaveInput(const IncomeWizardPieces &pieces)
 {
     IncomeSaveInput in;
     in.context = pieces.context;
-    in.lots = GridRows(pieces.lots, LotColumns);
+    in.lots = pieces.lots;
     in.extraInfo = pieces.extraInfo;
     in.lotNumber = pieces.lotNumber;
     in.acceptedQuantity = pieces.acceptedQuantity;

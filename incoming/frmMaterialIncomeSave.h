@@ -1,6 +1,6 @@
 #pragma once
 // OK of the incoming-inspection wizard: what the save needs, gathered from
-// the wizard's pages (its context, the lot grid and lot values, the captions
+// the wizard's pages (its context, the lots and lot values, the captions
 // of the lot page, person and delivery date, the four evaluation grids and
 // the two sampling controls), checked and saved in one database action.
 
@@ -17,8 +17,10 @@ namespace MivoIncoming {
 
 struct IncomeWizardPieces {
     IncomeContext context;
-    // The lot grid (row 0 its header) and the lots' extra-information values.
-    const Platform::FlexGrid *lots = nullptr;
+    // The lots as the lot page holds them (their quantities values in the
+    // program's form, read once from the cells the inspector reads) and
+    // their extra-information values.
+    QList<LotRow> lots;
     QList<QStringList> extraInfo;
     QString lotNumber;
     // Captions of the lot page: accepted and rejected quantity of the

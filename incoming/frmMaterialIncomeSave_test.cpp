@@ -33,14 +33,11 @@ protected:
 };
 
 // An inspection blocked by the supplier's evaluation before any sampling: the
-// lots and the evaluations come from the wizard's grids, the sampling control
+// lots come from the lot page and the evaluations from the wizard's grids, the sampling control
 // that never got a plan stores nothing, and the save commits.
 TEST_P(WizardSave, BlockedBeforeTheSamplingSavesFromTheGrids)
 {
-    Platform::FlexGrid lots, before, after, empty;
-    Fill(lots, 14,
-         {{"P-1", "81", "1", "8", "91", "False", "9999-12-31 23:59:59", "0", "0", "Product", "W1", "Hall", "4", "B1"},
-          {"P-1", "81", "2", "8", "91", "True", "9999-12-31 23:59:59", "0", "0", "Product", "W1", "Hall", "6", "B2"}});
+    Platform::FlexGrid before, after, empty;
     Fill(before, 10, {{"Delivery", "1", "2", "3", "101", "2", "1", "60", "Late", "40"}});
     Fill(after, 10, {{"Papers", "1", "4", "5", "102", "1", "2", "40", "Complete", "100"}});
     MivoSamplingControls::MivoAcceptanceSampling main, preliminary;
@@ -58,7 +55,9 @@ TEST_P(WizardSave, BlockedBeforeTheSamplingSavesFromTheGrids)
     c.testCount = 2;
     c.blockType = 7;
     c.visitedSteps = {1, 2, 3, 4, 9, 10, 12};
-    pieces.lots = &lots;
+    pieces.lots = {
+        {"P-1", "81", "1", "8", "91", "False", "9999-12-31 23:59:59", "0", "0", "Product", "W1", "Hall", "4", "B1"},
+        {"P-1", "81", "2", "8", "91", "True", "9999-12-31 23:59:59", "0", "0", "Product", "W1", "Hall", "6", "B2"}};
     pieces.lotNumber = QStringLiteral("L-7");
     pieces.acceptedQuantity = QStringLiteral("4");
     pieces.rejectedQuantity = QStringLiteral("6");
@@ -90,14 +89,12 @@ TEST_P(WizardSave, BlockedBeforeTheSamplingSavesFromTheGrids)
 // A wrong lot sum is refused by the checks and nothing is written.
 TEST_P(WizardSave, RefusedChecksWriteNothing)
 {
-    Platform::FlexGrid lots;
-    Fill(lots, 14, {{"", "81", "1", "8", "91", "False", "", "", "", "", "", "", "5", "B1"}});
     IncomeWizardPieces pieces;
     pieces.context.materialType = 1;
     pieces.context.materialId = QStringLiteral("11");
     pieces.context.quantity = Currency::fromInt(10);
     pieces.context.visitedSteps = {1, 2, 3, 4, 12};
-    pieces.lots = &lots;
+    pieces.lots = {{"", "81", "1", "8", "91", "False", "", "", "", "", "", "", "5", "B1"}};
     pieces.acceptedQuantity = QStringLiteral("10");
     pieces.rejectedQuantity = QStringLiteral("0");
     EXPECT_FALSE(SaveIncomeInspection(pieces));

@@ -6,8 +6,11 @@
 #include "nonconforming/NonconformingMoves.h"
 #include "nonconforming/RejectedStoreForms.h"
 #include "testing/ScopedLocale.h"
+#include "testing/TopForm.h"
+#include "testing/UserInput.h"
 #include "ui/FlexGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -111,6 +114,41 @@ TEST_P(RejectedStore, TheListTakesTheEditorsEntriesAndBooks)
     screenshot(list, "nonconforming_rejected_store");
     ok(list);
     EXPECT_EQ(booked(), QStringList{"1|4|4|4|1|2|dented|5|1|2020-03-04 00:00:00"});
+}
+
+// A row without a person and a quantity that is no number: OK clicked with
+// the mouse tells both in one box, the person first, and hands nothing
+// back; the focus goes to the person's chooser. With a number typed, OK
+// tells the missing person alone.
+TEST_P(RejectedStore, OkTellsEveryMissingEntryInOneBoxInOrder)
+{
+    QWidget *list = openFromMenu("RejectedMaterials");
+    ASSERT_NE(list, nullptr);
+    auto *g = list->findChild<Platform::FlexGrid *>("flexRejectedMaterialStore");
+    ASSERT_EQ(g->TextMatrix(2, 3), "0") << "the second row has no person";
+    const QString before = g->TextMatrix(2, 15);
+    g->SetRow(2);
+    Testing::Click(list, "cmdChange");
+    QWidget *editor = Testing::TopForm();
+    ASSERT_EQ(editor->objectName(), "frmRejectedMaterialStoreRow");
+    editor->activateWindow();
+    presenter->boxes.clear();
+    Testing::Type(editor, "txtQuantity", "abc", false);
+    Testing::ClickOK(editor);
+    ASSERT_EQ(Testing::TopForm(), editor) << "nothing handed back";
+    QStringList shown = boxTexts();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'|').toStdString();
+    const qsizetype person = shown[0].indexOf("Please choose the person."),
+                    quantity = shown[0].indexOf("Please enter the quantity as a number.");
+    EXPECT_TRUE(person >= 0 && quantity > person) << shown[0].toStdString();
+    EXPECT_EQ(shown[0].count("Please enter the quantity"), 1) << shown[0].toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), editor->findChild<QWidget *>("cmdChoosePerson"));
+    EXPECT_EQ(g->TextMatrix(2, 15), before);
+    presenter->boxes.clear();
+    Testing::Type(editor, "txtQuantity", "2", false);
+    Testing::ClickOK(editor);
+    ASSERT_EQ(Testing::TopForm(), editor);
+    EXPECT_EQ(boxTexts(), QStringList{"Please choose the person."});
 }
 
 // In German the days show as "05.01.2027", whose texts do not order as the

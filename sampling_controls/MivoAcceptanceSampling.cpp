@@ -502,9 +502,14 @@ bool MivoAcceptanceSampling::TakeValue()
     if (!grid) return true;
     const QString text = m_txtValue->text();
     if (!text.isEmpty() && !MivoCommon::IsNumeric(text)) {
-        MivoCommon::ShowMessage(QStringLiteral("EnterDigit"), StyleExclamation);
-        m_txtValue->setFocus();
-        m_txtValue->selectAll();
+        // The form that keeps the box tells its refusal, once: the message
+        // taking the focus from the box is no leaving of it.
+        const bool told = m_keptBy && !m_keptBy->CheckBox(m_txtValue);
+        if (!told) {
+            MivoCommon::ShowMessage(QStringLiteral("EnterDigit"), StyleExclamation);
+            m_txtValue->setFocus();
+            m_txtValue->selectAll();
+        }
         return false;
     }
     if (!text.isEmpty() && m_model.EnterValue(k, grid->Row(), grid->Col(), text))

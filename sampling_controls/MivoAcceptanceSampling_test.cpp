@@ -4,7 +4,9 @@
 #include "shell/Caption.h"
 #include "shell/StackedForm.h"
 #include "testing/EngineTest.h"
+#include "testing/ScopedLocale.h"
 #include "testing/UserInput.h"
+#include "testing/WindowPresenter.h"
 #include "testing/WorkAreaFit.h"
 
 #include <QApplication>
@@ -207,6 +209,46 @@ TEST_P(SamplingControl, TheFormsOkTakesTheNumberTypedAndNotLeft)
     EXPECT_EQ(host.control->Model().Cell(0, 1, 1), QStringLiteral("7"));
     EXPECT_TRUE(presenter->boxes.empty());
     host.close(); // as a form closes: hidden before it goes
+}
+
+// Enter on a value the box refuses (a thousand grouped on a German desktop,
+// a word on any), with every message in a window that takes the focus as
+// on the desktop: the refusal shows once, the focus comes back to the box
+// with the text selected, and the cell keeps its value.
+TEST_P(SamplingControl, EnterOnARefusedValueTellsItOnce)
+{
+    const struct {
+        const char *locale, *typed;
+    } cases[] = {{"de_DE", "1.000"}, {"C", "abc"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        const Testing::ScopedLocale scoped{QLocale(QString::fromLatin1(c.locale))};
+        Testing::WindowPresenter windows;
+        ControlHost host;
+        host.control->SetLanguage();
+        host.resize(900, 560);
+        host.show();
+        host.activateWindow();
+        host.control->SetStepsArray(TwoSteps());
+        ASSERT_TRUE(host.control->LoadAllWith(TwoCriteria()));
+        QApplication::processEvents();
+        QLineEdit *box = host.control->ValueBox();
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(5);
+        }
+        EXPECT_EQ(windows.texts.size(), 1) << windows.texts.join(" | ").toStdString();
+        EXPECT_TRUE(windows.tookFocus);
+        EXPECT_EQ(host.window()->focusWidget(), box);
+        EXPECT_EQ(box->selectedText(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(host.control->Grid(0)->TextMatrix(1, 1), QStringLiteral("5"));
+        EXPECT_EQ(host.control->Grid(0)->Row(), 1) << "Enter did not move on";
+        host.close();
+    }
 }
 
 // On a desktop with a decimal comma, a value criterion loaded from the

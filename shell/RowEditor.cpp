@@ -138,6 +138,12 @@ bool RowEditor::Confirm()
     return true;
 }
 
+RowMessages RowEditor::ChecksAtOk() const
+{
+    if (!CanConfirm() || m_action == 3) return {};
+    return Checks();
+}
+
 void RowEditor::Cancel()
 {
     MivoCommon::ClearReturnArray();

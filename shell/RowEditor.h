@@ -4,7 +4,8 @@
 //   the caption bar (OK and Close) over label/field rows in Qt layouts that
 //   grow with the window -> the opener's row shown (a plain value) -> set up
 //   for the Action (1 add, 2 change, 3 delete: locked, 4 view: locked, no
-//   OK) -> OK: the dialog's checks (message keys, shown together) -> the row
+//   OK) -> OK: the dialog's checks (message keys, shown together, with the
+//   refusals of its kept boxes when one refuses) -> the row
 //   handed back to the opener, or saved through a service -> closed.
 // Close hands back nothing. A dialog opened without a hand-back writes its
 // row through the return-array adapter for the forms that still read it.
@@ -81,6 +82,8 @@ protected:
     virtual bool Accept() = 0;
     // Close of the caption bar: nothing handed back.
     virtual void Cancel();
+    // The checks of OK join a refusing box's own message in one box.
+    RowMessages ChecksAtOk() const override;
 
     void LoadForm() override;
 

@@ -153,11 +153,12 @@ TEST_F(RowEditorFrame, OkChecksThenHandsTheTypedRowBack)
     std::vector<Gadget> taken;
     dialog->SetHandBack([&](const Gadget &g) { taken.push_back(g); });
 
-    // The kept box first, with its parameters, then the row's own checks.
+    // The kept box's refusal, with its parameters, joins the row's own
+    // checks in one box, in the order of the fields; then the row's checks.
     box(dialog, "txtPercent")->setText("101");
     caption(dialog, "ConfirmOK");
     ASSERT_EQ(presenter.boxes.size(), 1u);
-    EXPECT_EQ(presenter.boxes[0].text, "between 0 and 100");
+    EXPECT_EQ(presenter.boxes[0].text.split("\r\n"), QStringList({"EnterName", "between 0 and 100"}));
     EXPECT_EQ(Testing::TopForm(), dialog);
     EXPECT_TRUE(taken.empty());
     box(dialog, "txtPercent")->setText("40");

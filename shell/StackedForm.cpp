@@ -9,6 +9,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -192,16 +193,22 @@ bool StackedForm::TakesInput(const QWidget *box) const
 
 bool StackedForm::RefusedJustNow(QWidget *box) const
 {
-    return box && m_refusedBox == box && TextOf(box) == m_refusedText;
+    return box && std::any_of(m_refusedBoxes.begin(), m_refusedBoxes.end(), [box](const auto &refused) {
+               return refused.first == box && refused.second == TextOf(box);
+           });
+}
+
+void StackedForm::Remember(QWidget *box)
+{
+    m_refusedBoxes.push_back({box, TextOf(box)});
+    // The next user action is another try: its refusal is told again.
+    QTimer::singleShot(0, this, [this] { m_refusedBoxes.clear(); });
 }
 
 void StackedForm::Refused(QWidget *box, bool focusLater)
 {
     if (!box) return;
-    m_refusedBox = box;
-    m_refusedText = TextOf(box);
-    // The next user action is another try: its refusal is told again.
-    QTimer::singleShot(0, this, [this] { m_refusedBox = nullptr; });
+    Remember(box);
     // The focus coming back to the refused box takes it from another box:
     // that box is not left in the person's sense, and is not checked. The
     // refused text is selected, so that what the person types replaces it.
@@ -291,14 +298,112 @@ bool StackedForm::AcceptBoxes()
     KeepDateBoxes();
     // A copy: what a box does with its text may keep or drop boxes.
     const std::vector<KeptBox> kept = m_kept;
-    for (const KeptBox &k : kept)
-        if (k.box && TakesInput(k.box) && !CheckKeptBox(k, false)) return false;
+    std::vector<std::pair<QPointer<QWidget>, RowMessages>> refused;
+    for (const KeptBox &k : kept) {
+        if (!k.box || !TakesInput(k.box)) continue;
+        if (auto *typed = dynamic_cast<Platform::TypedValueBox *>(k.box.data())) {
+            // A date box tells its own refusal as it takes its text: after
+            // another box's refusal it waits for the next OK, so that one
+            // box tells what this OK refuses.
+            if (!refused.empty()) continue;
+            m_showingRefusal = true;
+            const bool taken = typed->TakeTypedText();
+            m_showingRefusal = false;
+            if (!taken) {
+                Refused(k.box, false);
+                return false;
+            }
+        }
+        const RowMessages messages = k.condition ? k.condition() : RowMessages{};
+        if (!messages.isEmpty()) refused.push_back({k.box, messages});
+    }
+    if (!refused.empty()) {
+        TellRefusals(refused);
+        return false;
+    }
     for (const KeptBox &k : kept) {
         auto *line = qobject_cast<QLineEdit *>(k.box.data());
         if (!line || !TakesInput(line) || !line->isModified()) continue;
         if (!TakeKeptBox(k, false)) return false;
     }
     return true;
+}
+
+void StackedForm::TellRefusals(const std::vector<std::pair<QPointer<QWidget>, RowMessages>> &refused)
+{
+    // Where each widget stands in the form's order (its focus chain).
+    QHash<const QWidget *, int> order;
+    int place = 0;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) order.insert(w, place++);
+    const auto placeOf = [this, &order](const QString &field) {
+        const QWidget *w = field.isEmpty() ? nullptr : findChild<QWidget *>(field);
+        return w ? order.value(w, -1) : -1;
+    };
+    RowMessages joined = ChecksAtOk();
+    qsizetype fromBoxes = 0;
+    bool toldJustNow = true;
+    for (const auto &[box, messages] : refused) {
+        if (!box) continue;
+        fromBoxes += messages.size();
+        toldJustNow = toldJustNow && RefusedJustNow(box);
+        QStringList fields{box->objectName()};
+        for (const RowMessage &m : messages)
+            if (!m.field.isEmpty() && !fields.contains(m.field)) fields << m.field;
+        // In place of the form's own messages on the box, else before the
+        // first message on a field that follows the box.
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < joined.size(); ++i)
+            if (fields.contains(joined[i].field)) {
+                at = i;
+                break;
+            }
+        if (at >= 0) {
+            joined.erase(std::remove_if(joined.begin() + at, joined.end(),
+                                        [&fields](const RowMessage &m) { return fields.contains(m.field); }),
+                         joined.end());
+        } else {
+            const int boxPlace = order.value(box, -1);
+            at = joined.size();
+            for (qsizetype i = 0; i < joined.size() && boxPlace >= 0; ++i)
+                if (placeOf(joined[i].field) > boxPlace) {
+                    at = i;
+                    break;
+                }
+        }
+        for (qsizetype i = 0; i < messages.size(); ++i) joined.insert(at + i, messages[i]);
+    }
+    // Told a moment ago (left, then OK right after) and nothing more to
+    // tell: once is enough.
+    if (!(toldJustNow && joined.size() == fromBoxes)) {
+        m_showingRefusal = true;
+        ShowRowMessages(nullptr, joined);
+        m_showingRefusal = false;
+    }
+    // The focus to the first message's field: a refused box takes it with
+    // its text selected; every refused box is told once until the events
+    // are next handled.
+    QWidget *first = joined.isEmpty() ? nullptr : findChild<QWidget *>(joined.first().field);
+    QWidget *focused = nullptr;
+    for (const auto &[box, messages] : refused)
+        if (box && (box == first || (!first && !focused))) focused = box;
+    for (const auto &[box, messages] : refused)
+        if (box && box != focused) Remember(box);
+    if (focused) {
+        Refused(focused, false);
+    } else if (first) {
+        m_showingRefusal = true;
+        first->setFocus();
+        m_showingRefusal = false;
+    }
+}
+
+bool StackedForm::CheckBox(QWidget *box)
+{
+    if (m_showingRefusal) return false;
+    const auto at = std::find_if(m_kept.begin(), m_kept.end(), [box](const KeptBox &k) { return k.box == box; });
+    if (!box || at == m_kept.end() || !TakesInput(box)) return true;
+    const KeptBox kept = *at;
+    return CheckKeptBox(kept, false);
 }
 
 bool StackedForm::AcceptBoxesThen(const std::function<void()> &action)

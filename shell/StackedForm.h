@@ -78,12 +78,21 @@ public:
     void KeepBox(QAbstractSpinBox *box, BoxCondition condition, BoxTaken taken = {});
     // Every kept box that takes input now (editable, enabled, shown on the
     // form's current page), in the order kept, the date boxes after the
-    // boxes named: the first one refused gets the focus and its messages are
-    // shown once; false then. When every condition passes, the boxes typed
-    // into and not yet left take their texts, as if left. Each save and
-    // hand-back runs this first; within AcceptBoxesThen it answers true at
-    // once (the boxes were accepted a moment before).
+    // boxes named. When boxes refuse, their messages join the form's own
+    // checks (ChecksAtOk) in one box: a refused box's messages take the
+    // place of the form's messages on that box, the others stand where the
+    // box stands in the form's order; the first message's field gets the
+    // focus (a refused box with its text selected); false then. When every
+    // condition passes, the boxes typed into and not yet left take their
+    // texts, as if left. Each save and hand-back runs this first; within
+    // AcceptBoxesThen it answers true at once (the boxes were accepted a
+    // moment before).
     bool AcceptBoxes();
+    // A kept box's condition run now, as leaving the box runs it (Enter in
+    // a box that takes its value and moves on): a refusal is told once,
+    // however the box then loses the focus to the message, and the focus
+    // stays in the box with its text selected; true when it passes.
+    bool CheckBox(QWidget *box);
     // OK of the caption bar: the kept boxes accepted once, then the action
     // (the form's OK), during which the form's own AcceptBoxes does not
     // check them a second time. False when a box refused.
@@ -100,6 +109,11 @@ public:
 protected:
     // The form's own load step (controls filled, translated).
     virtual void LoadForm() {}
+    // The form's own checks of its OK as messages (none by default): run
+    // only when a kept box refuses at AcceptBoxes, so that one box tells
+    // all that OK refuses. A form whose OK runs checks of its own after
+    // AcceptBoxes gives the same checks here.
+    virtual RowMessages ChecksAtOk() const { return {}; }
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -118,6 +132,9 @@ private:
     // The box's condition (a date box's typed text first), its refusal
     // shown; true when it passes.
     bool CheckKeptBox(const KeptBox &kept, bool focusLater);
+    // The refusals of the boxes at OK joined to the form's checks, told in
+    // one box (unless only what was told a moment ago), the focus placed.
+    void TellRefusals(const std::vector<std::pair<QPointer<QWidget>, RowMessages>> &refused);
     // What the box does with its accepted text; false when that refused it
     // (the box then counts as typed into still).
     bool TakeKeptBox(const KeptBox &kept, bool focusLater);
@@ -127,6 +144,8 @@ private:
     // leaving, or the leaving right after Enter) is refused without a second
     // message.
     void Refused(QWidget *box, bool focusLater);
+    // The box refused now, with its text, until the events are next handled.
+    void Remember(QWidget *box);
     bool RefusedJustNow(QWidget *box) const;
 
     std::vector<KeptBox> m_kept;
@@ -134,9 +153,9 @@ private:
     // may be on screen): the box losing the focus to the message box is not
     // checked a second time.
     bool m_showingRefusal = false;
-    // The box refused last and its text then, until the events are handled.
-    QPointer<QWidget> m_refusedBox;
-    QString m_refusedText;
+    // The boxes refused last and their texts then, until the events are
+    // handled.
+    std::vector<std::pair<QPointer<QWidget>, QString>> m_refusedBoxes;
     // Within AcceptBoxesThen: the boxes were accepted.
     int m_accepted = 0;
     bool m_loaded = false;

@@ -19,6 +19,7 @@
 #include "testing/UserInput.h"
 #include "ui/DateBox.h"
 #include "testing/TopForm.h"
+#include "testing/WindowPresenter.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -43,49 +44,7 @@ const MivoCommon::ValueCondition PercentFrom0To100 =
 
 using namespace MivoForms;
 
-// Each message in a modal window that takes the focus; closed once it has
-// it, as a person reads and closes it.
-class WindowPresenter : public Platform::MessagePresenter {
-public:
-    WindowPresenter() : m_previous(Platform::setMessagePresenter(this)) {}
-    ~WindowPresenter() override { Platform::setMessagePresenter(m_previous); }
-    int showMessage(const QString &text, const QString &, int) override
-    {
-        texts << text;
-        QDialog window;
-        window.setObjectName("messageWindow");
-        auto *ok = new QPushButton("OK", &window);
-        new QVBoxLayout(&window);
-        window.layout()->addWidget(ok);
-        QElapsedTimer waited;
-        waited.start();
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &window, [&] {
-            const bool focused = QApplication::focusWidget() && QApplication::focusWidget()->window() == &window;
-            if (!focused && waited.elapsed() < 2000) return;
-            tookFocus = tookFocus && focused;
-            // Typed on at once, before the window was read.
-            if (focused && !typeMeanwhile.isEmpty())
-                QTest::keyClicks(QApplication::focusWidget(), std::exchange(typeMeanwhile, QString()));
-            window.accept();
-        });
-        poll.start(5);
-        window.exec();
-        return Platform::vbOK;
-    }
-    void showReport(const QString &caption, const QString &, const std::function<bool(const QString &)> &) override
-    {
-        texts << caption;
-    }
-    QStringList texts;
-    // Every window shown had the focus.
-    bool tookFocus = true;
-    // Typed while the next window shows (it has the focus then).
-    QString typeMeanwhile;
-
-private:
-    Platform::MessagePresenter *m_previous;
-};
+using Testing::WindowPresenter;
 
 // The events handled until the focus settles where it goes (a window that
 // closed gives it back to the one under it).
@@ -140,8 +99,15 @@ public:
     Entry GetRow() const override { return {m_name->text(), m_percent->text(), m_code->text(), m_day->date()}; }
     int conditionRuns = 0, lookups = 0;
     bool found = false;
+    // With checks of its own at OK: a name and a code are wanted.
+    bool formChecks = false;
 
 protected:
+    RowMessages CheckRow(const Entry &row) const override
+    {
+        if (!formChecks) return {};
+        return Required(row.name, "NameMissing", "txtName") + Required(row.code, "CodeMissing", "txtCode");
+    }
     void ShowRow(const Entry &row) override
     {
         m_name->setText(row.name);
@@ -356,6 +322,56 @@ TEST_F(KeptBoxes, TheLookupsAnswerDecidesWhateverItShows)
         ASSERT_EQ(Testing::TopForm(), dialog) << "handed on and closed";
         EXPECT_TRUE(handedBack.empty());
         EXPECT_EQ(FocusOf(dialog), "txtCode");
+        dialog->close();
+        Settle();
+    }
+}
+
+// A box's refusal and the dialog's own checks answer OK together, in one
+// box in the order of the fields (the name, the percent the box refuses, the
+// code), whether OK is clicked or its routine called; the focus goes to the
+// first field named. With
+// the box mended, OK tells the dialog's checks alone; with the others given,
+// the box's refusal alone, once.
+TEST_F(KeptBoxes, ABoxsRefusalJoinsTheDialogsChecksInOneBox)
+{
+    enum Way { MouseOnOk, ConfirmCalled };
+    for (const Way way : {MouseOnOk, ConfirmCalled}) {
+        SCOPED_TRACE(way);
+        presenter.texts.clear();
+        handedBack.clear();
+        EntryRow *dialog = open();
+        dialog->formChecks = true;
+        auto *name = dialog->findChild<QLineEdit *>("txtName");
+        auto *percent = dialog->findChild<QLineEdit *>("txtPercent");
+        Retype(name, "");
+        Retype(percent, "150");
+        if (way == MouseOnOk) Testing::ClickOK(dialog);
+        if (way == ConfirmCalled) { EXPECT_FALSE(dialog->Confirm()); }
+        Settle();
+        ASSERT_EQ(presenter.texts.size(), 1) << presenter.texts.join(" | ").toStdString();
+        const QString told = presenter.texts[0];
+        const qsizetype nameAt = told.indexOf("NameMissing"), percentAt = told.indexOf("between 0 and 100"),
+                        codeAt = told.indexOf("CodeMissing");
+        EXPECT_TRUE(nameAt >= 0 && percentAt > nameAt && codeAt > percentAt) << told.toStdString();
+        EXPECT_EQ(FocusOf(dialog), "txtName");
+        EXPECT_TRUE(handedBack.empty());
+        Retype(percent, "40");
+        Testing::ClickOK(dialog);
+        Settle();
+        ASSERT_EQ(presenter.texts.size(), 2);
+        EXPECT_FALSE(presenter.texts[1].contains("between")) << presenter.texts[1].toStdString();
+        EXPECT_TRUE(presenter.texts[1].contains("NameMissing") && presenter.texts[1].contains("CodeMissing"));
+        Retype(name, "Bent");
+        Retype(dialog->findChild<QWidget *>("txtCode"), "known");
+        Retype(percent, "150");
+        Testing::ClickOK(dialog);
+        Settle();
+        ASSERT_EQ(presenter.texts.size(), 3);
+        EXPECT_TRUE(presenter.texts[2].startsWith("between 0 and 100")) << presenter.texts[2].toStdString();
+        EXPECT_FALSE(presenter.texts[2].contains("Missing")) << presenter.texts[2].toStdString();
+        EXPECT_EQ(FocusOf(dialog), "txtPercent");
+        EXPECT_TRUE(handedBack.empty());
         dialog->close();
         Settle();
     }

@@ -75,7 +75,9 @@ QString GetZeroAQLFactor(const QString &testId, const QString &supplierId, const
                          const QString &materialId, qint32 materialType, const TestSettingsArray &settings);
 
 // Whether a preliminary step is due (elapsed above 0) and its sample size,
-// acceptance and rejection numbers.
+// acceptance and rejection numbers, all whole counts of pieces: the lot is
+// counted in the whole pieces its plan inspects (WholeLot), so that a step
+// not due gives that count, its less 1 and itself.
 bool GetPreliminaryStepResult(const QString &testId, const QString &supplierId, const QString &manufacturerId,
                               const QString &materialId, qint32 materialType, int historySource,
                               const TestSettingsArray &settings, Currency lotSize, Currency &sampleSize,

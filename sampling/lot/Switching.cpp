@@ -184,11 +184,14 @@ bool GetPreliminaryStepResult(const QString &, const QString &supplierId, const 
                               const TestSettingsArray &settings, Currency lotSize, Currency &sampleSize,
                               Currency &elapsed, qint32 &periodUnit, Currency &acceptance, Currency &rejection)
 {
-    sampleSize = lotSize;
+    // The step counts pieces: a lot of 12.5 (metres, kilograms) is sampled
+    // as the 12 pieces its plan inspects, and a count is stored whole.
+    const Currency pieces = Currency::fromInt(WholeLot(lotSize));
+    sampleSize = pieces;
     elapsed = Currency();
     periodUnit = 1;
-    acceptance = lotSize - Currency::fromInt(1);
-    rejection = lotSize;
+    acceptance = pieces - Currency::fromInt(1);
+    rejection = pieces;
     const qint32 count = WholeNumber(settings.value(SetPreliminaryCount), 1);
     const qint32 period = WholeNumber(settings.value(SetPreliminaryPeriod), 0);
     const qint32 unit = WholeNumber(settings.value(SetPreliminaryPeriodType), 1);
@@ -223,13 +226,13 @@ bool GetPreliminaryStepResult(const QString &, const QString &supplierId, const 
     }
     if (unit < 1 || unit > 3 || units < period) return false;
     sampleSize = Currency::fromInt(count);
-    if (lotSize < sampleSize) sampleSize = lotSize;
+    if (pieces < sampleSize) sampleSize = pieces;
     elapsed = Currency::fromInt(units);
     periodUnit = unit;
     // The test's rejection number of the step, else the whole lot.
     constexpr qint32 none = std::numeric_limits<qint32>::min();
     const qint32 rejectionNumber = WholeNumber(settings.value(SetPreliminaryRejection), none);
-    rejection = rejectionNumber == none ? lotSize : Currency::fromInt(rejectionNumber);
+    rejection = rejectionNumber == none ? pieces : Currency::fromInt(rejectionNumber);
     if (sampleSize < rejection) rejection = sampleSize;
     acceptance = rejection - Currency::fromInt(1);
     return true;

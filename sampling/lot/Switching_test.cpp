@@ -250,6 +250,44 @@ TEST_P(SwitchingTest, PreliminaryStepByCalendarUnits)
     EXPECT_EQ(anyone.preliminarySteps.UBound(2), 0);
 }
 
+// A lot of a decimal quantity (12.5 metres) counts the whole pieces its plan
+// inspects: the step's sample, acceptance and rejection numbers are whole
+// counts whether the step is due or not, as the sampling stores them.
+TEST_P(SwitchingTest, APreliminaryStepOfADecimalLotCountsWholePieces)
+{
+    const QDate today = MivoDataBase::GetServerDate(false).date();
+    income(1, 1, 77, 3, today.addDays(-40).toString("yyyy-MM-dd") + " 10:00:00", 0);
+    struct Case {
+        const char *name, *lot;
+        int period;
+        const char *count, *rejectionNumber; // settings 46 and 50; "" for none
+        const char *sample, *acceptance, *rejection;
+    };
+    const Case cases[] = {
+        {"not due: the lot's pieces", "12.5", 0, "5", "", "12", "11", "12"},
+        {"not due, a half rounded to the even piece", "13.5", 0, "5", "", "14", "13", "14"},
+        {"due, the count above the lot: lowered to its pieces", "12.5", 30, "20", "", "12", "11", "12"},
+        {"due, the count within the lot", "12.5", 30, "5", "2", "5", "1", "2"},
+        {"due, a lot of less than a piece and a half", "1.25", 30, "5", "", "1", "0", "1"},
+    };
+    for (const Case &c : cases) {
+        TestSettingsArray s(50);
+        s[46] = c.count;
+        s[47] = QString::number(c.period);
+        s[48] = "1";
+        s[50] = c.rejectionNumber;
+        Currency lot, sample, elapsed, acceptance, rejection;
+        ASSERT_TRUE(Currency::parse(c.lot, lot));
+        qint32 unit = 0;
+        const bool due = MivoDataBase::GetPreliminaryStepResult("1", "", "", "1", 1, 0, s, lot, sample, elapsed, unit,
+                                                                acceptance, rejection);
+        EXPECT_EQ(due, c.period > 0) << c.name;
+        EXPECT_EQ(sample.toString(), c.sample) << c.name;
+        EXPECT_EQ(acceptance.toString(), c.acceptance) << c.name;
+        EXPECT_EQ(rejection.toString(), c.rejection) << c.name;
+    }
+}
+
 PELVARINE_BOTH_ENGINES(SwitchingTest);
 
 } // namespace
