@@ -109,7 +109,7 @@ bool ModelEntries()
     for (int r = 1; r <= 200; ++r)
         for (int c = 1; c <= Criteria; c += 4) {
             const auto start = std::chrono::steady_clock::now();
-            m.EnterValue(k, r, c, QString::number((r + c) % 12));
+            m.EnterValue(k, r, c, Currency::fromInt((r + c) % 12));
             m.CheckStep(k);
             times.push_back(Ms(start));
         }

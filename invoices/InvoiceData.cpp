@@ -33,12 +33,18 @@ const QString Empty = QStringLiteral("0100-01-01 00:00:00");
 
 bool Number(const QString &text, Currency &out) { return MivoCommon::ProgramCurrency(text, out); }
 
-// A stored number's text in the canonical form (as it is when no number).
-QString Canonical(const QString &stored)
+// A stored amount column's value (none when it holds no number).
+std::optional<Currency> StoredAmount(const QString &stored)
 {
     Currency value;
-    return Number(stored, value) ? value.toString() : stored;
+    if (!Number(stored, value)) return std::nullopt;
+    return value;
 }
+
+// An amount's canonical text for the writer ("0" for none).
+QString Written(std::optional<Currency> value) { return value ? value->toString() : QStringLiteral("0"); }
+// An amount of money's canonical text for the writer, two decimals ("0" for none).
+QString WrittenMoney(std::optional<Currency> value) { return value ? FormatAmount(*value) : QStringLiteral("0"); }
 
 TextArray Fields(const std::vector<std::pair<QString, QString>> &pairs)
 {
@@ -149,24 +155,24 @@ bool WritePurchaseParts(const InvoiceData &data, const std::vector<WrittenRow> &
             stores.push_back({{QStringLiteral("InvoiceRowID"), w.id},
                               {QStringLiteral("MaterialID"), row.materialId},
                               {QStringLiteral("StoreNumber"), QStringLiteral("1")},
-                              {QStringLiteral("Quantity"), row.quantity},
-                              {QStringLiteral("PricePerUnit"), row.pricePerUnit},
+                              {QStringLiteral("Quantity"), Written(row.quantity)},
+                              {QStringLiteral("PricePerUnit"), Written(row.pricePerUnit)},
                               {QStringLiteral("UnitType"), row.unitType},
-                              {QStringLiteral("TotalQuantity"), row.quantity},
-                              {QStringLiteral("RestQuantity"), row.quantity},
+                              {QStringLiteral("TotalQuantity"), Written(row.quantity)},
+                              {QStringLiteral("RestQuantity"), Written(row.quantity)},
                               {QStringLiteral("StoreDate"), Empty},
                               {QStringLiteral("EndStoreID"), QStringLiteral("0")}});
         else
             depots.push_back({{QStringLiteral("InvoiceRowID"), w.id},
                               {QStringLiteral("MaterialID"), row.materialId},
                               {QStringLiteral("MaterialType"), row.materialType},
-                              {QStringLiteral("Quantity"), row.quantity},
-                              {QStringLiteral("PricePerUnit"), row.pricePerUnit},
+                              {QStringLiteral("Quantity"), Written(row.quantity)},
+                              {QStringLiteral("PricePerUnit"), Written(row.pricePerUnit)},
                               {QStringLiteral("UnitType"), row.unitType},
-                              {QStringLiteral("TotalQuantity"), row.quantity},
-                              {QStringLiteral("RestQuantity"), row.quantity},
+                              {QStringLiteral("TotalQuantity"), Written(row.quantity)},
+                              {QStringLiteral("RestQuantity"), Written(row.quantity)},
                               {QStringLiteral("StoreDate"), Empty},
-                              {QStringLiteral("TestQuantity"), row.quantity}});
+                              {QStringLiteral("TestQuantity"), Written(row.quantity)}});
     }
     return InsertRecords(bills, QStringLiteral("InvoiceBillOfMaterial"))
            && InsertRecords(depots, QStringLiteral("Depot"))
@@ -250,42 +256,29 @@ QString FormatAmount(Currency value)
            + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString RowPriceText(const QString &quantity, const QString &pricePerUnit)
+std::optional<Currency> RowPrice(std::optional<Currency> quantity, std::optional<Currency> pricePerUnit)
 {
-    Currency q, p;
-    if (!Number(quantity, q) || !Number(pricePerUnit, p)) return QString();
-    return FormatAmount(q * p);
+    if (!quantity || !pricePerUnit) return std::nullopt;
+    return RoundToCents(*quantity * *pricePerUnit);
 }
 
-QString TotalWithTaxText(const QString &price, const QString &tax)
+std::optional<Currency> TotalWithTax(std::optional<Currency> price, std::optional<Currency> tax)
 {
-    Currency p, t;
-    if (!Number(price, p) || !Number(tax, t)) return QString();
+    if (!price || !tax) return std::nullopt;
     // price x (100 + tax) / 100, exact to the ten-thousandth before the rounding
-    return FormatAmount(p * (Currency::fromInt(100) + t) / Currency::fromInt(100));
+    return RoundToCents(*price * (Currency::fromInt(100) + *tax) / Currency::fromInt(100));
 }
 
-QString PriceSumText(const QStringList &rowPrices)
+std::optional<Currency> PriceSum(const std::vector<std::optional<Currency>> &rowPrices)
 {
     Currency sum;
-    for (const QString &price : rowPrices) {
-        Currency p;
-        if (Number(price, p)) sum += p;
-    }
-    return sum == Currency() ? QString() : FormatAmount(sum);
+    for (const std::optional<Currency> &price : rowPrices)
+        if (price) sum += *price;
+    if (sum == Currency()) return std::nullopt;
+    return RoundToCents(sum);
 }
 
-bool IsValidTax(const QString &tax)
-{
-    Currency t;
-    return Number(tax, t) && t >= Currency();
-}
-
-QString ShownPrice(const QString &amount)
-{
-    Currency value;
-    return Number(amount, value) ? MivoCommon::ShownMoney(value) : amount;
-}
+bool IsValidTax(std::optional<Currency> tax) { return tax && *tax >= Currency() && tax->withinLimit(); }
 
 // ---- the record ----------------------------------------------------------
 
@@ -293,12 +286,12 @@ QString HeaderTable(bool outgoing) { return outgoing ? QStringLiteral("OutgoingI
 QString RowTable(bool outgoing) { return HeaderTable(outgoing) + QStringLiteral("Row"); }
 QString PartyColumn(bool outgoing) { return outgoing ? QStringLiteral("CustomerID") : QStringLiteral("SupplierID"); }
 
-void CalculateAll(InvoiceData &data, QStringList *rowPrices)
+void CalculateAll(InvoiceData &data, std::vector<std::optional<Currency>> *rowPrices)
 {
-    QStringList prices;
-    for (const InvoiceRowData &row : data.rows) prices << RowPriceText(row.quantity, row.pricePerUnit);
-    data.price = PriceSumText(prices);
-    data.totalPrice = TotalWithTaxText(data.price, data.tax);
+    std::vector<std::optional<Currency>> prices;
+    for (const InvoiceRowData &row : data.rows) prices.push_back(RowPrice(row.quantity, row.pricePerUnit));
+    data.price = PriceSum(prices);
+    data.totalPrice = TotalWithTax(data.price, data.tax);
     if (rowPrices) *rowPrices = prices;
 }
 
@@ -327,30 +320,25 @@ QStringList CheckInvoiceRowData(const InvoiceRowData &row)
 {
     QStringList keys;
     if (row.materialId.isEmpty()) keys << QStringLiteral("EnterName");
-    Currency value;
-    const QString quantity =
-        MivoCommon::ProgramQuantityRefusal(row.quantity, QStringLiteral("EnterDigitQuantity"), value);
-    if (!quantity.isEmpty()) keys << quantity;
-    if (!MivoCommon::IsProgramNumber(row.pricePerUnit))
-        keys << QStringLiteral("EnterDigitPricePerUnit");
-    else if (!MivoCommon::ProgramCurrency(row.pricePerUnit, value) || !value.withinLimit())
-        keys << QStringLiteral("PricePerUnitTooLarge");
+    if (const QString quantity = QuantityRefusalOf(row.quantity); !quantity.isEmpty()) keys << quantity;
+    if (const QString price = PricePerUnitRefusalOf(row.pricePerUnit); !price.isEmpty()) keys << price;
     return keys;
 }
 
-QString TypedQuantityRefusal(const QString &typed, Currency &value)
+QString QuantityRefusalOf(std::optional<Currency> quantity)
 {
-    return MivoCommon::QuantityRefusal(typed, QStringLiteral("EnterDigitQuantity"), value);
+    using MivoCommon::ValueOutcome;
+    const ValueOutcome outcome = !quantity                  ? ValueOutcome::NotNumber
+                                 : !quantity->withinLimit() ? ValueOutcome::TooLarge
+                                 : *quantity <= Currency()  ? ValueOutcome::OutOfBounds
+                                                            : ValueOutcome::Passed;
+    return MivoCommon::QuantityOutcomeKey(outcome, QStringLiteral("EnterDigitQuantity"));
 }
 
-QString TypedPricePerUnitRefusal(const QString &typed, Currency &value)
+QString PricePerUnitRefusalOf(std::optional<Currency> pricePerUnit)
 {
-    value = Currency();
-    if (!MivoCommon::IsNumeric(typed)) return QStringLiteral("EnterDigitPricePerUnit");
-    if (!MivoCommon::NumericCurrency(typed, value) || !value.withinLimit()) {
-        value = Currency();
-        return QStringLiteral("PricePerUnitTooLarge");
-    }
+    if (!pricePerUnit) return QStringLiteral("EnterDigitPricePerUnit");
+    if (!pricePerUnit->withinLimit()) return QStringLiteral("PricePerUnitTooLarge");
     return QString();
 }
 
@@ -379,17 +367,16 @@ bool SaveInvoice(const InvoiceData &data, QString &id)
                 for (const QString &key : CheckInvoiceRowData(row))
                     if (!refused.contains(key)) refused << key;
             if (!refused.isEmpty()) return refused;
-            TextArray header = Fields(
-                {{QStringLiteral("InvoiceDate"), DayText(data.invoiceDate)},
-                 {QStringLiteral("Number"), data.number},
-                 {QStringLiteral("CurrencyType"), data.currencyType},
-                 {PartyColumn(data.outgoing), party ? data.partyId : QStringLiteral("0")},
-                 {QStringLiteral("Tax"), data.tax},
-                 {QStringLiteral("Price"), data.price.isEmpty() ? QStringLiteral("0") : data.price},
-                 {QStringLiteral("TotalPrice"), data.totalPrice.isEmpty() ? QStringLiteral("0") : data.totalPrice},
-                 {QStringLiteral("DocumentType"), data.documentType},
-                 {QStringLiteral("InvoiceStatus"), QStringLiteral("1")},
-                 {QStringLiteral("StoreDate"), Empty}});
+            TextArray header = Fields({{QStringLiteral("InvoiceDate"), DayText(data.invoiceDate)},
+                                       {QStringLiteral("Number"), data.number},
+                                       {QStringLiteral("CurrencyType"), data.currencyType},
+                                       {PartyColumn(data.outgoing), party ? data.partyId : QStringLiteral("0")},
+                                       {QStringLiteral("Tax"), Written(data.tax)},
+                                       {QStringLiteral("Price"), WrittenMoney(data.price)},
+                                       {QStringLiteral("TotalPrice"), WrittenMoney(data.totalPrice)},
+                                       {QStringLiteral("DocumentType"), data.documentType},
+                                       {QStringLiteral("InvoiceStatus"), QStringLiteral("1")},
+                                       {QStringLiteral("StoreDate"), Empty}});
             if (InsertDBObject(header, HeaderTable(data.outgoing), MivoCommon::EmptyDate(), newId,
                                QStringLiteral("ObjectID"), QStringLiteral("0"))
                 != 0)
@@ -400,19 +387,18 @@ bool SaveInvoice(const InvoiceData &data, QString &id)
                 rows.push_back({{QStringLiteral("InvoiceID"), newId},
                                 {QStringLiteral("MaterialID"), row.materialId},
                                 {QStringLiteral("MaterialType"), row.materialType},
-                                {QStringLiteral("Quantity"), row.quantity},
-                                {QStringLiteral("PricePerUnit"), row.pricePerUnit},
+                                {QStringLiteral("Quantity"), Written(row.quantity)},
+                                {QStringLiteral("PricePerUnit"), Written(row.pricePerUnit)},
                                 {QStringLiteral("UnitType"), row.unitType},
-                                {QStringLiteral("Tax"), data.tax},
+                                {QStringLiteral("Tax"), Written(data.tax)},
                                 {QStringLiteral("MaterialOrder"), QString::number(++position)}});
             QStringList keys;
             if (!InsertRecords(rows, RowTable(data.outgoing), &keys)) return {};
             std::vector<WrittenRow> written;
             written.reserve(data.rows.size());
             for (size_t i = 0; i < data.rows.size(); ++i) {
-                Currency quantity;
-                Number(data.rows[i].quantity, quantity);
-                written.push_back({&data.rows[i], keys.value(static_cast<int>(i)), quantity, Currency()});
+                written.push_back({&data.rows[i], keys.value(static_cast<int>(i)),
+                                   data.rows[i].quantity.value_or(Currency()), Currency()});
             }
             if (!data.outgoing) {
                 if (!WritePurchaseParts(data, written)) return {};
@@ -455,7 +441,7 @@ bool LoadInvoice(bool outgoing, const QString &id, InvoiceData &data)
         data.number = Text(rs, "Number");
         data.currencyType = Text(rs, "CurrencyType");
         data.partyId = Text(rs, outgoing ? "CustomerID" : "SupplierID");
-        data.tax = Text(rs, "Tax");
+        data.tax = StoredAmount(Text(rs, "Tax"));
         data.documentType = Text(rs, "DocumentType");
         data.status = Text(rs, "InvoiceStatus").toInt();
         Db::Recordset lines;
@@ -470,8 +456,8 @@ bool LoadInvoice(bool outgoing, const QString &id, InvoiceData &data)
             row.materialId = Text(lines, "MaterialID");
             row.materialType = Text(lines, "MaterialType");
             row.unitType = Text(lines, "UnitType");
-            row.quantity = Canonical(Text(lines, "Quantity"));
-            row.pricePerUnit = Canonical(Text(lines, "PricePerUnit"));
+            row.quantity = StoredAmount(Text(lines, "Quantity"));
+            row.pricePerUnit = StoredAmount(Text(lines, "PricePerUnit"));
             data.rows.push_back(row);
         }
         if (!outgoing) {

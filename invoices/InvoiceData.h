@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace MivoInvoices {
@@ -17,25 +18,23 @@ namespace MivoInvoices {
 Currency RoundToCents(Currency value);
 // The amount with two decimals ("7.04").
 QString FormatAmount(Currency value);
-// Quantity x price per unit, rounded and formatted; "" unless both are numbers.
-QString RowPriceText(const QString &quantity, const QString &pricePerUnit);
-// Price x (1 + tax / 100), rounded and formatted; "" unless both are numbers.
-QString TotalWithTaxText(const QString &price, const QString &tax);
-// The sum of the (already rounded) row prices, "" when it is 0.
-QString PriceSumText(const QStringList &rowPrices);
-// A tax percent the invoice accepts: a number of at least 0.
-bool IsValidTax(const QString &tax);
-// An amount of money the texts above made, as a person reads it in a box or
-// a cell ("125,00" on a desktop with a decimal comma); "" stays "".
-QString ShownPrice(const QString &amount);
+// Quantity x price per unit, rounded to cents; none unless both are given.
+std::optional<Currency> RowPrice(std::optional<Currency> quantity, std::optional<Currency> pricePerUnit);
+// Price x (1 + tax / 100), rounded to cents; none unless both are given.
+std::optional<Currency> TotalWithTax(std::optional<Currency> price, std::optional<Currency> tax);
+// The sum of the (already rounded) row prices, none when it is 0.
+std::optional<Currency> PriceSum(const std::vector<std::optional<Currency>> &rowPrices);
+// A tax percent the invoice accepts: a number of at least 0 an amount holds.
+bool IsValidTax(std::optional<Currency> tax);
 
 // ---- the record ----------------------------------------------------------
-// quantity and pricePerUnit are the program's canonical texts
-// (Currency::toString): the row dialog reads what the person typed once and
-// hands its value on in this form, LoadInvoice reads the stored ones so.
+// quantity and pricePerUnit are values (none: not given): the row dialog's
+// boxes read what the person typed once and hand on their values, LoadInvoice
+// reads the stored columns; the writer makes their canonical texts.
 struct InvoiceRowData {
     QString key; // the stored row's key, or the row number given while unsaved
-    QString materialId, materialNumber, materialType, unitType, materialName, unitName, quantity, pricePerUnit;
+    QString materialId, materialNumber, materialType, unitType, materialName, unitName;
+    std::optional<Currency> quantity, pricePerUnit;
 };
 struct BillOfMaterialEntry {
     QString number, billOfMaterialId, storedId, rowKey, name, quantity;
@@ -53,8 +52,9 @@ struct InvoiceData {
     QDate invoiceDate;
     QString number;
     QString currencyType = QStringLiteral("-1");
-    QString partyId; // supplier or customer
-    QString tax, price, totalPrice;
+    QString partyId;                           // supplier or customer
+    std::optional<Currency> tax;               // none: no tax the invoice takes was given
+    std::optional<Currency> price, totalPrice; // made by CalculateAll; none when 0 or not computable
     QString documentType = QStringLiteral("1");
     int status = 0;
     std::vector<InvoiceRowData> rows;
@@ -68,19 +68,18 @@ QString RowTable(bool outgoing);
 QString PartyColumn(bool outgoing);
 
 // Recomputes every row price and the header's price and total.
-void CalculateAll(InvoiceData &data, QStringList *rowPrices = nullptr);
+void CalculateAll(InvoiceData &data, std::vector<std::optional<Currency>> *rowPrices = nullptr);
 
 // The message keys of a new invoice that cannot be saved, in order.
 QStringList CheckInvoice(const InvoiceData &data);
 // The message keys of a row that cannot be saved, in order: material,
 // quantity (a number a quantity holds, above 0), price per unit.
 QStringList CheckInvoiceRowData(const InvoiceRowData &row);
-// A row's quantity and price per unit as the person typed them, read once
-// by the strict reader of the person's locale (digits, at most one regional
-// decimal separator, no grouping): the message key that refuses the text
-// (the same keys as CheckInvoiceRowData's), "" with its value in value.
-QString TypedQuantityRefusal(const QString &typed, Currency &value);
-QString TypedPricePerUnitRefusal(const QString &typed, Currency &value);
+// The message key that refuses a row's quantity (the same keys as
+// CheckInvoiceRowData's: none given, beyond the amount limit, not above 0),
+// "" when it passes; and the same for a price per unit.
+QString QuantityRefusalOf(std::optional<Currency> quantity);
+QString PricePerUnitRefusalOf(std::optional<Currency> pricePerUnit);
 // The menu commands whose right keeps invoices of the kind: purchase
 // invoices are kept from the deliveries and the purchase-invoice list,
 // outgoing ones from the exports.

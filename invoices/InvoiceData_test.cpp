@@ -18,6 +18,17 @@ using namespace MivoInvoices;
 namespace {
 
 const QString Open = QStringLiteral("9999-12-31 23:59:59");
+
+// An amount written in the canonical form; none for a text that is none.
+std::optional<Currency> A(const QString &canonical)
+{
+    Currency value;
+    if (!Currency::parse(canonical, value)) return std::nullopt;
+    return value;
+}
+std::optional<Currency> A(const char *canonical) { return A(QString::fromLatin1(canonical)); }
+// An amount of money as the writer writes it ("" for none).
+QString M(std::optional<Currency> value) { return value ? MivoInvoices::FormatAmount(*value) : QString(); }
 const QString Start = QStringLiteral("2020-01-01 00:00:00");
 
 class Invoices : public Testing::TableTest {
@@ -44,13 +55,11 @@ protected:
         data.invoiceDate = QDate(2026, 3, 4);
         data.number = number;
         data.partyId = QStringLiteral("7");
-        data.tax = QStringLiteral("20");
+        data.tax = A("20");
         data.rows.push_back({QStringLiteral("1"), QStringLiteral("11"), QStringLiteral("A-1"), QStringLiteral("1"),
-                             QStringLiteral("2"), QStringLiteral("Bolt"), QString(), QStringLiteral("10"),
-                             QStringLiteral("2.3456")});
+                             QStringLiteral("2"), QStringLiteral("Bolt"), QString(), A("10"), A("2.3456")});
         data.rows.push_back({QStringLiteral("2"), QStringLiteral("21"), QStringLiteral("O-1"), QStringLiteral("12"),
-                             QStringLiteral("3"), QStringLiteral("Gloves"), QString(), QStringLiteral("5"),
-                             QStringLiteral("1")});
+                             QStringLiteral("3"), QStringLiteral("Gloves"), QString(), A("5"), A("1")});
         data.billOfMaterials.push_back({QStringLiteral("B1"), QStringLiteral("31"), QString(), QStringLiteral("1"),
                                         QStringLiteral("Head"), QStringLiteral("4")});
         data.billOfMaterials.push_back({QStringLiteral("B2"), QStringLiteral("32"), QString(), QStringLiteral("1"),
@@ -87,9 +96,9 @@ protected:
         data.invoiceDate = QDate(2026, 3, 4);
         data.number = QStringLiteral("OUT-1");
         data.partyId = QStringLiteral("5");
-        data.tax = QStringLiteral("0");
+        data.tax = A("0");
         data.rows.push_back({QStringLiteral("1"), QStringLiteral("40"), QStringLiteral("P-40"), QStringLiteral("8"),
-                             QStringLiteral("1"), QStringLiteral("Pump"), QString(), quantity, QStringLiteral("3")});
+                             QStringLiteral("1"), QStringLiteral("Pump"), QString(), A(quantity), A("3")});
         data.lots.push_back({QStringLiteral("1"), QStringLiteral("P-40"), QStringLiteral("40"), QStringLiteral("900"),
                              QStringLiteral("Pump"), QStringLiteral("L900"), QString(), QStringLiteral("50"),
                              QStringLiteral("50"), QStringLiteral("-") + quantity});
@@ -120,19 +129,18 @@ TEST(InvoiceMoney, PricesAndTotals)
         {"1", "1", "abc", "1.00", ""},
     };
     for (const Case &c : cases) {
-        const QString price = RowPriceText(QString::fromLatin1(c.quantity), QString::fromLatin1(c.unitPrice));
-        EXPECT_EQ(price, QString::fromLatin1(c.rowPrice)) << c.quantity << " x " << c.unitPrice;
-        EXPECT_EQ(TotalWithTaxText(PriceSumText({price}), QString::fromLatin1(c.tax)), QString::fromLatin1(c.total))
+        const std::optional<Currency> price = RowPrice(A(c.quantity), A(c.unitPrice));
+        EXPECT_EQ(M(price), QString::fromLatin1(c.rowPrice)) << c.quantity << " x " << c.unitPrice;
+        EXPECT_EQ(M(TotalWithTax(PriceSum({price}), A(c.tax))), QString::fromLatin1(c.total))
             << c.quantity << " x " << c.unitPrice << " tax " << c.tax;
     }
     // The price adds the rounded row prices; a sum of 0 leaves both boxes empty.
-    EXPECT_EQ(PriceSumText({"7.04", "0.01", "x"}), "7.05");
-    EXPECT_EQ(PriceSumText({"1.00", "-1.00"}), "");
-    EXPECT_EQ(TotalWithTaxText("", "20"), "");
+    EXPECT_EQ(M(PriceSum({A("7.04"), A("0.01"), A("x")})), "7.05");
+    EXPECT_EQ(M(PriceSum({A("1.00"), A("-1.00")})), "");
+    EXPECT_EQ(M(TotalWithTax(std::nullopt, A("20"))), "");
     // Tax is a number of at least 0.
-    for (const char *ok : {"0", "20", "7.5"}) EXPECT_TRUE(IsValidTax(QString::fromLatin1(ok))) << ok;
-    for (const char *bad : {"-1", "-0.0001", "", "x", "1e3x"})
-        EXPECT_FALSE(IsValidTax(QString::fromLatin1(bad))) << bad;
+    for (const char *ok : {"0", "20", "7.5"}) EXPECT_TRUE(IsValidTax(A(ok))) << ok;
+    for (const char *bad : {"-1", "-0.0001", "", "x", "1e3x"}) EXPECT_FALSE(IsValidTax(A(bad))) << bad;
 }
 
 // A delivery with two purchase invoices: each row with its depot row (other
@@ -142,8 +150,8 @@ TEST_P(Invoices, DeliveryWithTwoInvoicesSavedAndReadBack)
     insertRow("BillOfMaterial", 31, Start, Open, "Number, Name", {"B1", "Head"});
     insertRow("BillOfMaterial", 32, Start, Open, "Number, Name", {"B2", "Shaft"});
     InvoiceData first = purchase(QStringLiteral("INV-1"));
-    EXPECT_EQ(first.price, "28.46"); // 23.46 + 5.00
-    EXPECT_EQ(first.totalPrice, "34.15");
+    EXPECT_EQ(M(first.price), "28.46"); // 23.46 + 5.00
+    EXPECT_EQ(M(first.totalPrice), "34.15");
     EXPECT_TRUE(CheckInvoice(first).isEmpty()) << CheckInvoice(first).join(u',').toStdString();
     QString id1, id2;
     ASSERT_TRUE(SaveInvoice(first, id1));
@@ -200,8 +208,8 @@ TEST_P(Invoices, DeliveryWithTwoInvoicesSavedAndReadBack)
     EXPECT_EQ(back.status, 1);
     ASSERT_EQ(back.rows.size(), 2u);
     EXPECT_EQ(back.rows[1].materialType, "12");
-    EXPECT_EQ(back.price, "28.46");
-    EXPECT_EQ(back.totalPrice, "34.15");
+    EXPECT_EQ(M(back.price), "28.46");
+    EXPECT_EQ(M(back.totalPrice), "34.15");
     ASSERT_EQ(back.billOfMaterials.size(), 2u);
     EXPECT_EQ(back.billOfMaterials[0].rowKey, back.rows[0].key);
 
@@ -224,10 +232,10 @@ TEST_P(Invoices, ChecksOfANewInvoice)
 {
     InvoiceData data = purchase(QString());
     data.partyId = QStringLiteral("InvoiceSupplierText");
-    data.tax = QStringLiteral("-5");
+    data.tax = A("-5");
     EXPECT_EQ(CheckInvoice(data), QStringList({"EnterInvoiceNumber", "EnterInvoiceSupplier", "EnterDigitTax"}));
     data.outgoing = true;
-    data.tax = QStringLiteral("0");
+    data.tax = A("0");
     data.number = QStringLiteral("N");
     EXPECT_EQ(CheckInvoice(data), QStringList({"EnterInvoiceCustomer"}));
 }

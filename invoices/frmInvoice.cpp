@@ -18,6 +18,7 @@
 #include "database/Schema.h"
 #include "fillers/RowArrays.h"
 #include "invoices/frmInvoiceRow.h"
+#include "ui/AmountBox.h"
 #include "ui/FlexGrid.h"
 #include "platform/MessagePresenter.h"
 #include "shell/Caption.h"
@@ -45,8 +46,7 @@ using namespace MivoForms;
 namespace {
 enum { MarkerParty = 56 };
 // The quantity and price per unit are shown as the person reads them; the
-// hidden columns after the price keep them in the canonical form the rows
-// hand on (what the card computes with and hands the save).
+// form computes with the rows' values it keeps beside the grid.
 enum {
     ColNumber,
     ColMaterialID,
@@ -58,8 +58,6 @@ enum {
     ColQuantity,
     ColUnitPrice,
     ColPrice,
-    ColQuantityValue,
-    ColUnitPriceValue,
     Columns
 };
 
@@ -91,6 +89,17 @@ QLineEdit *Box(QWidget *pane, const char *name, const QString &tag, int widthTwi
 {
     QLineEdit *box = TaggedTextBox(pane, name, tag);
     box->setMinimumWidth(TwipsToPixels(widthTwips));
+    return box;
+}
+
+// A box of an amount at least as wide as the width given in twips.
+Platform::AmountBox *AmountBox(QWidget *pane, const char *name, int widthTwips)
+{
+    auto *box = new Platform::AmountBox(pane);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setProperty("Tag", QString());
+    box->setMinimumWidth(TwipsToPixels(widthTwips));
+    box->setAlignment(Qt::AlignRight);
     return box;
 }
 } // namespace
@@ -152,20 +161,21 @@ frmInvoice::frmInvoice(QWidget *parent) : RecordForm(parent)
     grid->addLayout(rowButtons, 3, ButtonColumn);
 
     grid->addWidget(Caption(pane, "lblPrice", tr("Price"), QStringLiteral("Price")), 4, Label2Column);
-    m_txtPrice = Box(pane, "txtPrice", QString(), 1815);
+    m_txtPrice = AmountBox(pane, "txtPrice", 1815);
     grid->addWidget(m_txtPrice, 4, Box2Column);
     m_lblPriceCurrency = Caption(pane, "lblPriceCurrency", QString(), QString());
     grid->addWidget(m_lblPriceCurrency, 4, UnitColumn);
     grid->addWidget(Caption(pane, "lblTax", tr("Tax"), QStringLiteral("Tax")), 5, Label2Column);
-    m_txtTax = Box(pane, "txtTax", QString(), 1815);
+    m_txtTax = AmountBox(pane, "txtTax", 1815);
+    m_txtTax->setRefusals(QStringLiteral("EnterDigitTax"), QStringLiteral("EnterDigitTax"),
+                          [](Currency tax) { return IsValidTax(tax) ? QString() : QStringLiteral("EnterDigitTax"); });
     grid->addWidget(m_txtTax, 5, Box2Column);
     grid->addWidget(Caption(pane, "lblPercent", QStringLiteral("%"), QString()), 5, UnitColumn);
     grid->addWidget(Caption(pane, "lblTotalPrice", tr("Total price"), QStringLiteral("TotalPrice")), 6, Label2Column);
-    m_txtTotalPrice = Box(pane, "txtTotalPrice", QString(), 1815);
+    m_txtTotalPrice = AmountBox(pane, "txtTotalPrice", 1815);
     grid->addWidget(m_txtTotalPrice, 6, Box2Column);
     m_lblTotalPriceCurrency = Caption(pane, "lblTotalPriceCurrency", QString(), QString());
     grid->addWidget(m_lblTotalPriceCurrency, 6, UnitColumn);
-    for (QLineEdit *box : {m_txtPrice, m_txtTax, m_txtTotalPrice}) box->setAlignment(Qt::AlignRight);
     m_txtPrice->setReadOnly(true);
     m_txtTotalPrice->setReadOnly(true);
     m_cmdCancel = TaggedButton(pane, "cmdCancel", tr("Cancel invoice"), QStringLiteral("InvoiceCancel"));
@@ -195,7 +205,6 @@ void frmInvoice::LoadForm()
     m_marker = 0;
     m_flexInvoice->SetRows(1);
     for (int c = ColMaterialID; c <= ColUnitType; ++c) m_flexInvoice->SetColWidth(c, 0);
-    for (int c : {ColQuantityValue, ColUnitPriceValue}) m_flexInvoice->SetColWidth(c, 0);
     m_flexInvoice->SetColWidth(ColName, 2490);
     const std::pair<int, int> widths[] = {
         {ColNumber, 1200}, {ColUnit, 900}, {ColQuantity, 1100}, {ColUnitPrice, 1300}, {ColPrice, 1200}};
@@ -203,6 +212,7 @@ void frmInvoice::LoadForm()
     m_billOfMaterials.clear();
     m_allocations.clear();
     m_lots.clear();
+    m_rows.clear();
     InitForm();
     MivoCommon::LoadCurrencyCombo(m_cboCurrency);
     SetFormLanguage();
@@ -236,7 +246,10 @@ void frmInvoice::InitAction()
         // as the typing desktop showed it.
         const QString tax = MivoDataBase::GetPropertyValue(QStringLiteral("Tax"));
         Currency taxValue;
-        m_txtTax->setText(MivoCommon::StoredCurrency(tax, taxValue) ? MivoCommon::ShownAmount(taxValue) : tax);
+        if (MivoCommon::StoredCurrency(tax, taxValue))
+            m_txtTax->setValue(taxValue);
+        else
+            m_txtTax->setText(tax);
         m_caption->setOKvisible(true);
         m_cmdCancel->setVisible(false);
         break;
@@ -285,14 +298,14 @@ bool frmInvoice::LoadRecordset()
         m_dtpInvoiceDate->setDate(data.invoiceDate);
         m_txtNumber->setText(data.number);
         MivoCommon::SelectComboByID(m_cboCurrency, data.currencyType.toInt(), false, QString());
-        Currency tax;
-        m_txtTax->setText(MivoCommon::ProgramCurrency(data.tax, tax) ? MivoCommon::ShownAmount(tax) : data.tax);
+        m_txtTax->setValue(data.tax);
         m_status = data.status;
         MivoCommon::SelectComboByID(m_cboDocumentType, data.documentType.toInt(), false, QString());
         MivoDataBase::SetDBTextBoxNameID(
             m_txtSupplier, m_outgoing ? QStringLiteral("Customer") : QStringLiteral("Supplier"), data.partyId,
             MivoCommon::EmptyDate(), QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("   "), false);
         m_flexInvoice->SetRows(1);
+        m_rows = data.rows;
         for (const InvoiceRowData &row : data.rows) {
             const auto [number, name] = MaterialNumberName(row.materialType, row.materialId);
             m_flexInvoice->AddItem(QString());
@@ -323,17 +336,13 @@ InvoiceData frmInvoice::Data() const
     data.number = m_txtNumber->text();
     data.currencyType = MivoCommon::GetComboValue(m_cboCurrency);
     data.partyId = PartyChosen() ? m_txtSupplier->property("Tag").toString() : QString();
-    data.tax = TaxText();
+    data.tax = Tax();
     data.documentType = MivoCommon::GetComboValue(m_cboDocumentType);
-    for (int r = 1; r < m_flexInvoice->Rows(); ++r) {
-        const auto cell = [&](int c) { return m_flexInvoice->TextMatrix(r, c); };
-        data.rows.push_back({cell(ColKey), cell(ColMaterialID), cell(ColNumber), cell(ColType), cell(ColUnitType),
-                             cell(ColName), cell(ColUnit), cell(ColQuantityValue), cell(ColUnitPriceValue)});
-    }
+    data.rows = m_rows;
     data.billOfMaterials = m_billOfMaterials;
     data.allocations = m_allocations;
     data.lots = m_lots;
-    // The price and the total as the boxes show them, in the canonical form.
+    // The price and the total as the boxes show them.
     MivoInvoices::CalculateAll(data);
     return data;
 }
@@ -341,17 +350,17 @@ InvoiceData frmInvoice::Data() const
 bool frmInvoice::CalculateAll()
 {
     try {
-        QStringList prices;
-        for (int r = 1; r < m_flexInvoice->Rows(); ++r) {
-            const QString price = RowPriceText(m_flexInvoice->TextMatrix(r, ColQuantityValue),
-                                               m_flexInvoice->TextMatrix(r, ColUnitPriceValue));
-            if (price.isEmpty()) continue;
-            m_flexInvoice->SetTextMatrix(r, ColPrice, ShownPrice(price));
-            prices << price;
+        std::vector<std::optional<Currency>> prices;
+        for (int r = 1; r < m_flexInvoice->Rows() && r <= static_cast<int>(m_rows.size()); ++r) {
+            const InvoiceRowData &row = m_rows[static_cast<size_t>(r - 1)];
+            const std::optional<Currency> price = RowPrice(row.quantity, row.pricePerUnit);
+            if (!price) continue;
+            m_flexInvoice->SetTextMatrix(r, ColPrice, MivoCommon::ShownMoney(*price));
+            prices.push_back(price);
         }
-        const QString sum = PriceSumText(prices);
-        m_txtPrice->setText(ShownPrice(sum));
-        m_txtTotalPrice->setText(ShownPrice(TotalWithTaxText(sum, TaxText())));
+        const std::optional<Currency> sum = PriceSum(prices);
+        m_txtPrice->setMoney(sum);
+        m_txtTotalPrice->setMoney(TotalWithTax(sum, Tax()));
         return true;
     } catch (...) {
         return MivoCommon::ReportCaught("CalculateAll", false);
@@ -360,33 +369,22 @@ bool frmInvoice::CalculateAll()
 
 void frmInvoice::SetAmounts(int r, const InvoiceRowData &row)
 {
-    const std::pair<int, const QString *> amounts[] = {{ColQuantity, &row.quantity}, {ColUnitPrice, &row.pricePerUnit}};
-    for (const auto &[column, canonical] : amounts) {
-        Currency value;
-        const bool numeric = MivoCommon::ProgramCurrency(*canonical, value);
-        m_flexInvoice->SetTextMatrix(r, column, numeric ? MivoCommon::ShownAmount(value) : *canonical);
-        m_flexInvoice->SetTextMatrix(r, column + ColQuantityValue - ColQuantity,
-                                     numeric ? value.toString() : *canonical);
-    }
+    const auto shown = [](std::optional<Currency> v) { return v ? MivoCommon::ShownAmount(*v) : QString(); };
+    m_flexInvoice->SetTextMatrix(r, ColQuantity, shown(row.quantity));
+    m_flexInvoice->SetTextMatrix(r, ColUnitPrice, shown(row.pricePerUnit));
 }
 
-bool frmInvoice::TypedTax(Currency &value) const
+std::optional<Currency> frmInvoice::Tax() const
 {
-    return MivoCommon::NumericCurrency(m_txtTax->text(), value) && value >= Currency() && value.withinLimit();
+    const std::optional<Currency> tax = m_txtTax->value();
+    return IsValidTax(tax) ? tax : std::nullopt;
 }
 
 MivoForms::RowMessages frmInvoice::TaxRefusal() const
 {
-    if (m_txtTax->text().trimmed().isEmpty()) return {};
-    Currency tax;
-    if (TypedTax(tax)) return {};
-    return {{QStringLiteral("EnterDigitTax"), {}, m_txtTax->objectName()}};
-}
-
-QString frmInvoice::TaxText() const
-{
-    Currency tax;
-    return TypedTax(tax) ? tax.toString() : QString();
+    const QString key = m_txtTax->refusal();
+    if (key.isEmpty()) return {};
+    return {{key, {}, m_txtTax->objectName()}};
 }
 
 int frmInvoice::GetGreatNumber() const
@@ -409,7 +407,7 @@ void frmInvoice::AddRow()
     editor->setProperty("CurrencyTypeText", m_cboCurrency->currentText());
     const QString party = m_txtSupplier->property("Tag").toString();
     if (!party.isEmpty()) editor->setProperty("CustomerID", party);
-    if (Currency tax; TypedTax(tax)) editor->setProperty("Tax", MivoCommon::ShownAmount(tax));
+    if (const std::optional<Currency> tax = Tax()) editor->setProperty("Tax", QVariant::fromValue(*tax));
     editor->setProperty("GreatNumber", GetGreatNumber());
     editor->SetHandBack([this](const InvoiceRowValue &row) { TakeRow(row); });
     ShowMivoForm(editor, this, false);
@@ -431,11 +429,11 @@ void frmInvoice::ViewRow()
     editor->setProperty("ID", stored && !key.isEmpty() ? key : QStringLiteral("0"));
     const QString party = m_txtSupplier->property("Tag").toString();
     if (!party.isEmpty()) editor->setProperty("CustomerID", party);
-    if (Currency tax; TypedTax(tax)) editor->setProperty("Tax", MivoCommon::ShownAmount(tax));
+    if (const std::optional<Currency> tax = Tax()) editor->setProperty("Tax", QVariant::fromValue(*tax));
     InvoiceRowValue row;
-    row.row = {key,           cell(ColMaterialID), cell(ColNumber),        cell(ColType),          cell(ColUnitType),
-               cell(ColName), cell(ColUnit),       cell(ColQuantityValue), cell(ColUnitPriceValue)};
-    row.price = RowPriceText(row.row.quantity, row.row.pricePerUnit);
+    if (r <= static_cast<int>(m_rows.size())) row.row = m_rows[static_cast<size_t>(r - 1)];
+    row.row.key = key;
+    row.price = RowPrice(row.row.quantity, row.row.pricePerUnit);
     for (const BillOfMaterialEntry &e : m_billOfMaterials)
         if (!m_outgoing && e.rowKey == key) row.billOfMaterials.push_back(e);
     for (const OrderAllocation &a : m_allocations)
@@ -454,6 +452,8 @@ void frmInvoice::TakeRow(const InvoiceRowValue &row)
     const QString cells[] = {d.materialNumber, d.materialId,   d.key,     d.materialType,
                              d.unitType,       d.materialName, d.unitName};
     for (int c = ColNumber; c <= ColUnit; ++c) m_flexInvoice->SetTextMatrix(r, c, cells[c]);
+    m_rows.resize(static_cast<size_t>(r - 1));
+    m_rows.push_back(d);
     SetAmounts(r, d);
     const QString &key = d.key;
     if (!m_outgoing) {
@@ -479,6 +479,7 @@ void frmInvoice::DeleteRow()
     std::erase_if(m_billOfMaterials, [&](const BillOfMaterialEntry &e) { return e.rowKey == key; });
     std::erase_if(m_allocations, [&](const OrderAllocation &a) { return a.rowKey == key; });
     std::erase_if(m_lots, [&](const ChosenLot &l) { return l.rowKey == key; });
+    if (r <= static_cast<int>(m_rows.size())) m_rows.erase(m_rows.begin() + (r - 1));
     MivoCommon::DeleteFlexRow(*m_flexInvoice, r);
     CalculateAll();
     EnableParty();
@@ -534,8 +535,7 @@ void frmInvoice::OnOK()
 {
     if (!CanDoAction() || !DoAction()) return;
     // The total as stored: rows that sum to nothing leave the box empty and store 0.
-    const QString total =
-        MivoCommon::IsNumeric(m_txtTotalPrice->text()) ? m_txtTotalPrice->text() : MivoCommon::ShownMoney(Currency());
+    const QString total = MivoCommon::ShownMoney(m_txtTotalPrice->value().value_or(Currency()));
     if (m_action == 1)
         TellSaved(
             m_outgoing ? QStringLiteral("OutgoingInvoiceSaved") : QStringLiteral("PurchaseInvoiceSaved"),

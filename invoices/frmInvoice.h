@@ -13,8 +13,9 @@ class QLineEdit;
 class QPushButton;
 
 namespace Platform {
+class AmountBox;
 class FlexGrid;
-}
+} // namespace Platform
 
 namespace MivoInvoices {
 
@@ -53,19 +54,16 @@ private:
     void ChooseParty();
     void CancelInvoice();
     void TakeRow(const InvoiceRowValue &row);
-    // The row's quantity and price per unit into grid row r: shown, and
-    // kept in their canonical form.
+    // The row's quantity and price per unit shown in grid row r.
     void SetAmounts(int r, const InvoiceRowData &row);
     void EnableParty();
     int GetGreatNumber() const;
     bool PartyChosen() const;
-    // The typed tax, read once by the person's locale: false for a text that
-    // is no tax (no number, a grouped or foreign-separator one, below 0).
-    bool TypedTax(Currency &value) const;
+    // The tax box's value, read once as typed: none for a text that is no
+    // tax (no number, a grouped or foreign-separator one, below 0).
+    std::optional<Currency> Tax() const;
     // The tax box's refusal as it is left: an empty box is told at OK.
     MivoForms::RowMessages TaxRefusal() const;
-    // The typed tax in its canonical form, "" for one TypedTax refuses.
-    QString TaxText() const;
     void OnOK();
 
     bool m_outgoing = false;
@@ -74,9 +72,12 @@ private:
     std::vector<BillOfMaterialEntry> m_billOfMaterials;
     std::vector<OrderAllocation> m_allocations;
     std::vector<ChosenLot> m_lots;
+    // The rows as values, one for each grid row (row r of the grid is m_rows[r - 1]).
+    std::vector<InvoiceRowData> m_rows;
 
     MivoForms::MivoCaption *m_caption;
-    QLineEdit *m_txtNumber, *m_txtSupplier, *m_txtTax, *m_txtPrice, *m_txtTotalPrice;
+    QLineEdit *m_txtNumber, *m_txtSupplier;
+    Platform::AmountBox *m_txtTax, *m_txtPrice, *m_txtTotalPrice;
     QDateEdit *m_dtpInvoiceDate;
     QComboBox *m_cboDocumentType, *m_cboCurrency;
     QLabel *m_lblSupplier, *m_lblPriceCurrency, *m_lblTotalPriceCurrency;

@@ -16,6 +16,7 @@
 #include "database/FieldText.h"
 #include "database/Schema.h"
 #include "fillers/GridLoaders.h"
+#include "ui/AmountBox.h"
 #include "ui/FlexGrid.h"
 #include "invoices/InvoiceData.h"
 #include "invoices/StockLotsChooser.h"
@@ -62,6 +63,18 @@ QLineEdit *Box(QWidget *body, const char *name, bool readOnly)
     QLineEdit *box = TaggedTextBox(body, name, QString());
     box->setMinimumWidth(TwipsToPixels(2055));
     box->setReadOnly(readOnly);
+    return box;
+}
+
+// A box of an amount: typed (its text read once by the box) or shown.
+Platform::AmountBox *AmountBox(QWidget *body, const char *name, bool readOnly)
+{
+    auto *box = new Platform::AmountBox(body);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setProperty("Tag", QString());
+    box->setMinimumWidth(TwipsToPixels(2055));
+    box->setReadOnly(readOnly);
+    box->setAlignment(Qt::AlignRight);
     return box;
 }
 
@@ -112,14 +125,6 @@ bool PositiveAmount(const QString &text, Currency &amount)
     return MivoCommon::NumericCurrency(text, amount) && amount > Currency();
 }
 
-// A typed (or shown) amount's canonical text, read by the strict reader of
-// the person's locale; "" when it is no number.
-QString TypedCanonical(const QString &typed)
-{
-    Currency value;
-    return MivoCommon::NumericCurrency(typed, value) ? value.toString() : QString();
-}
-
 // A canonical amount as the person reads it in a box or cell.
 QString Shown(const QString &canonical)
 {
@@ -145,12 +150,9 @@ QString FieldOf(const QString &key)
 }
 
 // A typed box's refusal as it is left: an empty box is told at OK.
-RowMessages BoxRefusal(const QLineEdit *box, QString (*refusal)(const QString &, Currency &))
+RowMessages BoxRefusal(const Platform::AmountBox *box)
 {
-    const QString text = box->text();
-    if (text.trimmed().isEmpty()) return {};
-    Currency value;
-    const QString key = refusal(text, value);
+    const QString key = box->refusal();
     if (key.isEmpty()) return {};
     return {{key, {}, box->objectName()}};
 }
@@ -161,8 +163,8 @@ RowMessages CheckInvoiceRow(const InvoiceRowValue &value, bool outgoing)
     // The invoice's save makes the same checks of the row again.
     RowMessages messages;
     for (const QString &key : CheckInvoiceRowData(value.row)) messages << RowMessage{key, {}, FieldOf(key)};
-    Currency quantity;
-    const bool numeric = MivoCommon::ProgramCurrency(value.row.quantity, quantity);
+    const bool numeric = value.row.quantity.has_value();
+    const Currency quantity = value.row.quantity.value_or(Currency());
     if (outgoing) {
         // The allocations to order rows may not exceed the row's quantity.
         Currency allocated;
@@ -189,27 +191,28 @@ frmInvoiceRow::frmInvoiceRow(QWidget *parent)
     AddRow(RowLabel("lblName", tr("Material"), QStringLiteral("InvoiceMaterial")), {m_txtName, m_cmdChooseMaterial});
     m_txtUnits = Box(body, "txtUnits", true);
     AddRow(RowLabel("lblUnits", tr("Unit"), QStringLiteral("Units")), {Line({m_txtUnits})});
-    m_txtQuantity = Box(body, "txtQuantity", false);
+    m_txtQuantity = AmountBox(body, "txtQuantity", false);
+    m_txtQuantity->setRefusals(QStringLiteral("EnterDigitQuantity"), QStringLiteral("QuantityTooLarge"),
+                               [](Currency q) { return QuantityRefusalOf(q); });
     m_cmdSelectQuantity = Chooser(body, "cmdSelectQuantity");
     AddRow(RowLabel("lblQuantity", tr("Quantity"), QStringLiteral("Quantity")),
            {Line({m_txtQuantity, m_cmdSelectQuantity})});
-    m_txtUnitPrice = Box(body, "txtUnitPrice", false);
+    m_txtUnitPrice = AmountBox(body, "txtUnitPrice", false);
+    m_txtUnitPrice->setRefusals(QStringLiteral("EnterDigitPricePerUnit"), QStringLiteral("PricePerUnitTooLarge"));
     m_lblUnitPriceCurrency = CurrencyLabel("lblUnitPriceCurrency");
     AddRow(RowLabel("lblUnitPrice", tr("Price per unit"), QStringLiteral("PricePerUnit")),
            {Line({m_txtUnitPrice, m_lblUnitPriceCurrency})});
-    m_txtPrice = Box(body, "txtPrice", true);
+    m_txtPrice = AmountBox(body, "txtPrice", true);
     m_lblPriceCurrency = CurrencyLabel("lblPriceCurrency");
     AddRow(RowLabel("lblPrice", tr("Price"), QStringLiteral("Price")), {Line({m_txtPrice, m_lblPriceCurrency})});
-    m_txtTax = Box(body, "txtTax", true);
+    m_txtTax = AmountBox(body, "txtTax", true);
     auto *percent = new QLabel(QStringLiteral("%"));
     percent->setObjectName(QStringLiteral("lblPercent"));
     AddRow(RowLabel("lblTax", tr("Tax"), QStringLiteral("Tax")), {Line({m_txtTax, percent})});
-    m_txtTotalPrice = Box(body, "txtTotalPrice", true);
+    m_txtTotalPrice = AmountBox(body, "txtTotalPrice", true);
     m_lblTotalPriceCurrency = CurrencyLabel("lblTotalPriceCurrency");
     AddRow(RowLabel("lblTotalPrice", tr("Total price"), QStringLiteral("TotalPrice")),
            {Line({m_txtTotalPrice, m_lblTotalPriceCurrency})});
-    for (QLineEdit *box : {m_txtQuantity, m_txtUnitPrice, m_txtPrice, m_txtTax, m_txtTotalPrice})
-        box->setAlignment(Qt::AlignRight);
 
     m_flexBOM = Grid("flexBOM", 6, QStringLiteral("List 0###0 Number 0###4 Name 0###5 Quantity"));
     m_cmdAddNewBOM = TaggedButton(body, "cmdAddNewBOM", tr("Add New"), QStringLiteral("AddNew"));
@@ -246,10 +249,10 @@ frmInvoiceRow::frmInvoiceRow(QWidget *parent)
     // message (the focus and the text's selection stay in the box), else
     // they compute the row.
     KeepNumberBox(
-        m_txtQuantity, NumberBox::Decimal, [this] { return BoxRefusal(m_txtQuantity, TypedQuantityRefusal); },
+        m_txtQuantity, NumberBox::Decimal, [this] { return BoxRefusal(m_txtQuantity); },
         AlwaysTaken([this] { CalculateRow(); }));
     KeepNumberBox(
-        m_txtUnitPrice, NumberBox::Decimal, [this] { return BoxRefusal(m_txtUnitPrice, TypedPricePerUnitRefusal); },
+        m_txtUnitPrice, NumberBox::Decimal, [this] { return BoxRefusal(m_txtUnitPrice); },
         AlwaysTaken([this] { CalculateRow(); }));
     connect(m_flexBOM, &Platform::FlexGrid::SelChange, this, [this] { MivoCommon::SelectFlexRow(*m_flexBOM, 4); });
     connect(m_flexOrders, &Platform::FlexGrid::SelChange, this, [this] { OrderRowSelected(); });
@@ -318,7 +321,8 @@ void frmInvoiceRow::LockControls(bool locked)
 
 void frmInvoiceRow::ClearFields()
 {
-    for (QLineEdit *box : {m_txtQuantity, m_txtUnitPrice, m_txtPrice, m_txtTotalPrice, m_txtUnits, m_txtName})
+    for (QLineEdit *box : std::initializer_list<QLineEdit *>{m_txtQuantity, m_txtUnitPrice, m_txtPrice, m_txtTotalPrice,
+                                                             m_txtUnits, m_txtName})
         box->clear();
     m_row = InvoiceRowData();
     m_flexBOM->SetRows(1);
@@ -336,11 +340,11 @@ void frmInvoiceRow::SetOutgoingInvoise(bool outgoing)
     LockControls(m_action == 4);
 }
 
-QString frmInvoiceRow::Tax() const { return m_txtTax->text(); }
-void frmInvoiceRow::SetTax(const QString &tax)
+void frmInvoiceRow::SetTax(Currency tax)
 {
     EnsureLoaded();
-    m_txtTax->setText(tax);
+    m_tax = tax;
+    m_txtTax->setValue(tax);
     CalculateRow();
 }
 
@@ -359,7 +363,7 @@ void frmInvoiceRow::SetCurrencyTypeText(const QString &text)
 }
 
 qint32 frmInvoiceRow::MaterialType() const { return MivoCommon::GetComboValue(m_cboType).toInt(); }
-QString frmInvoiceRow::Quantity() const { return m_txtQuantity->text(); }
+Currency frmInvoiceRow::Quantity() const { return m_txtQuantity->value().value_or(Currency()); }
 
 void frmInvoiceRow::ShowRow(const InvoiceRowValue &value)
 {
@@ -369,8 +373,8 @@ void frmInvoiceRow::ShowRow(const InvoiceRowValue &value)
     if (numeric) MivoCommon::SelectComboByID(m_cboType, type, false, QString());
     m_row = value.row;
     m_txtName->setText(value.row.materialNumber + QStringLiteral("   ") + value.row.materialName);
-    m_txtQuantity->setText(Shown(value.row.quantity));
-    m_txtUnitPrice->setText(Shown(value.row.pricePerUnit));
+    m_txtQuantity->setValue(value.row.quantity);
+    m_txtUnitPrice->setValue(value.row.pricePerUnit);
     m_txtUnits->setText(value.row.unitName);
     for (const BillOfMaterialEntry &e : value.billOfMaterials) {
         m_flexBOM->AddItem(QString());
@@ -396,10 +400,10 @@ InvoiceRowValue frmInvoiceRow::GetRow() const
     value.row.key = QString::number(m_greatNumber);
     value.row.materialType = MivoCommon::GetComboValue(m_cboType);
     value.row.unitName = m_txtUnits->text();
-    // The typed texts are read once here; what leaves is canonical.
-    value.row.quantity = TypedCanonical(m_txtQuantity->text());
-    value.row.pricePerUnit = TypedCanonical(m_txtUnitPrice->text());
-    value.price = RowPriceText(value.row.quantity, value.row.pricePerUnit);
+    // The boxes' values, each read once as it was typed.
+    value.row.quantity = m_txtQuantity->value();
+    value.row.pricePerUnit = m_txtUnitPrice->value();
+    value.price = RowPrice(value.row.quantity, value.row.pricePerUnit);
     if (!m_outgoing) {
         for (int r = 1; r < m_flexBOM->Rows(); ++r) {
             const auto cell = [this, r](int c) { return m_flexBOM->TextMatrix(r, c); };
@@ -422,8 +426,18 @@ RowMessages frmInvoiceRow::CheckRow(const InvoiceRowValue &value) const { return
 QList<QStringList> frmInvoiceRow::ReturnCells(const InvoiceRowValue &value) const
 {
     const InvoiceRowData &r = value.row;
-    QStringList row = {r.materialId,   r.materialNumber, r.key,      r.materialType, r.unitType,
-                       r.materialName, r.unitName,       r.quantity, r.pricePerUnit, value.price};
+    // The amounts in the canonical form ("" for none).
+    const auto written = [](std::optional<Currency> v) { return v ? v->toString() : QString(); };
+    QStringList row = {r.materialId,
+                       r.materialNumber,
+                       r.key,
+                       r.materialType,
+                       r.unitType,
+                       r.materialName,
+                       r.unitName,
+                       written(r.quantity),
+                       written(r.pricePerUnit),
+                       value.price ? FormatAmount(*value.price) : QString()};
     for (const BillOfMaterialEntry &e : value.billOfMaterials)
         row << e.number << e.billOfMaterialId << e.storedId << e.rowKey << e.name << e.quantity;
     for (const OrderAllocation &a : value.allocations) row << a.orderInvoiceId << a.rowKey << a.quantity;
@@ -444,12 +458,11 @@ bool frmInvoiceRow::CalculateRow()
                 if (!MivoCommon::NumericCurrency(m_flexBOM->TextMatrix(r, 5).trimmed(), q)) return false;
                 sum += q;
             }
-            m_txtQuantity->setText(MivoCommon::ShownAmount(sum));
+            m_txtQuantity->setValue(sum);
         }
-        const QString price =
-            RowPriceText(TypedCanonical(m_txtQuantity->text()), TypedCanonical(m_txtUnitPrice->text()));
-        m_txtPrice->setText(ShownPrice(price));
-        m_txtTotalPrice->setText(ShownPrice(TotalWithTaxText(price, m_txtTax->text())));
+        const std::optional<Currency> price = RowPrice(m_txtQuantity->value(), m_txtUnitPrice->value());
+        m_txtPrice->setMoney(price);
+        m_txtTotalPrice->setMoney(TotalWithTax(price, m_tax));
         return true;
     } catch (...) {
         return MivoCommon::ReportCaught("CalculateRow", false);
@@ -488,8 +501,7 @@ void frmInvoiceRow::TakeMaterial(const MivoCommon::TextArray &answer)
             && rs.isOpen() && !rs.eof())
             price = MivoDataBase::GetFieldValue(rs.field(0), QString());
     }
-    m_txtUnitPrice->setText(price.isEmpty() ? QStringLiteral("0")
-                                            : MivoCommon::ShownAmount(MivoCommon::ProgramAmount(price)));
+    m_txtUnitPrice->setValue(price.isEmpty() ? Currency() : MivoCommon::ProgramAmount(price));
     if (m_outgoing) {
         m_cmdSelectQuantity->setEnabled(HasProductChooser());
         LoadOrders();
@@ -543,8 +555,9 @@ QString frmInvoiceRow::UnallocatedFor(int orderRow) const
 {
     // What the row's quantity has not given to the other order rows, at most
     // the order row's rest.
-    Currency left;
-    if (!MivoCommon::NumericCurrency(m_txtQuantity->text(), left)) return QString();
+    const std::optional<Currency> quantity = m_txtQuantity->value();
+    if (!quantity) return QString();
+    Currency left = *quantity;
     for (int r = 1; r < m_flexOrders->Rows(); ++r) {
         Currency given;
         if (r != orderRow && PositiveAmount(m_flexOrders->TextMatrix(r, OrderQuantityColumn), given)) left -= given;
@@ -637,7 +650,7 @@ void frmInvoiceRow::TakeChosenLots(const MivoCommon::TextArray &chosen)
             if (MivoCommon::ProgramCurrency(v(12), amount)) total += amount;
         }
     }
-    m_txtQuantity->setText(MivoCommon::ShownAmount(total < Currency() ? -total : total));
+    m_txtQuantity->setValue(total < Currency() ? -total : total);
     CalculateRow();
 }
 

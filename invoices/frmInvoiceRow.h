@@ -11,9 +11,13 @@
 #include "invoices/InvoiceData.h"
 #include "shell/RowEditor.h"
 
+#include <optional>
 #include <vector>
 
 class QComboBox;
+namespace Platform {
+class AmountBox;
+}
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -27,8 +31,8 @@ namespace MivoInvoices {
 
 // A row as the invoice form holds it, with what it carries.
 struct InvoiceRowValue {
-    InvoiceRowData row; // key: the row number given while unsaved (GreatNumber)
-    QString price;      // quantity x price per unit
+    InvoiceRowData row;            // key: the row number given while unsaved (GreatNumber)
+    std::optional<Currency> price; // quantity x price per unit
     std::vector<BillOfMaterialEntry> billOfMaterials;
     std::vector<OrderAllocation> allocations; // only those with a quantity
     std::vector<ChosenLot> lots;
@@ -41,13 +45,13 @@ MivoForms::RowMessages CheckInvoiceRow(const InvoiceRowValue &value, bool outgoi
 class frmInvoiceRow : public MivoForms::RowEditorOf<InvoiceRowValue> {
     Q_OBJECT
     Q_PROPERTY(bool OutgoingInvoise READ OutgoingInvoise WRITE SetOutgoingInvoise)
-    Q_PROPERTY(QString Tax READ Tax WRITE SetTax)
+    Q_PROPERTY(Currency Tax READ Tax WRITE SetTax)
     Q_PROPERTY(qint32 GreatNumber READ GreatNumber WRITE SetGreatNumber)
     Q_PROPERTY(QString CustomerID READ CustomerID WRITE SetCustomerID)
     Q_PROPERTY(QString CurrencyTypeText READ CurrencyTypeText WRITE SetCurrencyTypeText)
     Q_PROPERTY(qint32 MaterialType READ MaterialType)
     Q_PROPERTY(QString MaterialID READ MaterialID)
-    Q_PROPERTY(QString Quantity READ Quantity)
+    Q_PROPERTY(Currency Quantity READ Quantity)
 
 public:
     explicit frmInvoiceRow(QWidget *parent = nullptr);
@@ -55,8 +59,9 @@ public:
     // The invoice the row belongs to (set before the row).
     bool OutgoingInvoise() const { return m_outgoing; }
     void SetOutgoingInvoise(bool outgoing);
-    QString Tax() const;
-    void SetTax(const QString &tax);
+    // The invoice's tax, as a value (0 until one is given).
+    Currency Tax() const { return m_tax.value_or(Currency()); }
+    void SetTax(Currency tax);
     qint32 GreatNumber() const { return m_greatNumber; }
     void SetGreatNumber(qint32 key) { m_greatNumber = key; }
     QString CustomerID() const { return m_customerId; }
@@ -66,7 +71,8 @@ public:
 
     qint32 MaterialType() const;
     QString MaterialID() const { return m_row.materialId; }
-    QString Quantity() const;
+    // The quantity the box holds (0 when it holds none).
+    Currency Quantity() const;
 
     Q_INVOKABLE bool SecondryFormReturn() override;
     InvoiceRowValue GetRow() const override;
@@ -109,10 +115,11 @@ private:
     int m_marker = 0;
     InvoiceRowData m_row; // the material's key, number, name and unit type
     std::vector<ChosenLot> m_lots;
+    std::optional<Currency> m_tax; // the invoice's
 
     QComboBox *m_cboType;
-    QLineEdit *m_txtName, *m_txtUnits, *m_txtQuantity, *m_txtUnitPrice, *m_txtPrice, *m_txtTax, *m_txtTotalPrice,
-        *m_txtOrderQuantity;
+    QLineEdit *m_txtName, *m_txtUnits, *m_txtOrderQuantity;
+    Platform::AmountBox *m_txtQuantity, *m_txtUnitPrice, *m_txtPrice, *m_txtTax, *m_txtTotalPrice;
     QLabel *m_lblUnitPriceCurrency, *m_lblPriceCurrency, *m_lblTotalPriceCurrency;
     QPushButton *m_cmdChooseMaterial, *m_cmdAddNewBOM, *m_cmdDeleteBOM, *m_cmdSelectQuantity, *m_cmdAllocate;
     QGroupBox *m_fraBOM, *m_fraOrders;

@@ -15,6 +15,7 @@
 #include "database/Schema.h"
 #include "fillers/Loaders.h"
 #include "shell/SaveNotice.h"
+#include "ui/AmountBox.h"
 #include "ui/FlexGrid.h"
 #include "testing/ChosenMaterial.h"
 #include "testing/ScopedDesktopLocale.h"
@@ -97,7 +98,7 @@ protected:
         editor->setProperty("Action", 1);
         editor->setProperty("OutgoingInvoise", true);
         editor->setProperty("CustomerID", "5");
-        editor->setProperty("Tax", "10");
+        editor->setProperty("Tax", QVariant::fromValue(Currency::fromInt(10)));
         editor->setProperty("GreatNumber", 3);
         const bool shown = MivoForms::ShowMivoForm(editor, nullptr, true);
         EXPECT_TRUE(shown);
@@ -392,7 +393,7 @@ TEST_P(InvoiceForms, ARowNumberTypedAnotherWayIsRefusedAtItsOwnBox)
             ASSERT_NE(editor, nullptr);
             editor->setProperty("Action", 1);
             editor->setProperty("OutgoingInvoise", false);
-            editor->setProperty("Tax", "20");
+            editor->setProperty("Tax", QVariant::fromValue(Currency::fromInt(20)));
             editor->setProperty("GreatNumber", 1);
             int handedBack = 0;
             editor->SetHandBack([&handedBack](const MivoInvoices::InvoiceRowValue &) { ++handedBack; });
@@ -510,6 +511,87 @@ TEST_P(InvoiceForms, ATaxTypedAnotherWayIsRefusedAndTheLocalesWayStored)
     EXPECT_EQ(tax.toString(), "12.5");
 }
 
+// A tax with decimals typed on a German desktop before a row is added: the
+// invoice hands it to the row as a value, and the row's total is computed
+// with it (no shown "19,5" reaches a reader of the program's texts).
+TEST_P(InvoiceForms, ARowIsHandedATaxWithDecimalsAsAValue)
+{
+    const Testing::ScopedLocale german(QLocale(QStringLiteral("de_DE")));
+    QWidget *invoice = openInvoice(1, QString());
+    ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(invoice));
+    auto *tax = invoice->findChild<QLineEdit *>("txtTax");
+    Testing::Retype(tax, QStringLiteral("19,5"));
+    QTest::keyClick(tax, Qt::Key_Tab);
+    Testing::Click(invoice, "cmdAddNewRow");
+    auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(Testing::TopForm());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->property("Tax").value<Currency>(), Currency::fromRaw(195000));
+    EXPECT_EQ(text(editor, "txtTax"), "19,5");
+    editor->TakeMaterial(Testing::ChosenMaterial("12", "A-12", "1", "Nut"));
+    Testing::Type(editor, "txtUnitPrice", "10", false);
+    Testing::Type(editor, "txtQuantity", "3", false);
+    QTest::keyClick(editor->findChild<QLineEdit *>("txtQuantity"), Qt::Key_Tab);
+    EXPECT_EQ(text(editor, "txtPrice"), "30,00");
+    EXPECT_EQ(text(editor, "txtTotalPrice"), "35,85"); // 30 x 1.195
+    clickOK(editor);
+    ASSERT_EQ(Testing::TopForm(), invoice) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    EXPECT_EQ(text(invoice, "txtTotalPrice"), "35,85");
+    // Opened again from the grid, the row is handed the same tax.
+    Testing::Click(invoice, "cmdAddNewRow");
+    auto *second = qobject_cast<MivoInvoices::frmInvoiceRow *>(Testing::TopForm());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->property("Tax").value<Currency>(), Currency::fromRaw(195000));
+    closeForm(second);
+    closeForm(invoice);
+}
+
+// A quantity and a price typed on a German desktop are read once, by their
+// boxes as they are left, and travel on as values: after the boxes took
+// them the desktop's form of numbers changes, so that anything reading the
+// typed "12,5" again would read no number, and yet the row, the invoice's
+// totals, the save and the stored invoice shown again all hold 12.5 at 2.
+TEST_P(InvoiceForms, ARowsTypedNumbersAreReadOnceByTheirBoxes)
+{
+    std::optional<Testing::ScopedLocale> german(std::in_place, QLocale(QStringLiteral("de_DE")));
+    QWidget *invoice = openInvoice(1, QString());
+    ASSERT_NO_FATAL_FAILURE(fillPurchaseInvoice(invoice));
+    Testing::ClickAndType(invoice, "txtNumber", "R-1");
+    Testing::Click(invoice, "cmdAddNewRow");
+    auto *editor = qobject_cast<MivoInvoices::frmInvoiceRow *>(Testing::TopForm());
+    ASSERT_NE(editor, nullptr);
+    editor->TakeMaterial(Testing::ChosenMaterial("12", "A-12", "1", "Nut"));
+    const int before = Platform::AmountBox::readsSoFar();
+    Testing::Type(editor, "txtQuantity", "12,5", false);
+    QTest::keyClick(editor->findChild<QLineEdit *>("txtQuantity"), Qt::Key_Tab);
+    Testing::Type(editor, "txtUnitPrice", "2", false);
+    QTest::keyClick(editor->findChild<QLineEdit *>("txtUnitPrice"), Qt::Key_Tab);
+    EXPECT_EQ(text(editor, "txtPrice"), "25,00");
+    EXPECT_EQ(Platform::AmountBox::readsSoFar() - before, 2) << "each typed text read once, as its box is left";
+
+    german.reset();
+    const Testing::ScopedLocale c(QLocale::c());
+    const int typed = Platform::AmountBox::readsSoFar();
+    clickOK(editor);
+    ASSERT_EQ(Testing::TopForm(), invoice) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    EXPECT_EQ(grid(invoice)->TextMatrix(1, 7), "12.5");
+    EXPECT_EQ(grid(invoice)->TextMatrix(1, 9), "25.00");
+    EXPECT_EQ(text(invoice, "txtTotalPrice"), "30.00");
+    clickOK(invoice);
+    ASSERT_EQ(FormStack::Count(), 0) << Testing::BoxTexts(*presenter).join('|').toStdString();
+    EXPECT_EQ(Platform::AmountBox::readsSoFar(), typed) << "no box read a text again";
+    EXPECT_EQ(rows("SELECT r.Quantity, r.PricePerUnit, d.TotalQuantity FROM InvoiceRow r JOIN Depot d"
+                   " ON d.InvoiceRowID = r.ObjectID"),
+              QStringList({"12.5|2|12.5"}));
+    EXPECT_EQ(rows("SELECT Price, TotalPrice FROM Invoice"), QStringList({"25|30"}));
+
+    const QStringList id = rows("SELECT ObjectID FROM Invoice");
+    ASSERT_EQ(id.size(), 1);
+    QWidget *shown = openInvoice(4, id.front());
+    EXPECT_EQ(grid(shown)->TextMatrix(1, 7), "12.5");
+    EXPECT_EQ(text(shown, "txtTotalPrice"), "30.00");
+    closeForm(shown);
+}
+
 // An outgoing row of a German clerk: the lots' quantity of 10 at 12,5 typed,
 // tax 20, shows 125,00 and 150,00 and hands back its quantity and price as
 // the card takes them.
@@ -518,7 +600,7 @@ TEST_P(InvoiceForms, AGermanOutgoingRowOfTenAtTwelveFifty)
     const Testing::ScopedLocale german(QLocale(QStringLiteral("de_DE")));
     MivoInvoices::frmInvoiceRow *editor = openOutgoingRow();
     ASSERT_NE(editor, nullptr);
-    editor->setProperty("Tax", "20");
+    editor->setProperty("Tax", QVariant::fromValue(Currency::fromInt(20)));
     editor->TakeMaterial(Testing::ChosenMaterial("40", "P-40", "1", "Pump"));
     MivoCommon::TextArray chosen(12, 2);
     for (int r = 1; r <= 2; ++r) {
@@ -539,13 +621,15 @@ TEST_P(InvoiceForms, AGermanOutgoingRowOfTenAtTwelveFifty)
     EXPECT_EQ(answer.value(9, 1), "12.5");
     EXPECT_EQ(answer.value(10, 1), "125.00");
     MivoInvoices::InvoiceData data;
-    data.tax = QStringLiteral("20");
+    data.tax = Currency::fromInt(20);
+    Currency quantity, price;
+    ASSERT_TRUE(Currency::parse(answer.value(8, 1), quantity));
+    ASSERT_TRUE(Currency::parse(answer.value(9, 1), price));
     data.rows.push_back({answer.value(3, 1), answer.value(1, 1), answer.value(2, 1), answer.value(4, 1),
-                         answer.value(5, 1), answer.value(6, 1), answer.value(7, 1), answer.value(8, 1),
-                         answer.value(9, 1)});
+                         answer.value(5, 1), answer.value(6, 1), answer.value(7, 1), quantity, price});
     MivoInvoices::CalculateAll(data);
-    EXPECT_EQ(data.price, "125.00");
-    EXPECT_EQ(data.totalPrice, "150.00");
+    EXPECT_EQ(data.price, Currency::fromInt(125));
+    EXPECT_EQ(data.totalPrice, Currency::fromInt(150));
 }
 
 // The delivery form picks invoices from the list, refuses one twice and
@@ -814,7 +898,7 @@ TEST_P(InvoiceForms, OutgoingRowTakesLotsAndAllocatesOrders)
         chosen(12, r) = r == 1 ? "-2" : "-3";
     }
     editor->TakeChosenLots(chosen);
-    EXPECT_EQ(editor->property("Quantity").toString(), "5");
+    EXPECT_EQ(editor->property("Quantity").value<Currency>(), Currency::fromInt(5));
     editor->findChild<QLineEdit *>("txtUnitPrice")->setText("2");
     orders->SetTextMatrix(1, 13, "4");
     orders->SetTextMatrix(2, 13, "2");

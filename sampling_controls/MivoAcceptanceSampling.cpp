@@ -7,6 +7,7 @@
 #include "database/Connections.h"
 #include "database/Texts.h"
 #include "fillers/FormTranslation.h"
+#include "ui/AmountBox.h"
 #include "ui/FlexGrid.h"
 #include "sampling/lot/PlanOfLot.h"
 #include "sampling_controls/SamplingLoader.h"
@@ -116,8 +117,11 @@ void MivoAcceptanceSampling::BuildPanel()
     auto *valueRow = new QHBoxLayout(m_picValue);
     valueRow->setContentsMargins(0, 0, 0, 0);
     valueRow->addWidget(Label(m_picValue, "lblValue", "Value"));
-    m_txtValue = new QLineEdit(m_picValue);
+    // The box reads a typed value once, as the inspector's desktop writes a
+    // number; the cell and the store take its value.
+    m_txtValue = new Platform::AmountBox(m_picValue);
     m_txtValue->setObjectName(QStringLiteral("txtValue"));
+    m_txtValue->setRefusals(QStringLiteral("EnterDigit"), QStringLiteral("EnterDigit"));
     m_txtValue->installEventFilter(this);
     valueRow->addWidget(m_txtValue);
     g->addWidget(m_picValue, row++, 0, 1, 2);
@@ -324,6 +328,8 @@ bool MivoAcceptanceSampling::LoadFlexData(int k, int q)
     return true;
 }
 
+QLineEdit *MivoAcceptanceSampling::ValueBox() const { return m_txtValue; }
+
 Platform::FlexGrid *MivoAcceptanceSampling::Grid(int k) const
 {
     return k >= 0 && k < static_cast<int>(m_flexData.size()) ? m_flexData[static_cast<size_t>(k)] : nullptr;
@@ -396,7 +402,13 @@ bool MivoAcceptanceSampling::ShowCellInfo(int k)
         };
         m_lblFromValue->setText(shown(m_model.CriteriaValue(c, CritValueFrom)));
         m_lblToValue->setText(shown(m_model.CriteriaValue(c, CritValueTo)));
-        m_txtValue->setText(cell == QStringLiteral("0") ? QString() : cell);
+        // The cell's value (the box knows it without reading the cell); a
+        // cell of 0 shows an empty box, one that holds no number its text.
+        const std::optional<Currency> number = m_model.Number(k, grid->Row(), c);
+        if (!number && cell != QStringLiteral("0"))
+            m_txtValue->setText(cell);
+        else
+            m_txtValue->setValue(number && *number != Currency() ? number : std::nullopt);
     } else {
         m_lblFromValue->setText(m_optValue[0]->text());
         m_lblToValue->setText(m_optValue[1]->text());
@@ -500,20 +512,20 @@ bool MivoAcceptanceSampling::TakeValue()
     const int k = m_model.CurrentStep();
     Platform::FlexGrid *grid = Grid(k);
     if (!grid) return true;
-    const QString text = m_txtValue->text();
-    if (!text.isEmpty() && !MivoCommon::IsNumeric(text)) {
+    if (!m_txtValue->refusal().isEmpty()) {
         // The form that keeps the box tells its refusal, once: the message
         // taking the focus from the box is no leaving of it.
         const bool told = m_keptBy && !m_keptBy->CheckBox(m_txtValue);
         if (!told) {
-            MivoCommon::ShowMessage(QStringLiteral("EnterDigit"), StyleExclamation);
+            MivoCommon::ShowMessage(m_txtValue->refusal(), StyleExclamation);
             m_txtValue->setFocus();
             m_txtValue->selectAll();
         }
         return false;
     }
-    if (!text.isEmpty() && m_model.EnterValue(k, grid->Row(), grid->Col(), text))
-        grid->SetTextMatrix(grid->Row(), grid->Col(), text);
+    if (const std::optional<Currency> value = m_txtValue->value();
+        value && m_model.EnterValue(k, grid->Row(), grid->Col(), *value))
+        grid->SetTextMatrix(grid->Row(), grid->Col(), m_model.Cell(k, grid->Row(), grid->Col()));
     MarkRow(k, 0);
     Judge(k);
     return true;
@@ -558,10 +570,10 @@ void MivoAcceptanceSampling::KeepTypedNumber()
     if (m_showing) return;
     const int k = m_model.CurrentStep();
     Platform::FlexGrid *grid = Grid(k);
-    const QString text = m_txtValue->text();
-    if (grid && !text.isEmpty() && MivoCommon::IsNumeric(text) && text != grid->TextMatrix(grid->Row(), grid->Col())
-        && m_model.EnterValue(k, grid->Row(), grid->Col(), text)) {
-        grid->SetTextMatrix(grid->Row(), grid->Col(), text);
+    const std::optional<Currency> value = m_txtValue->value();
+    if (grid && value && value != m_model.Number(k, grid->Row(), grid->Col())
+        && m_model.EnterValue(k, grid->Row(), grid->Col(), *value)) {
+        grid->SetTextMatrix(grid->Row(), grid->Col(), m_model.Cell(k, grid->Row(), grid->Col()));
         MarkRow(k, 0);
         Judge(k);
     }
@@ -578,9 +590,9 @@ void MivoAcceptanceSampling::showEvent(QShowEvent *event)
         form->KeepNumberBox(
             m_txtValue, MivoForms::NumberBox::Decimal,
             [this]() -> MivoForms::RowMessages {
-                const QString text = m_txtValue->text();
-                if (text.isEmpty() || MivoCommon::IsNumeric(text)) return {};
-                return {{QStringLiteral("EnterDigit"), {}, m_txtValue->objectName()}};
+                const QString key = m_txtValue->refusal();
+                if (key.isEmpty()) return {};
+                return {{key, {}, m_txtValue->objectName()}};
             },
             MivoForms::AlwaysTaken([this] { KeepTypedNumber(); }));
         m_keptBy = form;

@@ -25,8 +25,9 @@ class QRadioButton;
 class QStackedWidget;
 
 namespace Platform {
+class AmountBox;
 class FlexGrid;
-}
+} // namespace Platform
 namespace MivoForms {
 class StackedForm;
 }
@@ -122,7 +123,7 @@ public:
     // For hosts and tests that read the sampling itself.
     const SamplingModel &Model() const { return m_model; }
     Platform::FlexGrid *Grid(int k) const;
-    QLineEdit *ValueBox() const { return m_txtValue; }
+    QLineEdit *ValueBox() const;
 
 signals:
     // The outcome of the shown step changed (after every judgement).
@@ -143,7 +144,8 @@ private:
     void MarkRow(int k, int row);
     void Judge(int k);
     void ShowResult();
-    // The value box's text into the current cell; false when refused.
+    // The value box's value into the current cell; false when its text is
+    // refused.
     bool TakeValue();
     // Leaving the box (or the form's OK): a typed number into the current
     // cell, judged; anything else is left as it is.
@@ -179,7 +181,7 @@ private:
     std::vector<Platform::FlexGrid *> m_flexData;
     QPushButton *m_cmdBack, *m_cmdCheck, *m_cmdNext;
     QLabel *m_lblInfo, *m_lblCriteriaValue, *m_lblToolValue, *m_lblFromValue, *m_lblToValue, *m_imgDrawing;
-    QLineEdit *m_txtValue;
+    Platform::AmountBox *m_txtValue;
     QWidget *m_picYesNo, *m_picValue;
     QRadioButton *m_optValue[2], *m_optDirection[2];
     QPointer<MivoForms::StackedForm> m_keptBy; // the form that keeps the value box

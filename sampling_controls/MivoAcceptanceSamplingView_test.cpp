@@ -197,7 +197,7 @@ TEST_P(StoredView, PagesOfAStoredSamplingWithAClosedCriterion)
 TEST_P(StoredView, MeasuredValuesAreKeptCanonicalAndShownInEachReadersForm)
 {
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
-    ASSERT_TRUE(model.EnterValue(0, 1, 1, QStringLiteral("12,5")));
+    ASSERT_TRUE(model.EnterValue(0, 1, 1, Currency::fromRaw(125000)));
     QString samplingId;
     ASSERT_TRUE(MivoDataBase::RunDBAction(
         MivoDataBase::MainIndex,

@@ -1,5 +1,7 @@
 #include "sampling_controls/MivoAcceptanceSampling.h"
 
+#include "sampling_controls/SamplingStore.h"
+#include "ui/AmountBox.h"
 #include "ui/FlexGrid.h"
 #include "shell/Caption.h"
 #include "shell/StackedForm.h"
@@ -276,6 +278,33 @@ TEST_P(SamplingControl, AValueCriterionsRangeAndDefaultShowInTheDesktopsForm)
     EXPECT_TRUE(presenter->boxes.empty());
     EXPECT_EQ(control->Model().Cell(0, 1, 1), QStringLiteral("9,75"));
     EXPECT_TRUE(control->Finished()) << "the default lies within the range";
+}
+
+// A measured value typed on a German desktop is read once, by the value box
+// as Enter takes it: the sampling keeps its value, so that after the
+// desktop's form of numbers changed (anything reading the typed "7,5" again
+// would read no number) the rows to store still hold 7.5 within its range.
+TEST_P(SamplingControl, AMeasuredValueIsReadOnceByItsBox)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    control->SetStepsArray(TwoSteps());
+    ASSERT_TRUE(control->LoadAllWith(TwoCriteria()));
+    QApplication::processEvents();
+    const int before = Platform::AmountBox::readsSoFar();
+    Type("7,5");
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_EQ(control->Grid(0)->TextMatrix(1, 1), QStringLiteral("7,5"));
+    EXPECT_EQ(Platform::AmountBox::readsSoFar() - before, 1) << "the typed text read once";
+
+    QLocale::setDefault(QLocale::c());
+    MivoCommon::MaterialTypeInfo type;
+    type.dataTable = QStringLiteral("ArticleIncomeData");
+    const SamplingRows rows = SamplingStore(control->Model(), 1, &type).Rows();
+    ASSERT_GE(rows.dataRows, 1);
+    EXPECT_EQ(rows.data(5 * 1 + 2, 1), QStringLiteral("7.5")) << "kept in the canonical form";
+    EXPECT_EQ(rows.data(5 * 1 + 4, 1), QStringLiteral("1")) << "within 0 to 10";
+    EXPECT_EQ(control->Model().Number(0, 1, 1), Currency::fromRaw(75000));
+    EXPECT_EQ(Platform::AmountBox::readsSoFar() - before, 1) << "no box read a text again";
 }
 
 TEST_P(SamplingControl, YesNoCellsTakeTheAnswerTypedIntoThem)

@@ -95,7 +95,11 @@ DataFileContent DataFileContentOf(const SamplingModel &model)
         std::vector<QStringList> rows;
         for (int r = 1; r <= model.SampleRows(k); ++r) {
             QStringList cells;
-            for (int c = 0; c <= n; ++c) cells << model.Cell(k, r, c);
+            // A value the cell keeps in its canonical form, else its text.
+            for (int c = 0; c <= n; ++c) {
+                const std::optional<Currency> number = c > 0 ? model.Number(k, r, c) : std::nullopt;
+                cells << (number ? number->toString() : model.Cell(k, r, c));
+            }
             rows.push_back(std::move(cells));
         }
         content.grids.push_back(std::move(rows));

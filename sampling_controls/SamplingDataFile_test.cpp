@@ -287,9 +287,9 @@ TEST_F(DataFile, WrittenOnOneDesktopReadOnEveryOther)
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
         SamplingModel m;
         LoadPlan(m);
-        EXPECT_TRUE(m.EnterValue(0, 1, 1, Testing::Local("7.25"))) << locale;
-        EXPECT_TRUE(m.EnterValue(0, 2, 3, Testing::Local("-0.0001"))) << locale;
-        EXPECT_TRUE(m.EnterValue(1, 1, 1, QStringLiteral("1000"))) << locale;
+        EXPECT_TRUE(m.EnterValue(0, 1, 1, Currency::fromRaw(72500))) << locale;
+        EXPECT_TRUE(m.EnterValue(0, 2, 3, Currency::fromRaw(-1))) << locale;
+        EXPECT_TRUE(m.EnterValue(1, 1, 1, Currency::fromInt(1000))) << locale;
         return Lines(DataFileLines(DataFileContentOf(m)));
     };
     // The lines an earlier version wrote on a desktop with a decimal comma.

@@ -209,11 +209,24 @@ bool SamplingModel::SetCell(int k, int row, int col, const QString &text)
     return true;
 }
 
-bool SamplingModel::EnterValue(int k, int row, int col, const QString &text)
+bool SamplingModel::EnterValue(int k, int row, int col, Currency value)
 {
-    if (text.isEmpty()) return true;
-    if (!MivoCommon::IsNumeric(text)) return false;
-    return SetCell(k, row, col, text);
+    if (k < 0 || k >= GridCount()) return false;
+    Grid &g = m_grids[static_cast<size_t>(k)];
+    if (row < 1 || row > g.rows || col < 1 || col > g.cols) return false;
+    CellValue &cell = g.at(row, col);
+    cell.text = MivoCommon::ShownAmount(value);
+    cell.numeric = true;
+    cell.value = value;
+    return true;
+}
+
+std::optional<Currency> SamplingModel::Number(int k, int row, int col) const
+{
+    if (k < 0 || k >= GridCount()) return std::nullopt;
+    const Grid &g = m_grids[static_cast<size_t>(k)];
+    if (row < 1 || row > g.rows || col < 1 || col > g.cols || !g.at(row, col).numeric) return std::nullopt;
+    return g.at(row, col).value;
 }
 
 int SamplingModel::RowSeverity(int k, int row) const

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace MivoSamplingControls {
@@ -161,10 +162,12 @@ public:
     // Column 0 is the sample number; criteria from column 1.
     QString Cell(int k, int row, int col) const;
     bool SetCell(int k, int row, int col, const QString &text);
-    // A value typed for a value criterion: an empty text leaves the cell; a
-    // text that is not a number is refused (false, cell unchanged); a number
-    // is written as typed.
-    bool EnterValue(int k, int row, int col, const QString &text);
+    // A value the value box read for a value criterion: kept as the value,
+    // shown in the reader's form (false when the cell is none of the grid's).
+    bool EnterValue(int k, int row, int col, Currency value);
+    // The number a cell holds (a value entered, or its text's number), none
+    // when it holds none.
+    std::optional<Currency> Number(int k, int row, int col) const;
     // The severity that marks a sample row: 1 none, 2 block (yellow), 3 stop (red).
     int RowSeverity(int k, int row) const;
 

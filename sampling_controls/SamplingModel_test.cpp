@@ -502,12 +502,13 @@ TEST_F(Model, RowMarks)
 TEST_F(Model, EnteredValues)
 {
     Load(m, Info(3), {{"1", "0", "10", "2"}}, {{3, "0", "1"}});
-    EXPECT_FALSE(m.EnterValue(0, 1, 1, QStringLiteral("abc")));
     EXPECT_EQ(m.Cell(0, 1, 1), QStringLiteral("5"));
-    EXPECT_TRUE(m.EnterValue(0, 1, 1, QString()));
-    EXPECT_EQ(m.Cell(0, 1, 1), QStringLiteral("5"));
-    EXPECT_TRUE(m.EnterValue(0, 1, 1, QStringLiteral("7.50")));
-    EXPECT_EQ(m.Cell(0, 1, 1), QStringLiteral("7.50")) << "kept as typed";
+    EXPECT_EQ(m.Number(0, 1, 1), Currency::fromInt(5)) << "the default's value";
+    EXPECT_TRUE(m.EnterValue(0, 1, 1, Currency::fromRaw(75000)));
+    EXPECT_EQ(m.Number(0, 1, 1), Currency::fromRaw(75000)) << "kept as the value";
+    EXPECT_EQ(m.Cell(0, 1, 1), QStringLiteral("7.5")) << "shown in the reader's form";
+    EXPECT_FALSE(m.EnterValue(0, 4, 1, Currency::fromInt(1))) << "beyond the samples";
+    EXPECT_EQ(m.Number(0, 4, 1), std::nullopt);
     EXPECT_FALSE(m.SetCell(0, 4, 1, QStringLiteral("1"))) << "beyond the samples";
     EXPECT_FALSE(m.SetCell(0, 1, 0, QStringLiteral("1"))) << "the sample number";
 }

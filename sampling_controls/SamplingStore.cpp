@@ -3,7 +3,6 @@
 #include "common/Globals.h"
 #include "core/Numbers.h"
 #include "core/Values.h"
-#include "sampling_controls/MeasuredNumbers.h"
 #include "sampling_controls/SamplingControlTables.h"
 
 #include <utility>
@@ -268,13 +267,12 @@ void SamplingStore::Data(SamplingRows &out, int controlStep)
                 records(5 * s + 1, row) = c.type;
                 bool good;
                 if (c.value) {
-                    Currency v;
-                    good = MivoCommon::NumericCurrency(cell, v) && c.from <= v && v <= c.to;
-                    // Kept in the canonical form, the digits as typed, so
-                    // that every workstation reads the same value; a cell
-                    // that holds no number is kept as it is.
-                    const QString kept = CanonicalMeasuredText(cell);
-                    records(5 * s + 2, row) = kept.isEmpty() ? cell : kept;
+                    // The cell's value kept in the canonical form, so that
+                    // every workstation reads the same value; a cell that
+                    // holds no number is kept as it is.
+                    const std::optional<Currency> v = m_model.Number(k, r, s);
+                    good = v && c.from <= *v && *v <= c.to;
+                    records(5 * s + 2, row) = v ? v->toString() : cell;
                     records(5 * s + 3, row) = no;
                 } else {
                     good = cell == m_model.YesCaption();
