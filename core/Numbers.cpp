@@ -193,9 +193,15 @@ bool IsPersonsNumberForm(const QString &text)
     bool canonical = false;
     NumericValue(text, u'.', &canonical);
     // A canonical text the person's desktop would read as a grouped number
-    // ("1.000" where the point groups thousands) is the person's "1000".
+    // ("1.000" where the point groups thousands) is the person's "1000"
+    // when the program writes no such text: three decimals ending in a zero
+    // (Currency::toString writes no trailing zero, the stored amounts four
+    // decimals, money two). "1.625" may be either, and is left alone.
     if (canonical) {
-        if (!IsGroupedNumber(text, u'.', u',')) return false;
+        const QString t = text.trimmed();
+        const qsizetype lead = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
+        if (!t.endsWith(u'0') || t.size() <= lead || t[lead] == u'0') return false;
+        if (!IsGroupedNumber(t, u'.', u',')) return false;
         const KeptSeparators &s = Separators();
         return s.group == u'.' && IsGroupedNumber(text, s.group, s.decimal);
     }

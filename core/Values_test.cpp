@@ -258,6 +258,8 @@ TEST_F(Values, ProgramReadersReadTheCanonicalFormOnlyAndTellThePersonsForm)
         {"de_DE", "12,5", nullptr, true},
         {"de_DE", "1.000,5", nullptr, true},
         {"de_DE", "0.0001", "0.0001", false},
+        {"de_DE", "1.625", "1.625", false},
+        {"de_DE", "0.250", "0.25", false},
         {"de_DE", "7", "7", false},
         {"fr_FR", "12,5", nullptr, true},
         {"fr_FR", "1\u202F000", nullptr, true},

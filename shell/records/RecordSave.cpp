@@ -1,7 +1,5 @@
 #include "shell/records/RecordSave.h"
 
-#include <algorithm>
-
 #include "common/ErrorLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
@@ -21,6 +19,7 @@
 #include "shell/records/SaveRun.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <exception>
 
 namespace MivoForms {
@@ -102,15 +101,20 @@ QStringList RecordSave::Checks(qint32 action, const RecordValues &values) const
                                     : c.condition.ProgramRefusal(values.Value(c.column)).key;
             if (!key.isEmpty() && !keys.contains(key)) keys << key;
         }
-    // A refused text of a column without a condition of the kind is no
-    // number all the same.
-    for (const QString &column : values.refused) {
-        const bool worded =
-            kind
-            && std::any_of(kind->columnConditions.cbegin(), kind->columnConditions.cend(),
-                           [&column](const ColumnCondition &c) { return c.rowTable.isEmpty() && c.column == column; });
-        if (!worded && !keys.contains(QStringLiteral("EnterDigit"))) keys << QStringLiteral("EnterDigit");
-    }
+    // A refused text of a column without a condition of the kind is never
+    // saved either: when no check named it already, it is no number.
+    if (keys.isEmpty())
+        for (const QString &column : values.refused) {
+            const bool worded = kind
+                                && std::any_of(kind->columnConditions.cbegin(), kind->columnConditions.cend(),
+                                               [&column](const ColumnCondition &c) {
+                                                   return c.rowTable.isEmpty() && c.column == column;
+                                               });
+            if (!worded) {
+                keys << QStringLiteral("EnterDigit");
+                break;
+            }
+        }
     return keys;
 }
 
