@@ -86,6 +86,21 @@ bool Holds(Comparison comparison, Currency value, Currency bound, Currency upper
     return true;
 }
 
+// The same for a number finer than an amount, compared exactly.
+bool HoldsNumber(Comparison comparison, double value, double bound, double upper)
+{
+    switch (comparison) {
+    case Comparison::Equal: return value == bound;
+    case Comparison::Greater: return value > bound;
+    case Comparison::Less: return value < bound;
+    case Comparison::AtLeast: return value >= bound;
+    case Comparison::AtMost: return value <= bound;
+    case Comparison::Different: return value != bound;
+    case Comparison::Between: return bound <= value && value <= upper;
+    }
+    return true;
+}
+
 // The plain message of an outcome; the bounds' texts fill a comparison's.
 ValueRefusal PlainRefusal(ValueOutcome outcome, std::optional<Comparison> comparison, const QString &bound,
                           const QString &upper)
@@ -96,6 +111,7 @@ ValueRefusal PlainRefusal(ValueOutcome outcome, std::optional<Comparison> compar
     case ValueOutcome::NotNumber: return {QStringLiteral("EnterDigit"), {}};
     case ValueOutcome::NotWhole: return {QStringLiteral("EnterIntegerDigit"), {}};
     case ValueOutcome::TooLarge: return {QStringLiteral("NumberTooLarge"), {}};
+    case ValueOutcome::TooFine: return {QStringLiteral("NumberTooFine"), {}};
     case ValueOutcome::OutOfBounds: break;
     }
     for (const ComparisonText &c : Comparisons)
@@ -144,6 +160,7 @@ ValueCondition ValueCondition::AnyNumber(const QString &messageKey)
 {
     ValueCondition condition = AnyAmount(messageKey);
     condition.amountLimit = false;
+    condition.decimals.reset();
     return condition;
 }
 
@@ -155,9 +172,15 @@ ValueCondition ValueCondition::Stored(bool wholeNumber, const QString &op, const
     condition.amountLimit = false;
     for (const ComparisonText &c : Comparisons)
         if (op == QLatin1String(c.op)) condition.comparison = c.comparison;
-    Currency bound;
-    if (NumericCurrency(limit, bound)) condition.bound = bound;
-    if (NumericCurrency(secondLimit, bound)) condition.upperBound = bound;
+    // The limits compare at four decimals, as the values do.
+    const auto boundOf = [](const QString &text) -> std::optional<Currency> {
+        bool ok = false;
+        const double v = NumericValue(text, &ok);
+        if (!ok || !(std::fabs(v) < 9.0e14)) return std::nullopt;
+        return Currency::fromDouble(v);
+    };
+    condition.bound = boundOf(limit);
+    condition.upperBound = boundOf(secondLimit);
     return condition;
 }
 
@@ -179,17 +202,38 @@ namespace {
 
 ValueOutcome JudgeCondition(const ValueCondition &c, TextFrom from, const QString &text)
 {
+    // A value handed on is read as the program reads it: a person's form is
+    // no number here, and told to the watcher.
+    if (from == TextFrom::Program) WatchProgramNumberText(text);
     if (text.isEmpty()) return c.emptyAllowed ? ValueOutcome::Passed : ValueOutcome::Empty;
     if (!ReadsAsNumber(from, text)) return ValueOutcome::NotNumber;
     if (c.number == NumberKind::Whole && !IsPlainWhole(from, text)) return ValueOutcome::NotWhole;
+    // The value typed is the value kept: a number finer than the column
+    // keeps is refused, not rounded.
+    const int decimals = DecimalsOf(text, SeparatorOf(from));
+    if (c.decimals && decimals > *c.decimals) return ValueOutcome::TooFine;
     Currency value;
-    const bool readable = CurrencyOf(from, text, value);
+    bool readable = CurrencyOf(from, text, value);
+    // A finer number that the column keeps whole compares as it is: no
+    // rounding brings -0.00001 onto a bound of 0.
+    std::optional<double> finer;
+    if (!readable && decimals > AmountDecimals) {
+        bool ok = false;
+        const double number = NumberOf(from, text, &ok);
+        readable = ok && std::fabs(number) < 9.0e14;
+        if (readable) {
+            value = Currency::fromDouble(number);
+            finer = number;
+        }
+    }
     const std::optional<Comparison> &comparison = c.comparison;
     const std::optional<Currency> &bound = c.bound, &upperBound = c.upperBound;
     if (comparison && bound && (*comparison != Comparison::Between || upperBound)) {
         // A number too large to compare lies outside any bounds.
-        if (!readable || !Holds(*comparison, value, *bound, upperBound.value_or(Currency())))
-            return ValueOutcome::OutOfBounds;
+        const bool holds =
+            finer ? HoldsNumber(*comparison, *finer, bound->toDouble(), upperBound.value_or(Currency()).toDouble())
+                  : Holds(*comparison, value, *bound, upperBound.value_or(Currency()));
+        if (!readable || !holds) return ValueOutcome::OutOfBounds;
     }
     // What no amount column stores is refused here, not by the writer.
     if (c.amountLimit && (!readable || !value.withinLimit())) return ValueOutcome::TooLarge;
@@ -211,7 +255,9 @@ namespace {
 ValueRefusal Worded(const ValueCondition &c, ValueOutcome outcome)
 {
     if (outcome == ValueOutcome::Passed) return {};
-    if (!c.messageKey.isEmpty()) return {c.messageKey, {}};
+    // The field's own message asks for a number: one too fine is told how
+    // many decimals the field keeps.
+    if (!c.messageKey.isEmpty() && outcome != ValueOutcome::TooFine) return {c.messageKey, {}};
     return PlainRefusal(outcome, c.comparison, BoundText(c.bound), BoundText(c.upperBound));
 }
 
@@ -229,7 +275,11 @@ ValueRefusal ValueCondition::ProgramRefusal(const QString &text) const { return 
 
 const ValueCondition &DesignFraction()
 {
-    static const ValueCondition fraction = ValueCondition::AmountBetween(Currency(), Currency::fromInt(1), QString());
+    static const ValueCondition fraction = [] {
+        ValueCondition c = ValueCondition::AmountBetween(Currency(), Currency::fromInt(1), QString());
+        c.decimals.reset();
+        return c;
+    }();
     return fraction;
 }
 

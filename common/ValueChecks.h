@@ -45,6 +45,10 @@ struct ValueCondition {
     // beyond it is refused (TooLarge) as the writer would refuse it. Off for
     // a value kept as text.
     bool amountLimit = true;
+    // The decimals the field's column keeps (an amount's four): a number
+    // typed finer is refused (TooFine), never rounded. None for a column that
+    // keeps every decimal typed (a double, a value kept as text).
+    std::optional<int> decimals = AmountDecimals;
 
     // A whole number of at least `low`, or above it.
     static ValueCondition WholeAtLeast(qint32 low, const QString &messageKey);
@@ -57,7 +61,8 @@ struct ValueCondition {
     static ValueCondition AmountAtLeast(Currency low, const QString &messageKey);
     // Any number an amount holds.
     static ValueCondition AnyAmount(const QString &messageKey);
-    // Any number, one that is not stored as an amount (no amount limit).
+    // Any number, one that is not stored as an amount (no amount limit, every
+    // decimal kept).
     static ValueCondition AnyNumber(const QString &messageKey);
     // The condition of a text operator as condition rows store it ("" or one
     // it does not know: none) against the limits as typed (none when not a
@@ -87,7 +92,7 @@ struct ValueCondition {
 
 // A fraction of a designed sampling plan (its AQL, LTPD and the two risks,
 // as the designer takes them and a test stores them): a number from 0 to 1,
-// with the plain messages.
+// every decimal kept (the columns are doubles), with the plain messages.
 const ValueCondition &DesignFraction();
 
 // The refusal of CheckValueCondition without showing it, for checks that run

@@ -5,6 +5,7 @@
 #include "testing/TestEnvironment.h"
 
 #include <QLocale>
+#include <QByteArray>
 #include <gtest/gtest.h>
 
 using namespace MivoCommon;
@@ -58,7 +59,8 @@ TEST_F(Checks, ValueConditionRefusesWithItsMessage)
         {"7", false, "", "5", "", false, ""},
         {"7", false, ">", "five", "", false, ""},
         {"7", false, "!", "5", "", false, ""},
-        {"0.00005", false, ">", "0", "", false, ""},
+        {"0.00005", false, ">", "0", "", true, "NumberTooFine(###,###)"},
+        {"0.0001", false, ">", "0", "", false, ""},
     };
     for (const Case &c : cases) {
         presenter.boxes.clear();
@@ -165,6 +167,65 @@ TEST(ValueConditions, PlainAtTheBoxNamesTheFieldInTheSave)
     const ValueCondition named = ValueCondition::AnyAmount("FieldRefused");
     EXPECT_EQ(named.BoxRefusal("1e20").key, "FieldRefused");
     EXPECT_EQ(DesignFraction().BoxRefusal("2").parameters, (QStringList{"0", "1"}));
+}
+
+// A number typed finer than its column keeps is refused where it enters,
+// with the message that says how many decimals are kept, by every reader
+// that makes an amount of a typed text and by the condition at the box and
+// in the save alike; never rounded to its nearest amount ("0,00005" is no
+// 0,0001, "-0,00001" no 0). A column that keeps every decimal (a designed
+// plan's fractions, a number kept as text) keeps it exactly; four decimals,
+// trailing zeros or not, pass everywhere as typed.
+TEST_F(Checks, ANumberFinerThanItsColumnKeepsIsRefusedNeverRounded)
+{
+    struct Case {
+        const char *canonical;
+        const char *kept; // the amount kept, nullptr: refused as too fine
+    };
+    const Case cases[] = {
+        {"0.00001", nullptr},   {"-0.00001", nullptr},    {"0.00005", nullptr},  {"12.34567", nullptr},
+        {"0.99999", nullptr},   {"1.5e-5", nullptr},      {"0.0001", "0.0001"},  {"-0.0001", "-0.0001"},
+        {"12.3456", "12.3456"}, {"12.345600", "12.3456"}, {"0.00010", "0.0001"}, {"1.23456e2", "123.456"},
+    };
+    const ValueCondition amount = ValueCondition::AnyAmount(QStringLiteral("EnterCriteriaValueFrom"));
+    const ValueCondition between = ValueCondition::AmountBetween(Currency::fromInt(-1), Currency::fromInt(100), {});
+    for (const char *locale : {"C", "de_DE", "fr_FR", "tr_TR"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const Case &c : cases) {
+            const QString typed = Testing::Local(c.canonical);
+            const std::string what = std::string(locale) + " \"" + typed.toStdString() + '"';
+            const QString refused = c.kept ? QString() : QStringLiteral("NumberTooFine");
+            // The typed readers of an amount.
+            Currency value;
+            EXPECT_EQ(NumericCurrency(typed, value), c.kept != nullptr) << what;
+            const std::optional<Currency> handed = TypedAsProgramValue(typed);
+            EXPECT_EQ(handed ? handed->toString() : QString(), QString::fromLatin1(c.kept ? c.kept : "")) << what;
+            Currency quantity;
+            const bool positive = c.canonical[0] != '-';
+            const QString quantityKey = QuantityRefusal(typed, QStringLiteral("EnterDigit"), quantity, true);
+            EXPECT_EQ(quantityKey, c.kept && !positive ? QStringLiteral("QuantityGreaterThanZero") : refused) << what;
+            if (c.kept && positive) { EXPECT_EQ(quantity.toString(), QString::fromLatin1(c.kept)) << what; }
+            // The condition, as the box, OK and the save state it once.
+            EXPECT_EQ(amount.Judge(typed), c.kept ? ValueOutcome::Passed : ValueOutcome::TooFine) << what;
+            EXPECT_EQ(amount.Refusal(typed).key, refused) << what;
+            EXPECT_EQ(amount.BoxRefusal(typed).key, refused) << what;
+            const double exact = QByteArray(c.canonical).toDouble();
+            EXPECT_EQ(between.Refusal(typed).key, c.kept && exact > 100 ? QStringLiteral("CheckValueBetween") : refused)
+                << what;
+            EXPECT_EQ(amount.ProgramRefusal(QString::fromLatin1(c.canonical)).key, refused) << what;
+            EXPECT_EQ(ValueConditionRefusal(typed, false, QStringLiteral(">"), QStringLiteral("-5"), QString()).key,
+                      refused)
+                << what;
+            // Where the column keeps every decimal, the value typed is kept.
+            EXPECT_EQ(DesignFraction().Judge(typed),
+                      exact >= 0 && exact <= 1 ? ValueOutcome::Passed : ValueOutcome::OutOfBounds)
+                << what;
+            EXPECT_EQ(ValueCondition::AnyNumber({}).Judge(typed), ValueOutcome::Passed) << what;
+            const std::optional<double> number = TypedAsProgramNumber(typed);
+            ASSERT_TRUE(number.has_value()) << what;
+            EXPECT_EQ(*number, QByteArray(c.canonical).toDouble()) << what;
+        }
+    }
 }
 
 TEST(BarcodeLength, EmptyTextOrNoRequirementPassesElseTheLengthMustMatch)

@@ -9,24 +9,34 @@
 
 namespace MivoCommon {
 
-QChar DecimalSeparator()
+namespace {
+
+// The separators of the locale last asked, kept: the locale's own answer
+// is a new text each time. The default locale can change (tests set one),
+// so the current one is still compared with the kept one.
+struct KeptSeparators {
+    QLocale locale = QLocale::c();
+    QChar decimal = u'.';
+    QChar group = u',';
+};
+
+const KeptSeparators &Separators()
 {
-    // The separator of the locale last asked, kept: the locale's own answer
-    // is a new text each time. The default locale can change (tests set
-    // one), so the current one is still compared with the kept one.
-    struct Kept {
-        QLocale locale = QLocale::c();
-        QChar separator = u'.';
-    };
-    thread_local Kept kept;
+    thread_local KeptSeparators kept;
     const QLocale now;
     if (now != kept.locale) {
         const QString dp = now.decimalPoint();
-        kept.separator = dp.isEmpty() ? QChar(u'.') : dp.at(0);
+        kept.decimal = dp.isEmpty() ? QChar(u'.') : dp.at(0);
+        const QString gs = now.groupSeparator();
+        kept.group = gs.size() == 1 ? gs.at(0) : QChar();
         kept.locale = now;
     }
-    return kept.separator;
+    return kept;
 }
+
+} // namespace
+
+QChar DecimalSeparator() { return Separators().decimal; }
 
 double NumericValue(const QString &text, bool *ok) { return NumericValue(text, DecimalSeparator(), ok); }
 
@@ -105,30 +115,122 @@ QString ProgramNumberText(double value, int decimals)
     return text;
 }
 
+QString ProgramShortestText(double value)
+{
+    // QString::number writes the C form; 'f' with the shortest precision
+    // never writes an exponent.
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (text.startsWith(u'-')
+        && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c > u'0' && c <= u'9'; }))
+        text.remove(0, 1);
+    return text;
+}
+
+int DecimalsOf(const QString &text, QChar sep)
+{
+    bool ok = false;
+    NumericValue(text, sep, &ok);
+    if (!ok) return 0;
+    const QString t = text.trimmed();
+    qsizetype end = t.size();
+    int exponent = 0;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t[i] == u'e' || t[i] == u'E') {
+            end = i;
+            exponent = t.mid(i + 1).toInt();
+            break;
+        }
+    const qsizetype at = t.left(end).indexOf(sep);
+    int decimals = 0;
+    if (at >= 0) {
+        qsizetype last = end - 1;
+        while (last > at && t[last] == u'0') --last;
+        decimals = static_cast<int>(last - at);
+    }
+    // An exponent moves the point: "1e-5" holds five decimals, "1.5e1" none.
+    return std::max(0, decimals - exponent);
+}
+
 namespace {
 std::atomic<RegionalTextWatcher> g_regionalWatcher{nullptr};
 
-void RegionalProgramText(const QString &text, const std::source_location &where)
+// A number grouped in threes by `group` ("1.000", "-12,345,678.5" with a
+// decimal separator `sep`): digits, then groups of a separator and three
+// digits, then an optional decimal part.
+bool IsGroupedNumber(const QString &text, QChar group, QChar sep)
+{
+    if (group.isNull() || group == sep) return false;
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
+    qsizetype lead = 0;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) ++i, ++lead;
+    if (lead == 0 || lead > 3) return false;
+    int groups = 0;
+    while (i < t.size() && t[i] == group) {
+        for (int k = 1; k <= 3; ++k)
+            if (i + k >= t.size() || !t[i + k].isDigit() || t[i + k].unicode() >= 128) return false;
+        i += 4;
+        ++groups;
+    }
+    if (groups == 0) return false;
+    if (i == t.size()) return true;
+    if (t[i] != sep || i + 1 == t.size()) return false;
+    for (++i; i < t.size(); ++i)
+        if (!t[i].isDigit() || t[i].unicode() >= 128) return false;
+    return true;
+}
+
+void TellWatcher(const QString &text, const std::source_location &where)
 {
     if (const RegionalTextWatcher watcher = g_regionalWatcher.load()) watcher(text, where);
 }
+
 } // namespace
 
+bool IsPersonsNumberForm(const QString &text)
+{
+    bool canonical = false;
+    NumericValue(text, u'.', &canonical);
+    // A canonical text the person's desktop would read as a grouped number
+    // ("1.000" where the point groups thousands) is the person's "1000"
+    // when the program writes no such text: three decimals ending in a zero
+    // (Currency::toString writes no trailing zero, the stored amounts four
+    // decimals, money two). "1.625" may be either, and is left alone.
+    if (canonical) {
+        const QString t = text.trimmed();
+        const qsizetype lead = t.startsWith(u'-') || t.startsWith(u'+') ? 1 : 0;
+        if (!t.endsWith(u'0') || t.size() <= lead || t[lead] == u'0') return false;
+        if (!IsGroupedNumber(t, u'.', u',')) return false;
+        const KeptSeparators &s = Separators();
+        return s.group == u'.' && IsGroupedNumber(text, s.group, s.decimal);
+    }
+    // A decimal comma, this desktop's separator, or a grouping of either
+    // common form or of this desktop.
+    const KeptSeparators &s = Separators();
+    return IsNumeric(text, s.decimal) || IsNumeric(text, u',') || IsGroupedNumber(text, u',', u'.')
+           || IsGroupedNumber(text, u'.', u',') || IsGroupedNumber(text, s.group, s.decimal)
+           || (s.group.isSpace() && IsGroupedNumber(QString(text).replace(u' ', s.group), s.group, s.decimal));
+}
+
+bool WatchProgramNumberText(const QString &text, std::source_location where)
+{
+    if (!IsPersonsNumberForm(text)) return false;
+    TellWatcher(text, where);
+    return true;
+}
+
 void WatchRegionalProgramTexts(RegionalTextWatcher watcher) { g_regionalWatcher.store(watcher); }
+
+RegionalTextWatcher RegionalProgramTextWatcher() { return g_regionalWatcher.load(); }
 
 double ProgramNumberValue(const QString &text, bool *ok, std::source_location where)
 {
     bool canonical = false;
     const double v = NumericValue(text, u'.', &canonical);
-    if (canonical) {
-        if (ok) *ok = true;
-        return v;
-    }
-    bool regional = false;
-    const double r = NumericValue(text, &regional);
-    if (regional) RegionalProgramText(text, where);
-    if (ok) *ok = regional;
-    return r;
+    WatchProgramNumberText(text, where);
+    if (ok) *ok = canonical;
+    return canonical ? v : 0;
 }
 
 bool IsProgramNumber(const QString &text, std::source_location where)
@@ -183,14 +285,17 @@ Currency RoundedToCents(Currency value)
 
 } // namespace
 
-bool NumericCurrency(const QString &text, Currency &out) { return CurrencyWith(text, DecimalSeparator(), out); }
+bool NumericCurrency(const QString &text, Currency &out)
+{
+    const QChar sep = DecimalSeparator();
+    if (DecimalsOf(text, sep) > AmountDecimals) return false;
+    return CurrencyWith(text, sep, out);
+}
 
 bool ProgramCurrency(const QString &text, Currency &out, std::source_location where)
 {
-    if (CurrencyWith(text, u'.', out)) return true;
-    if (!CurrencyWith(text, DecimalSeparator(), out)) return false;
-    RegionalProgramText(text, where);
-    return true;
+    WatchProgramNumberText(text, where);
+    return CurrencyWith(text, u'.', out);
 }
 
 QString ShownAmount(Currency value) { return value.toString(DecimalSeparator()); }
@@ -218,6 +323,7 @@ ValueOutcome JudgeQuantityAs(bool program, const QString &text, Currency &value,
 {
     value = Currency();
     if (!(program ? IsProgramNumber(text, where) : IsNumeric(text))) return ValueOutcome::NotNumber;
+    if (DecimalsOf(text, program ? QChar(u'.') : DecimalSeparator()) > AmountDecimals) return ValueOutcome::TooFine;
     if (!(program ? ProgramCurrency(text, value, where) : NumericCurrency(text, value)) || !value.withinLimit()) {
         value = Currency();
         return ValueOutcome::TooLarge;
@@ -246,6 +352,7 @@ QString QuantityOutcomeKey(ValueOutcome outcome, const QString &notNumberKey)
     case ValueOutcome::NotNumber:
     case ValueOutcome::NotWhole: return notNumberKey;
     case ValueOutcome::TooLarge: return QStringLiteral("QuantityTooLarge");
+    case ValueOutcome::TooFine: return QStringLiteral("NumberTooFine");
     case ValueOutcome::OutOfBounds: return QStringLiteral("QuantityGreaterThanZero");
     }
     return QString();
@@ -273,17 +380,21 @@ std::optional<qint32> TypedWholeNumber(const QString &text)
     return static_cast<qint32>(rounded);
 }
 
-QString TypedAsProgramText(const QString &typed)
+std::optional<Currency> TypedAsProgramValue(const QString &typed)
+{
+    Currency amount;
+    if (!NumericCurrency(typed, amount)) return std::nullopt;
+    return amount;
+}
+
+QString ProgramTextOf(const std::optional<Currency> &value) { return value ? value->toString() : QString(); }
+
+std::optional<double> TypedAsProgramNumber(const QString &typed)
 {
     bool ok = false;
     const double number = NumericValue(typed, &ok);
-    if (!ok) return typed;
-    // An amount of at most four decimals (every amount the program keeps)
-    // is its own text; a number beyond an amount's range or finer than its
-    // four decimals the shortest text that reads back as that number.
-    Currency amount;
-    if (NumericCurrency(typed, amount) && amount.toDouble() == number) return amount.toString();
-    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    if (!ok) return std::nullopt;
+    return number;
 }
 
 int ProgramWholeNumber(const QString &text, int fallback, std::source_location where)

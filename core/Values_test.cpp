@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using namespace MivoCommon;
@@ -146,45 +147,59 @@ TEST_F(Values, NumericValueIsTheNearestDoubleUnderEitherSeparator)
     }
 }
 
-// A typed number leaves its box as the canonical text of the value the
-// person's desktop reads in it: never rounded to an amount's four decimals,
-// never read by another desktop's rules; a text the desktop reads as no
-// number goes on as typed (its box refuses it). A typed whole number is read
-// as the desktop writes it, halves to the even neighbour.
-TEST_F(Values, TypedNumbersLeaveInTheProgramsForm)
+// A typed number leaves its box as the value the person's desktop reads in
+// it, or not at all: a text the desktop reads as no number (a grouping, the
+// other separator), and one finer than an amount's four decimals, is
+// refused, never handed on as typed nor rounded. A number kept as a double
+// keeps every decimal. A typed whole number is read as the desktop writes
+// it, halves to the even neighbour.
+TEST_F(Values, TypedNumbersLeaveAsTheirValueOrNotAtAll)
 {
     struct Case {
-        const char *locale, *typed, *handed; // handed: what TypedAsProgramText hands on
-        int whole;                           // TypedWholeNumber, -1 for none
+        const char *locale, *typed;
+        const char *value;  // TypedAsProgramValue's value as its canonical text, nullptr for a refusal
+        const char *number; // TypedAsProgramNumber's as ProgramShortestText writes it, nullptr for none
+        int whole;          // TypedWholeNumber, -1 for none
     };
     const Case cases[] = {
-        {"de_DE", "12,5", "12.5", 12},
-        {"de_DE", "13,5", "13.5", 14},
-        {"de_DE", "-0,25", "-0.25", 0},
-        {"de_DE", "12,50", "12.5", 12},
-        {"de_DE", " 7 ", "7", 7},
-        {"de_DE", "0,00005", "5e-05", 0},
-        {"de_DE", "1,5e3", "1500", 1500},
-        {"de_DE", "1e20", "1e+20", -1},
-        {"de_DE", "99999999999,9999", "99999999999.9999", -1},
-        {"de_DE", "1.000", "1.000", -1},
-        {"de_DE", "12.5", "12.5", -1},
-        {"de_DE", "1 000", "1 000", -1},
-        {"de_DE", "", "", -1},
-        {"fr_FR", "12,5", "12.5", 12},
-        {"fr_FR", "1\u202F000", "1\u202F000", -1},
-        {"tr_TR", "1.000", "1.000", -1},
-        {"C", "12.5", "12.5", 12},
-        {"C", "12,5", "12,5", -1},
-        {"C", "1,000", "1,000", -1},
-        {"C", "0.123456", "0.123456", 0},
-        {"C", "2147483648", "2147483648", -1},
-        {"C", "abc", "abc", -1},
+        {"de_DE", "12,5", "12.5", "12.5", 12},
+        {"de_DE", "13,5", "13.5", "13.5", 14},
+        {"de_DE", "-0,25", "-0.25", "-0.25", 0},
+        {"de_DE", "12,50", "12.5", "12.5", 12},
+        {"de_DE", " 7 ", "7", "7", 7},
+        {"de_DE", "0,00005", nullptr, "0.00005", 0},
+        {"de_DE", "12,34567", nullptr, "12.34567", 12},
+        {"de_DE", "12,345600", "12.3456", "12.3456", 12},
+        {"de_DE", "1,5e3", "1500", "1500", 1500},
+        {"de_DE", "1e20", nullptr, "100000000000000000000", -1},
+        {"de_DE", "99999999999,9999", "99999999999.9999", "99999999999.9999", -1},
+        {"de_DE", "1.000", nullptr, nullptr, -1},
+        {"de_DE", "12.5", nullptr, nullptr, -1},
+        {"de_DE", "1 000", nullptr, nullptr, -1},
+        {"de_DE", "", nullptr, nullptr, -1},
+        {"fr_FR", "12,5", "12.5", "12.5", 12},
+        {"fr_FR", "-0,00001", nullptr, "-0.00001", 0},
+        {"fr_FR", "1\u202F000", nullptr, nullptr, -1},
+        {"tr_TR", "1.000", nullptr, nullptr, -1},
+        {"tr_TR", "0,0001", "0.0001", "0.0001", 0},
+        {"C", "12.5", "12.5", "12.5", 12},
+        {"C", "12,5", nullptr, nullptr, -1},
+        {"C", "1,000", nullptr, nullptr, -1},
+        {"C", "0.123456", nullptr, "0.123456", 0},
+        {"C", "2147483648", "2147483648", "2147483648", -1},
+        {"C", "abc", nullptr, nullptr, -1},
     };
     for (const Case &c : cases) {
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         const QString typed = QString::fromUtf8(c.typed);
-        EXPECT_EQ(TypedAsProgramText(typed), QString::fromUtf8(c.handed)) << c.locale << " \"" << c.typed << '"';
+        const std::optional<Currency> value = TypedAsProgramValue(typed);
+        EXPECT_EQ(value ? value->toString() : QStringLiteral("(refused)"),
+                  c.value ? QString::fromUtf8(c.value) : QStringLiteral("(refused)"))
+            << c.locale << " \"" << c.typed << '"';
+        const std::optional<double> number = TypedAsProgramNumber(typed);
+        EXPECT_EQ(number ? ProgramShortestText(*number) : QStringLiteral("(none)"),
+                  c.number ? QString::fromUtf8(c.number) : QStringLiteral("(none)"))
+            << c.locale << " \"" << c.typed << '"';
         EXPECT_EQ(TypedWholeNumber(typed).value_or(-1), c.whole) << c.locale << " \"" << c.typed << '"';
     }
 }
@@ -207,6 +222,93 @@ TEST_F(Values, ProgramWholeNumbersReadTheCanonicalFormAlikeOnEveryDesktop)
         for (const Case &c : cases)
             EXPECT_EQ(ProgramWholeNumber(QString::fromLatin1(c.text), -1), c.value) << name << " \"" << c.text << '"';
     }
+}
+
+// A program reader reads the canonical form only, on every desktop: a
+// person's form (a decimal comma, a grouping of either kind) is no number
+// to it, however the desktop would read it, and is told to the watcher.
+// "1.000" is the canonical 1 wherever it is read, but told where the point
+// groups thousands: there it is a person's 1000 reaching a program reader.
+TEST_F(Values, ProgramReadersReadTheCanonicalFormOnlyAndTellThePersonsForm)
+{
+    static QStringList told;
+    const RegionalTextWatcher installed = RegionalProgramTextWatcher();
+    WatchRegionalProgramTexts([](const QString &text, const std::source_location &) { told << text; });
+    struct Restore {
+        RegionalTextWatcher watcher;
+        ~Restore() { WatchRegionalProgramTexts(watcher); }
+    } restore{installed};
+    struct Case {
+        const char *locale, *text;
+        const char *value; // what every program reader reads, nullptr: no number
+        bool tellsWatcher;
+    };
+    const Case cases[] = {
+        {"C", "12.5", "12.5", false},
+        {"C", "1.000", "1", false},
+        {"C", "1,000", nullptr, true},
+        {"C", "12,5", nullptr, true},
+        {"C", "1,000.5", nullptr, true},
+        {"C", "abc", nullptr, false},
+        {"C", "", nullptr, false},
+        {"C", "-0.25", "-0.25", false},
+        {"de_DE", "12.5", "12.5", false},
+        {"de_DE", "1.000", "1", true},
+        {"de_DE", "12.345.678", nullptr, true},
+        {"de_DE", "12,5", nullptr, true},
+        {"de_DE", "1.000,5", nullptr, true},
+        {"de_DE", "0.0001", "0.0001", false},
+        {"de_DE", "1.625", "1.625", false},
+        {"de_DE", "0.250", "0.25", false},
+        {"de_DE", "7", "7", false},
+        {"fr_FR", "12,5", nullptr, true},
+        {"fr_FR", "1\u202F000", nullptr, true},
+        {"fr_FR", "1.000", "1", false},
+        {"tr_TR", "1.000", "1", true},
+        {"tr_TR", "-2,25", nullptr, true},
+        {"tr_TR", "2.25", "2.25", false},
+    };
+    for (const Case &c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const QString text = QString::fromUtf8(c.text);
+        const std::string what = std::string(c.locale) + " \"" + c.text + '"';
+        told.clear();
+        Currency amount;
+        EXPECT_EQ(ProgramCurrency(text, amount), c.value != nullptr) << what;
+        bool ok = false;
+        const double number = ProgramNumberValue(text, &ok);
+        EXPECT_EQ(ok, c.value != nullptr) << what;
+        EXPECT_EQ(IsProgramNumber(text), c.value != nullptr) << what;
+        EXPECT_EQ(ProgramAmount(text).toString(), QString::fromLatin1(c.value ? c.value : "0")) << what;
+        Currency quantity;
+        EXPECT_EQ(JudgeProgramQuantity(text, quantity, true) == ValueOutcome::NotNumber, c.value == nullptr) << what;
+        if (c.value) {
+            EXPECT_EQ(amount.toString(), QString::fromLatin1(c.value)) << what;
+            EXPECT_EQ(number, QString::fromLatin1(c.value).toDouble()) << what;
+        }
+        // Every reader that was handed a person's form told the watcher.
+        EXPECT_EQ(told.size() >= 5, c.tellsWatcher) << what;
+        EXPECT_EQ(told.filter(text).size(), told.size()) << what;
+        EXPECT_EQ(IsPersonsNumberForm(text), c.tellsWatcher) << what;
+    }
+}
+
+// The watcher the tests run with fails a test for a person's form handed to
+// a program reader, a grouping as well as a decimal comma: were it switched
+// off, a number handed on as a person typed it would pass unseen.
+TEST_F(Values, TheRegionalTextWatcherFailsTheTestOnAPersonsForm)
+{
+    ASSERT_NE(RegionalProgramTextWatcher(), nullptr);
+    EXPECT_NONFATAL_FAILURE(ProgramAmount(QStringLiteral("12,5")), "a number in a person's form");
+    EXPECT_NONFATAL_FAILURE(ProgramAmount(QStringLiteral("1,000")), "\"1,000\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+            ProgramAmount(QStringLiteral("1.000"));
+        },
+        "\"1.000\"");
+    QLocale::setDefault(QLocale::c());
+    EXPECT_NONFATAL_FAILURE(WatchProgramNumberText(QStringLiteral("2,5")), "\"2,5\"");
 }
 
 // A text an earlier version stored as its desktop showed it reads as the
@@ -244,7 +346,10 @@ TEST_F(Values, QuantityRefusalHoldsTheOneAmountLimit)
         Currency value;
         const QString key = QuantityRefusal(QString::fromLatin1(c.text), QStringLiteral("EnterDigit"), value, true);
         if (!c.stored) {
-            EXPECT_EQ(key, QStringLiteral("QuantityTooLarge"));
+            // A fifth decimal is refused as finer than a quantity keeps,
+            // before any rounding could bring it onto the limit.
+            const bool fine = DecimalsOf(QString::fromLatin1(c.text), u'.') > AmountDecimals;
+            EXPECT_EQ(key, fine ? QStringLiteral("NumberTooFine") : QStringLiteral("QuantityTooLarge"));
             EXPECT_EQ(value, Currency());
         } else if (c.stored[0] == '-') {
             EXPECT_EQ(key, QStringLiteral("QuantityGreaterThanZero"));

@@ -536,6 +536,11 @@ bool WriteValueAt(EditRow &row, int i, const ColumnWrite &how, const QString &ta
         row.setValueOf(i, whole);
         return true;
     }
+    // A number column is handed the canonical form only: a person's form
+    // (a decimal comma, a grouping) is refused below as no number, and told
+    // to the watcher, which fails the tests on it.
+    if (how.kind == ColumnWrite::Whole || how.kind == ColumnWrite::Amount || how.kind == ColumnWrite::Float)
+        MivoCommon::WatchProgramNumberText(value);
     QVariant out;
     WriteError error;
     NumberRead read = NumberRead::Read;

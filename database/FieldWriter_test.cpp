@@ -1,4 +1,5 @@
 #include "database/FieldWriter.h"
+#include "testing/RegionalTexts.h"
 #include "testing/ScopedLocale.h"
 
 #include "core/Currency.h"
@@ -258,6 +259,8 @@ TEST_F(FieldWriter, NumberColumnsRefuseWhatIsNoNumberOfTheirKindNamingTheField)
             {"Price", "ten", "NotANumberForField"},     {"Price", "1 000", "NotANumberForField"},
             {"Amount", "12,5,1", "NotANumberForField"}, {"Ratio", "x", "NotANumberForField"},
         };
+        // A person's form is handed here on purpose: the watcher is told.
+        const Testing::RegionalProgramTextsAllowed onPurpose;
         for (const Case &c : cases) {
             ResetActionState();
             EditRow row = EditRow::fromCurrentRow(Shape());

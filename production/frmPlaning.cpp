@@ -365,8 +365,10 @@ PlanData frmPlaning::Plan() const
     plan.overTime = Handed(m_txtOverTime->text());
     const FlexGrid *o = m_flexOrderRow, *m = m_flexMaterials, *k = m_flexMachines, *t = m_flexTime;
     for (int r = 1; r < o->Rows(); ++r)
-        plan.orders.push_back({Cell(o, r, OrderId), MivoCommon::TypedAsProgramText(Cell(o, r, Total)),
-                               MivoCommon::TypedAsProgramText(Cell(o, r, Rest)), Handed(Cell(o, r, Planned))});
+        plan.orders.push_back({Cell(o, r, OrderId),
+                               MivoCommon::ProgramTextOf(MivoCommon::TypedAsProgramValue(Cell(o, r, Total))),
+                               MivoCommon::ProgramTextOf(MivoCommon::TypedAsProgramValue(Cell(o, r, Rest))),
+                               Handed(Cell(o, r, Planned))});
     for (int r = 1; r < m->Rows(); ++r) {
         PlanMaterialRow row;
         row.operationMaterialId = Cell(m, r, NeedRowId);
@@ -375,16 +377,16 @@ PlanData frmPlaning::Plan() const
         row.name = Cell(m, r, NeedName);
         row.materialType = Cell(m, r, NeedType);
         row.unitType = Cell(m, r, NeedUnit);
-        row.quantity = MivoCommon::TypedAsProgramText(Cell(m, r, NeedQuantity));
-        row.stockQuantity = MivoCommon::TypedAsProgramText(Cell(m, r, 9));
-        row.productionQuantity = MivoCommon::TypedAsProgramText(Cell(m, r, 10));
-        row.outgoingQuantity = MivoCommon::TypedAsProgramText(Cell(m, r, 11));
+        row.quantity = MivoCommon::ProgramTextOf(MivoCommon::TypedAsProgramValue(Cell(m, r, NeedQuantity)));
+        row.stockQuantity = MivoCommon::ProgramTextOf(MivoCommon::TypedAsProgramValue(Cell(m, r, 9)));
+        row.productionQuantity = MivoCommon::ProgramTextOf(MivoCommon::TypedAsProgramValue(Cell(m, r, 10)));
+        row.outgoingQuantity = MivoCommon::ProgramTextOf(MivoCommon::TypedAsProgramValue(Cell(m, r, 11)));
         row.blockQuantity = Handed(Cell(m, r, BlockColumn));
         plan.materials.push_back(row);
     }
     for (int r = 1; r < k->Rows(); ++r)
         plan.machines.push_back({Cell(k, r, 1), Cell(k, r, 2), Cell(k, r, 3), Cell(k, r, 4),
-                                 MivoCommon::TypedAsProgramText(Cell(k, r, MachineHours))});
+                                 MivoCommon::ProgramTextOf(MivoCommon::TypedAsProgramValue(Cell(k, r, MachineHours)))});
     for (int r = 1; r < t->Rows(); ++r)
         plan.times.push_back({Cell(t, r, 2), Cell(t, r, 3), Handed(Cell(t, r, TimeWork)), Handed(Cell(t, r, TimeOver)),
                               Handed(Cell(t, r, TimeEmployees))});

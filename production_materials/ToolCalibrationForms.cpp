@@ -170,7 +170,7 @@ CalibrationPeriod frmToolCalibrate::GetRow() const
     CalibrationPeriod p;
     p.startDate = m_dtpStartDate->date();
     p.endDate = DayOf(EndDate());
-    p.period = MivoCommon::TypedAsProgramText(m_txtPeriod->text().trimmed());
+    p.period = MivoCommon::ProgramTextOf(MivoCommon::TypedAsProgramValue(m_txtPeriod->text().trimmed()));
     p.periodType = MivoCommon::GetComboID(m_cboPeriodUnit, -1);
     return p;
 }

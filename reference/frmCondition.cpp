@@ -304,12 +304,13 @@ void frmCondition::SaveConditionRows(qint32 action, const QString &id) const
         const QStringList names = {QStringLiteral("ConditionID"),  QStringLiteral("Number"),
                                    QStringLiteral("Name"),         QStringLiteral("ConditionPercent"),
                                    QStringLiteral("DefaultValue"), QStringLiteral("OrderRow")};
-        const QStringList texts = {id,
-                                   cells.TextMatrix(row, ColNumber),
-                                   cells.TextMatrix(row, ColName),
-                                   MivoCommon::TypedAsProgramText(cells.TextMatrix(row, ColPercent)),
-                                   FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True")),
-                                   QString::number(row)};
+        const QStringList texts = {
+            id,
+            cells.TextMatrix(row, ColNumber),
+            cells.TextMatrix(row, ColName),
+            MivoCommon::ProgramTextOf(MivoCommon::TypedAsProgramValue(cells.TextMatrix(row, ColPercent))),
+            FlagText(cells.TextMatrix(row, ColDefault), QStringLiteral("True")),
+            QString::number(row)};
         InsertCardRow(QStringLiteral("ConditionRow"), names, texts);
     };
     writes.kept = [](const MivoCommon::GridCells &cells, int row) {

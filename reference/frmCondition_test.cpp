@@ -17,6 +17,7 @@
 #include "shell/records/Rights.h"
 #include "shell/ShellRegistrations.h"
 #include "testing/LocalNumbers.h"
+#include "testing/RegionalTexts.h"
 #include "testing/ScopedLocale.h"
 #include "testing/TypedNumberCases.h"
 #include "testing/TableFixture.h"
@@ -365,6 +366,77 @@ TEST_P(ConditionCard, ANumberTypedIsStoredAsItsValueOnEveryDesktop)
     }
 }
 
+// A limit typed finer than the four decimals its column keeps is refused
+// with the message that says so, at OK clicked with the mouse and when the
+// save is called directly, on every desktop: 0,00001 is never stored as 0,
+// nor 0,00005 as 0,0001. Four decimals are stored as typed.
+TEST_P(ConditionCard, ALimitFinerThanItsColumnKeepsIsRefusedNeverRounded)
+{
+    const QString tooFine = QStringLiteral("The number has more decimals than this box keeps");
+    const struct {
+        const char *from, *to, *kept; // kept: the stored limits, nullptr: refused
+    } cases[] = {
+        {"0.00001", "0.00005", nullptr},
+        {"-0.00001", "1", nullptr},
+        {"0", "0.00005", nullptr},
+        {"12.34567", "20", nullptr},
+        {"0.0001", "12.3456", "0.0001:12.3456"},
+    };
+    int n = 0;
+    for (const char *locale : {"C", "de_DE", "fr_FR", "tr_TR"}) {
+        const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(locale))};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(locale) + " " + c.from + " " + c.to);
+            const QString number = QStringLiteral("F-%1").arg(++n);
+            const QString stored = QStringLiteral("SELECT COUNT(*) FROM Condition WHERE Number = '") + number + u'\'';
+            QWidget *card = open(1, QString());
+            type(card, "txtNumber", number);
+            type(card, "txtName", "Gloss");
+            Testing::Click(card, "optType1"); // the value boxes take input
+            type(card, "txtValueDefault", Testing::Local(c.kept ? "1" : "0"));
+            // The finer limit is typed last, key by key, and OK clicked
+            // with the focus still in its box.
+            const bool toLast = QByteArray(c.to).contains("0.0000");
+            type(card, toLast ? "txtValueFrom" : "txtValueTo", Testing::Local(toLast ? c.from : c.to));
+            Testing::Retype(card->findChild<QLineEdit *>(toLast ? "txtValueTo" : "txtValueFrom"),
+                            Testing::Local(toLast ? c.to : c.from));
+            presenter->boxes.clear();
+            Testing::ClickOK(card);
+            if (!c.kept) {
+                ASSERT_FALSE(presenter->boxes.empty());
+                EXPECT_TRUE(presenter->boxes[0].text.startsWith(tooFine)) << presenter->boxes[0].text.toStdString();
+                EXPECT_TRUE(presenter->boxes[0].text.contains(QStringLiteral("four decimals")));
+                EXPECT_EQ(Testing::TopForm(), card);
+                EXPECT_EQ(count(stored), 0);
+                closeForm(card);
+            } else {
+                EXPECT_TRUE(presenter->boxes.empty())
+                    << (presenter->boxes.empty() ? std::string() : presenter->boxes[0].text.toStdString());
+                EXPECT_EQ(count(stored + QStringLiteral(" AND ValueFrom = 0.0001 AND ValueTo = 12.3456")), 1);
+            }
+            // The same limits handed to the save directly, in the canonical form.
+            MivoForms::RecordValues values;
+            values.Set("Name", "Gloss");
+            values.Set("Number", number + QStringLiteral("-S"));
+            values.Set("ConditionType", "2");
+            values.Set("ValueFrom", QString::fromLatin1(c.from));
+            values.Set("ValueTo", QString::fromLatin1(c.to));
+            values.Set("DefaultValue", c.kept ? "1" : "0");
+            values.Set("DefaultText", "");
+            presenter->boxes.clear();
+            QString id;
+            EXPECT_EQ(MivoForms::RecordSave(MivoReference::ConditionFormType).Save(1, values, id), c.kept != nullptr);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Condition WHERE Number = '") + number
+                            + QStringLiteral("-S'")),
+                      c.kept ? 1 : 0);
+            if (!c.kept) {
+                ASSERT_FALSE(presenter->boxes.empty());
+                EXPECT_TRUE(presenter->boxes[0].text.contains(tooFine)) << presenter->boxes[0].text.toStdString();
+            }
+        }
+    }
+}
+
 // Whoever calls the kind's save hands its numbers in the canonical form,
 // judged alike on every desktop: "12.5" is stored as 12.5 on a desktop with
 // a decimal comma too, and a person's "12,5" handed past the card is no
@@ -376,6 +448,8 @@ TEST_P(ConditionCard, ASaveCalledDirectlyTakesTheCanonicalFormOnEveryDesktop)
         const Testing::ScopedLocale desktop{QLocale(QString::fromLatin1(locale))};
         for (const char *from : {"12.5", "12,5"}) {
             SCOPED_TRACE(std::string(locale) + " " + from);
+            // "12,5" is handed past the card on purpose: the watcher is told.
+            const Testing::RegionalProgramTextsAllowed onPurpose;
             const bool canonical = QByteArray(from) == "12.5";
             const QString number = QStringLiteral("D-%1").arg(++n);
             MivoForms::RecordValues values;

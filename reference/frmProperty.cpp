@@ -638,9 +638,16 @@ bool frmProperty::DoAction()
                     if (s.kind == Stamp || MivoDataBase::IsDBActionFailed()) continue;
                     MivoCommon::TextArray fields(2, 1);
                     fields(1, 1) = QStringLiteral("Value");
-                    // A typed tax or ratio is stored canonical.
-                    fields(2, 1) = s.kind == Tax || s.kind == Ratio ? MivoCommon::TypedAsProgramText(ValueToSave(s))
-                                                                    : ValueToSave(s);
+                    // A typed tax or ratio is stored as its value's canonical
+                    // text (the refusals above took it), a ratio with every
+                    // decimal typed.
+                    QString value = ValueToSave(s);
+                    if (s.kind == Tax)
+                        value = MivoCommon::ProgramTextOf(MivoCommon::TypedAsProgramValue(value));
+                    else if (s.kind == Ratio)
+                        if (const std::optional<double> ratio = MivoCommon::TypedAsProgramNumber(value))
+                            value = MivoCommon::ProgramShortestText(*ratio);
+                    fields(2, 1) = value;
                     if (s.rowKey.isEmpty() || s.rowKey == QStringLiteral("0")) {
                         // A new installation holds only the rows the set-up writes:
                         // the setting's row is made with its first value.
@@ -716,8 +723,12 @@ MivoCommon::ValueRefusal frmProperty::SettingRefusal(ValueKind kind, const QStri
 {
     switch (kind) {
     case Tax:
-        if (MivoCommon::IsNumeric(text)) return {};
-        return {QStringLiteral("EnterDigitTax"), {}};
+        if (!MivoCommon::IsNumeric(text)) return {QStringLiteral("EnterDigitTax"), {}};
+        // A tax is used as an amount: finer than its four decimals it is
+        // refused, not rounded.
+        if (MivoCommon::DecimalsOf(text, MivoCommon::DecimalSeparator()) > MivoCommon::AmountDecimals)
+            return {QStringLiteral("NumberTooFine"), {}};
+        return {};
     case Whole: {
         static const MivoCommon::ValueCondition whole = MivoCommon::ValueCondition::AnyWhole(QString());
         return whole.Refusal(text);

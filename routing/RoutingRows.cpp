@@ -58,7 +58,7 @@ QStringList KeptValues(const DetailTable &table, const DetailRow &row)
 
 MivoCommon::TextArray Fields(const QStringList &names, const QStringList &values)
 {
-    return MivoForms::RecordValues{names, values}.FieldArray();
+    return MivoForms::RecordValues{names, values, {}}.FieldArray();
 }
 
 } // namespace

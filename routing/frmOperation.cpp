@@ -610,8 +610,9 @@ DetailRows frmOperation::MaterialRows() const
     DetailRows rows;
     for (int r = 1; r < m_flexMaterial->Rows(); ++r) {
         auto cell = [this, r](int column) { return m_flexMaterial->TextMatrix(r, column); };
-        rows.push_back(
-            {cell(MStored), {cell(MId), cell(MType), MivoCommon::TypedAsProgramText(cell(MQuantity)), cell(MUnit)}});
+        rows.push_back({cell(MStored),
+                        {cell(MId), cell(MType),
+                         MivoCommon::ProgramTextOf(MivoCommon::TypedAsProgramValue(cell(MQuantity))), cell(MUnit)}});
     }
     return rows;
 }
@@ -621,9 +622,10 @@ DetailRows frmOperation::MachineRows() const
     DetailRows rows;
     for (int r = 1; r < m_flexMachinesTools->Rows(); ++r) {
         auto cell = [this, r](int column) { return m_flexMachinesTools->TextMatrix(r, column); };
-        rows.push_back({cell(TStored),
-                        {cell(TId), cell(TType), MivoCommon::TypedAsProgramText(cell(TQuantity)), cell(TUnit),
-                         MivoCommon::TypedAsProgramText(cell(TTime)), cell(TTimeUnit)}});
+        rows.push_back(
+            {cell(TStored),
+             {cell(TId), cell(TType), MivoCommon::ProgramTextOf(MivoCommon::TypedAsProgramValue(cell(TQuantity))),
+              cell(TUnit), MivoCommon::ProgramTextOf(MivoCommon::TypedAsProgramValue(cell(TTime))), cell(TTimeUnit)}});
     }
     return rows;
 }

@@ -732,12 +732,17 @@ void frmDistributionTest::OnOK()
     }
     if (m_action != 4) {
         if (m_testType == 5) {
+            // The fractions are kept as doubles, every decimal typed; the
+            // completeness check took them, so each is a number.
+            const std::optional<double> fractions[] = {MivoCommon::TypedAsProgramNumber(m_txtAQL->text()),
+                                                       MivoCommon::TypedAsProgramNumber(m_txtProducersRisk->text()),
+                                                       MivoCommon::TypedAsProgramNumber(m_txtLTPD->text()),
+                                                       MivoCommon::TypedAsProgramNumber(m_txtConsumersRisk->text())};
+            for (const std::optional<double> &fraction : fractions)
+                if (!fraction) return;
             MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
             answer.ReDim(5, 1);
-            answer(1, 1) = MivoCommon::TypedAsProgramText(m_txtAQL->text());
-            answer(2, 1) = MivoCommon::TypedAsProgramText(m_txtProducersRisk->text());
-            answer(3, 1) = MivoCommon::TypedAsProgramText(m_txtLTPD->text());
-            answer(4, 1) = MivoCommon::TypedAsProgramText(m_txtConsumersRisk->text());
+            for (int i = 0; i < 4; ++i) answer(i + 1, 1) = MivoCommon::ProgramShortestText(*fractions[i]);
             answer(5, 1) = QString::number(Distribution());
         } else if (m_testType == 6) {
             MivoCommon::CopyFlexToReturn(*m_grid, 0, true);

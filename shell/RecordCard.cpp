@@ -284,6 +284,16 @@ bool RecordCard::LoadRecord()
     }
 }
 
+bool RecordCard::KeepsEveryDecimal(const QString &column) const
+{
+    // A column whose condition keeps every decimal (a double) takes a
+    // number finer than an amount's four decimals as it was typed.
+    if (const RecordKind *kind = Kind())
+        for (const ColumnCondition &c : kind->columnConditions)
+            if (c.rowTable.isEmpty() && c.column == column) return !c.condition.decimals;
+    return false;
+}
+
 RecordValues RecordCard::GetValues() const
 {
     RecordValues values;
@@ -292,8 +302,26 @@ RecordValues RecordCard::GetValues() const
         QString value;
         switch (b.kind) {
         case FieldBinding::Text:
-            if (auto *line = qobject_cast<QLineEdit *>(b.widget))
-                value = NumberBoxKind(line) ? MivoCommon::TypedAsProgramText(line->text()) : line->text();
+            if (auto *line = qobject_cast<QLineEdit *>(b.widget)) {
+                if (!NumberBoxKind(line)) {
+                    value = line->text();
+                } else if (line->text().isEmpty()) {
+                    // An empty number box holds no number: the column's
+                    // condition says whether it may.
+                } else if (KeepsEveryDecimal(b.column)) {
+                    if (const std::optional<double> number = MivoCommon::TypedAsProgramNumber(line->text()))
+                        value = MivoCommon::ProgramShortestText(*number);
+                    else
+                        values.Refuse(b.column);
+                    if (values.refused.contains(b.column)) continue;
+                } else if (const std::optional<Currency> number = MivoCommon::TypedAsProgramValue(line->text())) {
+                    value = number->toString();
+                } else {
+                    // What the box refuses goes no further than the box.
+                    values.Refuse(b.column);
+                    continue;
+                }
+            }
             break;
         case FieldBinding::PlainText:
             if (auto *text = qobject_cast<QPlainTextEdit *>(b.widget)) value = text->toPlainText();

@@ -77,6 +77,8 @@ public:
     // number in the canonical form (RecordValues), every other box's text as
     // it stands.
     RecordValues GetValues() const;
+    // Whether the kind's condition of the column keeps every decimal typed.
+    bool KeepsEveryDecimal(const QString &column) const;
     // The checks of OK (shown together); true when none failed.
     virtual bool CheckForm();
     // Saves the record for the Action; true when saved.

@@ -185,7 +185,8 @@ void frmSupplierCriterion::SaveCriteriaRows(qint32 action, const QString &id) co
 {
     CardRowWrites writes{QStringLiteral("SupplierCriteriaRow"), {}, {}};
     writes.added = [&id](const MivoCommon::GridCells &cells, int row) {
-        const QString percent = MivoCommon::TypedAsProgramText(cells.TextMatrix(row, ColPercent));
+        const QString percent =
+            MivoCommon::ProgramTextOf(MivoCommon::TypedAsProgramValue(cells.TextMatrix(row, ColPercent)));
         const QString blockType = cells.TextMatrix(row, ColBlockType);
         ::Currency unused;
         const QStringList names = {QStringLiteral("SupplierCriteriaID"),

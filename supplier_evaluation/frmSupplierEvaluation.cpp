@@ -354,7 +354,7 @@ void frmSupplierEvaluation::SaveEvaluationRows(qint32 action, const QString &id)
     auto fieldsOf = [](const MivoCommon::GridCells &cells, int row) {
         MivoCommon::TextArray fields(2, 3);
         fields(1, 1) = QStringLiteral("SupplierEvaluationPercent");
-        fields(2, 1) = MivoCommon::TypedAsProgramText(cells.TextMatrix(row, ColPercent));
+        fields(2, 1) = MivoCommon::ProgramTextOf(MivoCommon::TypedAsProgramValue(cells.TextMatrix(row, ColPercent)));
         fields(1, 2) = QStringLiteral("VisiblePositionType");
         fields(2, 2) = cells.TextMatrix(row, ColPosition);
         fields(1, 3) = QStringLiteral("OrderRow");

@@ -195,9 +195,23 @@ MivoForms::RecordValues TestRecord::Values() const
         const QString &value = m_values.at(static_cast<qsizetype>(i));
         if (name == QLatin1String("PreliminaryStepPeriod") && !preliminaryShown)
             values.Set(name, QStringLiteral("0"));
-        else if (SettingCondition(name))
-            values.Set(name, MivoCommon::TypedAsProgramText(value));
-        else
+        else if (const MivoCommon::ValueCondition *condition = SettingCondition(name)) {
+            // The value typed, in the canonical form; what the box refuses
+            // goes no further. A designed fraction keeps every decimal.
+            if (value.isEmpty()) {
+                values.Set(name, value);
+            } else if (!condition->decimals) {
+                const std::optional<double> number = MivoCommon::TypedAsProgramNumber(value);
+                if (number)
+                    values.Set(name, MivoCommon::ProgramShortestText(*number));
+                else
+                    values.Refuse(name);
+            } else if (const std::optional<Currency> number = MivoCommon::TypedAsProgramValue(value)) {
+                values.Set(name, number->toString());
+            } else {
+                values.Refuse(name);
+            }
+        } else
             values.Set(name, value);
     }
     return values;

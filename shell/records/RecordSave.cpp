@@ -19,6 +19,7 @@
 #include "shell/records/SaveRun.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <exception>
 
 namespace MivoForms {
@@ -32,6 +33,12 @@ void RecordValues::Set(const QString &column, const QString &value)
     }
     columns << column;
     values << value;
+}
+
+void RecordValues::Refuse(const QString &column)
+{
+    Set(column, QString());
+    if (!refused.contains(column)) refused << column;
 }
 
 QString RecordValues::Value(const QString &column) const
@@ -88,11 +95,31 @@ QStringList RecordSave::Checks(qint32 action, const RecordValues &values) const
     // The kind's own conditions, whoever built the values (a card hands its
     // boxes' numbers in the canonical form, as any caller does); a card's
     // check that refuses the same field names it once.
-    if (const RecordKind *kind = FindRecordKind(m_formType))
+    const RecordKind *kind = FindRecordKind(m_formType);
+    if (kind)
         for (const ColumnCondition &c : kind->columnConditions) {
             if (!c.rowTable.isEmpty() || !values.columns.contains(c.column)) continue;
-            const QString key = c.condition.ProgramRefusal(values.Value(c.column)).key;
+            // A refused typed text is refused as a text that is no number
+            // (the empty text, which an empty-passing condition takes, is
+            // only what the value holds for it).
+            const QString key = values.refused.contains(c.column)
+                                    ? c.condition.ProgramRefusal(QStringLiteral("-")).key
+                                    : c.condition.ProgramRefusal(values.Value(c.column)).key;
             if (!key.isEmpty() && !keys.contains(key)) keys << key;
+        }
+    // A refused text of a column without a condition of the kind is never
+    // saved either: when no check named it already, it is no number.
+    if (keys.isEmpty())
+        for (const QString &column : values.refused) {
+            const bool worded = kind
+                                && std::any_of(kind->columnConditions.cbegin(), kind->columnConditions.cend(),
+                                               [&column](const ColumnCondition &c) {
+                                                   return c.rowTable.isEmpty() && c.column == column;
+                                               });
+            if (!worded) {
+                keys << QStringLiteral("EnterDigit");
+                break;
+            }
         }
     return keys;
 }

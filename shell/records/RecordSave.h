@@ -18,8 +18,14 @@ namespace MivoForms {
 // the form a person types or reads.
 struct RecordValues {
     QStringList columns, values;
+    // The columns whose typed text made no value (no number in the person's
+    // form, or one finer than the column keeps): their value is empty, and
+    // the checks refuse them with the column's message.
+    QStringList refused;
     bool operator==(const RecordValues &other) const = default;
     void Set(const QString &column, const QString &value);
+    // A column whose typed text its box refuses.
+    void Refuse(const QString &column);
     QString Value(const QString &column) const;
     // The (name, value) array the versioned writers take.
     MivoCommon::TextArray FieldArray() const;
@@ -66,8 +72,8 @@ public:
     void SetNewRowKeys(const QStringList &tables, const std::vector<int> &counts);
     // The message keys of every failed check, in the order the checks were
     // added, then the message keys of the kind's column conditions the
-    // values refuse (each once); adding (1) and updating (2) are checked,
-    // other actions never.
+    // values refuse (each once; a refused column's as for a text that is no
+    // number); adding (1) and updating (2) are checked, other actions never.
     QStringList Checks(qint32 action, const RecordValues &values) const;
     // Writes in one database action: 1 inserts (the new key into id),
     // 2 updates, 3 deletes, 4 writes nothing. Without the right of the
