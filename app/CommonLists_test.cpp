@@ -113,14 +113,11 @@ protected:
         ASSERT_NE(edit, nullptr) << box;
         edit->setText(text);
     }
-    static void captionOK(QWidget *form)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
-    }
+    static void captionOK(QWidget *form) { Testing::CaptionOK(form); }
     static void captionClose(QWidget *form)
     {
         MivoForms::ClearReturnArray();
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionClose");
+        Testing::CaptionClose(form);
     }
     Db::Recordset read(const QString &sql)
     {

@@ -42,11 +42,7 @@ protected:
         ASSERT_TRUE(Testing::UseInstallation(*install));
         direct = install->connectMain();
     }
-    static void caption(QWidget *form, const char *method)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), method);
-        QApplication::processEvents();
-    }
+    static void caption(QWidget *form, const char *method) { Testing::Caption(form, method); }
     static QStringList listed(QWidget *chooser)
     {
         auto *list = chooser->findChild<Platform::FlexGrid *>("flexCommon");
@@ -61,7 +57,7 @@ protected:
         const QStringList names = listed(chooser);
         ASSERT_TRUE(names.contains(name)) << names.join(',').toStdString();
         chooser->findChild<Platform::FlexGrid *>("flexCommon")->SetRow(names.indexOf(name) + 1);
-        caption(chooser, "CaptionOK");
+        Testing::CaptionOK(chooser);
     }
     QStringList boxTexts() const { return Testing::BoxTexts(*presenter); }
 };
@@ -91,7 +87,7 @@ TEST_P(DocumentsFirstUse, OpenDocumentsMakeACategoryAndFileADocument)
     ASSERT_EQ(category->objectName(), "frmCommonSingle");
     category->findChild<QLineEdit *>("txtNumber")->setText("QM");
     category->findChild<QLineEdit *>("txtName")->setText("Quality manual");
-    caption(category, "CaptionOK");
+    Testing::CaptionOK(category);
     ASSERT_EQ(Testing::TopForm(), m) << boxTexts().join('|').toStdString();
     const auto found = m->Tree()->findItems("Quality manual", Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);
@@ -128,7 +124,7 @@ TEST_P(DocumentsFirstUse, OpenDocumentsMakeACategoryAndFileADocument)
     Testing::Click(card, "cmdChooseFile");
     choose("Plan");
     presenter->boxes.clear();
-    caption(card, "CaptionOK");
+    Testing::CaptionOK(card);
     ASSERT_EQ(Testing::TopForm(), m) << boxTexts().join('|').toStdString();
 
     EXPECT_EQ(rows("SELECT Document.Number, CommonStatus.Name, CommonType.Name, Document.ParentID FROM (Document "
@@ -187,7 +183,7 @@ TEST_P(DocumentsFirstUse, ANewDocumentSaysWhatIsMissingWhenItOpens)
         QTest::mouseClick(edit, Qt::LeftButton);
         QTest::keyClicks(edit, text);
     }
-    caption(employee, "CaptionOK");
+    Testing::CaptionOK(employee);
     ASSERT_EQ(Testing::TopForm(), employees) << boxTexts().join('|').toStdString();
     choose("Ann Lee");
     ASSERT_EQ(Testing::TopForm(), card);

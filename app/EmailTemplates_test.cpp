@@ -96,13 +96,13 @@ protected:
     }
     static void ok(QWidget *form)
     {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+        Testing::CaptionOK(form);
         QApplication::processEvents();
     }
     static void closeForm(QWidget *form)
     {
         MivoForms::ClearReturnArray();
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionClose");
+        Testing::CaptionClose(form);
         QApplication::processEvents();
     }
     // Chooses the persons of the rows first..last in the person chooser on top.

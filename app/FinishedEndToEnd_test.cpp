@@ -45,7 +45,7 @@ protected:
     }
     static void ok(QWidget *w)
     {
-        QMetaObject::invokeMethod(w->findChild<QObject *>("tcCaption"), "CaptionOK");
+        Testing::CaptionOK(w);
         QApplication::processEvents();
     }
     static FlexGrid *grid(QWidget *w, const char *name) { return w->findChild<FlexGrid *>(name); }

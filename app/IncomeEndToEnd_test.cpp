@@ -184,7 +184,7 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
     // which the save refuses as long as the lots do not hold what was accepted.
     lots->SetRow(1);
     Click(lotPage, "cmdDeleteBOM");
-    Caption(w, "CaptionOK");
+    Testing::CaptionOK(w);
     QStringList shown = Boxes();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(MivoDataBase::GetMessageText("WrongQuantity"))) << shown[0].toStdString();
@@ -213,7 +213,7 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
     Picture(w, "income-12-lots");
 
     // OK: the inspection is saved and the wizard closes.
-    Caption(w, "CaptionOK");
+    Testing::CaptionOK(w);
     const QStringList told = Boxes();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(FormStack::Count(), 0);
@@ -288,7 +288,7 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
                   + stock + Now),
               QStringLiteral("100001|LOT-1A|24|24|3|8|") + income);
     EXPECT_EQ(one(QStringLiteral("SELECT RestQuantity FROM ArticleStore WHERE ObjectID = ") + firstBox + Now), "0");
-    Caption(booking, "CaptionClose");
+    Testing::CaptionClose(booking);
 
     // ---- Five bolts issued from the stock list to the press.
     QWidget *list = OpenCommand("StoreArticle");
@@ -314,14 +314,14 @@ TEST_P(IncomeEndToEnd, InspectionBookingAndIssueFromTheMenu)
     EXPECT_EQ(view->findChild<QLineEdit *>("txtName")->text(), "A-100   Bolt");
     EXPECT_FALSE(view->findChild<QPushButton *>("cmdCancel")->isVisible()) << "viewed, not cancelled";
     Picture(view, "stock-income-view");
-    Caption(view, "CaptionClose");
+    Testing::CaptionClose(view);
     ASSERT_EQ(Top(), editor);
     Type(editor, "txtQuantity", "5");
     Type(editor, "txtEmployee", "E-1");
     Type(editor, "txtWorkplace", "WP-1");
     EXPECT_EQ(Label(editor, "lblWorkplaceInfo"), "Press");
     Picture(editor, "stock-issue");
-    Caption(editor, "CaptionOK");
+    Testing::CaptionOK(editor);
     EXPECT_TRUE(Boxes().isEmpty());
     ASSERT_EQ(Top(), list);
     EXPECT_EQ(one(QStringLiteral("SELECT RestQuantity FROM ArticleEndStore WHERE ObjectID = ") + stock + Now), "19");
@@ -388,13 +388,13 @@ TEST_P(IncomeEndToEnd, ArticleWithoutDefaultProductIsBookedWithTheProductChosen)
     ASSERT_NE(products, nullptr);
     ASSERT_EQ(products->Rows(), 2);
     products->SetRow(1);
-    Caption(chooser, "CaptionOK");
+    Testing::CaptionOK(chooser);
     ASSERT_EQ(Top(), dialog);
     EXPECT_EQ(dialog->findChild<QLineEdit *>("txtParent")->text(), "P-8   Pump");
     Click(dialog->findChild<QWidget *>("tcCaption"), "cmdOK");
     ASSERT_EQ(Top(), w) << Boxes().join('|').toStdString();
     EXPECT_EQ(Column(lots, MivoIncoming::LotParentID), QStringList{"8"});
-    Caption(w, "CaptionOK");
+    Testing::CaptionOK(w);
     const QStringList told = Boxes();
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].startsWith("The inspection ")) << told[0].toStdString();
@@ -419,7 +419,7 @@ TEST_P(IncomeEndToEnd, ArticleWithoutDefaultProductIsBookedWithTheProductChosen)
     EXPECT_EQ(rows(QStringLiteral("SELECT Quantity, ProductID, WarehouseID FROM ArticleEndStore WHERE MaterialID = 101")
                    + Now),
               QStringList{"20|8|3"});
-    Caption(booking, "CaptionClose");
+    Testing::CaptionClose(booking);
 }
 
 // A delivery of 12.5 (a length of wire, say) inspected under a test without

@@ -4,6 +4,7 @@
 // button or frame that carries a key is left without a caption. Every kind
 // of them shows its history and is chosen back through its list.
 
+#include "testing/UserInput.h"
 #include "app/Subsystems.h"
 #include "database/CurrentUser.h"
 #include "ui/FlexGrid.h"
@@ -199,7 +200,7 @@ TEST_P(ReferenceTexts, EveryKindShowsItsHistoryAndIsChosenBack)
         auto *list = chooser->findChild<Platform::FlexGrid *>("flexCommon");
         ASSERT_EQ(list->Rows(), 2);
         list->SetRow(1);
-        QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+        Testing::CaptionOK(chooser);
         QApplication::processEvents();
         ASSERT_EQ(Testing::TopForm(), &asking);
         ASSERT_EQ(asking.answer.UBound(2), 1);

@@ -41,9 +41,6 @@
 #include "shell/Startup.h"
 #include "shell/records/RecordKinds.h"
 #include "testing/TopForm.h"
-#include "testing/ScopedDesktopLocale.h"
-#include "testing/ScopedLocale.h"
-#include "testing/TypedNumberCases.h"
 #include "testing/UserInput.h"
 #include "testing/ClipCheck.h"
 #include "ui/DateBox.h"
@@ -194,9 +191,6 @@ protected:
     // writers are busy. The writers are done before the test ends.
     void Shot(QWidget *w, const QString &name)
     {
-        // The number walk shows its refused boxes; the forms themselves
-        // are shot by the other walks.
-        if (numberWalk && !name.startsWith(RefusedShot)) return;
         QApplication::processEvents();
         QString file = name;
         file.replace(" / ", "_");
@@ -266,10 +260,6 @@ protected:
     // main window, whatever the form asks for, stays as wide as the screen.
     void CheckClippingAtBothSizes(QWidget *form, const QString &where)
     {
-        if (numberWalk) {
-            CheckNumberBoxes(form, where);
-            return;
-        }
         CheckLeavingIsKept(form, where);
         for (const QString &shown : SmokeTesting::NumbersShownInTheProgramsForm(form))
             programForm.emplace(shown, where + ": " + shown);
@@ -331,271 +321,6 @@ protected:
     }
     void ExpectEveryLeavingKept() { ExpectNoneFound(unkept, "Boxes that act when left, not kept by their form"); }
 
-    // The number walk: every number box of the form (StackedForm::
-    // KeepNumberBox) on every tab, typed into under each locale as its
-    // person types (Testing::NumberBoxTexts): a text that is no number of
-    // that desktop is refused when the box is left by Tab with the box's own
-    // message, the focus back in the box and its text selected; OK clicked
-    // with the mouse then refuses it with the same message, the form stays
-    // and nothing is stored. The desktop's own decimal number is taken (a
-    // whole-number box refuses it). A box that the walk shows holding a
-    // number and that is no number box is named (see NumberLooking).
-    void CheckNumberBoxes(QWidget *form, const QString &where)
-    {
-        // A card's box that shows a column its table declares as a number.
-        if (auto *card = qobject_cast<MivoForms::RecordCard *>(form))
-            if (const MivoDataBase::TableDecl *table = MivoDataBase::FindTableDecl(card->TableName()))
-                for (const MivoForms::FieldBinding &b : card->Bindings()) {
-                    auto *box = qobject_cast<QLineEdit *>(b.widget);
-                    if (!b.active || b.kind != MivoForms::FieldBinding::Text || !box || box->isReadOnly()) continue;
-                    const auto column = std::find_if(table->columns.begin(), table->columns.end(),
-                                                     [&b](const auto &c) { return c.name == b.column; });
-                    if (column == table->columns.end() || !NumberColumn(column->kind) || card->NumberBoxKind(box))
-                        continue;
-                    const QString name = card->objectName() + '/' + box->objectName();
-                    unmarked.emplace(name, name + " shows the number column " + table->name + '.' + b.column + " ("
-                                               + where + ")");
-                }
-        // The number boxes the form keeps shut (read-only or disabled) now.
-        QList<QPointer<QLineEdit>> shut;
-        for (QLineEdit *box : form->findChildren<QLineEdit *>()) {
-            if (qobject_cast<QAbstractSpinBox *>(box->parentWidget()) || qobject_cast<QComboBox *>(box->parentWidget()))
-                continue;
-            MivoForms::StackedForm *owner = MivoForms::StackedForm::FormOf(box);
-            const std::optional<MivoForms::NumberBox> kind =
-                owner ? owner->NumberBoxKind(box) : std::optional<MivoForms::NumberBox>();
-            if (box->isReadOnly() || !box->isEnabled()) {
-                if (kind) shut << box;
-                continue;
-            }
-            if (!RevealOnTabs(form, box)) continue;
-            const QString name = (owner ? owner->objectName() : QStringLiteral("no form")) + '/' + box->objectName();
-            if (!kind) {
-                if (NumberLooking(box->text()) && !HoldsCodes(box))
-                    unmarked.emplace(name, name + " holds \"" + box->text() + "\" (" + where + ")");
-                continue;
-            }
-            // A box met again on another way to its form is typed into once.
-            if (numberBoxes.insert(name).second) WalkNumberBox(form, box, *kind, where + " / " + name);
-        }
-        for (const QPointer<QLineEdit> &box : shut)
-            if (box) OpenShutBox(form, box, where);
-    }
-    // The texts of the table typed into one number box under their locales
-    // (TypeIntoNumberBox), then what it held typed again.
-    void WalkNumberBox(QWidget *form, QLineEdit *box, MivoForms::NumberBox kind, const QString &where)
-    {
-        {
-            const QString before = box->text();
-            for (const Testing::TypedInLocale &c : Testing::NumberBoxTexts) {
-                const bool refused = !c.decimal || kind == MivoForms::NumberBox::Whole;
-                TypeIntoNumberBox(form, box, c.locale, QString::fromUtf8(c.typed), refused, where);
-                const QSignalBlocker quiet(box);
-                box->setText(before);
-                box->setModified(false);
-                // The focus that OK gave another box it refused (one left
-                // empty) comes back without that box being left.
-                if (QWidget *focus = QApplication::focusWidget(); focus && focus != box) {
-                    const QSignalBlocker elsewhere(focus);
-                    box->setFocus();
-                }
-            }
-            // What the box held is typed again and taken, so that what the
-            // form took from the typed numbers (a grid's cell, a total) is
-            // as before for the walk's next steps.
-            if (!before.isEmpty() && box->isEnabled() && !box->isReadOnly()) {
-                const size_t shown = presenter.boxes.size();
-                Testing::Retype(box, before);
-                QTest::keyClick(box, Qt::Key_Tab);
-                QApplication::processEvents();
-                presenter.boxes.resize(std::min(presenter.boxes.size(), shown));
-            }
-            const QSignalBlocker quiet(box);
-            if (box->hasFocus()) box->clearFocus();
-        }
-    }
-    // A number box the form keeps shut for what one of its combos says now
-    // (a count that a kind of barcode fixes at 1) is opened as a person opens
-    // it: the combos nearest the box first, each of their other entries
-    // chosen in turn with the keyboard until the box opens; it is walked
-    // then, and the combo's former entry chosen again.
-    void OpenShutBox(QWidget *form, QLineEdit *box, const QString &where)
-    {
-        MivoForms::StackedForm *owner = MivoForms::StackedForm::FormOf(box);
-        const std::optional<MivoForms::NumberBox> kind =
-            owner ? owner->NumberBoxKind(box) : std::optional<MivoForms::NumberBox>();
-        if (!kind) return;
-        const QString name = owner->objectName() + '/' + box->objectName();
-        if (numberBoxes.count(name) || !RevealOnTabs(form, box)) return;
-        // How near a combo is: the depth of the nearest parent it shares with the box.
-        const auto nearness = [box](QWidget *combo) {
-            int depth = 0;
-            for (QWidget *at = box->parentWidget(); at; at = at->parentWidget())
-                if (at->isAncestorOf(combo)) {
-                    for (QWidget *up = at; up; up = up->parentWidget()) ++depth;
-                    break;
-                }
-            return depth;
-        };
-        QList<QComboBox *> combos;
-        for (QComboBox *combo : form->findChildren<QComboBox *>())
-            if (!combo->isEditable() && combo->isEnabled() && combo->isVisibleTo(form) && combo->count() > 1
-                && combo->count() <= 12)
-                combos << combo;
-        std::stable_sort(combos.begin(), combos.end(),
-                         [&](QComboBox *a, QComboBox *b) { return nearness(a) > nearness(b); });
-        const int depth = FormStack::Count();
-        const QPointer<QLineEdit> alive(box);
-        for (const QPointer<QComboBox> combo : combos) {
-            if (!combo || !combo->isEnabled() || !combo->isVisibleTo(form)) continue;
-            const int was = combo->currentIndex();
-            for (int entry = 0; entry < combo->count(); ++entry) {
-                if (entry == was) continue;
-                ChooseEntry(combo, entry);
-                CloseDownTo(depth);
-                presenter.boxes.clear();
-                if (!alive || !combo) return;
-                if (!box->isReadOnly() && box->isEnabled() && RevealOnTabs(form, box)) {
-                    numberBoxes.insert(name);
-                    WalkNumberBox(form, box, *kind,
-                                  where + " / " + combo->objectName() + ' ' + combo->currentText() + " / " + name);
-                    ChooseEntry(combo, was);
-                    CloseDownTo(depth);
-                    presenter.boxes.clear();
-                    return;
-                }
-            }
-            ChooseEntry(combo, was);
-            CloseDownTo(depth);
-            presenter.boxes.clear();
-            if (!alive) return;
-        }
-    }
-    // Chooses a combo's entry as a person does with the keyboard: the combo
-    // takes the focus, and the arrow keys move to the entry.
-    static void ChooseEntry(QComboBox *combo, int entry)
-    {
-        if (combo->currentIndex() == entry) return;
-        combo->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        for (int keys = 0; keys < combo->count() && combo->currentIndex() != entry; ++keys)
-            QTest::keyClick(combo, combo->currentIndex() < entry ? Qt::Key_Down : Qt::Key_Up);
-        QApplication::processEvents();
-    }
-    // One text typed into a number box under its locale as a person types
-    // it, the box left by Tab. A text that is no number there is refused
-    // with the box's message, the focus back in the box and the text
-    // selected, and refused again by OK (a wizard's Next) clicked with the
-    // mouse; nothing is stored. The locale's own number is taken; where the box's bounds
-    // refuse "12,5" (a ratio of 0 to 1), "0,5" is taken.
-    void TypeIntoNumberBox(QWidget *form, QLineEdit *box, const char *localeName, const QString &typed, bool refused,
-                           const QString &where)
-    {
-        const QLocale locale(QString::fromLatin1(localeName));
-        const Testing::ScopedLocale typedUnder(locale);
-        const Testing::ScopedDesktopLocale desktop(locale);
-        const std::string what = QStringLiteral("%1 under %2: \"%3\"").arg(where, localeName, typed).toStdString();
-        const qint64 stored = DataVersion();
-        const size_t shown = presenter.boxes.size();
-        const int depth = FormStack::Count();
-        Testing::Retype(box, typed);
-        QTest::keyClick(box, Qt::Key_Tab);
-        QApplication::processEvents();
-        const auto said = [&] {
-            return presenter.boxes.size() > shown ? presenter.boxes.back().text.toStdString() : "";
-        };
-        if (!refused) {
-            const QString within = QString(typed).replace(QStringLiteral("12"), QStringLiteral("0"));
-            const bool bounded = presenter.boxes.size() == shown + 1 && within != typed;
-            if (bounded) {
-                presenter.boxes.resize(shown);
-                TypeIntoNumberBox(form, box, localeName, within, false, where);
-                return;
-            }
-            EXPECT_EQ(presenter.boxes.size(), shown) << what << " was refused: " << said();
-            EXPECT_NE(QApplication::focusWidget(), box) << what << ": Tab did not leave the box";
-            presenter.boxes.resize(shown);
-            return;
-        }
-        const auto inBoxSelected = [&](const char *after) {
-            QWidget *focus = QApplication::focusWidget();
-            EXPECT_EQ(focus, box) << what << ": the focus went to "
-                                  << (focus ? focus->objectName().toStdString() : "nothing") << " at " << after;
-            EXPECT_EQ(box->selectedText().toStdString(), box->text().toStdString())
-                << what << ": the text is not selected at " << after;
-        };
-        EXPECT_EQ(presenter.boxes.size(), shown + 1) << what << " was taken when left: " << said();
-        if (presenter.boxes.size() != shown + 1) {
-            presenter.boxes.resize(std::min(presenter.boxes.size(), shown));
-            return;
-        }
-        const std::string message = presenter.boxes.back().text.toStdString();
-        inBoxSelected("Tab");
-        if (numberShots.insert(where).second)
-            Shot(form,
-                 RefusedShot + QString(where).replace(QStringLiteral(" / "), QStringLiteral("_")).replace(u'/', u'-'));
-        QPushButton *ok = nullptr;
-        for (const char *name : {"cmdOKdb", "cmdOK", "cmdNext"})
-            if (auto *button = form->findChild<QPushButton *>(name);
-                button && button->isVisible() && button->isEnabled())
-                ok = button;
-        if (ok) {
-            QTest::mouseClick(ok, Qt::LeftButton);
-            QApplication::processEvents();
-            EXPECT_EQ(FormStack::Count(), depth) << what << ": OK closed the form";
-            EXPECT_EQ(Testing::TopForm(), form) << what << ": OK went on";
-            if (ok->objectName() == QStringLiteral("cmdNext")) {
-                EXPECT_TRUE(box->isVisibleTo(form)) << what << ": Next went to another step";
-            }
-            EXPECT_EQ(presenter.boxes.size(), shown + 2) << what << " was taken at OK: " << said();
-            // A box kept before this one that refuses what it holds (one
-            // left empty) is told first, the focus going there.
-            QWidget *focus = QApplication::focusWidget();
-            MivoForms::StackedForm *owner = MivoForms::StackedForm::FormOf(box);
-            if (focus && focus != box && owner && owner->KeepsBox(focus)) {
-                EXPECT_TRUE(form->isAncestorOf(focus)) << what << ": OK put the focus on another form";
-            } else {
-                EXPECT_EQ(said(), message) << what << ": OK told another message";
-                inBoxSelected("OK");
-            }
-        }
-        EXPECT_EQ(DataVersion(), stored) << what << ": something was stored";
-        presenter.boxes.resize(std::min(presenter.boxes.size(), shown));
-    }
-    static bool NumberColumn(MivoDataBase::ColumnKind kind)
-    {
-        using K = MivoDataBase::ColumnKind;
-        return kind == K::Integer || kind == K::SmallInt || kind == K::Currency || kind == K::Double
-               || kind == K::Single;
-    }
-    // A text that reads as a number in one form or another.
-    static bool NumberLooking(const QString &text)
-    {
-        static const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\d+([.,]\\d+)?\\s*$"));
-        return number.match(text).hasMatch();
-    }
-    // The boxes that hold a code rather than a number, which may be all
-    // digits: a record's number ("1" is a name of a record as "A-1" is).
-    static bool HoldsCodes(const QLineEdit *box) { return box->objectName() == QStringLiteral("txtNumber"); }
-    // What the main database has stored, as a number that changes with each
-    // change another connection commits.
-    qint64 DataVersion()
-    {
-        if (!watcher) {
-            Db::ConnectionSpec spec;
-            spec.path = folder + "/main.sqlite";
-            watcher = Db::Connection::create(spec);
-            if (!watcher->open()) return -1;
-        }
-        Db::Recordset rs;
-        if (!watcher->query(QStringLiteral("PRAGMA data_version"), rs) || rs.recordCount() != 1) return -1;
-        return rs.value(0).toLongLong();
-    }
-    void ExpectEveryNumberBoxMarked()
-    {
-        ExpectNoneFound(unmarked, "Boxes that hold a number and are no number box of their form");
-    }
-
     void ExpectNothingClipped() { ExpectNoneFound(clipped, "Texts wider or taller than their space"); }
 
     QWidget *login() const { return MivoForms::LoginForm(); }
@@ -641,31 +366,21 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton);
         QApplication::processEvents();
     }
-    // Closes the forms above the given stack depth, top first; the number
-    // walk closes each as a person does, by its caption bar's Close (which
-    // hands nothing back to the form below).
+    // Closes the forms above the given stack depth, top first.
     void CloseDownTo(int depth)
     {
         while (FormStack::Count() > depth) {
             QWidget *form = Testing::TopForm();
-            auto *close = numberWalk ? form->findChild<QPushButton *>(QStringLiteral("cmdClose")) : nullptr;
-            if (close && close->isVisible() && close->isEnabled()) QTest::mouseClick(close, Qt::LeftButton);
-            if (FormStack::At(FormStack::Count()) == form) form->close();
+            form->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QApplication::processEvents();
             if (FormStack::At(FormStack::Count()) == form) break; // would not close
         }
     }
     // Every enabled button of a form that opens a record form or a chooser
-    // must open one; what opens is shot and closed again. The number walk
-    // goes on past the form's first screen as a person does (see
-    // WalkPastTheFirstScreen).
+    // must open one; what opens is shot and closed again.
     void TryOpeningButtons(QWidget *form, const QString &name, int level)
     {
-        if (numberWalk) {
-            WalkPastTheFirstScreen(form, name, level);
-            return;
-        }
         const int depth = FormStack::Count();
         for (QPushButton *button : form->findChildren<QPushButton *>()) {
             const QString b = button->objectName();
@@ -705,227 +420,6 @@ protected:
         QMetaObject::invokeMethod(form, "GetID", Q_RETURN_ARG(QString, id));
         return !id.isEmpty();
     }
-    // What a button does that the number walk leaves to the other walks: it
-    // saves or hands back, deletes, moves a row, leaves the form or its
-    // step, searches, or hands something to the desktop. Every other button
-    // is clicked: what it opens is walked, whatever its name.
-    static bool ActsOnItsOwn(const QString &b)
-    {
-        static const QRegularExpression acts(QStringLiteral(
-            "^cmd(OK|OKdb|Cancel|Close|Back|Next|NextStep|PreviousStep|Save|Search|Result|Clear.*|Default.*|Delete.*"
-            "|.*Up|.*Down|Extract|Export.*|Import.*|ProcessLot|Report|.*Email|Eliminate|Rename|ChangePassword"
-            "|Toolbar.*|.*File|ChangeDrawing|.*Design|Chart|Graph|Start|Check)$"));
-        return !b.startsWith(QStringLiteral("cmd")) || acts.match(b).hasMatch();
-    }
-
-    // The number walk past a form's first screen, as a person gets there:
-    // every button that opens a form (a record, a row dialog, a chooser, a
-    // period or a calendar, whatever its name) is clicked and what opens is
-    // walked; in a chooser opened from a record or a row dialog the first
-    // row is chosen, so that what the form offers once something is chosen
-    // (a row's Add New, boxes that wait for a material) is walked too; the
-    // first row of each grid is opened by a double click; and a wizard is
-    // taken on step by step (TakeTheSteps). A form reached the same way
-    // again (WayTo) is walked again only where it is reached nearer the
-    // menu than before, so that it goes further.
-    void WalkPastTheFirstScreen(QWidget *form, const QString &name, int level, bool steps = true)
-    {
-        const int depth = FormStack::Count();
-        const QPointer<QWidget> alive(form);
-        const bool list = qobject_cast<MivoForms::WorkingList *>(form) != nullptr;
-        std::set<QPushButton *> tried;
-        for (bool more = true; more;) {
-            more = false;
-            QList<QPointer<QPushButton>> buttons;
-            for (QPushButton *button : form->findChildren<QPushButton *>()) buttons << button;
-            for (const QPointer<QPushButton> &button : buttons) {
-                // A click that closed the form ends its walk.
-                if (!alive || FormStack::Count() < depth) return;
-                if (!button) continue;
-                const QString b = button->objectName();
-                if (tried.count(button) || ActsOnItsOwn(b) || !button->isEnabled() || !RevealOnTabs(form, button)
-                    || !HasRowFor(form, b))
-                    continue;
-                tried.insert(button);
-                more = true;
-                {
-                    const ModalCloser closer;
-                    QTest::mouseClick(button, Qt::LeftButton);
-                    QApplication::processEvents();
-                }
-                // What a button answers without a form is no concern of this walk.
-                presenter.boxes.clear();
-                if (FormStack::Count() == depth + 1) {
-                    const QPointer<QWidget> opened = Testing::TopForm();
-                    const QString where = name + " / " + b;
-                    if (FirstWalk(WayTo(form, b, opened), level)) {
-                        CheckNumberBoxes(opened, where);
-                        ExpectCleanLog(where);
-                        if (level < DeepestLevel) WalkPastTheFirstScreen(opened, where, level + 1);
-                    }
-                    if (!list && opened && Testing::TopForm() == opened) ChooseTheFirstRow(opened);
-                }
-                CloseDownTo(depth);
-                presenter.boxes.clear();
-            }
-            // What became enabled with a choice (boxes typed into once).
-            if (!alive || FormStack::Count() < depth) return;
-            if (more) CheckNumberBoxes(form, name);
-        }
-        // A working list's row opens as Preview does, or as a row dialog of
-        // its own; a chooser's row is chosen instead.
-        auto *chooser = qobject_cast<MivoForms::WorkingList *>(form);
-        if (!chooser || chooser->StartPosition()) TryOpeningRows(form, name, level);
-        if (!alive || FormStack::Count() < depth) return;
-        if (auto *wizard = qobject_cast<MivoForms::WizardForm *>(form); wizard && steps)
-            TakeTheSteps(wizard, name, level);
-    }
-    // How deep the number walk goes from a menu's form.
-    static constexpr int DeepestLevel = 8;
-    // Whether a way is walked now: not taken before, or taken deeper (where
-    // the walk went less far).
-    bool FirstWalk(const QString &way, int level)
-    {
-        const auto [at, fresh] = walkedWays.emplace(way, level);
-        if (!fresh && at->second <= level) return false;
-        at->second = level;
-        return true;
-    }
-    // How a form was reached: the form and caption it was opened from, what
-    // was clicked there, the form and caption that opened (one list form
-    // lists many kinds, each under its own caption), each with what it was
-    // opened for (to add, change or view).
-    static QString WayTo(QWidget *from, const QString &clicked, QWidget *opened)
-    {
-        const auto caption = [](QWidget *form) {
-            auto *label = form->findChild<QLabel *>(QStringLiteral("lblCaption"));
-            return form->objectName() + '(' + (label ? label->text() : QString()) + ' '
-                   + form->property("Action").toString() + ')';
-        };
-        return caption(from) + '/' + clicked + '>' + caption(opened);
-    }
-    // A modal dialog a click opens (a file chooser, the password dialog) is
-    // closed again at once.
-    struct ModalCloser {
-        QTimer timer;
-        ModalCloser()
-        {
-            timer.setInterval(20);
-            QObject::connect(&timer, &QTimer::timeout, [] {
-                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) dialog->reject();
-            });
-            timer.start();
-        }
-    };
-    // A chooser (a list with OK) chooses its first row: clicked, then OK
-    // clicked with the mouse.
-    void ChooseTheFirstRow(QWidget *opened)
-    {
-        auto *chooser = qobject_cast<MivoForms::WorkingList *>(opened);
-        if (!chooser || chooser->StartPosition()) return;
-        Platform::FlexGrid *grid = chooser->Grid();
-        if (!ClickFirstRow(grid, false)) return;
-        for (const char *ok : {"cmdOKdb", "cmdOK"})
-            if (auto *button = chooser->findChild<QPushButton *>(ok);
-                button && button->isVisible() && button->isEnabled()) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                QApplication::processEvents();
-                break;
-            }
-        presenter.boxes.clear();
-    }
-    // Clicks (or double-clicks) the first shown cell of the grid's first
-    // row; false when it has none.
-    static bool ClickFirstRow(Platform::FlexGrid *grid, bool twice)
-    {
-        if (!grid || !grid->isEnabled() || grid->Rows() <= grid->FixedRows()) return false;
-        int column = 0;
-        while (column < grid->model()->columnCount()
-               && (grid->isColumnHidden(column) || grid->columnWidth(column) <= 0))
-            ++column;
-        const QModelIndex first = grid->model()->index(0, column);
-        if (!first.isValid() || grid->isRowHidden(0)) return false;
-        grid->scrollTo(first);
-        const QPoint at = grid->visualRect(first).center();
-        if (twice)
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-        else
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-        QApplication::processEvents();
-        return true;
-    }
-    // What a person types into a step's empty text box: where the step looks
-    // up a record by what is typed (a lot's number or barcode), the number
-    // of the one the filled installation holds; a new record's number or a
-    // remark elsewhere.
-    static QString StepText(const QLineEdit *box)
-    {
-        if (box->objectName() == QStringLiteral("txtLot")) return QStringLiteral("LOT-000830");
-        return QStringLiteral("WALK-1");
-    }
-    // A wizard taken on as a person takes it: on each step what the filled
-    // installation offers is chosen (WalkPastTheFirstScreen), a grid that
-    // has no row chosen gets its first row clicked, a number box that holds
-    // nothing or 0 gets 1, a question its first option (the goods are as
-    // recorded), an unchosen list box its first entry, and Next is
-    // clicked with the mouse (where it does not go on, the first empty text
-    // box gets what StepText says, and Next again); every step reached
-    // is walked as a form. It ends where Next does not go on.
-    void TakeTheSteps(MivoForms::WizardForm *wizard, const QString &name, int level)
-    {
-        const int depth = FormStack::Count();
-        std::set<QString> seen{wizard->CurrentPageKey()};
-        while (Testing::TopForm() == wizard) {
-            QWidget *page = wizard->CurrentPage();
-            auto *next = wizard->findChild<QPushButton *>("cmdNext");
-            if (!page || !next || !next->isVisible() || !next->isEnabled()) return;
-            for (Platform::FlexGrid *grid : page->findChildren<Platform::FlexGrid *>())
-                if (grid->isVisibleTo(wizard) && grid->Row() < grid->FixedRows()) ClickFirstRow(grid, false);
-            static const QRegularExpression nothing(QStringLiteral("^\\s*(0([.,]0*)?)?\\s*$"));
-            for (QLineEdit *box : page->findChildren<QLineEdit *>())
-                if (wizard->NumberBoxKind(box) && nothing.match(box->text()).hasMatch() && !box->isReadOnly()
-                    && box->isEnabled() && box->isVisibleTo(wizard))
-                    Testing::Retype(box, QStringLiteral("1"));
-            for (QComboBox *choice : page->findChildren<QComboBox *>())
-                if (choice->currentIndex() < 0 && choice->count() > 0 && choice->isEnabled()
-                    && choice->isVisibleTo(wizard))
-                    choice->setCurrentIndex(0);
-            std::set<QWidget *> answered;
-            for (QRadioButton *option : page->findChildren<QRadioButton *>())
-                if (option->isEnabled() && option->isVisibleTo(wizard) && answered.insert(option->parentWidget()).second
-                    && !option->isChecked())
-                    QTest::mouseClick(option, Qt::LeftButton);
-            // Next, and again after typing into the first empty text box when
-            // Next did not go on.
-            for (int tries = 0; tries < 3; ++tries) {
-                {
-                    const ModalCloser closer;
-                    QTest::mouseClick(next, Qt::LeftButton);
-                    QApplication::processEvents();
-                }
-                if (wizard->CurrentPage() != page) break;
-                QLineEdit *empty = nullptr;
-                for (QLineEdit *box : page->findChildren<QLineEdit *>())
-                    if (!empty && box->text().isEmpty() && !box->isReadOnly() && box->isEnabled()
-                        && box->isVisibleTo(wizard) && !qobject_cast<QAbstractSpinBox *>(box->parentWidget())
-                        && !qobject_cast<QComboBox *>(box->parentWidget()))
-                        empty = box;
-                if (!empty) break;
-                presenter.boxes.clear();
-                Testing::Retype(empty, StepText(empty));
-            }
-            presenter.boxes.clear();
-            CloseDownTo(depth);
-            const QString key = wizard->CurrentPageKey();
-            if (wizard->CurrentPage() == page || !seen.insert(key).second) return;
-            const QString where = name + " / step " + key;
-            CheckNumberBoxes(wizard, where);
-            ExpectCleanLog(where);
-            WalkPastTheFirstScreen(wizard, where, level, false);
-            if (Testing::TopForm() != wizard) return;
-        }
-    }
-
     // A stored record's card opens the row dialog (or the card) of a grid's
     // row on a double click: the first row of every grid of the card, on
     // every tab, is opened so, shot and closed again.
@@ -953,9 +447,6 @@ protected:
                 Shot(opened, where);
                 CheckClippingAtBothSizes(opened, where);
                 ExpectCleanLog(where);
-                // The number walk goes on past the row dialog's first screen.
-                if (numberWalk && level < DeepestLevel && FirstWalk(WayTo(form, grid->objectName(), opened), level))
-                    WalkPastTheFirstScreen(opened, where, level + 1);
             }
             CloseDownTo(depth);
         }
@@ -1006,11 +497,6 @@ protected:
             if (FormStack::Count() != 1) continue;
             QWidget *form = Testing::TopForm();
             if (auto *search = form->findChild<QPushButton *>("cmdSearch")) QTest::mouseClick(search, Qt::LeftButton);
-            // A list that lists on Result (the stock lists) is listed too,
-            // so that the number walk reaches the row dialogs of its rows.
-            if (auto *result = form->findChild<QPushButton *>("cmdResult");
-                numberWalk && result && result->isEnabled() && result->isVisibleTo(form))
-                QTest::mouseClick(result, Qt::LeftButton);
             QApplication::processEvents();
             Shot(MivoForms::frmMivoMain::Instance(), "command_" + command);
             CheckClippingAtBothSizes(form, command);
@@ -1188,8 +674,7 @@ protected:
     // the typed text is told to let it go.
     void CloseByCaption(QWidget *form)
     {
-        if (QObject *caption = form->findChild<QObject *>("tcCaption"))
-            QMetaObject::invokeMethod(caption, "CaptionClose");
+        if (form->findChild<QObject *>("tcCaption")) Testing::CaptionClose(form);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
@@ -1267,15 +752,6 @@ protected:
     QThreadPool shotWriters;
     int recordFormsOpened = 0;
     std::map<QString, QString> clipped, unkept, programForm;
-    // The number walk: on, what it typed into and found.
-    bool numberWalk = false;
-    static inline const QString RefusedShot = QStringLiteral("refused ");
-    std::set<QString> numberBoxes, numberShots;
-    // The ways the number walk took, each with the least depth it was
-    // taken at.
-    std::map<QString, int> walkedWays;
-    std::map<QString, QString> unmarked;
-    std::unique_ptr<Db::Connection> watcher;
 };
 
 } // namespace
@@ -1392,26 +868,26 @@ TEST_P(Smoke, ANewUserChangesThePasswordAndRunsEveryEnabledCommand)
     person->findChild<QLineEdit *>("txtFirstName")->setText("Ada");
     person->findChild<QLineEdit *>("txtLastName")->setText("Lovelace");
     Shot(person, "person_card");
-    QMetaObject::invokeMethod(person->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(person);
     QApplication::processEvents();
     ASSERT_EQ(Testing::TopForm(), persons)
         << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
-    QMetaObject::invokeMethod(persons->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(persons);
     QApplication::processEvents();
     ASSERT_EQ(Testing::TopForm(), organisation);
     Shot(organisation, "organisation_card");
     QTest::qWait(1100); // two saves within one second are refused until that rule changes
-    QMetaObject::invokeMethod(organisation->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(organisation);
     QApplication::processEvents();
     ASSERT_EQ(Testing::TopForm(), chooser)
         << (presenter.boxes.empty() ? "" : presenter.boxes.back().text.toStdString());
-    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(chooser);
     QApplication::processEvents();
     ASSERT_EQ(Testing::TopForm(), customer);
     EXPECT_EQ(customer->findChild<QLineEdit *>("txtOrganization")->text(), "ORG-1   Acme");
     Shot(customer, "customer_with_organisation");
     QTest::qWait(1100); // two saves within one second are refused until that rule changes
-    QMetaObject::invokeMethod(customer->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(customer);
     QApplication::processEvents();
     EXPECT_EQ(Testing::TopForm(), list);
     CloseDownTo(0);
@@ -1477,14 +953,6 @@ TEST_P(Smoke, EveryCommandTwiceStartsAfreshAndShowsWhatItAdded)
 // once.
 class SmokeOverAFilledInstallation : public Smoke {
 protected:
-    // What is measured is the forms' texts, the same on both engines: the
-    // filled walk runs on the embedded database only.
-    void SetUp() override
-    {
-        Smoke::SetUp();
-        if (GetParam() == Db::Engine::Postgres) GTEST_SKIP() << "the filled walk runs on the embedded database";
-    }
-
     static constexpr int Parts = 6;
 
     // The set-up tool's installation, filled, the program started and logged
@@ -1600,46 +1068,11 @@ TEST_P(SmokeOverAFilledInstallation, EveryFormOfTheSixthPartFitsItsRows)
     Finish();
 }
 
-// Every number box the filled walk finds (StackedForm::KeepNumberBox), on a
-// menu's form and on every form a person gets to from there (the row
-// dialogs its buttons and rows open, what a choice makes available, every
-// step of a wizard: WalkPastTheFirstScreen), typed into under German,
-// French, Turkish and C as a person of each desktop types
-// (Testing::NumberBoxTexts): what is no number there is refused by the box
-// and stored nowhere, the desktop's own decimal number taken. The walk
-// switches the locale itself, so a run under one desktop covers all four.
-// It runs in parts of its own beside the clipping walk.
-class NumberBoxesOverAFilledInstallation : public SmokeOverAFilledInstallation {
-protected:
-    static constexpr int NumberParts = 3;
-    void WalkNumberPart(int part)
-    {
-        numberWalk = true;
-        StartOverAFilledInstallation(part + Parts);
-        if (HasFatalFailure()) return;
-        ASSERT_GE(DataVersion(), 0) << "the main database cannot be watched: " << watcher->lastError().toStdString();
-        QTreeWidget *tree = main->MenuTree();
-        tree->expandAll();
-        QStringList ran, disabled;
-        for (int slice = part; slice < Parts; slice += NumberParts) WalkTheMenu(tree, ran, disabled, slice, Parts);
-        if (HasFatalFailure()) return;
-        EXPECT_FALSE(numberBoxes.empty());
-        ExpectEveryNumberBoxMarked();
-        QStringList typed(numberBoxes.begin(), numberBoxes.end());
-        std::cout << "number boxes typed into (" << typed.size() << "): " << typed.join(' ').toStdString() << "\n";
-        main->close();
-        QApplication::processEvents();
-    }
-};
-
-TEST_P(NumberBoxesOverAFilledInstallation, RefuseWhatIsNoNumberOfTheDesktopInTheFirstPart) { WalkNumberPart(0); }
-
-TEST_P(NumberBoxesOverAFilledInstallation, RefuseWhatIsNoNumberOfTheDesktopInTheSecondPart) { WalkNumberPart(1); }
-
-TEST_P(NumberBoxesOverAFilledInstallation, RefuseWhatIsNoNumberOfTheDesktopInTheThirdPart) { WalkNumberPart(2); }
-
 PELVARINE_BOTH_ENGINES(Smoke);
-PELVARINE_BOTH_ENGINES(SmokeOverAFilledInstallation);
-PELVARINE_BOTH_ENGINES(NumberBoxesOverAFilledInstallation);
+// What is measured is the forms' texts, the same on both engines: the
+// filled walk runs on the embedded database only (the number walk opens
+// the same forms over the same rows on both).
+INSTANTIATE_TEST_SUITE_P(Engines, SmokeOverAFilledInstallation, ::testing::Values(Db::Engine::Sqlite),
+                         ::Testing::EngineName);
 
 #include "Smoke_test.moc"

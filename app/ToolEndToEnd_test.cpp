@@ -138,7 +138,7 @@ TEST_P(ToolEndToEnd, DeliveredInspectedBookedIssuedAndCalibrated)
     Click(dialog->findChild<QWidget *>("tcCaption"), "cmdOK");
     ASSERT_EQ(Top(), w) << Boxes().join('|').toStdString();
     EXPECT_EQ(Column(lots, MivoIncoming::LotQuantity), (QStringList{"1", "1"}));
-    Caption(w, "CaptionOK");
+    Testing::CaptionOK(w);
     const QStringList told = Boxes();
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].startsWith("The inspection ")) << told[0].toStdString();
@@ -167,7 +167,7 @@ TEST_P(ToolEndToEnd, DeliveredInspectedBookedIssuedAndCalibrated)
     EXPECT_EQ(Column(lines, MivoStock::ColBarCode), (QStringList{"CB-1", "CB-2"}));
     Picture(booking, "booking");
     MivoForms::ClearSaveNotice();
-    Caption(booking, "CaptionOK");
+    Testing::CaptionOK(booking);
     EXPECT_TRUE(Boxes().isEmpty());
     EXPECT_EQ(FormStack::Count(), 0) << "every line booked";
     EXPECT_EQ(MivoForms::LastSaveNotice(), MivoForms::SaveNoticeText("BookedIntoStore", {"2"}));
@@ -206,7 +206,7 @@ TEST_P(ToolEndToEnd, DeliveredInspectedBookedIssuedAndCalibrated)
     EXPECT_TRUE(Boxes().isEmpty());
     ASSERT_EQ(Top(), list);
     EXPECT_EQ(MivoForms::LastSaveNotice().toStdString(), "1 of TL-1 Caliper issued to the workplace WP-1 Press.");
-    Caption(list, "CaptionClose");
+    Testing::CaptionClose(list);
     const QStringList issued =
         rows(QStringLiteral("SELECT ObjectID, BarCode, RestQuantity, WorkplaceID FROM ToolProduction WHERE "
                             "MaterialID = 110")
@@ -243,7 +243,7 @@ TEST_P(ToolEndToEnd, DeliveredInspectedBookedIssuedAndCalibrated)
     auto *calibrate = qobject_cast<MivoProductionMaterials::frmToolCalibrate *>(Top());
     ASSERT_NE(calibrate, nullptr);
     calibrate->SetPeriod("12");
-    Caption(calibrate, "CaptionOK");
+    Testing::CaptionOK(calibrate);
     ASSERT_EQ(Top(), history) << Boxes().join('|').toStdString();
     ASSERT_EQ(history->History()->FlexRows(), 3);
     const QString from = history->History()->GetFlexTextMatrix(2, 0);

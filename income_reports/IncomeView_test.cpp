@@ -3,6 +3,7 @@
 // extra information, the walk through the steps without OK, and Cancel,
 // which only a view for cancelling offers.
 
+#include "testing/UserInput.h"
 #include "common/MaterialType.h"
 #include "income_reports/IncomeReportsFixture_test.h"
 #include "income_reports/frmMaterialIncomeView.h"
@@ -155,7 +156,7 @@ TEST_P(IncomeView, TheBlockRowShowsABoxOnlyForAStoredText)
     EXPECT_TRUE(info->isVisible());
     EXPECT_FALSE(text->isVisible()) << "an empty box beside the caption";
     view->grab().save(QCoreApplication::applicationDirPath() + "/income-view-not-blocked.png");
-    QMetaObject::invokeMethod(view->findChild<QObject *>("tcCaption"), "CaptionClose");
+    Testing::CaptionClose(view);
     QApplication::processEvents();
 
     ASSERT_TRUE(direct->execute("UPDATE ArticleIncome SET BlockType = 2, BlockText = 'Cracks'"));

@@ -555,11 +555,11 @@ TEST_P(LotPages, ABarcodeTypedAndNotLeftGoesWithOk)
     grid->SetRow(1);
     auto *box = host->pages->LotPage()->findChild<QLineEdit *>("txtBarCode");
     Retype(box, "12345");
-    Testing::Caption(host, "CaptionOK");
+    Testing::CaptionOK(host);
     EXPECT_EQ(grid->TextMatrix(1, MivoIncoming::LotBarcode), "");
     EXPECT_EQ(Boxes(), QStringList{"The barcode must be 6 characters long, as the material asks for."});
     Retype(box, "100001");
-    Testing::Caption(host, "CaptionOK");
+    Testing::CaptionOK(host);
     EXPECT_EQ(grid->TextMatrix(1, MivoIncoming::LotBarcode), "100001");
     EXPECT_TRUE(Boxes().isEmpty());
 }

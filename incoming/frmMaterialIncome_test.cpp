@@ -219,10 +219,10 @@ protected:
         ASSERT_NE(grid, nullptr);
         ASSERT_EQ(Column(grid, 0), listed);
         grid->SetRow(1);
-        QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+        Testing::CaptionOK(chooser);
         QApplication::processEvents();
         ASSERT_EQ(FormStack::At(FormStack::Count()), card);
-        QMetaObject::invokeMethod(card->findChild<QObject *>("tcCaption"), "CaptionOK");
+        Testing::CaptionOK(card);
         QApplication::processEvents();
         ASSERT_EQ(FormStack::At(FormStack::Count()), w) << Boxes().join('|').toStdString();
     }
@@ -342,7 +342,7 @@ TEST_P(IncomeWizard, InvoiceMaterialSupplierQuantityAndBlock)
     ASSERT_NE(values, nullptr);
     ASSERT_EQ(values->Rows(), 3);
     values->SetRow(2);
-    QMetaObject::invokeMethod(picker->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(picker);
     QApplication::processEvents();
     ASSERT_EQ(FormStack::At(FormStack::Count()), w);
     EXPECT_EQ(Column(before, 8), QStringList{"Late"});
@@ -523,7 +523,7 @@ TEST_P(IncomeWizard, ChoosersHandTheirRowsBack)
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->Rows(), 2);
     grid->SetRow(1);
-    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(chooser);
     QApplication::processEvents();
     ASSERT_EQ(FormStack::At(FormStack::Count()), w);
     EXPECT_EQ(Box(w, "txtMaterial"), "A-100");
@@ -716,7 +716,7 @@ TEST_P(IncomeWizard, MissingSchemeIsMendedWithoutLeavingTheStep)
     ASSERT_NE(scheme, w);
     EXPECT_EQ(scheme->objectName(), "frmSupplierEvaluation");
     EXPECT_EQ(scheme->property("ID").toString(), "6");
-    QMetaObject::invokeMethod(scheme->findChild<QObject *>("tcCaption"), "CaptionClose");
+    Testing::CaptionClose(scheme);
     QApplication::processEvents();
     ASSERT_EQ(FormStack::At(FormStack::Count()), w);
     EXPECT_EQ(Step(w), 2);
@@ -805,7 +805,7 @@ TEST_P(IncomeWizard, SupplierAddedInTheChooserIsShownAndChosen)
     EXPECT_EQ(card->objectName(), "frmCommonOrganization");
     Type(card, "txtNumber", "S-9");
     Type(card, "txtName", "New works");
-    QMetaObject::invokeMethod(card->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(card);
     QApplication::processEvents();
     ASSERT_EQ(FormStack::At(FormStack::Count()), chooser) << Boxes().join('|').toStdString();
 
@@ -814,7 +814,7 @@ TEST_P(IncomeWizard, SupplierAddedInTheChooserIsShownAndChosen)
     EXPECT_EQ(grid->TextMatrix(grid->Row(), 3), "New works");
     EXPECT_TRUE(possible->isChecked());
     Picture(chooser, "supplier-added-in-chooser");
-    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(chooser);
     QApplication::processEvents();
     ASSERT_EQ(FormStack::At(FormStack::Count()), w);
     EXPECT_EQ(Box(w, "txtSupplier"), "S-9");
@@ -838,7 +838,7 @@ TEST_P(IncomeWizard, RejectedMaterialWalksItsShortWay)
     ASSERT_NE(grid, nullptr);
     ASSERT_GE(grid->Rows(), 2);
     grid->SetRow(1);
-    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(chooser);
     QApplication::processEvents();
     EXPECT_EQ(Box(w, "txtMaterial"), "P-1");
     Picture(w, "type8-step1");
@@ -887,7 +887,7 @@ TEST_P(IncomeWizard, SupplierChosenAndItsTestByPriority)
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->Rows(), 2);
     grid->SetRow(1);
-    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(chooser);
     QApplication::processEvents();
     ASSERT_EQ(FormStack::At(FormStack::Count()), w);
     EXPECT_EQ(Box(w, "txtSupplier"), "S-1");

@@ -4,6 +4,7 @@
 // back, and a sub-module lot picked in the manual booking line and booked
 // into stock, which closes it.
 
+#include "testing/UserInput.h"
 #include "lots/LotViewFixture_test.h"
 
 #include <QComboBox>
@@ -137,7 +138,7 @@ TEST_P(LotFinder, OpenerSeesOnlyOpenLotsOfItsProductWithARest)
 
     // OK on a barcode: the barcode's key, text, rest and status.
     grid->SetRow(2);
-    caption(finder, "CaptionOK");
+    Testing::CaptionOK(finder);
     EXPECT_NE(Testing::TopForm(), finder);
     EXPECT_EQ(returned(), QStringList({"4", "41", "A-4", "B-2", "1", "1", "0"}));
 }
@@ -167,9 +168,9 @@ TEST_P(LotFinder, HandsBackALotOrNothing)
         } else {
             EXPECT_EQ(finder->Grid()->Rows(), 1);
         }
-        caption(finder, c.ok ? "CaptionOK" : "CaptionClose");
+        c.ok ? Testing::CaptionOK(finder) : Testing::CaptionClose(finder);
         EXPECT_EQ(returned(), c.back);
-        if (Testing::TopForm() == finder) caption(finder, "CaptionClose");
+        if (Testing::TopForm() == finder) Testing::CaptionClose(finder);
         ASSERT_NE(Testing::TopForm(), finder);
     }
 }
@@ -214,13 +215,13 @@ TEST_P(LotFinder, SubModuleLotPickedInTheManualLineAndBooked)
     finder->findChild<QLineEdit *>("txtBarCode")->setText("B-2");
     Testing::Click(finder, "cmdResult");
     ASSERT_EQ(listed(finder), QStringList({"A-4/B-2"}));
-    caption(finder, "CaptionOK");
+    Testing::CaptionOK(finder);
     ASSERT_EQ(Testing::TopForm(), line);
     EXPECT_EQ(line->findChild<QLineEdit *>("txtLotNumber")->text(), "A-4");
     EXPECT_EQ(line->findChild<QLineEdit *>("txtBarCode")->text(), "B-2");
     EXPECT_EQ(line->findChild<QLineEdit *>("txtQuantity")->text(), "1");
     EXPECT_EQ(line->findChild<QLineEdit *>("txtCount")->text(), "1");
-    caption(line, "CaptionOK");
+    Testing::CaptionOK(line);
     ASSERT_TRUE(presenter->boxes.empty()) << presenter->boxes[0].text.toStdString();
     ASSERT_EQ(Testing::TopForm(), booking);
     Testing::Click(booking, "cmdSave");

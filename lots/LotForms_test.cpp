@@ -57,11 +57,7 @@ protected:
                   "RestQuantity, Quantity",
                   {number, start, 1, type, material, orderRow, 2, 2, 2});
     }
-    static void caption(QWidget *form, const char *method)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), method);
-        QCoreApplication::processEvents();
-    }
+    static void caption(QWidget *form, const char *method) { Testing::Caption(form, method); }
     static QStringList column(Platform::FlexGrid *grid, int col)
     {
         QStringList texts;
@@ -142,7 +138,7 @@ TEST_P(LotForms, ListFromTheMenuWithItsFilters)
     ASSERT_TRUE(list->LoadList());
     grid->SetRow(2);
     list->SetStartPosition(false);
-    caption(list, "CaptionOK");
+    Testing::CaptionOK(list);
     const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
     ASSERT_GE(r.UBound(1), 2);
     EXPECT_EQ(r(1, 1), "1");
@@ -175,7 +171,7 @@ TEST_P(LotForms, TheListFromTheMenuKeepsItsButtonsAfterACardSaves)
             card->findChild<QCheckBox *>("chkNumberAuto")->setChecked(true);
             scan(card->findChild<QLineEdit *>("txtBarCode"), "S-1");
         }
-        caption(card, "CaptionOK");
+        Testing::CaptionOK(card);
         ASSERT_EQ(Testing::TopForm(), list) << button << ": " << boxTexts().join(" | ").toStdString();
         EXPECT_FALSE(bar->OKvisible()) << button;
         EXPECT_TRUE(list->StartPosition()) << button;
@@ -185,7 +181,7 @@ TEST_P(LotForms, TheListFromTheMenuKeepsItsButtonsAfterACardSaves)
     shoot(list, "lot_list_after_save.png");
 
     // Closed and opened from the menu again: still a working list.
-    caption(list, "CaptionClose");
+    Testing::CaptionClose(list);
     list = qobject_cast<MivoLots::frmLots *>(Testing::OpenFromMenu(QStringLiteral("Lots")));
     ASSERT_NE(list, nullptr);
     bar = list->findChild<MivoForms::MivoCaption *>("tcCaption");
@@ -237,7 +233,7 @@ TEST_P(LotForms, ALotAddedFromTheListIsShownAndSelectedThoughTheSearchHidesIt)
         Testing::Click(card, "cmdChooseProduct");
         QWidget *chooser = Testing::TopForm();
         ASSERT_NE(chooser, card);
-        caption(chooser, "CaptionOK");
+        Testing::CaptionOK(chooser);
         ASSERT_EQ(Testing::TopForm(), card);
         const QString product = card->findChild<QLineEdit *>("txtProduct")->text();
         ASSERT_TRUE(product.startsWith("P-4")) << product.toStdString();
@@ -245,7 +241,7 @@ TEST_P(LotForms, ALotAddedFromTheListIsShownAndSelectedThoughTheSearchHidesIt)
         Testing::ClickAndType(card, "txtBarCode", "S-1");
         QTest::keyClick(card->findChild<QLineEdit *>("txtBarCode"), Qt::Key_Return);
         QCoreApplication::processEvents();
-        caption(card, "CaptionOK");
+        Testing::CaptionOK(card);
         ASSERT_EQ(Testing::TopForm(), list) << boxTexts().join(" | ").toStdString();
         EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join(" | ").toStdString();
 
@@ -260,7 +256,7 @@ TEST_P(LotForms, ALotAddedFromTheListIsShownAndSelectedThoughTheSearchHidesIt)
         EXPECT_EQ(column(grid, 0).size(), 2);
         list->resize(1024, 768);
         shoot(list, c.what == cases[0].what ? "lot_list_added_other_number.png" : "lot_list_added_other_kind.png");
-        caption(list, "CaptionClose");
+        Testing::CaptionClose(list);
     }
 }
 
@@ -356,7 +352,7 @@ TEST_P(LotForms, DatesShowInTheDesktopsFormatAndSortByTheDay)
 
     grid->SetRow(1);
     list->SetStartPosition(false);
-    caption(list, "CaptionOK");
+    Testing::CaptionOK(list);
     const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
     ASSERT_GE(r.UBound(1), 12);
     EXPECT_EQ(QStringList({r(1, 1), r(2, 1), r(7, 1), r(12, 1)}),
@@ -380,7 +376,7 @@ TEST_P(LotForms, NewLotWithScannedBarcodes)
     EXPECT_EQ(card->findChild<QLineEdit *>("txtStatus")->text(), "New");
     EXPECT_TRUE(quantity->isReadOnly());
     shoot(card, "lot_card.png");
-    caption(card, "CaptionOK");
+    Testing::CaptionOK(card);
     EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join(" | ").toStdString();
     const QStringList lots = rows("SELECT ObjectID, Number, LotStatus, MaterialType, MaterialID, CustomerOrderRowID, "
                                   "TotalQuantity, RestQuantity, Quantity"
@@ -415,7 +411,7 @@ TEST_P(LotForms, TheTypedBarcodeIsCarriedIntoTheBarcodeCard)
     EXPECT_EQ(dialog->findChild<QLineEdit *>("txtBarcode")->text(), "BC-77");
     EXPECT_EQ(dialog->findChild<QLineEdit *>("txtQuantity")->text(), "1");
     shoot(dialog, "lot_barcode_card_carried.png");
-    caption(dialog, "CaptionOK");
+    Testing::CaptionOK(dialog);
     ASSERT_EQ(Testing::TopForm(), card) << boxTexts().join(" | ").toStdString();
     EXPECT_EQ(column(grid, 0), QStringList({"BC-77"}));
 
@@ -425,7 +421,7 @@ TEST_P(LotForms, TheTypedBarcodeIsCarriedIntoTheBarcodeCard)
     dialog = qobject_cast<MivoLots::frmProductLotBarcode *>(Testing::TopForm());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLineEdit *>("txtBarcode")->text(), "");
-    caption(dialog, "CaptionClose");
+    Testing::CaptionClose(dialog);
     ASSERT_EQ(Testing::TopForm(), card);
 
     // Without a row, a barcode typed and ended with Enter opens the card with it.
@@ -440,7 +436,7 @@ TEST_P(LotForms, TheTypedBarcodeIsCarriedIntoTheBarcodeCard)
     dialog = qobject_cast<MivoLots::frmProductLotBarcode *>(Testing::TopForm());
     ASSERT_NE(dialog, nullptr) << "Enter opens the barcode card";
     EXPECT_EQ(dialog->findChild<QLineEdit *>("txtBarcode")->text(), "BC-78");
-    caption(dialog, "CaptionOK");
+    Testing::CaptionOK(dialog);
     ASSERT_EQ(Testing::TopForm(), card) << boxTexts().join(" | ").toStdString();
     EXPECT_EQ(column(grid, 0), QStringList({"BC-78"}));
     EXPECT_EQ(card->findChild<QLineEdit *>("txtQuantity")->text(), "1");
@@ -470,14 +466,14 @@ TEST_P(LotForms, RefusedLotsWriteNothing)
         card->findChild<QCheckBox *>("chkNumberAuto")->setChecked(true);
         for (const QString &b : c.barcodes) scan(card->findChild<QLineEdit *>("txtBarCode"), b);
         if (c.barcodes.isEmpty()) card->findChild<QLineEdit *>("txtQuantity")->setText(c.quantity);
-        caption(card, "CaptionOK");
+        Testing::CaptionOK(card);
         ASSERT_EQ(presenter->boxes.size(), 1u) << boxTexts().join(" | ").toStdString();
         for (const QString &text : c.shown) EXPECT_TRUE(presenter->boxes[0].text.contains(text)) << text.toStdString();
         EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLot")), QStringList({"1"}));
         EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotBarcode")), QStringList({"1"}));
         EXPECT_EQ(Testing::TopForm(), card);
         presenter->answers.push_back(Platform::vbYes);
-        caption(card, "CaptionClose");
+        Testing::CaptionClose(card);
     }
 }
 
@@ -524,7 +520,7 @@ TEST_P(LotForms, TheQuantityBoxRefusesWhatTheSaveRefuses)
             EXPECT_EQ(QApplication::focusWidget(), quantity);
             EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLot")), QStringList({"0"}));
             presenter->answers.push_back(Platform::vbYes);
-            caption(card, "CaptionClose");
+            Testing::CaptionClose(card);
         }
     presenter->boxes.clear();
     auto *card = openCard(1);
@@ -573,12 +569,12 @@ TEST_P(LotForms, TheLotSaveRefusesTheQuantitiesItsBoxRefuses)
         card->findChild<QLineEdit *>("txtProduct")->setProperty("Tag", "40");
         card->findChild<QCheckBox *>("chkNumberAuto")->setChecked(true);
         card->findChild<QLineEdit *>("txtQuantity")->setText(typed);
-        caption(card, "CaptionOK");
+        Testing::CaptionOK(card);
         EXPECT_EQ(boxTexts(), QStringList{message});
         EXPECT_EQ(Testing::TopForm(), card);
         EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLot")), QStringList({"0"}));
         presenter->answers.push_back(Platform::vbYes);
-        caption(card, "CaptionClose");
+        Testing::CaptionClose(card);
     }
     MivoForms::RecordValues values;
     values.Set("Number", "S-7");
@@ -619,16 +615,16 @@ TEST_P(LotForms, ChangedLotKeepsItsStoredBarcodeTexts)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLineEdit *>("txtQuantity")->text(), "1");
     EXPECT_FALSE(dialog->findChild<QPushButton *>("cmdPassedOperations")->isEnabled());
-    caption(dialog, "CaptionOK"); // no barcode yet
+    Testing::CaptionOK(dialog); // no barcode yet
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(Testing::TopForm(), dialog);
     dialog->findChild<QLineEdit *>("txtBarcode")->setText("K-3");
-    caption(dialog, "CaptionOK");
+    Testing::CaptionOK(dialog);
     ASSERT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(column(grid, 0), QStringList({"K-1", "K-3"}));
     EXPECT_EQ(column(grid, MivoLots::frmLot::ColKey), QStringList({"61", ""}));
     card->findChild<QLineEdit *>("txtNumber")->setText("OLD-2");
-    caption(card, "CaptionOK");
+    Testing::CaptionOK(card);
     EXPECT_EQ(presenter->boxes.size(), 1u) << boxTexts().join(" | ").toStdString();
     EXPECT_EQ(rows("SELECT Number, TotalQuantity" + current("ProductLot")), QStringList({"OLD-2|2"}));
     EXPECT_EQ(rows("SELECT ObjectID, Barcode" + current("ProductLotBarcode") + " ORDER BY Barcode"),
@@ -645,12 +641,12 @@ TEST_P(LotForms, StoredLotShownAndDeleted)
     EXPECT_TRUE(card->findChild<QLineEdit *>("txtOrderRow")->text().startsWith("CO-5   "));
     EXPECT_EQ(card->findChild<QLineEdit *>("txtQuantity")->text(), "4");
     EXPECT_TRUE(card->findChild<QLineEdit *>("txtNumber")->isReadOnly());
-    caption(card, "CaptionClose");
+    Testing::CaptionClose(card);
     barcode(64, 63, "SB-1");
     again();
     card = openCard(3, "63");
     ASSERT_NE(card, nullptr);
-    caption(card, "CaptionOK");
+    Testing::CaptionOK(card);
     EXPECT_TRUE(presenter->boxes.empty()) << boxTexts().join(" | ").toStdString();
     // The lot ends; its barcode stays.
     EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLot")), QStringList({"0"}));

@@ -98,7 +98,7 @@ protected:
                     if (grid->TextMatrix(r, c) == text) {
                         grid->SetRow(r);
                         grid->SetRowSel(r);
-                        QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+                        Testing::CaptionOK(chooser);
                         QCoreApplication::processEvents();
                         return;
                     }
@@ -185,7 +185,7 @@ TEST_P(LotOperationForm, LotPassesAnOperationTakingStockInGridOrder)
     QWidget *editor = Testing::TopForm();
     ASSERT_EQ(editor->objectName(), "frmExtraInfoRow");
     editor->setProperty("TextValue", QStringLiteral("blue"));
-    QMetaObject::invokeMethod(editor->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(editor);
     QCoreApplication::processEvents();
     ASSERT_EQ(Testing::TopForm(), form);
     EXPECT_EQ(column(form, "flexExtraInfo", 8), QStringList({"blue"}));
@@ -321,12 +321,12 @@ TEST_P(LotOperationForm, OperationChooserNarrowsToOneOperation)
     ASSERT_EQ(card->objectName(), "frmOperation");
     EXPECT_EQ(card->property("ID").toString(), "2");
     EXPECT_EQ(card->property("Action").toInt(), 4);
-    QMetaObject::invokeMethod(card->findChild<QObject *>("tcCaption"), "CaptionClose");
+    Testing::CaptionClose(card);
     QCoreApplication::processEvents();
     ASSERT_EQ(Testing::TopForm(), chooser);
     EXPECT_EQ(column(chooser, "flexWorkplaceOperation", 0).size(), 2);
 
-    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(chooser);
     QCoreApplication::processEvents();
     const MivoCommon::TextArray &r = MivoCommon::ReturnArray();
     ASSERT_GE(r.UBound(1), 8);
@@ -364,7 +364,7 @@ TEST_P(LotOperationForm, AnEmptyOperationChooserSaysWhy)
     QCoreApplication::processEvents();
     chooser->grab().save(
         QDir(QCoreApplication::applicationDirPath()).filePath("lot_operation_chooser_no_materials.png"));
-    QMetaObject::invokeMethod(chooser->findChild<QObject *>("tcCaption"), "CaptionClose");
+    Testing::CaptionClose(chooser);
     QCoreApplication::processEvents();
 
     chooser = openChooser("Product 40");
@@ -422,7 +422,7 @@ TEST_P(LotOperationForm, TheSameLotAgainIsAskedForAndTheFormReopensEmpty)
     ASSERT_GT(scroll->value(), 0) << "the form scrolls at 1024x768";
 
     // Closed and opened again from the menu: nothing of the last opening.
-    QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionClose");
+    Testing::CaptionClose(form);
     QCoreApplication::processEvents();
     auto *again = qobject_cast<frmLotOperation *>(Testing::OpenFromMenu(QStringLiteral("LotAddMaterial")));
     ASSERT_NE(again, nullptr);
@@ -698,7 +698,7 @@ TEST_P(LotOperationForm, ALotProcessedWithADecimalCommaStoresWhatItStoresUnderC)
             EXPECT_FALSE(MivoForms::LastSaveNotice().isEmpty());
             // The stock shown again is the stock left, as this desktop writes it.
             EXPECT_EQ(column(form, "flexMaterial", frmLotOperation::MatQuantity), QStringList({"1", "4"}));
-            QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionClose");
+            Testing::CaptionClose(form);
             QCoreApplication::processEvents();
         }
         // Read back as values: the same texts whatever the desktop was.

@@ -165,13 +165,13 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     EXPECT_EQ(column(materials, Wizard::MatBooked), QStringList({"5"}));
     EXPECT_EQ(column(materials, Wizard::MatGiveBack), QStringList({"0"}));
     // Nothing given back yet; then more than is booked.
-    caption(wizard, "CaptionOK");
+    Testing::CaptionOK(wizard);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     presenter->boxes.clear();
     auto *entry = wizard->findChild<QLineEdit *>("txtMaterial");
     entry->setText("6");
     emit entry->returnPressed();
-    caption(wizard, "CaptionOK");
+    Testing::CaptionOK(wizard);
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_TRUE(presenter->boxes[0].text.contains("A-11   Bolt"));
     presenter->boxes.clear();
@@ -188,7 +188,7 @@ TEST_P(RemoveMaterials, TwoOfFiveGivenBackThenTheLotGoesOn)
     EXPECT_EQ(column(materials, Wizard::MatGiveBack), QStringList({"2"}));
     shoot(wizard, "lot_removal_step5.png");
     MivoForms::ClearSaveNotice();
-    caption(wizard, "CaptionOK");
+    Testing::CaptionOK(wizard);
     EXPECT_TRUE(presenter->boxes.empty()) << shown().join(" | ").toStdString();
     EXPECT_NE(Testing::TopForm(), wizard);
     EXPECT_FALSE(MivoForms::LastSaveNotice().isEmpty()) << "the status bar tells what was given back";
@@ -287,7 +287,7 @@ TEST_P(RemoveMaterials, TheLotStepTellsEachMissingEntryOnItsOwnLine)
         EXPECT_FALSE(text.contains("quantity", Qt::CaseInsensitive)) << text.toStdString();
         EXPECT_EQ(wizard->CurrentPageKey(), "1");
         if (QByteArray(c.name) == "nothing entered") shoot(wizard, "lot_removal_step1_refused.png");
-        caption(wizard, "CaptionClose");
+        Testing::CaptionClose(wizard);
     }
 }
 
@@ -309,7 +309,7 @@ TEST_P(RemoveMaterials, TheMaterialStepHeadsTheBookedAndTheGivenBackQuantityApar
     QCoreApplication::processEvents();
     materials->horizontalScrollBar()->setValue(materials->horizontalScrollBar()->maximum());
     materials->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("lot_removal_step5_quantities.png"));
-    caption(wizard, "CaptionClose");
+    Testing::CaptionClose(wizard);
 }
 
 // The quantity typed and not left is given back by OK clicked with the
@@ -357,7 +357,7 @@ TEST_P(RemoveMaterials, OpenedAgainItStartsEmptyAndNeverGivesBackTwice)
     ASSERT_NE(wizard, nullptr);
     goTo(wizard, "2");
     if (HasFatalFailure()) return;
-    caption(wizard, "CaptionClose");
+    Testing::CaptionClose(wizard);
     presenter->boxes.clear();
     wizard = open();
     ASSERT_NE(wizard, nullptr);
@@ -380,11 +380,11 @@ TEST_P(RemoveMaterials, OpenedAgainItStartsEmptyAndNeverGivesBackTwice)
     // OK is offered on the last step only; asked for at once, it saves nothing.
     for (const char *ok : {"cmdOKdb", "cmdOK"})
         if (auto *button = wizard->findChild<QWidget *>(ok)) { EXPECT_FALSE(button->isVisible()) << ok; }
-    caption(wizard, "CaptionOK");
+    Testing::CaptionOK(wizard);
     presenter->boxes.clear();
     EXPECT_EQ(rows(giveBacks), QStringList({"1"}));
     EXPECT_EQ(rows("SELECT COUNT(*)" + current("ProductLotOperation")), QStringList({"2"}));
-    caption(wizard, "CaptionClose");
+    Testing::CaptionClose(wizard);
 }
 
 // The lot step refuses what it cannot treat, and says why a lot found may
@@ -448,7 +448,7 @@ TEST_P(RemoveMaterials, LotStepRefusals)
         if (c.reason) { EXPECT_TRUE(text.contains(QString::fromLatin1(c.reason))) << text.toStdString(); }
         EXPECT_EQ(wizard->findChild<Platform::FlexGrid *>("flexOperation")->Rows(), 1);
         if (QByteArray(c.number) == "L-3") shoot(wizard, "lot_removal_finished_lot.png");
-        caption(wizard, "CaptionClose");
+        Testing::CaptionClose(wizard);
     }
 }
 

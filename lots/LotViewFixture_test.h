@@ -77,7 +77,7 @@ protected:
             for (int c = 0; c < list->Cols(); ++c)
                 if (list->TextMatrix(r, c) == text) {
                     list->SetRow(r);
-                    caption(chooser, "CaptionOK");
+                    Testing::CaptionOK(chooser);
                     return;
                 }
         FAIL() << "not listed: " << text.toStdString();

@@ -91,7 +91,7 @@ protected:
     }
     static void ok(QWidget *form)
     {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+        Testing::CaptionOK(form);
         QApplication::processEvents();
     }
     // The row of the chooser on top whose name (column 3) is the name given, chosen.

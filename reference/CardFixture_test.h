@@ -42,12 +42,8 @@ protected:
         EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
         return card;
     }
-    static void caption(QWidget *form, const char *method)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), method);
-        QApplication::processEvents();
-    }
-    static void ok(QWidget *form) { caption(form, "CaptionOK"); }
+    static void caption(QWidget *form, const char *method) { Testing::Caption(form, method); }
+    static void ok(QWidget *form) { Testing::CaptionOK(form); }
     // A person's typing: the box clicked into (its window active), what it
     // holds deleted with Backspace, the text typed; the focus stays in it.
     static void typeOver(QLineEdit *box, const QString &text)
@@ -58,7 +54,7 @@ protected:
         for (qsizetype i = box->text().size(); i > 0; --i) QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, text);
     }
-    static void closeForm(QWidget *form) { caption(form, "CaptionClose"); }
+    static void closeForm(QWidget *form) { Testing::CaptionClose(form); }
 };
 
 } // namespace ReferenceTesting

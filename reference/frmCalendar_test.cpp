@@ -113,7 +113,7 @@ TEST_P(Calendar, GeneratesChangesAndStoresTheFutureDays)
     QApplication::sendEvent(hours, &out);
     EXPECT_EQ(after->TextMatrix(1, 3), "True");
 
-    QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(form);
     QApplication::processEvents();
     EXPECT_EQ(FormStack::PositionOf(form), 0);
     EXPECT_EQ(count(), 2 + generated);
@@ -138,7 +138,7 @@ TEST_P(Calendar, TheSaveRefusesHoursThatAreNoNumber)
     after->SetTextMatrix(1, 5, "7,5h");
     after->SetTextMatrix(1, 3, "True");
     presenter->boxes.clear();
-    QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(form);
     QApplication::processEvents();
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_TRUE(presenter->boxes[0].text.contains("number", Qt::CaseInsensitive))

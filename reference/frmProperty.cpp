@@ -351,11 +351,12 @@ frmProperty::frmProperty(QWidget *parent) : RecordForm(parent)
 QWidget *frmProperty::AddSetting(const QString &name, ValueKind kind, QWidget *control)
 {
     m_settings.push_back({name, kind, control, QString()});
-    // A count or ratio is kept by the frame: checked when its box is left and
-    // at OK, as the save checks it (an empty box is a setting left unset).
-    if (auto *box = qobject_cast<QLineEdit *>(control); box && (kind == Whole || kind == Ratio))
+    // A tax, count or ratio is kept by the frame: checked when its box is
+    // left and at OK, as the save checks it (an empty count or ratio is a
+    // setting left unset; the tax is always wanted).
+    if (auto *box = qobject_cast<QLineEdit *>(control); box && (kind == Tax || kind == Whole || kind == Ratio))
         KeepNumberBox(box, kind == Whole ? NumberBox::Whole : NumberBox::Decimal, [box, kind]() -> RowMessages {
-            if (box->text().isEmpty()) return {};
+            if (box->text().isEmpty() && kind != Tax) return {};
             const MivoCommon::ValueRefusal refusal = SettingRefusal(kind, box->text());
             if (refusal.key.isEmpty()) return {};
             return {{refusal.key, refusal.parameters, box->objectName()}};

@@ -127,11 +127,7 @@ protected:
         return form;
     }
     static QLineEdit *box(QWidget *form, const char *name) { return form->findChild<QLineEdit *>(name); }
-    static void caption(QWidget *form, const char *signal)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), signal);
-        QApplication::processEvents();
-    }
+    static void caption(QWidget *form, const char *signal) { Testing::Caption(form, signal); }
     // Design and wait until the charts are drawn.
     static bool design(frmDistributionTest *form)
     {
@@ -223,7 +219,7 @@ TEST_F(Designer, WorkedExampleShowsThePlanOfEachModel)
     // OK hands the five figures back in the program's form.
     box(form, "txtAQL")->setText(Testing::Local("0.02"));
     form->SetDistribution(4);
-    caption(form, "CaptionOK");
+    Testing::CaptionOK(form);
     EXPECT_EQ(FormStack::PositionOf(form), 0);
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
     ASSERT_EQ(answer.UBound(1), 5);
@@ -343,7 +339,7 @@ TEST_F(Designer, TwoStepUserPlanDrawsOneSeriesPerStep)
     EXPECT_EQ(oc.rowLabels.size(), 100);
 
     // OK hands every step back as a step array.
-    caption(form, "CaptionOK");
+    Testing::CaptionOK(form);
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
     ASSERT_EQ(answer.UBound(2), 3);
     for (int r = 0; r < 3; ++r)
@@ -527,7 +523,9 @@ TEST_F(Designer, BoxesRefuseValuesWhenLeft)
     box(form, "txtLOTSize")->setText("");
     box(form, "txtConsumersRisk")->setText(Testing::Local("0.1"));
     box(form, "txtInspectionCost")->setText(Testing::Local("0.03"));
-    caption(form, "CaptionOK");
+    // The form's own OK, as the caption bar sends it (its boxes not asked first).
+    emit form->findChild<MivoForms::MivoCaption *>("tcCaption")->CaptionOK();
+    QApplication::processEvents();
     ASSERT_EQ(presenter->boxes.size(), 1u);
     EXPECT_EQ(presenter->boxes[0].text, "PleaseEnterValue(AQL)\r\nPleaseEnterValue(LotSize)");
     EXPECT_EQ(presenter->boxes[0].style, 16);
@@ -631,7 +629,7 @@ TEST_F(Designer, DeleteModeReturnsWithoutChecksAndViewModeOnlyDesigns)
 {
     frmDistributionTest *deleting = open(3, 5, {"x", "0.05", "0.1", "0.1"});
     EXPECT_TRUE(box(deleting, "txtAQL")->isReadOnly());
-    caption(deleting, "CaptionOK");
+    Testing::CaptionOK(deleting);
     EXPECT_EQ(FormStack::PositionOf(deleting), 0);
     EXPECT_EQ(MivoCommon::ReturnArray()(1, 1), "x");
     EXPECT_TRUE(presenter->boxes.empty());

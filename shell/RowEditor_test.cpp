@@ -136,11 +136,7 @@ protected:
         return dialog;
     }
     static QLineEdit *box(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
-    static void caption(QWidget *w, const char *signal)
-    {
-        QMetaObject::invokeMethod(w->findChild<QObject *>("tcCaption"), signal);
-        QApplication::processEvents();
-    }
+    static void caption(QWidget *w, const char *signal) { Testing::Caption(w, signal); }
 
     Testing::RecordingPresenter presenter;
 };
@@ -181,7 +177,7 @@ TEST_F(RowEditorFrame, WithoutATakerTheRowGoesIntoTheReturnArray)
     GadgetRow *dialog = open(2, Gadget{"Old", "5"});
     EXPECT_EQ(box(dialog, "txtName")->text(), "Old") << "shown after the set-up, not cleared by it";
     box(dialog, "txtName")->setText("New");
-    caption(dialog, "CaptionOK");
+    Testing::CaptionOK(dialog);
     EXPECT_TRUE(presenter.boxes.empty());
     const MivoCommon::TextArray &a = MivoCommon::ReturnArray();
     ASSERT_EQ(a.UBound(1), 3);
@@ -195,7 +191,7 @@ TEST_F(RowEditorFrame, CloseHandsBackNothing)
     GadgetRow *dialog = open(1, Gadget{"Kept", "1"});
     bool called = false;
     dialog->SetHandBack([&](const Gadget &) { called = true; });
-    caption(dialog, "CaptionClose");
+    Testing::CaptionClose(dialog);
     EXPECT_FALSE(called);
     EXPECT_FALSE(HasReturnRows());
     EXPECT_EQ(FormStack::Count(), 0);
@@ -213,7 +209,7 @@ TEST_F(RowEditorFrame, ActionsLockAndSkipChecks)
     // A locked box is not checked when left.
     emit box(dialog, "txtPercent")->editingFinished();
     EXPECT_TRUE(presenter.boxes.empty());
-    caption(dialog, "CaptionClose");
+    Testing::CaptionClose(dialog);
 
     // Deleting: locked, handed back without checks.
     dialog = open(3, Gadget{"", "x"});

@@ -3,6 +3,7 @@
 // frame searched, reloaded keeping its row, totalled with and without
 // "Out", its row opened, chosen as a chooser, and exported as CSV.
 
+#include "testing/UserInput.h"
 #include "shell/WorkingList.h"
 
 #include "common/Globals.h"
@@ -229,7 +230,7 @@ TEST_P(ListQueryTest, AListOnTheFrame)
     QTest::mouseClick(search, Qt::LeftButton);
     grid->SetRow(2);
     MivoCommon::ClearReturnArray();
-    QMetaObject::invokeMethod(list.findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(&list);
     const MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
     ASSERT_EQ(answer.UBound(2), 1);
     EXPECT_EQ(answer.value(1, 1), "4");

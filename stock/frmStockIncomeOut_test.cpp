@@ -146,14 +146,14 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
     Type(editor, "txtQuantity", "0");
     Type(editor, "txtEmployee", "E-1");
     EXPECT_EQ(editor->findChild<QLabel *>("lblEmployeeInfo")->text(), "Ann");
-    Caption(editor, "CaptionOK");
+    Testing::CaptionOK(editor);
     EXPECT_EQ(Boxes(), QStringList{"QuantityGreaterThanZero"});
     ASSERT_EQ(Testing::TopForm(), editor);
     Type(editor, "txtQuantity", "5");
     Type(editor, "txtWorkplace", "WP-1");
     EXPECT_EQ(editor->findChild<QLabel *>("lblWorkplaceInfo")->text(), "Press");
     Picture(editor, "issue");
-    Caption(editor, "CaptionOK");
+    Testing::CaptionOK(editor);
     EXPECT_TRUE(Boxes().isEmpty());
     ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_EQ(Amount(grid->TextMatrix(1, 28)), "15") << "the row is read again";
@@ -173,14 +173,14 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
     EXPECT_EQ(Text(dialog, "txtTotalQuantity"), "4");
     EXPECT_EQ(Text(dialog, "txtQuantity"), "0");
     Picture(dialog, "block-line");
-    Caption(dialog, "CaptionOK");
+    Testing::CaptionOK(dialog);
     ASSERT_EQ(Testing::TopForm(), editor);
     auto *lines = editor->findChild<FlexGrid *>("flexBlock");
     ASSERT_EQ(lines->Rows(), 2);
     EXPECT_EQ(Amount(Text(editor, "txtBlockQuantity")), "4");
     EXPECT_EQ(Amount(Text(editor, "txtRestQuantity")), "11");
     Picture(editor, "block");
-    Caption(editor, "CaptionOK");
+    Testing::CaptionOK(editor);
     EXPECT_TRUE(Boxes().isEmpty());
     ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_EQ(Amount(grid->TextMatrix(1, 28)), "11");
@@ -195,7 +195,7 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
     EXPECT_FALSE(editor->findChild<QObject *>("tcCaption")->property("OKvisible").toBool());
     EXPECT_FALSE(editor->findChild<QPushButton *>("cmdChooseMaterial")->isEnabled());
     EXPECT_EQ(editor->findChild<FlexGrid *>("flexBlock")->Rows(), 2);
-    Caption(editor, "CaptionClose");
+    Testing::CaptionClose(editor);
     ASSERT_EQ(Testing::TopForm(), list);
 
     // The report: one line for the material and its parent over both warehouses.
@@ -212,7 +212,7 @@ TEST_P(StockListForm, ListIssueBlockAndReportFromTheMenu)
     EXPECT_EQ(Amount(sums->TextMatrix(1, 10)), "21");
     EXPECT_EQ(Amount(Text(report, "txtTotal")), "21");
     Picture(report, "report");
-    Caption(report, "CaptionClose");
+    Testing::CaptionClose(report);
     ASSERT_EQ(Testing::TopForm(), list);
     EXPECT_TRUE(presenter->reports.empty());
 }
@@ -249,7 +249,7 @@ TEST_P(StockListForm, AnIssueAndABlockOfAPricedRowAreStoredAlikeInGermanAndInC)
         Type(editor, "txtQuantity", "5");
         Type(editor, "txtEmployee", "E-1");
         Type(editor, "txtWorkplace", "WP-1");
-        Caption(editor, "CaptionOK");
+        Testing::CaptionOK(editor);
         EXPECT_TRUE(Boxes().isEmpty());
         ASSERT_EQ(Testing::TopForm(), list);
 
@@ -261,14 +261,14 @@ TEST_P(StockListForm, AnIssueAndABlockOfAPricedRowAreStoredAlikeInGermanAndInC)
         QWidget *dialog = Testing::TopForm();
         ASSERT_EQ(dialog->objectName(), "frmStockIncomeBlock");
         Type(dialog, "txtQuantity", Testing::Local("2.5"));
-        Caption(dialog, "CaptionOK");
+        Testing::CaptionOK(dialog);
         ASSERT_EQ(Testing::TopForm(), editor) << Boxes().join('|').toStdString();
         EXPECT_EQ(Text(editor, "txtBlockQuantity"), Testing::Local("2.5"));
         EXPECT_EQ(Text(editor, "txtRestQuantity"), Testing::Local("12.5"));
-        Caption(editor, "CaptionOK");
+        Testing::CaptionOK(editor);
         EXPECT_TRUE(Boxes().isEmpty());
         ASSERT_EQ(Testing::TopForm(), list);
-        Caption(list, "CaptionClose");
+        Testing::CaptionClose(list);
     }
     const auto stored = [this](int id) {
         const QString row = QString::number(id);
@@ -298,8 +298,8 @@ TEST_P(StockListForm, AListOpenedAgainStartsAtItsOwnTotal)
     ASSERT_EQ(report->objectName(), "frmStockIncomeOutReport");
     Click(report, "cmdResult");
     EXPECT_EQ(Amount(Text(report, "txtTotal")), "30");
-    Caption(report, "CaptionClose");
-    Caption(list, "CaptionClose");
+    Testing::CaptionClose(report);
+    Testing::CaptionClose(list);
     ASSERT_EQ(FormStack::Count(), 0);
 
     QWidget *again = OpenArticleStock();
@@ -315,7 +315,7 @@ TEST_P(StockListForm, AListOpenedAgainStartsAtItsOwnTotal)
     EXPECT_EQ(Amount(Text(report, "txtTotal")), "0");
     Click(report, "cmdResult");
     EXPECT_EQ(Amount(Text(report, "txtTotal")), "30");
-    Caption(report, "CaptionClose");
+    Testing::CaptionClose(report);
     Click(list, "cmdResult");
     EXPECT_EQ(Amount(Text(list, "txtTotal")), "30");
 }
@@ -388,7 +388,7 @@ TEST_P(StockListForm, TypedValuesAreRefusedAtOkAsWhenLeft)
                 EXPECT_EQ(editor->findChild<FlexGrid *>("flexBlock")->Rows(), 2);
                 EXPECT_EQ(Amount(Text(editor, "txtBlockQuantity")), "4");
             }
-            Caption(editor, "CaptionClose");
+            Testing::CaptionClose(editor);
             ASSERT_EQ(Testing::TopForm(), list);
         }
 }
@@ -462,10 +462,10 @@ TEST_P(StockListForm, AnAdditionIsReadTheWayTheDesktopWritesNumbers)
             EXPECT_EQ(QApplication::focusWidget(), box);
             EXPECT_EQ(stored(), "4|1");
             EXPECT_EQ(count("SELECT COUNT(*) FROM ArticleProduction"), 0);
-            Caption(editor, "CaptionClose");
+            Testing::CaptionClose(editor);
             ASSERT_EQ(Testing::TopForm(), list);
         }
-        Caption(list, "CaptionClose");
+        Testing::CaptionClose(list);
         ASSERT_EQ(FormStack::Count(), 0);
     }
 }
@@ -518,7 +518,7 @@ TEST_P(StockListForm, StoreDatesShowInTheDesktopsFormatAndSortByTheDay)
     ASSERT_EQ(editor->objectName(), "frmStockIncomeOutRow");
     EXPECT_EQ(Text(editor, "txtLotNumber"), "L-2");
     EXPECT_EQ(Text(editor, "txtDate"), "15.12.2026 09:30:00");
-    Caption(editor, "CaptionClose");
+    Testing::CaptionClose(editor);
     ASSERT_EQ(Testing::TopForm(), list);
 }
 

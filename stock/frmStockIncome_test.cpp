@@ -139,7 +139,7 @@ protected:
     // OK of the form's caption, as its chooser answers it.
     static void CaptionOk(QWidget *form)
     {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+        Testing::CaptionOK(form);
         QApplication::processEvents();
     }
     // Chooses the row of the list on top that shows the text in any column.
@@ -261,7 +261,7 @@ TEST_P(BookingForm, OkNamesTheLinesItCannotBook)
     ASSERT_NE(w, nullptr);
     auto *grid = w->findChild<FlexGrid *>("flexStockIncome");
     auto ok = [](QWidget *form) {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+        Testing::CaptionOK(form);
         QApplication::processEvents();
     };
     const QString bolt = "A-11  Bolt";
@@ -355,7 +355,7 @@ TEST_P(BookingForm, DuplicateBarcodesAndManualCopies)
     line.copies = 3;
     dialog->SetRow(line);
     EXPECT_EQ(dialog->findChild<QLineEdit *>("txtCount")->text(), "3");
-    QMetaObject::invokeMethod(dialog->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(dialog);
     QApplication::processEvents();
     EXPECT_TRUE(presenter->boxes.empty());
     EXPECT_EQ(FormStack::At(FormStack::Count()), w) << "OK closed the dialog";
@@ -389,7 +389,7 @@ TEST_P(BookingForm, LineChangedInTheLineEditor)
     EXPECT_EQ(editor->findChild<QDateEdit *>("dtpStartDate")->date(), QDate::currentDate());
     Picture(editor, "line-editor");
     auto ok = [editor] {
-        QMetaObject::invokeMethod(editor->findChild<QObject *>("tcCaption"), "CaptionOK");
+        Testing::CaptionOK(editor);
         QApplication::processEvents();
     };
     quantity->setText("21");

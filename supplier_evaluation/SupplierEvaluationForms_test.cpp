@@ -65,12 +65,8 @@ protected:
         EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
         return card;
     }
-    static void caption(QWidget *form, const char *method)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), method);
-        QApplication::processEvents();
-    }
-    static void ok(QWidget *form) { caption(form, "CaptionOK"); }
+    static void caption(QWidget *form, const char *method) { Testing::Caption(form, method); }
+    static void ok(QWidget *form) { Testing::CaptionOK(form); }
     static void type(QWidget *form, const char *box, const QString &text)
     {
         form->findChild<QLineEdit *>(box)->setText(text);
@@ -131,7 +127,7 @@ TEST_P(EvaluationCards, CardsAreCaptionedAndStartInTheNumber)
         ASSERT_EQ(host.steps.size(), 1u) << kind;
         EXPECT_EQ(host.steps[0], text) << kind;
         EXPECT_EQ(card->focusWidget(), card->findChild<QWidget *>("txtNumber")) << kind;
-        caption(card, "CaptionClose");
+        Testing::CaptionClose(card);
         EXPECT_TRUE(host.steps.empty()) << kind;
     }
 }
@@ -158,7 +154,7 @@ TEST_P(EvaluationCards, CriterionWithValuesAndOneDefault)
     addValue("2", "Damaged", "0", 2);
     // Closing the dialog adds nothing.
     Testing::Click(card, "cmdAddNewItem");
-    caption(Testing::TopForm(), "CaptionClose");
+    Testing::CaptionClose(Testing::TopForm());
     EXPECT_EQ(column(card, 4), (QStringList{"Intact", "Damaged"}));
     EXPECT_EQ(column(card, 3), (QStringList{"True", "False"}));
     EXPECT_EQ(column(card, 6), (QStringList{"Normal", "Block"}));
@@ -179,7 +175,7 @@ TEST_P(EvaluationCards, CriterionWithValuesAndOneDefault)
     EXPECT_EQ(Testing::TopForm(), card);
     EXPECT_TRUE(lastBox().contains("already in use")) << lastBox().toStdString();
     EXPECT_TRUE(lastBox().contains("name")) << lastBox().toStdString();
-    caption(card, "CaptionClose");
+    Testing::CaptionClose(card);
 
     // Deleting the criterion ends it and its values in one action.
     QTest::qWait(1100);
@@ -241,11 +237,11 @@ TEST_P(EvaluationCards, PercentsOfTheValueAndRateDialogs)
             } else {
                 EXPECT_EQ(Testing::TopForm(), dialog) << kind << " " << c.percent;
                 EXPECT_TRUE(lastBox().contains(message)) << lastBox().toStdString();
-                caption(dialog, "CaptionClose");
+                Testing::CaptionClose(dialog);
             }
         }
         EXPECT_EQ(grid(card)->Rows(), 1 + accepted) << kind;
-        caption(card, "CaptionClose");
+        Testing::CaptionClose(card);
     }
 }
 
@@ -296,7 +292,7 @@ TEST_P(EvaluationCards, ThePercentBoxRefusesAtOkAndAtEnter)
                 QStringList cells;
                 for (int col = 0; col < grid(card)->Cols(); ++col) cells << grid(card)->TextMatrix(1, col);
                 EXPECT_TRUE(cells.join(QLatin1Char('|')).contains("40")) << cells.join('|').toStdString();
-                caption(card, "CaptionClose");
+                Testing::CaptionClose(card);
             }
 }
 
@@ -324,7 +320,7 @@ TEST_P(EvaluationCards, TheCriterionSaveRefusesAPercentTheBoxRefuses)
             EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierCriteria"), 0);
             EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierCriteriaRow"), 0);
             presenter->answers.push_back(Platform::vbYes);
-            caption(card, "CaptionClose");
+            Testing::CaptionClose(card);
         } else {
             EXPECT_TRUE(presenter->boxes.empty()) << lastBox().toStdString();
             EXPECT_NE(Testing::TopForm(), card);
@@ -358,7 +354,7 @@ TEST_P(EvaluationCards, TheRateSaveRefusesAPercentTheBoxRefuses)
             EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluationRate"), 0);
             EXPECT_EQ(count("SELECT COUNT(*) FROM SupplierEvaluationRateRow"), 0);
             presenter->answers.push_back(Platform::vbYes);
-            caption(card, "CaptionClose");
+            Testing::CaptionClose(card);
         } else {
             EXPECT_TRUE(presenter->boxes.empty()) << lastBox().toStdString();
             EXPECT_NE(Testing::TopForm(), card);
@@ -729,7 +725,7 @@ TEST_P(SchemeCard, TheSaveRefusesAWeightTheBoxRefuses)
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SupplierEvaluation WHERE Number = 'W-%1'").arg(n)), 0);
             EXPECT_TRUE(stored.isEmpty());
             presenter->answers.push_back(Platform::vbYes);
-            caption(card, "CaptionClose");
+            Testing::CaptionClose(card);
         } else {
             EXPECT_NE(Testing::TopForm(), card) << lastBox().toStdString();
             EXPECT_EQ(stored, (QStringList{QString::fromLatin1(c.first), QString::fromLatin1(c.second)}));
@@ -802,7 +798,7 @@ TEST_P(EvaluationCards, PickerHandsBackOneEvaluationRow)
     // Looking only: the list cannot be used and Close hands back nothing.
     picker = openPicker(4, "12", 1);
     EXPECT_FALSE(grid(picker)->isEnabled());
-    caption(picker, "CaptionClose");
+    Testing::CaptionClose(picker);
     EXPECT_TRUE(MivoCommon::ReturnArray().isEmpty());
 }
 

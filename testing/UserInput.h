@@ -43,16 +43,27 @@ inline void ClickEnabled(QWidget *w, const char *name)
 }
 
 // The caption bar's command (its signal's name) as its button or key sends
-// it: OK checks the form's kept boxes first, as a click on it does.
-inline void Caption(QWidget *w, const char *signal)
+// it: OK checks the form's kept boxes first, as a click on it does. A form
+// without a caption bar, or a bar that has no such command (one renamed),
+// fails the test: a command that reached nothing must not pass for one
+// that was refused. Answers whether the command was sent.
+inline bool Caption(QWidget *w, const char *signal)
 {
-    QObject *bar = w->findChild<QObject *>("tcCaption");
-    if (qstrcmp(signal, "CaptionOK") == 0)
-        QMetaObject::invokeMethod(bar, "ConfirmOK");
-    else
-        QMetaObject::invokeMethod(bar, signal);
+    QObject *bar = w ? w->findChild<QObject *>("tcCaption") : nullptr;
+    if (!bar) {
+        ADD_FAILURE() << (w ? w->objectName().toStdString() : std::string("no form")) << " has no caption bar";
+        return false;
+    }
+    const bool ok = qstrcmp(signal, "CaptionOK") == 0 ? QMetaObject::invokeMethod(bar, "ConfirmOK")
+                                                      : QMetaObject::invokeMethod(bar, signal);
+    if (!ok) ADD_FAILURE() << "the caption bar of " << w->objectName().toStdString() << " has no command " << signal;
     QApplication::processEvents();
+    return ok;
 }
+
+// The caption bar's OK and Close, as its buttons send them.
+inline bool CaptionOK(QWidget *w) { return Caption(w, "CaptionOK"); }
+inline bool CaptionClose(QWidget *w) { return Caption(w, "CaptionClose"); }
 
 // OK of the caption bar clicked with the mouse (whichever picture it shows).
 inline void ClickOK(QWidget *w)

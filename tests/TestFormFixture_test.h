@@ -102,13 +102,9 @@ protected:
         EXPECT_TRUE(MivoForms::ShowMivoForm(card, nullptr, true));
         return card;
     }
-    static void caption(QWidget *form, const char *method)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), method);
-        QApplication::processEvents();
-    }
-    static void ok(QWidget *form) { caption(form, "CaptionOK"); }
-    static void closeForm(QWidget *form) { caption(form, "CaptionClose"); }
+    static void caption(QWidget *form, const char *method) { Testing::Caption(form, method); }
+    static void ok(QWidget *form) { Testing::CaptionOK(form); }
+    static void closeForm(QWidget *form) { Testing::CaptionClose(form); }
     static void type(QWidget *form, const char *box, const QString &text)
     {
         auto *edit = form->findChild<QLineEdit *>(box);

@@ -128,7 +128,7 @@ protected:
     }
     static void ok(QWidget *form)
     {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
+        Testing::CaptionOK(form);
         QApplication::processEvents();
     }
     static void type(QWidget *form, const char *box, const QString &text)
@@ -517,7 +517,7 @@ TEST_P(TestEditor, DesignerAndVariableCriterionHandOver)
     designer->SetProducersRisk(Testing::Local("0.05"));
     designer->SetConsumersRisk(Testing::Local("0.1"));
     designer->SetDistribution(3);
-    QMetaObject::invokeMethod(designer->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(designer);
     QApplication::processEvents();
     EXPECT_EQ(Testing::TopForm(), card);
     EXPECT_EQ(card->findChild<QLineEdit *>("txtDesignedSamplingLTPD")->text(), Testing::Local("0.1"));

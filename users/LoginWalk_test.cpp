@@ -1,6 +1,7 @@
 // The way a user goes: start-up on a settings file, the login form, the main
 // window with the menu the user may use, and forms stacked in its work area.
 
+#include "testing/UserInput.h"
 #include "common/Files.h"
 #include "common/Globals.h"
 #include "ui/TreeRoutines.h"
@@ -425,7 +426,7 @@ TEST_P(LoginWalk, AdministratorAddsAUserFromTheMenu)
     main->grab().save(QDir::currentPath() + "/user_card.png");
 
     presenter.boxes.clear();
-    QMetaObject::invokeMethod(card->findChild<QObject *>("tcCaption"), "CaptionOK");
+    Testing::CaptionOK(card);
     QApplication::processEvents();
     EXPECT_TRUE(presenter.boxes.empty()) << lastBox().toStdString();
     EXPECT_EQ(main->WorkArea()->currentWidget(), list);

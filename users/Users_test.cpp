@@ -77,10 +77,7 @@ protected:
         });
         return qobject_cast<frmMivoUsers *>(opened);
     }
-    static void captionOK(QWidget *form)
-    {
-        QMetaObject::invokeMethod(form->findChild<QObject *>("tcCaption"), "CaptionOK");
-    }
+    static void captionOK(QWidget *form) { Testing::CaptionOK(form); }
     static QTreeWidgetItem *node(QWidget *card, int item)
     {
         return MivoCommon::TreeNodeByKey(card->findChild<QTreeWidget *>("tvUserMenu"), QString::number(item) + "c");
