@@ -1505,7 +1505,7 @@ TEST(SetupTool, ADatabaseWhoseSetUpReachedItsSettingsFileIsNeverReplaced)
     ASSERT_TRUE(shared.ok()) << shared.error().toStdString();
     auto admin = Db::Connection::create(Setup::ServerConnectionSpec(shared.options(), "postgres"));
     ASSERT_TRUE(admin->open()) << admin->lastError().toStdString();
-    for (const char *step : {"unmarked", "settings"}) {
+    for (const char *step : {"settings", "unmarked"}) {
         SCOPED_TRACE(step);
         QTemporaryDir dir;
         const QString catalog = UniqueCatalog("whole");
@@ -1626,6 +1626,11 @@ TEST(SetupTool, TwoSetUpsAtOnceLeaveTheFirstWholeAndRefuseTheSecond)
         const QStringList server = c.server ? OnTheServer(shared.options(), catalog) : QStringList{};
         const QString resume = pipes.path() + "/resume";
         ASSERT_EQ(::mkfifo(QFile::encodeName(resume).constData(), 0600), 0) << std::strerror(errno);
+        struct Dropped {
+            Db::Connection &admin;
+            QString catalog;
+            ~Dropped() { admin.execute("DROP DATABASE IF EXISTS " + Db::CatalogSql(catalog) + " WITH (FORCE)"); }
+        } dropped{*admin, catalog};
 
         HeldSetUp first(QStringList{"--folder", folder} + server, c.step, resume);
         ASSERT_TRUE(first.stopped()) << first.told().toStdString();
@@ -1637,6 +1642,7 @@ TEST(SetupTool, TwoSetUpsAtOnceLeaveTheFirstWholeAndRefuseTheSecond)
         EXPECT_TRUE(refused.told.contains(named)) << refused.told.toStdString();
         EXPECT_FALSE(refused.said.contains("Settings file")) << refused.said.toStdString();
         EXPECT_EQ(FolderState(dir.path()).toStdString(), made.toStdString());
+        if (refused.code != 1) continue; // the first, held, is ended
 
         const ToolAnswer done = first.resume();
         EXPECT_EQ(done.code, 0) << done.told.toStdString();
@@ -1653,10 +1659,6 @@ TEST(SetupTool, TwoSetUpsAtOnceLeaveTheFirstWholeAndRefuseTheSecond)
         ASSERT_TRUE(main->query("SELECT COUNT(*) FROM MivoProperty WHERE Name = 'DefaultLanguage'", rs));
         EXPECT_EQ(rs.value(0).toInt(), 1);
         EXPECT_FALSE(main->tableNames().contains("mivosetupunfinished", Qt::CaseInsensitive));
-        main.reset();
-        if (c.server) {
-            EXPECT_TRUE(admin->execute("DROP DATABASE IF EXISTS " + Db::CatalogSql(catalog) + " WITH (FORCE)"));
-        }
     }
 }
 
