@@ -38,6 +38,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -88,21 +89,109 @@ const QString Unfinished = QStringLiteral(".unfinished");
 const QStringList EngineSuffixes = {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
                                     QStringLiteral("-shm")};
 
+// The file a set-up holds locked in its folder while it runs (made before
+// anything else there): a second set-up into the folder finds it locked and
+// leaves the folder alone. Its holder removes it when it ends.
+const char *const LockName = "pelvarine-setup.lock";
+
 // On the server, the table that marks a main database whose set-up has not
-// finished, with the folder of its settings file: made with the tables, in
-// their transaction, and dropped once the settings file is in place.
+// finished, with the folder of its settings file and the number of rows the
+// set-up wrote in the program's tables: made with the tables, in their
+// transaction and as its last write, and dropped before the settings file is
+// put in place.
 const char *const UnfinishedMark = "MivoSetUpUnfinished";
+
+// The first key of the server's session lock by which a set-up holds the
+// database it makes (the second is a digest of the database's name).
+const int SetUpLockClass = 736381;
 
 // A step of the set-up that a test cuts it off at, as a power failure or a
 // kill would: with PELVARINE_SETUP_STOP_AT naming the step, the set-up says
-// so on standard error and waits there until it is ended.
+// so on standard error and waits there until it is ended, or, with
+// PELVARINE_SETUP_RESUME naming a pipe, until that pipe is opened and closed
+// for writing (a test holds it there while another set-up runs).
 void StopPoint(const char *step)
 {
     static const QByteArray wanted = qgetenv("PELVARINE_SETUP_STOP_AT");
     if (wanted.isEmpty() || wanted != step) return;
     std::fprintf(stderr, "pelvarine-setup: stopped at %s\n", step);
     std::fflush(stderr);
+    static const QByteArray resume = qgetenv("PELVARINE_SETUP_RESUME");
+    if (!resume.isEmpty()) {
+        const int pipe = ::open(resume.constData(), O_RDONLY | O_CLOEXEC);
+        if (pipe >= 0) {
+            char bytes[64];
+            while (::read(pipe, bytes, sizeof bytes) > 0) {}
+            ::close(pipe);
+            return;
+        }
+    }
     for (;;) ::pause();
+}
+
+// The server as the messages name it: host, and port when given.
+QString ServerName(const Options &options)
+{
+    return options.host + (options.port.isEmpty() ? QString() : u':' + options.port);
+}
+
+// The program's own tables in a server database (those it declares and the
+// list of them), by their names there.
+QStringList OwnTablesIn(Db::Connection &conn)
+{
+    QSet<QString> own{QStringLiteral("mivotablename")};
+    for (const MivoDataBase::TableDecl &t : MivoDataBase::RegisteredTables()) own.insert(t.name.toLower());
+    QStringList tables;
+    for (const QString &table : conn.tableNames())
+        if (own.contains(table.toLower())) tables << table;
+    return tables;
+}
+
+// The number of rows of the tables (those matching the condition, which may
+// name the mark's columns as m.*), as one sum: read in one statement.
+QString RowsOf(const QStringList &tables, const QString &condition = {})
+{
+    QStringList parts;
+    for (const QString &table : tables) parts << QStringLiteral("(SELECT COUNT(*) FROM %1%2)").arg(table, condition);
+    return parts.isEmpty() ? QStringLiteral("0") : parts.join(QStringLiteral(" + "));
+}
+
+// Marks a server database unfinished, for the set-up into folder, with the
+// number of rows its tables hold now. The mark is the last row the set-up
+// writes: every row written later is younger than it.
+bool MarkUnfinished(Db::Connection &conn, const QString &folder, QString *error)
+{
+    const QStringList tables = OwnTablesIn(conn);
+    if (conn.lastErrorKind() != Db::ErrorKind::None
+        || !conn.execute(QStringLiteral("CREATE TABLE %1 (Folder TEXT NOT NULL, SetUpRows BIGINT NOT NULL)")
+                             .arg(QLatin1String(UnfinishedMark)))
+        || !conn.execute(QStringLiteral("INSERT INTO %1 (Folder, SetUpRows) SELECT ?, %2")
+                             .arg(QLatin1String(UnfinishedMark), RowsOf(tables)),
+                         {folder}))
+        return Fail(error, conn.lastError());
+    return true;
+}
+
+// Whether a marked server database holds anything its set-up did not write:
+// a row of the program's tables written (added or changed) after the mark,
+// or another number of rows than the set-up left (a mark made by an earlier
+// version keeps no number: its rows are not counted).
+bool WrittenSinceItsSetUp(Db::Connection &conn)
+{
+    const QStringList tables = OwnTablesIn(conn);
+    if (conn.lastErrorKind() != Db::ErrorKind::None) return true;
+    const QString mark = QLatin1String(UnfinishedMark);
+    Db::Recordset rs;
+    const bool counted = conn.query(QStringLiteral("SELECT SetUpRows FROM %1 LIMIT 1").arg(mark), rs) && !rs.eof();
+    const qint64 setUpRows = counted ? rs.value(0).toLongLong() : -1;
+    // The age of a row's writing transaction: the set-up's rows are as old as
+    // its mark or older, a row written since is younger.
+    if (!conn.query(QStringLiteral("SELECT %1, %2 FROM (SELECT age(xmin) AS written FROM %3 LIMIT 1) m")
+                        .arg(RowsOf(tables, QStringLiteral(" WHERE age(xmin) < m.written")), RowsOf(tables), mark),
+                    rs)
+        || rs.eof())
+        return true;
+    return rs.value(0).toLongLong() != 0 || (counted && rs.value(1).toLongLong() != setUpRows);
 }
 
 // The server's character sets in which it makes no collation of ICU, the
@@ -342,19 +431,16 @@ bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *err
             return false;
         }
     }
-    // On the server, the mark of a set-up not finished yet, with the folder
-    // of its settings file (Install drops it once that file is in place).
-    if (conn.engine() == Db::Engine::Postgres
-        && (!conn.execute(QStringLiteral("CREATE TABLE %1 (Folder TEXT NOT NULL)").arg(QLatin1String(UnfinishedMark)))
-            || !conn.execute(QStringLiteral("INSERT INTO %1 (Folder) VALUES (?)").arg(QLatin1String(UnfinishedMark)),
-                             {options.folder}))) {
-        const QString cause = conn.lastError();
-        conn.rollback();
-        return Fail(error, cause);
-    }
     // Stamped with what it was made from: its first start need not compare
     // its tables with the declared ones.
     if (!MivoDataBase::StoreSchemaStamp(conn, MivoDataBase::DeclaredSchemaStamp(), error)) {
+        conn.rollback();
+        return false;
+    }
+    // On the server, the mark of a set-up not finished yet, with the folder
+    // of its settings file (Install drops it before that file is put in
+    // place), written last.
+    if (conn.engine() == Db::Engine::Postgres && !MarkUnfinished(conn, options.folder, error)) {
         conn.rollback();
         return false;
     }
@@ -363,31 +449,64 @@ bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *err
     return true;
 }
 
+namespace {
+
+// Whether the database is on the server now (false also when that cannot be read).
+bool DatabaseExists(Db::Connection &conn, const QString &catalog)
+{
+    Db::Recordset rs;
+    return conn.query(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), rs, {catalog}) && !rs.eof()
+           && rs.value(0).toInt() > 0;
+}
+
+// PrepareServerDatabase on a connection to the server's own database.
+bool PrepareServerDatabaseOn(Db::Connection &conn, const Options &options, QString *error)
+{
+    // The database's character set: its own when it exists, else the one
+    // CREATE DATABASE gives it, template1's. One the program cannot use is
+    // refused before anything is made.
+    Db::Recordset rs;
+    if (!conn.query(QStringLiteral("SELECT datname, pg_encoding_to_char(encoding) FROM pg_database "
+                                   "WHERE datname IN (?, 'template1') ORDER BY datname = 'template1'"),
+                    rs, {options.catalog}))
+        return Fail(error, conn.lastError());
+    const bool exists = !rs.eof() && rs.value(0).toString() == options.catalog;
+    const QString encoding = rs.eof() ? QString() : rs.value(1).toString();
+    if (CharacterSetWithoutCollation(encoding))
+        return Fail(error, BuiltInMessage(QStringLiteral("ServerCharacterSetUnusable"),
+                                          {encoding, options.catalog, ServerName(options)}));
+    if (exists) return true;
+    // A login that may not make databases is told so, with the database
+    // and the server, before the server refuses it in its own words.
+    if (!conn.query(QStringLiteral("SELECT current_user, CASE WHEN rolcreatedb OR rolsuper THEN 1 ELSE 0 END "
+                                   "FROM pg_roles WHERE rolname = current_user"),
+                    rs))
+        return Fail(error, conn.lastError());
+    if (!rs.eof() && rs.value(1).toInt() == 0)
+        return Fail(error, BuiltInMessage(QStringLiteral("SetUpMayNotCreateDatabase"),
+                                          {rs.value(0).toString(), ServerName(options), options.catalog}));
+    if (!conn.execute(QStringLiteral("CREATE DATABASE ") + Db::CatalogSql(options.catalog))) {
+        const QString cause = conn.lastError();
+        // Made meanwhile by someone else than a set-up of this program
+        // (those wait for each other's lock).
+        if (DatabaseExists(conn, options.catalog))
+            return Fail(error,
+                        BuiltInMessage(QStringLiteral("SetUpDatabaseBusy"), {options.catalog, ServerName(options)}));
+        return Fail(error, BuiltInMessage(QStringLiteral("SetUpDatabaseNotMade"),
+                                          {options.catalog, ServerName(options), cause}));
+    }
+    return true;
+}
+
+} // namespace
+
 bool PrepareServerDatabase(const Options &options, QString *error)
 {
     const QString problem = Db::CatalogNameProblem(options.catalog);
     if (!problem.isEmpty()) return Fail(error, problem);
     auto conn = Db::Connection::create(ServerConnectionSpec(options, QStringLiteral("postgres")));
     if (!conn->open()) return Fail(error, conn->lastError());
-    // The database's character set: its own when it exists, else the one
-    // CREATE DATABASE gives it, template1's. One the program cannot use is
-    // refused before anything is made.
-    Db::Recordset rs;
-    if (!conn->query(QStringLiteral("SELECT datname, pg_encoding_to_char(encoding) FROM pg_database "
-                                    "WHERE datname IN (?, 'template1') ORDER BY datname = 'template1'"),
-                     rs, {options.catalog}))
-        return Fail(error, conn->lastError());
-    const bool exists = !rs.eof() && rs.value(0).toString() == options.catalog;
-    const QString encoding = rs.eof() ? QString() : rs.value(1).toString();
-    if (CharacterSetWithoutCollation(encoding))
-        return Fail(error, BuiltInMessage(QStringLiteral("ServerCharacterSetUnusable"),
-                                          {encoding, options.catalog,
-                                           options.host + (options.port.isEmpty() ? QString() : u':' + options.port)}));
-    if (!exists) {
-        if (!conn->execute(QStringLiteral("CREATE DATABASE ") + Db::CatalogSql(options.catalog)))
-            return Fail(error, conn->lastError());
-    }
-    return true;
+    return PrepareServerDatabaseOn(*conn, options, error);
 }
 
 bool WriteSettingsFile(const QString &path, const Options &options)
@@ -460,6 +579,8 @@ bool MakeFolders(const QString &folder, QStringList *made, QString *error)
     for (const QString &f : std::as_const(missing)) {
         if (::mkdir(QFile::encodeName(f).constData(), 0777) != 0) {
             const int number = errno;
+            // Made meanwhile by another set-up: its folder, not this one's.
+            if (number == EEXIST && QFileInfo(f).isDir()) continue;
             return Fail(error, BuiltInMessage(QStringLiteral("SetUpFolderNotMade"), {folder, SystemReason(number)}));
         }
         made->prepend(f);
@@ -512,7 +633,8 @@ Found LookAtInstallation(const Options &options)
     if (options.server) {
         // A database on the server that holds the program's tables: an
         // installation, unless its set-up has not finished (the mark is
-        // there and the folder it names holds no settings file).
+        // there and the folder it names holds no settings file) and nothing
+        // was written in it since.
         auto conn = Db::Connection::create(ServerConnectionSpec(options, options.catalog));
         if (conn->open()) { // missing: it is made later
             QSet<QString> tables;
@@ -523,6 +645,18 @@ Found LookAtInstallation(const Options &options)
                     tables.contains(QString::fromLatin1(UnfinishedMark).toLower())
                     && conn->query(QStringLiteral("SELECT Folder FROM ") + QLatin1String(UnfinishedMark), rs)
                     && !rs.eof() && !QFileInfo::exists(rs.value(0).toString() + u'/' + QLatin1String(SettingsName));
+                if (marked) {
+                    const QString markedFor = rs.value(0).toString();
+                    if (!App::RegisterSubsystems()) {
+                        found.refused = App::RegistrationFailures().join(QStringLiteral("\n"));
+                        return found;
+                    }
+                    if (WrittenSinceItsSetUp(*conn)) {
+                        found.refused = BuiltInMessage(QStringLiteral("SetUpMarkedDatabaseInUse"),
+                                                       {options.catalog, ServerName(options), markedFor});
+                        return found;
+                    }
+                }
                 if (!marked) {
                     found.refused =
                         QStringLiteral("The database %1 on %2 holds an installation already. Choose another "
@@ -572,12 +706,73 @@ namespace {
 
 // What a set-up makes in its folder, taken back unless it is kept: the
 // installation's files under their own and their unfinished names (and the
-// embedded engine's files beside them) that were not there before, then the
-// folders it made, each when it is empty by then. What was there before
-// stays as it was.
+// embedded engine's files beside them) that were not there when it noted
+// them, then the folders it made, each when it is empty by then. What was
+// there before stays as it was. While it runs, the set-up holds the folder's
+// lock file (it removes it at its end, after its files and before its
+// folders): another set-up into the folder is refused and touches nothing.
 class MadeInFolder {
 public:
-    explicit MadeInFolder(const QString &folder) : m_folder(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+    explicit MadeInFolder(const QString &folder) : m_folder(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) {}
+    MadeInFolder(const MadeInFolder &) = delete;
+    MadeInFolder &operator=(const MadeInFolder &) = delete;
+    ~MadeInFolder()
+    {
+        if (!m_kept)
+            for (const QString &path : std::as_const(m_files)) QFile::remove(path);
+        unlock();
+        if (!m_kept)
+            for (const QString &folder : std::as_const(m_folders)) QDir().rmdir(folder);
+    }
+    // Makes the folder, with the ones above it that are missing.
+    bool makeFolder(QString *error) { return MakeFolders(m_folder, &m_folders, error); }
+    bool madeFolder() const { return m_folders.contains(m_folder); }
+    // Takes the folder for this set-up: its lock file, made when missing
+    // (one a set-up that was cut off left is taken over), locked. False
+    // with the folder named when another set-up holds it.
+    bool lock(QString *error)
+    {
+        const QString path = m_folder + u'/' + QLatin1String(LockName);
+        const QByteArray name = QFile::encodeName(path);
+        // A set-up that ends removes its lock file before it lets it go: a
+        // file locked only after that is another than the one in the folder
+        // now, and is taken again.
+        for (int tries = 0; tries < 100; ++tries) {
+            const int file = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+            if (file < 0) {
+                const int number = errno;
+                return Fail(error, CannotCreate(path, SystemReason(number)));
+            }
+            if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+                const int number = errno;
+                ::close(file);
+                if (number == EWOULDBLOCK || number == EINTR)
+                    return Fail(error, BuiltInMessage(QStringLiteral("SetUpFolderBusy"), {m_folder}));
+                return Fail(error, CannotCreate(path, SystemReason(number)));
+            }
+            struct stat held = {};
+            struct stat named = {};
+            if (::fstat(file, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
+                && held.st_ino == named.st_ino) {
+                m_lock = file;
+                m_lockPath = name;
+                return true;
+            }
+            ::close(file);
+        }
+        return Fail(error, BuiltInMessage(QStringLiteral("SetUpFolderBusy"), {m_folder}));
+    }
+    // Removes the lock file and lets the folder go.
+    void unlock()
+    {
+        if (m_lock < 0) return;
+        ::unlink(m_lockPath.constData());
+        ::close(m_lock);
+        m_lock = -1;
+    }
+    // Notes the installation's files the folder lacks now: from here on,
+    // those that appear are this set-up's.
+    void noteMissingFiles()
     {
         for (const char *name : {SettingsName, DictionaryName, MainName})
             for (const QString &unfinished : {QString(), Unfinished})
@@ -586,23 +781,46 @@ public:
                     if (!QFileInfo::exists(path)) m_files << path;
                 }
     }
-    MadeInFolder(const MadeInFolder &) = delete;
-    MadeInFolder &operator=(const MadeInFolder &) = delete;
-    ~MadeInFolder()
-    {
-        if (m_kept) return;
-        for (const QString &path : std::as_const(m_files)) QFile::remove(path);
-        for (const QString &folder : std::as_const(m_folders)) QDir().rmdir(folder);
-    }
-    // Makes the folder, with the ones above it that are missing.
-    bool makeFolder(QString *error) { return MakeFolders(m_folder, &m_folders, error); }
     void keep() { m_kept = true; }
 
 private:
     QString m_folder;
     QStringList m_files, m_folders; // the folders from the deepest up
+    int m_lock = -1;
+    QByteArray m_lockPath;
     bool m_kept = false;
 };
+
+// The set-up's hold on its server database: a session lock of the server's,
+// keyed on the database's name, on a connection to the server's own
+// database (where the database is made), held while the connection stays
+// open. False, naming the database and the server, while another set-up
+// holds it.
+bool TakeServerDatabase(const Options &options, std::unique_ptr<Db::Connection> *held, QString *error)
+{
+    auto conn = Db::Connection::create(ServerConnectionSpec(options, QStringLiteral("postgres")));
+    if (!conn->open()) return Fail(error, conn->lastError());
+    Db::Recordset rs;
+    if (!conn->query(QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(%1, hashtext(?)) THEN 1 ELSE 0 END")
+                         .arg(SetUpLockClass),
+                     rs, {options.catalog})
+        || rs.eof())
+        return Fail(error, conn->lastError());
+    if (rs.value(0).toInt() != 1)
+        return Fail(error, BuiltInMessage(QStringLiteral("SetUpDatabaseBusy"), {options.catalog, ServerName(options)}));
+    *held = std::move(conn);
+    return true;
+}
+
+// A failure of the server that another client making the same database or
+// its collation at the same time causes: the program's message for it.
+QString RaceOnServer(const Options &options, const QString &failure)
+{
+    if (failure.contains(QLatin1String("pg_database_datname_index"))
+        || failure.contains(QLatin1String("pg_collation_name_enc_nsp_index")))
+        return BuiltInMessage(QStringLiteral("SetUpDatabaseBusy"), {options.catalog, ServerName(options)});
+    return failure;
+}
 
 // Puts a file made under its unfinished name in place.
 bool PutInPlace(const QString &path, QString *error)
@@ -627,25 +845,34 @@ bool Install(Options &options, QString *settingsPath, QString *error)
         const QString problem = Db::CatalogNameProblem(options.catalog);
         if (!problem.isEmpty()) return Fail(error, problem);
     }
-    const Found found = LookAtInstallation(options);
-    if (!found.refused.isEmpty()) return Fail(error, found.refused);
+    if (const Found first = LookAtInstallation(options); !first.refused.isEmpty()) return Fail(error, first.refused);
     if (options.adminName.trimmed().isEmpty()) return Fail(error, QStringLiteral("The administrator needs a name."));
-    // What an unfinished set-up left goes first.
-    for (const QString &path : found.leftovers)
-        if (QFile file(path); file.exists() && !file.remove())
-            return Fail(error, BuiltInMessage(QStringLiteral("SetUpCannotRemove"), {path, file.errorString()}));
-    options.replaced = found.described;
     // A set-up that fails from here on takes back what it made in the folder.
     MadeInFolder made(options.folder);
     // Only a folder made here gets owner-only permissions; an existing one keeps its own.
     if (!QFileInfo::exists(options.folder)) {
         if (!made.makeFolder(error)) return false;
-        QFile::setPermissions(options.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (made.madeFolder())
+            QFile::setPermissions(options.folder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+    // The set-up takes its folder and its server database for itself before
+    // it looks at what they hold: another set-up running into either is
+    // left alone, and what it makes is never taken for leftovers.
+    if (!made.lock(error)) return false;
+    std::unique_ptr<Db::Connection> serverHeld;
+    if (options.server && !TakeServerDatabase(options, &serverHeld, error)) return false;
+    const Found found = LookAtInstallation(options);
+    if (!found.refused.isEmpty()) return Fail(error, found.refused);
+    // What an unfinished set-up left goes first.
+    for (const QString &path : found.leftovers)
+        if (QFile file(path); file.exists() && !file.remove())
+            return Fail(error, BuiltInMessage(QStringLiteral("SetUpCannotRemove"), {path, file.errorString()}));
+    options.replaced = found.described;
+    made.noteMissingFiles();
     options.folder = QFileInfo(options.folder).absoluteFilePath();
     if (options.adminPassword.isEmpty()) options.adminPassword = GeneratePassword();
-    // The settings file first, under its unfinished name: the first file
-    // made tells whether the folder takes files, and its name marks the
+    // The settings file first, under its unfinished name: its name marks the
     // files put in place later as this set-up's.
     const QString ini = options.folder + u'/' + QLatin1String(SettingsName);
     const int settingsFile = ::open(QFile::encodeName(ini + Unfinished).constData(),
@@ -664,21 +891,25 @@ bool Install(Options &options, QString *settingsPath, QString *error)
     const QString main = options.folder + u'/' + QLatin1String(MainName);
     Db::ConnectionSpec spec;
     if (options.server) {
-        if (!PrepareServerDatabase(options, error)) return false;
+        if (!PrepareServerDatabaseOn(*serverHeld, options, error)) return false;
         spec = ServerConnectionSpec(options, options.catalog);
     } else {
         spec.path = main + Unfinished;
         spec.create = true;
     }
-    // The embedded file's failures name it.
-    const auto failed = [&] { return options.server ? false : Fail(error, CannotWrite(main + Unfinished, *error)); };
+    // The embedded file's failures name it; the server's races are the program's message.
+    const auto failed = [&] {
+        return Fail(error, options.server ? RaceOnServer(options, *error) : CannotWrite(main + Unfinished, *error));
+    };
     auto conn = Db::Connection::create(spec);
     if (!conn->open()) {
         *error = conn->lastError();
         return failed();
     }
-    if (options.server && !conn->execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")))
-        return Fail(error, conn->lastError());
+    if (options.server && !conn->execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"))) {
+        *error = conn->lastError();
+        return failed();
+    }
     if (found.unfinishedOnServer && !DropUnfinishedTables(*conn, error)) return false;
     if (!CreateMainSchema(*conn, options, error)) return failed();
     // The planner's statistics of the new tables (advisory: no failure).
@@ -688,14 +919,39 @@ bool Install(Options &options, QString *settingsPath, QString *error)
     // Every file in place, the settings file last: the installation is whole.
     if ((!options.server && !PutInPlace(main, error)) || !PutInPlace(dictionary, error)) return false;
     StopPoint("files");
-    if (!PutInPlace(ini, error)) return false;
+    // The server's mark goes before the settings file is put in place: a
+    // database is never marked while a settings file names it, and one
+    // whose mark is gone is an installation to every later set-up (cut off
+    // here, its folder has no settings file yet, and its database is
+    // refused, not replaced).
+    if (options.server && !conn->execute(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(UnfinishedMark))) {
+        *error = conn->lastError();
+        return failed();
+    }
+    StopPoint("unmarked");
+    if (!PutInPlace(ini, error)) {
+        // Marked again, to be replaced by the next set-up (the files go).
+        if (options.server && conn->beginTransaction()) {
+            if (MarkUnfinished(*conn, options.folder, nullptr))
+                conn->commit();
+            else
+                conn->rollback();
+        }
+        return false;
+    }
     made.keep();
+    made.unlock();
+    serverHeld.reset();
     if (settingsPath) *settingsPath = ini;
     StopPoint("settings");
-    // A mark that could not be dropped is harmless: the folder it names
-    // holds the settings file now, and a set-up that finds it refuses the
-    // database as an installation.
-    if (options.server) conn->execute(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(UnfinishedMark));
+    // Success is only told of an installation that opens.
+    Db::ConnectionSpec placed = spec;
+    placed.path = options.server ? QString() : main;
+    placed.create = false;
+    auto check = Db::Connection::create(placed);
+    Db::Recordset rs;
+    if (!check->open() || !check->query(QStringLiteral("SELECT COUNT(*) FROM MivoTableName"), rs) || rs.eof())
+        return Fail(error, BuiltInMessage(QStringLiteral("SetUpDoesNotOpen"), {ini, check->lastError()}));
     return true;
 }
 

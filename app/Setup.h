@@ -83,8 +83,9 @@ bool RefreshDictionary(const QString &path, QString *error);
 // Registers every subsystem, then creates every registered table with its
 // MivoTableName row, the default properties and the seeds, on an open,
 // empty database. A refused registration is the error. On the server the
-// database is also marked unfinished, with options.folder (Install takes the
-// mark off once the settings file is in place).
+// database is also marked unfinished, with options.folder and the number of
+// rows written, as the last write (Install takes the mark off just before it
+// puts the settings file in place).
 bool CreateMainSchema(Db::Connection &conn, const Options &options, QString *error);
 // A connection to a database on the options' server with their login
 // ("postgres", the server's own, to make the installation's database). In
@@ -100,7 +101,8 @@ inline Db::ConnectionSpec ServerConnectionSpec(const Options &options, const QSt
     spec.database = database;
     return spec;
 }
-// For the server kind: makes the database (and citext) when missing; a name
+// For the server kind: makes the database (and citext) when missing (a login
+// that may not make databases is told so, with the database and server); a name
 // Db::CatalogNameProblem refuses is refused, made beforehand or not, and so
 // is a database (or, to be made, the server's template1) in a character set
 // the server makes no case-blind collation in (SQL_ASCII, …), naming it.
@@ -110,17 +112,21 @@ bool WriteSettingsFile(const QString &path, const Options &options);
 // Why the options name an installation that exists already (its settings
 // file; a dictionary or main database without one that no unfinished set-up
 // left; a server database with the program's tables that its set-up
-// finished); empty when they do not.
+// finished, or that was written in since its set-up); empty when they do not.
 QString ExistingInstallation(const Options &options);
 // Everything: databases, dictionary and settings file. Answers the settings
 // file's path. An existing installation is refused before anything changes.
-// The files are made under unfinished names ("dictionary.sqlite.unfinished")
-// and put in place at the end, the settings file last; a server database is
-// marked unfinished until then. What a set-up cut off half-way left (files
-// of its own, the tables of a marked database) is replaced, and named in
-// options.replaced. A set-up that fails takes back the files and folders it
-// made in the folder (what was there before stays), so that it can run
-// again. A file that cannot be made is named with the cause.
+// The set-up holds its folder (a lock file in it) and its server database (a
+// session lock of the server's) while it runs: another set-up into either is
+// refused, naming it, and touches nothing. The files are made under
+// unfinished names ("dictionary.sqlite.unfinished") and put in place at the
+// end, the settings file last; a server database is marked unfinished until
+// just before. What a set-up cut off half-way left (files of its own, the
+// tables of a marked database nothing was written in since) is replaced, and
+// named in options.replaced. A set-up that fails takes back the files and
+// folders it made in the folder (what was there before stays), so that it can
+// run again. A file that cannot be made is named with the cause. Success is
+// answered only for an installation whose main database opens.
 bool Install(Options &options, QString *settingsPath, QString *error);
 
 QString GeneratePassword();

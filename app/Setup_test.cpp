@@ -43,10 +43,12 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -1400,7 +1402,7 @@ TEST(SetupTool, ASetUpCutOffHalfWayIsReplacedByTheSameCommand)
         own.close();
 
         // The installation the settings file names opens, its main database
-        // unmarked once its set-up is done, its dictionary up to date.
+        // unmarked once its settings file is in place, its dictionary up to date.
         Db::ConnectionSpec embedded;
         embedded.path = folder + "/main.sqlite";
         auto main = Db::Connection::create(c.server ? Setup::ServerConnectionSpec(options, catalog) : embedded);
@@ -1408,7 +1410,7 @@ TEST(SetupTool, ASetUpCutOffHalfWayIsReplacedByTheSameCommand)
         Db::Recordset rs;
         ASSERT_TRUE(main->query("SELECT COUNT(*) FROM MivoProperty WHERE Name = 'DefaultLanguage'", rs));
         EXPECT_EQ(rs.value(0).toInt(), 1);
-        EXPECT_EQ(main->tableNames().contains("mivosetupunfinished", Qt::CaseInsensitive), c.whole);
+        EXPECT_FALSE(main->tableNames().contains("mivosetupunfinished", Qt::CaseInsensitive));
         main.reset();
         Db::ConnectionSpec dictionary;
         dictionary.path = folder + "/dictionary.sqlite";
@@ -1419,6 +1421,278 @@ TEST(SetupTool, ASetUpCutOffHalfWayIsReplacedByTheSameCommand)
             EXPECT_TRUE(admin->execute("DROP DATABASE IF EXISTS " + Db::CatalogSql(catalog) + " WITH (FORCE)"));
         }
     }
+}
+
+namespace {
+
+// The server options of the shared test server with a catalog of their own.
+QStringList OnTheServer(const Setup::Options &options, const QString &catalog)
+{
+    return {"--server", options.host + ':' + options.port, "--catalog", catalog, "--user", options.user};
+}
+
+QString UniqueCatalog(const char *what)
+{
+    static int number = 0;
+    return QStringLiteral("pelvarine_%1_%2_%3").arg(what).arg(QCoreApplication::applicationPid()).arg(++number);
+}
+
+// pelvarine-setup started and held where it stops at the step (told on its
+// standard error). With a pipe to resume it by, it goes on once resume() is
+// called; without one it waits to be killed. Killed with the object unless it ended.
+class HeldSetUp {
+public:
+    HeldSetUp(const QStringList &arguments, const char *step, const QString &resumePipe = {})
+    {
+        QList<QPair<QString, QString>> extra{{"PELVARINE_SETUP_STOP_AT", step}};
+        if (!resumePipe.isEmpty()) {
+            // Held open for reading and writing (which never waits): the
+            // set-up opens it at once and reads until it is closed here.
+            m_pipe = ::open(QFile::encodeName(resumePipe).constData(), O_RDWR | O_CLOEXEC);
+            extra.append({"PELVARINE_SETUP_RESUME", resumePipe});
+        }
+        m_tool.setReadChannel(QProcess::StandardError);
+        StartSetupTool(m_tool, arguments, {}, extra);
+        const QByteArray stopped = QByteArray("stopped at ") + step;
+        while (!m_told.contains(stopped) && m_tool.waitForReadyRead(180000)) m_told += m_tool.readAllStandardError();
+        m_stopped = m_told.contains(stopped);
+    }
+    ~HeldSetUp()
+    {
+        if (m_pipe >= 0) ::close(m_pipe);
+        if (m_tool.state() != QProcess::NotRunning) {
+            m_tool.kill();
+            m_tool.waitForFinished(180000);
+        }
+    }
+    bool stopped() const { return m_stopped; }
+    QString told() const { return QString::fromUtf8(m_told); }
+    // Ended where it stopped, as a power failure would end it.
+    void kill()
+    {
+        m_tool.kill();
+        m_tool.waitForFinished(180000);
+    }
+    // Goes on from where it stopped, to its end.
+    ToolAnswer resume()
+    {
+        if (m_pipe >= 0) ::close(m_pipe);
+        m_pipe = -1;
+        if (!m_tool.waitForFinished(180000)) return {-1, "did not end", {}};
+        return {m_tool.exitStatus() == QProcess::NormalExit ? m_tool.exitCode() : -1,
+                QString::fromUtf8(m_told + m_tool.readAllStandardError()),
+                QString::fromUtf8(m_tool.readAllStandardOutput())};
+    }
+
+private:
+    QProcess m_tool;
+    QByteArray m_told;
+    bool m_stopped = false;
+    int m_pipe = -1;
+};
+
+} // namespace
+
+// A set-up takes the mark off its server database before it puts its settings
+// file in place: cut off between the two, or once the settings file is in
+// place, the database is an installation, and one used since is never
+// replaced: a set-up from another folder (the first moved away, or another
+// workstation) is refused naming the database, and everything stays.
+TEST(SetupTool, ADatabaseWhoseSetUpReachedItsSettingsFileIsNeverReplaced)
+{
+    if (Testing::PostgresConninfo().isEmpty()) GTEST_SKIP() << "no test server";
+    Testing::Installation shared(Db::Engine::Postgres);
+    ASSERT_TRUE(shared.ok()) << shared.error().toStdString();
+    auto admin = Db::Connection::create(Setup::ServerConnectionSpec(shared.options(), "postgres"));
+    ASSERT_TRUE(admin->open()) << admin->lastError().toStdString();
+    for (const char *step : {"settings", "unmarked"}) {
+        SCOPED_TRACE(step);
+        QTemporaryDir dir;
+        const QString catalog = UniqueCatalog("whole");
+        const QStringList server = OnTheServer(shared.options(), catalog);
+        {
+            HeldSetUp cut(QStringList{"--folder", dir.path() + "/A"} + server, step);
+            ASSERT_TRUE(cut.stopped()) << cut.told().toStdString();
+            cut.kill();
+        }
+        EXPECT_EQ(QFileInfo::exists(dir.path() + "/A/pelvarine.ini"), std::string(step) == "settings");
+        Setup::Options options = shared.options();
+        auto main = Db::Connection::create(Setup::ServerConnectionSpec(options, catalog));
+        ASSERT_TRUE(main->open()) << main->lastError().toStdString();
+        EXPECT_FALSE(main->tableNames().contains("mivosetupunfinished", Qt::CaseInsensitive));
+        // Used: a row saved in it.
+        ASSERT_TRUE(main->execute("UPDATE MivoProperty SET Value = 'kept' WHERE Name = 'DefaultLanguage'"));
+        ASSERT_TRUE(QFile::rename(dir.path() + "/A", dir.path() + "/moved"));
+
+        const ToolAnswer other = RunSetupTool(QStringList{"--folder", dir.path() + "/B"} + server, {});
+        EXPECT_EQ(other.code, 1) << other.said.toStdString();
+        EXPECT_TRUE(other.told.contains("The database " + catalog + " on " + options.host + " holds an installation"))
+            << other.told.toStdString();
+        EXPECT_FALSE(other.said.contains("Settings file")) << other.said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.path() + "/B"));
+        Db::Recordset rs;
+        ASSERT_TRUE(main->query("SELECT Value FROM MivoProperty WHERE Name = 'DefaultLanguage'", rs));
+        EXPECT_EQ(rs.value(0).toString(), "kept");
+        main.reset();
+        EXPECT_TRUE(admin->execute("DROP DATABASE IF EXISTS " + Db::CatalogSql(catalog) + " WITH (FORCE)"));
+    }
+}
+
+// A database still marked as an unfinished set-up's (cut off before its
+// settings file was in place) is replaced only as its set-up left it: a row
+// of the program's tables added, changed or removed since makes it an
+// installation in use, refused naming the database and the set-up's folder,
+// from that folder and from another, with the database and the folder left
+// as they are.
+TEST(SetupTool, AMarkedDatabaseWrittenInSinceItsSetUpIsNeverReplaced)
+{
+    if (Testing::PostgresConninfo().isEmpty()) GTEST_SKIP() << "no test server";
+    Testing::Installation shared(Db::Engine::Postgres);
+    ASSERT_TRUE(shared.ok()) << shared.error().toStdString();
+    auto admin = Db::Connection::create(Setup::ServerConnectionSpec(shared.options(), "postgres"));
+    ASSERT_TRUE(admin->open()) << admin->lastError().toStdString();
+    const QString count = "SELECT (SELECT COUNT(*) FROM MivoProperty) * 1000 + (SELECT COUNT(*) FROM CurrencyType)";
+    struct Case {
+        const char *what;
+        const char *written;
+    };
+    for (const Case &c :
+         {Case{"a row added",
+               "INSERT INTO MivoProperty (ObjectID, ObjectDate, ObjectEndDate, ObjectUser, Number, Name, Value) "
+               "SELECT MAX(ObjectID) + 1, MAX(ObjectDate), MAX(ObjectEndDate), 1, '', 'Added', 'x' FROM MivoProperty"},
+          Case{"a row changed", "UPDATE MivoProperty SET Value = 'kept' WHERE Name = 'DefaultLanguage'"},
+          Case{"a row removed",
+               "DELETE FROM CurrencyType WHERE ObjectID = (SELECT MIN(ObjectID) FROM CurrencyType)"}}) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/A";
+        const QString catalog = UniqueCatalog("used");
+        const QStringList server = OnTheServer(shared.options(), catalog);
+        {
+            HeldSetUp cut(QStringList{"--folder", folder} + server, "files");
+            ASSERT_TRUE(cut.stopped()) << cut.told().toStdString();
+            cut.kill();
+        }
+        auto main = Db::Connection::create(Setup::ServerConnectionSpec(shared.options(), catalog));
+        ASSERT_TRUE(main->open()) << main->lastError().toStdString();
+        ASSERT_TRUE(main->tableNames().contains("mivosetupunfinished", Qt::CaseInsensitive));
+        ASSERT_TRUE(main->execute(c.written)) << main->lastError().toStdString();
+        Db::Recordset rs;
+        ASSERT_TRUE(main->query(count + ", (SELECT Value FROM MivoProperty WHERE Name = 'DefaultLanguage')", rs));
+        const QString written = rs.value(0).toString() + ' ' + rs.value(1).toString();
+        const QString left = FolderState(dir.path());
+
+        for (const QString &into : {folder, dir.path() + "/B"}) {
+            const ToolAnswer again = RunSetupTool(QStringList{"--folder", into} + server, {});
+            EXPECT_EQ(again.code, 1) << again.said.toStdString();
+            EXPECT_TRUE(again.told.contains("The database " + catalog + " on " + shared.options().host + ':'
+                                            + shared.options().port + " carries the mark of a set-up into " + folder))
+                << again.told.toStdString();
+            EXPECT_EQ(FolderState(dir.path()).toStdString(), left.toStdString());
+            ASSERT_TRUE(main->query(count + ", (SELECT Value FROM MivoProperty WHERE Name = 'DefaultLanguage')", rs));
+            EXPECT_EQ(rs.value(0).toString() + ' ' + rs.value(1).toString(), written);
+        }
+        main.reset();
+        EXPECT_TRUE(admin->execute("DROP DATABASE IF EXISTS " + Db::CatalogSql(catalog) + " WITH (FORCE)"));
+    }
+}
+
+// Two set-ups at once into one new folder, or into one new server database
+// from two folders: the second, started while the first is held at one of
+// its steps, is refused naming the folder or the database, and leaves
+// everything the first made as it was (and makes nothing of its own); the
+// first then goes on, says where its settings file is, and its installation
+// opens.
+TEST(SetupTool, TwoSetUpsAtOnceLeaveTheFirstWholeAndRefuseTheSecond)
+{
+    if (Testing::PostgresConninfo().isEmpty()) GTEST_SKIP() << "no test server";
+    Testing::Installation shared(Db::Engine::Postgres);
+    ASSERT_TRUE(shared.ok()) << shared.error().toStdString();
+    auto admin = Db::Connection::create(Setup::ServerConnectionSpec(shared.options(), "postgres"));
+    ASSERT_TRUE(admin->open()) << admin->lastError().toStdString();
+    struct Case {
+        bool server;
+        bool sameFolder; // else the second into a folder of its own
+        const char *step;
+    };
+    for (const Case &c : {Case{false, true, "dictionary"}, Case{false, true, "main"}, Case{true, false, "dictionary"},
+                          Case{true, false, "main"}, Case{true, true, "files"}}) {
+        SCOPED_TRACE(std::string(c.server ? "server, " : "embedded, ")
+                     + (c.sameFolder ? "one folder, " : "two folders, ") + c.step);
+        QTemporaryDir dir, pipes;
+        const QString folder = dir.path() + "/new/install";
+        const QString second = c.sameFolder ? folder : dir.path() + "/other";
+        const QString catalog = UniqueCatalog("twice");
+        const QStringList server = c.server ? OnTheServer(shared.options(), catalog) : QStringList{};
+        const QString resume = pipes.path() + "/resume";
+        ASSERT_EQ(::mkfifo(QFile::encodeName(resume).constData(), 0600), 0) << std::strerror(errno);
+        struct Dropped {
+            Db::Connection &admin;
+            QString catalog;
+            ~Dropped() { admin.execute("DROP DATABASE IF EXISTS " + Db::CatalogSql(catalog) + " WITH (FORCE)"); }
+        } dropped{*admin, catalog};
+
+        HeldSetUp first(QStringList{"--folder", folder} + server, c.step, resume);
+        ASSERT_TRUE(first.stopped()) << first.told().toStdString();
+        const QString made = FolderState(dir.path());
+        const ToolAnswer refused = RunSetupTool(QStringList{"--folder", second} + server, {});
+        EXPECT_EQ(refused.code, 1) << refused.said.toStdString();
+        const QString named = c.sameFolder ? "Another set-up is running into the folder " + folder
+                                           : "Another set-up is making the database " + catalog;
+        EXPECT_TRUE(refused.told.contains(named)) << refused.told.toStdString();
+        EXPECT_FALSE(refused.said.contains("Settings file")) << refused.said.toStdString();
+        EXPECT_EQ(FolderState(dir.path()).toStdString(), made.toStdString());
+        if (refused.code != 1) continue; // the first, held, is ended
+
+        const ToolAnswer done = first.resume();
+        EXPECT_EQ(done.code, 0) << done.told.toStdString();
+        EXPECT_TRUE(done.said.contains("Settings file: " + folder + "/pelvarine.ini")) << done.said.toStdString();
+        QStringList expected{"dictionary.sqlite", "pelvarine.ini"};
+        if (!c.server) expected.insert(1, "main.sqlite");
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+        Db::ConnectionSpec embedded;
+        embedded.path = folder + "/main.sqlite";
+        auto main =
+            Db::Connection::create(c.server ? Setup::ServerConnectionSpec(shared.options(), catalog) : embedded);
+        ASSERT_TRUE(main->open()) << main->lastError().toStdString();
+        Db::Recordset rs;
+        ASSERT_TRUE(main->query("SELECT COUNT(*) FROM MivoProperty WHERE Name = 'DefaultLanguage'", rs));
+        EXPECT_EQ(rs.value(0).toInt(), 1);
+        EXPECT_FALSE(main->tableNames().contains("mivosetupunfinished", Qt::CaseInsensitive));
+    }
+}
+
+// A login that may not make databases is told so, naming itself, the server
+// and the database, not in the server's bare words; nothing is made, on the
+// server or in the folder.
+TEST(SetupCatalog, ALoginThatMayNotCreateDatabasesIsToldWhichDatabaseAndServer)
+{
+    if (Testing::PostgresConninfo().isEmpty()) GTEST_SKIP() << "no test server";
+    Testing::Installation shared(Db::Engine::Postgres);
+    ASSERT_TRUE(shared.ok()) << shared.error().toStdString();
+    auto admin = Db::Connection::create(Setup::ServerConnectionSpec(shared.options(), "postgres"));
+    ASSERT_TRUE(admin->open()) << admin->lastError().toStdString();
+    const QString login = UniqueCatalog("nocreate");
+    ASSERT_TRUE(admin->execute("CREATE ROLE " + login + " LOGIN NOCREATEDB")) << admin->lastError().toStdString();
+    struct Dropped {
+        Db::Connection &admin;
+        QString login;
+        ~Dropped() { admin.execute("DROP ROLE IF EXISTS " + login); }
+    } dropped{*admin, login};
+    QTemporaryDir dir;
+    const QString catalog = UniqueCatalog("refused");
+    Setup::Options options = shared.options();
+    options.user = login;
+    const ToolAnswer refused =
+        RunSetupTool(QStringList{"--folder", dir.path() + "/install"} + OnTheServer(options, catalog), {});
+    EXPECT_EQ(refused.code, 1) << refused.said.toStdString();
+    EXPECT_TRUE(refused.told.contains("The login " + login + " may not create databases on " + options.host + ':'
+                                      + options.port + ", so the database " + catalog + " was not made"))
+        << refused.told.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/install"));
+    Db::Recordset rs;
+    ASSERT_TRUE(admin->query("SELECT COUNT(*) FROM pg_database WHERE datname = ?", rs, {catalog}));
+    EXPECT_EQ(rs.value(0).toInt(), 0);
 }
 
 // A file or folder the set-up cannot make is named with the cause: a folder
@@ -1449,7 +1723,7 @@ TEST(SetupTool, AFileItCannotMakeIsNamedWithTheCause)
     };
     for (const Case &c :
          {Case{"a folder under a file", "plain/install", {}, QString::fromLocal8Bit(std::strerror(ENOTDIR))},
-          Case{"a folder the user cannot write in", "install", "pelvarine.ini.unfinished", notWritable, 0, true},
+          Case{"a folder the user cannot write in", "install", "pelvarine-setup.lock", notWritable, 0, true},
           Case{"the dictionary at the size limit", "install", "dictionary.sqlite.unfinished",
                tooLarge(rlim_t(dictionarySize / 2)), rlim_t(dictionarySize / 2)},
           Case{"the main database at the size limit", "install", "main.sqlite.unfinished", tooLarge(afterTheDictionary),
