@@ -82,8 +82,8 @@ TEST_P(OrderCard, RowDialogRefusesWithoutProductOrPositiveQuantity)
         {"40", "0", {"QuantityGreaterThanZero"}},
         {"40", "-3", {"QuantityGreaterThanZero"}},
         {"40", "1000000000000000", {"QuantityTooLarge"}},
-        // The quantity's box refuses first, with its own message alone.
-        {"", "0", {"QuantityGreaterThanZero"}},
+        // The quantity's box refusal joins the row's own check in one box.
+        {"", "0", {"EnterName", "QuantityGreaterThanZero"}},
     };
     for (const Case &c : cases) {
         auto *dialog = qobject_cast<MivoOrders::frmOrderRow *>(MivoForms::NewForm(QStringLiteral("frmOrderRow")));

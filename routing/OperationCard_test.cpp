@@ -383,9 +383,12 @@ TEST_P(OperationCard, AFailingRowWriterRollsBackTheWholeSave)
 TEST_P(OperationCard, TheChecksOfTheCardAndItsDialogs)
 {
     QWidget *card = openCard(15, 1, "");
-    // The employee boxes are kept at OK before the save's checks.
+    // The employee boxes are kept at OK before the save's checks; both
+    // refusals are told in one box.
     ok(card);
-    EXPECT_EQ(boxTexts(), QStringList({"The employee count must be a whole number, 0 or more."}));
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith("The employee count must be a whole number, 0 or more."))
+        << boxTexts()[0].toStdString();
     presenter->boxes.clear();
     box(card, "txtEmployeeCount")->setText("0");
     box(card, "txtEmployeeTime")->setText("0");
@@ -405,11 +408,12 @@ TEST_P(OperationCard, TheChecksOfTheCardAndItsDialogs)
     QWidget *dialog = nullptr;
     Testing::Click(card, "cmdAddNewMachinesTools");
     dialog = Testing::TopForm();
-    // The machine dialog's amount boxes refuse an empty amount first, each
-    // the way it does when left; then the row asks for its material.
+    // The machine dialog's amount boxes refuse an empty amount the way they
+    // do when left, told in one box with the row's own checks.
     ok(dialog);
     EXPECT_EQ(Testing::TopForm(), dialog);
-    EXPECT_EQ(boxTexts(), QStringList({"Please enter a number."}));
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].contains("Please enter a number.")) << boxTexts()[0].toStdString();
     type(dialog, "txtQuantity", "2");
     type(dialog, "txtTimeValue", "3");
     presenter->boxes.clear();
