@@ -141,9 +141,14 @@ inline MivoInvoices::InvoiceData PurchaseInvoice(const QString &quantity)
     data.invoiceDate = QDate(2026, 3, 4);
     data.number = QStringLiteral("INV-9");
     data.partyId = QStringLiteral("7");
-    data.tax = QStringLiteral("20");
+    data.tax = Currency::fromInt(20);
+    // The quantity as the row's box hands it on: its value, none for a text
+    // that is no number.
+    Currency value;
+    const std::optional<Currency> handed =
+        Currency::parse(quantity, value) ? std::optional<Currency>(value) : std::nullopt;
     data.rows.push_back({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("A-1"), QStringLiteral("1"),
-                         QStringLiteral("3"), QStringLiteral("Bolt"), QString(), quantity, QStringLiteral("2.5")});
+                         QStringLiteral("3"), QStringLiteral("Bolt"), QString(), handed, Currency::fromRaw(25000)});
     MivoInvoices::CalculateAll(data);
     return data;
 }

@@ -66,11 +66,11 @@ MivoInvoices::InvoiceData Invoice(int number)
     data.invoiceDate = QDate::currentDate();
     data.number = QStringLiteral("BENCH-%1").arg(number);
     data.partyId = QStringLiteral("7");
-    data.tax = QStringLiteral("20");
+    data.tax = Currency::fromInt(20);
     for (int r = 1; r <= Rows; ++r)
         data.rows.push_back({QString::number(r), QString::number(1000 + r), QStringLiteral("A-%1").arg(r),
                              QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Article %1").arg(r), QString(),
-                             QStringLiteral("%1.5").arg(r), QStringLiteral("2.25")});
+                             Currency::fromRaw(r * Currency::Scale + 5000), Currency::fromRaw(22500)});
     MivoInvoices::CalculateAll(data);
     return data;
 }

@@ -78,8 +78,9 @@ TEST_P(OrderRoad, AnOrderIsInvoicedAndNamedByAStockIssue)
     invoice.invoiceDate = QDate(2026, 6, 1);
     invoice.number = "OUT-77";
     invoice.partyId = "1";
-    invoice.tax = "0";
-    invoice.rows.push_back({"1", "40", "P-40", "8", "1", "Pump", QString(), "4", "3"});
+    invoice.tax = Currency();
+    invoice.rows.push_back(
+        {"1", "40", "P-40", "8", "1", "Pump", QString(), Currency::fromInt(4), Currency::fromInt(3)});
     invoice.lots.push_back({"1", "P-40", "40", "900", "Pump", "L900", QString(), "50", "50", "-4"});
     invoice.allocations.push_back({orderInvoice, "1", "4"});
     MivoInvoices::CalculateAll(invoice);
