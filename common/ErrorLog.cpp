@@ -59,7 +59,10 @@ bool ReportError(const QString &procedure, const QString &number, const QString 
 {
     QStringList report = {QString(), procedure, number, description};
     if (!extra.isEmpty()) report << extra;
-    bool ok = g_filter && g_filter(report) ? true : WriteErrorLog(report);
+    // A report the filter keeps back is the filter's to write: it counts as written.
+    const bool kept = g_filter && g_filter(report);
+    if (kept) ++g_written;
+    bool ok = kept ? true : WriteErrorLog(report);
     if (showMessage) ok = ShowErrorMessage(number, description, Platform::vbExclamation) != 0 && ok;
     return ok;
 }

@@ -1474,7 +1474,8 @@ TEST_P(Writes, RowsOfAnUnchangedOwnerAreWrittenOnlyWhileTheOwnerIsValid)
 // The last writes of an action go with its commit on the server. A version
 // that another change closed between their read and their write then fails
 // the commit as it fails a write answered at once: the record not found,
-// nothing of the action written, the report of a failed save, no error.
+// nothing of the action written, the report of a failed save and its entry
+// in the log, no error of the write.
 TEST_P(Writes, AVersionClosedMeanwhileFailsTheLastWritesAsItFailsAWriteAnsweredAtOnce)
 {
     for (int id : {1, 2}) row("Item", id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"one"});
@@ -1512,7 +1513,10 @@ TEST_P(Writes, AVersionClosedMeanwhileFailsTheLastWritesAsItFailsAWriteAnsweredA
         EXPECT_EQ(presenter->reports[0].text.toStdString(),
                   "The data could not be saved.\r\nThe details are in today's error log.");
         MivoCommon::SetReportFilter({});
-        EXPECT_TRUE(logged.isEmpty()) << logged.value(0).join(" | ").toStdString();
+        // No error of the write: only the entry the message points to.
+        ASSERT_EQ(logged.size(), 1) << logged.value(1).join(" | ").toStdString();
+        EXPECT_EQ(logged[0].value(1), "DBAction");
+        EXPECT_EQ(logged[0].value(2), "3");
     }
     // Nothing went wrong: both written with the commit.
     begin();
@@ -1620,8 +1624,9 @@ TEST_P(Writes, VersionsReadForAFewColumnsAreNeverWrittenShort)
 
 // The action's date asks the server's clock when the kept reading is too
 // old: the held write that goes with that read and finds a version changed
-// meanwhile fails the action as at its commit, and nothing is logged.
-TEST_P(Writes, AHeldWriteFailingWithTheClocksReadIsTheActionsFailureAndUnlogged)
+// meanwhile fails the action as at its commit, and nothing is logged but
+// the entry its message points to.
+TEST_P(Writes, AHeldWriteFailingWithTheClocksReadIsTheActionsFailureWithoutAnErrorOfItsOwn)
 {
     if (GetParam() != Db::Engine::Postgres) GTEST_SKIP() << "writes held for the commit: the server only";
     for (int id : {1, 2}) row("Item", id, "2020-01-01 00:00:00", "9999-12-31 23:59:59", "Name", {"one"});
@@ -1648,7 +1653,10 @@ TEST_P(Writes, AHeldWriteFailingWithTheClocksReadIsTheActionsFailureAndUnlogged)
     EXPECT_EQ(DBActionFailureCode(), FailureNotFound);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Item"), stored);
     MivoCommon::SetReportFilter({});
-    EXPECT_TRUE(logged.isEmpty()) << logged.value(0).join(" | ").toStdString();
+    // No error of the write: only the entry the failed save's message points to.
+    ASSERT_EQ(logged.size(), 1) << logged.value(1).join(" | ").toStdString();
+    EXPECT_EQ(logged[0].value(1), "DBAction");
+    EXPECT_EQ(logged[0].value(2), "3");
 }
 
 TEST_P(Writes, TheWorkingDateIsKeptAcrossAWrite)

@@ -149,7 +149,11 @@ bool RecordSave::Save(qint32 action, const RecordValues &values, QString &id) co
         // locked and read first, and when another user changed or removed
         // it since, nothing is written (their change stays as it is).
         RecordVersion shown;
-        const bool guarded = (action == 2 || action == 3) && m_hasShown && !HasSystemFields(written);
+        // An unchanged record whose checking writer locates it with its rows
+        // is not written at all: nothing of another user's change to it is
+        // undone, and the writer fails the action when it is no longer valid.
+        const bool guarded = (action == 2 || action == 3) && m_hasShown && !HasSystemFields(written)
+                             && !(action == 2 && unchanged && m_checkingWriter);
         if (guarded) {
             bool changed = false;
             if (LocateShownVersion(m_table, id, m_shownVersion, shown, changed) != FailureNone)

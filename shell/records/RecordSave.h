@@ -57,7 +57,9 @@ public:
     // action; when another user changed or removed the record since, the
     // save is refused ("RecordChangedMeanwhile") and writes nothing, as it
     // is when no version was shown (""). Without it the save writes over
-    // whatever version is current.
+    // whatever version is current. An update that leaves the record
+    // unchanged under a checking writer writes nothing of the record and is
+    // left to that writer's check.
     void SetShownVersion(const QString &mainId);
     // A writer that checks the record itself when an update leaves it
     // unchanged: told so by `unchanged`, it locks and locates the record
