@@ -186,6 +186,8 @@ TEST_F(FieldWriter, RealColumnsHoldTheDoubleTheNumericTestReads)
                            "abc",
                            "1 000",
                            "0x1A"};
+    // "12,5" is handed on purpose: the watcher is told.
+    const Testing::RegionalProgramTextsAllowed onPurpose;
     for (const char *text : texts) {
         for (const char *field : {"Amount", "Ratio"}) {
             EditRow row = EditRow::fromCurrentRow(Shape());

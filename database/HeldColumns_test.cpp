@@ -4,6 +4,7 @@
 // not stored; one it takes is stored.
 
 #include "database/HeldColumns.h"
+#include "testing/RegionalTexts.h"
 #include "testing/ScopedLocale.h"
 
 #include "database/TextRules.h"
@@ -55,6 +56,8 @@ Currency Amount(const QString &text)
 
 TEST_P(HeldColumns, EveryWriteOfANewOrChangedRecordHoldsTheColumn)
 {
+    // A person's "99,5" is handed to the writes on purpose: the watcher is told.
+    const Testing::RegionalProgramTextsAllowed onPurpose;
     row("Item", 1, "2001-01-01 00:00:00", "9999-12-31 23:59:59", "Name, Price", {"stored", 40});
     const QDateTime none = MivoCommon::EmptyDate();
     const QString item = QStringLiteral("Item"), id = QStringLiteral("1");
