@@ -136,6 +136,10 @@ TEST_P(Saves, EverySaveRefusesTheQuantitiesItsFormRefuses)
         const char *name;
         std::function<bool(const QString &)> save;
         const char *empty, *text, *negative, *zero, *large;
+        // A quantity finer than the four decimals a quantity keeps: refused
+        // by the services that read the quantity's text, and rounded to 0 by
+        // the boxes that hand the others their value.
+        const char *fine;
     } saves[] = {
         // A service handed the value its form read: a text that is no
         // number never reaches it (its box refuses it).
@@ -144,7 +148,8 @@ TEST_P(Saves, EverySaveRefusesTheQuantitiesItsFormRefuses)
              const std::optional<Currency> value = Handed(q);
              return value && MivoIncoming::IncomeDoAction(Inspection(*value));
          },
-         nullptr, nullptr, "QuantityGreaterThanZero", "QuantityGreaterThanZero", "QuantityTooLarge"},
+         nullptr, nullptr, "QuantityGreaterThanZero", "QuantityGreaterThanZero", "QuantityTooLarge",
+         "QuantityGreaterThanZero"},
         {"inspection's lot",
          [](const QString &q) {
              MivoIncoming::IncomeSaveInput in = Inspection(Currency::fromInt(5));
@@ -152,38 +157,39 @@ TEST_P(Saves, EverySaveRefusesTheQuantitiesItsFormRefuses)
              return MivoIncoming::IncomeDoAction(in);
          },
          "LotQuantityGreaterThanZero", "LotQuantityGreaterThanZero", "LotQuantityGreaterThanZero",
-         "LotQuantityGreaterThanZero", "LotQuantityTooLarge"},
+         "LotQuantityGreaterThanZero", "LotQuantityTooLarge", "LotQuantityGreaterThanZero"},
         {"purchase invoice",
          [](const QString &q) {
              QString id;
              return MivoInvoices::SaveInvoice(PurchaseInvoice(q), id);
          },
          "EnterDigitQuantity", "EnterDigitQuantity", "QuantityGreaterThanZero", "QuantityGreaterThanZero",
-         "QuantityTooLarge"},
+         "QuantityTooLarge", "QuantityGreaterThanZero"},
         {"stock issue",
          [](const QString &q) {
              const std::optional<Currency> value = Handed(q);
              return value && SaveIssue(StockRowOne(), Issue(*value));
          },
-         nullptr, nullptr, "QuantityGreaterThanZero", "QuantityGreaterThanZero", "QuantityTooLarge"},
+         nullptr, nullptr, "QuantityGreaterThanZero", "QuantityGreaterThanZero", "QuantityTooLarge",
+         "QuantityGreaterThanZero"},
         {"stock block", [](const QString &q) { return SaveBlock(StockRowOne(), {NewBlockLine(q)}); }, nullptr,
-         "EnterDigitQuantity", "QuantityGreaterThanZero", nullptr, "QuantityTooLarge"},
+         "EnterDigitQuantity", "QuantityGreaterThanZero", nullptr, "QuantityTooLarge", "NumberTooFine"},
         {"booking", [](const QString &q) { return BookLines(1, {ManualLine(q)}).saved; }, nullptr, "EnterDigitQuantity",
-         "QuantityGreaterThanZero", nullptr, "QuantityTooLarge"},
+         "QuantityGreaterThanZero", nullptr, "QuantityTooLarge", "NumberTooFine"},
         // A row left empty or at 0 is left alone: a call of only such rows
         // says that it had nothing to do.
         {"move into the isolator", MoveIntoIsolator, "NothingToMove", "EnterDigitQuantity", "QuantityGreaterThanZero",
-         "NothingToMove", "QuantityTooLarge"},
+         "NothingToMove", "QuantityTooLarge", "NumberTooFine"},
         {"isolator decision", DecideInIsolator, "NothingToDecide", "EnterDigitQuantity", "QuantityGreaterThanZero",
-         "NothingToDecide", "QuantityTooLarge"},
+         "NothingToDecide", "QuantityTooLarge", "NumberTooFine"},
         {"returned material booking", BookReturned, "NothingToBook", "EnterDigitQuantity", "QuantityGreaterThanZero",
-         "NothingToBook", "QuantityTooLarge"},
+         "NothingToBook", "QuantityTooLarge", "NumberTooFine"},
     };
     const QString before = Fingerprint(*direct);
     for (const auto &s : saves) {
         const std::pair<const char *, const char *> quantities[] = {
             {"", s.empty},      {"five", s.text},    {"-5", s.negative},
-            {"0", s.zero},      {"0.00001", s.zero}, {"1e20", s.large},
+            {"0", s.zero},      {"0.00001", s.fine}, {"1e20", s.large},
             {"1e308", s.large}, {"-1e308", s.large}, {"99999999999999999999", s.large}};
         for (const auto &[quantity, key] : quantities) {
             const std::string label = std::string(s.name) + " with \"" + quantity + "\"";

@@ -144,9 +144,7 @@ inline MivoInvoices::InvoiceData PurchaseInvoice(const QString &quantity)
     data.tax = Currency::fromInt(20);
     // The quantity as the row's box hands it on: its value, none for a text
     // that is no number.
-    Currency value;
-    const std::optional<Currency> handed =
-        Currency::parse(quantity, value) ? std::optional<Currency>(value) : std::nullopt;
+    const std::optional<Currency> handed = Handed(quantity);
     data.rows.push_back({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("A-1"), QStringLiteral("1"),
                          QStringLiteral("3"), QStringLiteral("Bolt"), QString(), handed, Currency::fromRaw(25000)});
     MivoInvoices::CalculateAll(data);

@@ -6,6 +6,7 @@
 #include "nonconforming/NonconformingFixture_test.h"
 #include "core/Numbers.h"
 #include "nonconforming/NonconformingMoves.h"
+#include "testing/RegionalTexts.h"
 #include "testing/RefusingRule.h"
 
 #include <QCoreApplication>
@@ -261,6 +262,8 @@ protected:
 
 TEST_P(HostileMoves, EveryQuantityTheEditorsRefuseIsRefusedNamingTheQuantity)
 {
+    // Texts in a person's form handed on purpose: the services refuse them.
+    const Testing::RegionalProgramTextsAllowed regional;
     const QStringList before = everything();
     for (const Save &save : Saves())
         for (const HostileQuantity &q : HostileQuantities()) {

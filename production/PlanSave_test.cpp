@@ -8,6 +8,7 @@
 
 #include "core/AmountLimit_test.h"
 #include "common/MaterialType.h"
+#include "testing/RegionalTexts.h"
 #include "testing/ChangedElsewhere.h"
 #include "testing/EngineTest.h"
 #include "testing/LocalNumbers.h"
@@ -142,6 +143,8 @@ std::vector<BlockCase> HostileBlockQuantities()
 
 TEST(PlanQuantity, BlockQuantityRefusal)
 {
+    // Texts in a person's form handed on purpose: the check refuses them.
+    const Testing::RegionalProgramTextsAllowed regional;
     for (const BlockCase &c : HostileBlockQuantities()) {
         std::optional<Testing::ScopedLocale> locale;
         if (c.inC) locale.emplace(QLocale::c());
@@ -152,6 +155,8 @@ TEST(PlanQuantity, BlockQuantityRefusal)
 
 TEST_P(PlanSave, BlockQuantitiesTheFormRefusesKeepTheWholePlanOut)
 {
+    // Texts in a person's form handed on purpose: the save refuses them.
+    const Testing::RegionalProgramTextsAllowed regional;
     stock("ArticleEndStore", 1, 1, "10", 1, "2025-01-01 00:00:00");
     for (const BlockCase &c : HostileBlockQuantities()) {
         std::optional<Testing::ScopedLocale> locale;

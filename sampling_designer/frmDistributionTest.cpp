@@ -734,15 +734,18 @@ void frmDistributionTest::OnOK()
         if (m_testType == 5) {
             // The fractions are kept as doubles, every decimal typed; the
             // completeness check took them, so each is a number.
-            const std::optional<double> fractions[] = {MivoCommon::TypedAsProgramNumber(m_txtAQL->text()),
-                                                       MivoCommon::TypedAsProgramNumber(m_txtProducersRisk->text()),
-                                                       MivoCommon::TypedAsProgramNumber(m_txtLTPD->text()),
-                                                       MivoCommon::TypedAsProgramNumber(m_txtConsumersRisk->text())};
-            for (const std::optional<double> &fraction : fractions)
-                if (!fraction) return;
+            const QLineEdit *boxes[] = {m_txtAQL, m_txtProducersRisk, m_txtLTPD, m_txtConsumersRisk};
+            std::optional<double> fractions[4];
+            for (int i = 0; i < 4; ++i) {
+                fractions[i] = MivoCommon::TypedAsProgramNumber(boxes[i]->text());
+                // A plan being removed goes back as it was handed over,
+                // unchecked; one being added or changed only with numbers.
+                if (!fractions[i] && m_action != 3) return;
+            }
             MivoCommon::TextArray &answer = MivoCommon::ReturnArray();
             answer.ReDim(5, 1);
-            for (int i = 0; i < 4; ++i) answer(i + 1, 1) = MivoCommon::ProgramShortestText(*fractions[i]);
+            for (int i = 0; i < 4; ++i)
+                answer(i + 1, 1) = fractions[i] ? MivoCommon::ProgramShortestText(*fractions[i]) : boxes[i]->text();
             answer(5, 1) = QString::number(Distribution());
         } else if (m_testType == 6) {
             MivoCommon::CopyFlexToReturn(*m_grid, 0, true);

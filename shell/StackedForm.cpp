@@ -382,7 +382,17 @@ void StackedForm::TellRefusals(const std::vector<std::pair<QPointer<QWidget>, Ro
     // The focus to the first message's field: a refused box takes it with
     // its text selected; every refused box is told once until the events
     // are next handled.
-    QWidget *first = joined.isEmpty() ? nullptr : findChild<QWidget *>(joined.first().field);
+    // A refused box answers for its own name: another box of that name (a
+    // second panel of the same kind) is not the one told.
+    QWidget *first = nullptr;
+    if (!joined.isEmpty()) {
+        for (const auto &[box, messages] : refused)
+            if (box && box->objectName() == joined.first().field) {
+                first = box;
+                break;
+            }
+        if (!first) first = findChild<QWidget *>(joined.first().field);
+    }
     QWidget *focused = nullptr;
     for (const auto &[box, messages] : refused)
         if (box && (box == first || (!first && !focused))) focused = box;

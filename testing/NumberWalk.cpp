@@ -475,8 +475,14 @@ void TypedNumbers::TypeInto(QWidget *form, QLineEdit *box, const char *localeNam
         if (focus && focus != box && owner && owner->KeepsBox(focus)) {
             EXPECT_TRUE(form->isAncestorOf(focus)) << what << ": OK put the focus on another form";
         } else {
-            EXPECT_EQ(said(), message) << what << ": OK told another message";
-            inBoxSelected("OK");
+            // OK tells the box's message together with the form's own checks,
+            // in the form's order: the first message's field takes the focus.
+            const std::string told = said();
+            EXPECT_NE(told.find(message), std::string::npos) << what << ": OK told another message: " << told;
+            if (told.rfind(message, 0) == 0)
+                inBoxSelected("OK");
+            else
+                EXPECT_TRUE(focus && form->isAncestorOf(focus)) << what << ": OK put the focus on another form";
         }
     }
     m_store.ExpectUnchanged(stored, what);

@@ -95,10 +95,13 @@ TEST_P(PlanStepDialogs, AUserDefinedStepIsCheckedAndHandedBack)
     for (const char *box :
          {"txtLotSizeFrom", "txtLotSizeTo", "txtSampleSize", "txtAcceptanceNumber", "txtRejectionNumber"})
         EXPECT_EQ(dialog->findChild<QLineEdit *>(box)->text(), "0") << box;
-    // All zeros: the lot size to is refused by its box before any step check.
+    // All zeros: the boxes that refuse a zero tell it together, in the
+    // dialog's order, before any step check; the first of them takes the focus.
     ok(dialog);
     EXPECT_EQ(Testing::TopForm(), dialog);
-    EXPECT_EQ(shownTexts(), QStringList({"The value must be greater than or equal to 1."}));
+    EXPECT_EQ(shownTexts(),
+              QStringList({"The value must be greater than or equal to 1.", "The value must be greater than 0.",
+                           "The value must be greater than or equal to 1."}));
     EXPECT_EQ(QApplication::focusWidget(), dialog->findChild<QLineEdit *>("txtLotSizeTo"));
     type(dialog, "txtLotSizeTo", "50");
     type(dialog, "txtSampleSize", "2");
