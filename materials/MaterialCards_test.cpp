@@ -22,6 +22,7 @@
 #include "tests/TestKinds.h"
 #include "tests/TestTables.h"
 #include "shell/records/RecordSave.h"
+#include "testing/RegionalTexts.h"
 #include "testing/LocalNumbers.h"
 #include "testing/UserInput.h"
 #include "testing/WorkAreaFit.h"
@@ -719,6 +720,8 @@ TEST_P(MaterialCards, AValueItsBoxRefusesIsNeverStored)
 // is stored.
 TEST_P(MaterialCards, TheSaveRefusesALengthOrPeriodAnyCallerSends)
 {
+    // Texts in a person's form handed on purpose: the save refuses them.
+    const Testing::RegionalProgramTextsAllowed regional;
     const struct Case {
         int code;
         const char *table, *column, *text, *message;

@@ -60,7 +60,7 @@ TEST_P(PlanSave, WritesPlanRowsBlocksAndLowersRests)
     PlanData plan = Plan();
     plan.materials = {Material("1", "1", "1", "25")};
     plan.machines = {{"80", "4", "5", "3", "12.5"}};
-    plan.times = {{"90", "11", "7.5", "2", "1.250"}};
+    plan.times = {{"90", "11", "7.5", "2", "1.25"}};
     const PlanSaveResult result = SavePlan(plan);
     ASSERT_TRUE(result.saved) << boxes().join(' ').toStdString();
     EXPECT_TRUE(result.unblocked.empty());
@@ -211,7 +211,7 @@ TEST_P(PlanSave, HoursTheFormNeverGivesKeepTheWholePlanOut)
     const auto withTimes = [] {
         PlanData plan = Plan();
         plan.materials = {Material("1", "1", "1", "4")};
-        plan.times = {{"90", "11", "7.5", "2", "1.250"}, {"91", "12", "3", "0.000", "0.000"}};
+        plan.times = {{"90", "11", "7.5", "2", "1.25"}, {"91", "12", "3", "0.000", "0.000"}};
         return plan;
     };
     for (const HourField &f : HourFields()) {
@@ -251,7 +251,7 @@ TEST_P(PlanSave, HoursHoldTheOneAmountLimit)
         for (const AmountLimitTesting::Case &a : AmountLimitTesting::Cases()) {
             SCOPED_TRACE(std::string(f.name) + ": " + a.name);
             PlanData plan = Plan();
-            plan.times = {{"90", "11", "7.5", "2", "1.250"}, {"91", "12", "3", "0.000", "0.000"}};
+            plan.times = {{"90", "11", "7.5", "2", "1.25"}, {"91", "12", "3", "0.000", "0.000"}};
             f.set(plan, QString::fromLatin1(a.text));
             const PlanSaveResult result = SavePlan(plan);
             const bool negative = a.stored && a.stored[0] == '-';
@@ -358,7 +358,7 @@ TEST_P(PlanSave, FailingStepRollsEverythingBack)
         PlanData plan = Plan();
         plan.materials = {Material("1", "1", "1", "4")};
         plan.machines = {{"80", "4", "5", "3", "12.5"}};
-        plan.times = {{"90", "11", "7.5", "2", "1.250"}};
+        plan.times = {{"90", "11", "7.5", "2", "1.25"}};
         EXPECT_FALSE(SavePlan(plan).saved) << step;
         EXPECT_FALSE(boxes().isEmpty()) << step;
         expectNothingSaved({"10"});
@@ -384,7 +384,7 @@ TEST_P(PlanSave, ARefusedRowOfThePlanIsToldAsItselfAndStoresNothing)
         PlanData plan = Plan();
         plan.materials = {Material("1", "1", "1", "4")};
         plan.machines = {{"80", "4", "5", "3", "12.5"}};
-        plan.times = {{"90", "11", "7.5", "2", "1.250"}};
+        plan.times = {{"90", "11", "7.5", "2", "1.25"}};
         const PlanSaveResult result = SavePlan(plan);
         EXPECT_FALSE(result.saved);
         EXPECT_TRUE(result.refusals.isEmpty()) << result.refusals.join(", ").toStdString();

@@ -176,6 +176,7 @@ bool TestRecord::Load(const QString &id)
             read << MivoDataBase::GetFieldValue(rs.field(column.name), column.nullDefault);
         }
         m_values = read;
+        m_loaded = read;
         SetShownVersion(MivoDataBase::GetFieldValue(rs.field(QStringLiteral("MainID")), QString()));
         return true;
     } catch (const std::exception &e) {
@@ -198,7 +199,9 @@ MivoForms::RecordValues TestRecord::Values() const
         else if (const MivoCommon::ValueCondition *condition = SettingCondition(name)) {
             // The value typed, in the canonical form; what the box refuses
             // goes no further. A designed fraction keeps every decimal.
-            if (value.isEmpty()) {
+            if (value.isEmpty()
+                || (i < static_cast<std::size_t>(m_loaded.size()) && value == m_loaded.at(static_cast<qsizetype>(i)))) {
+                // Left empty, or still as the record stored it.
                 values.Set(name, value);
             } else if (!condition->decimals) {
                 const std::optional<double> number = MivoCommon::TypedAsProgramNumber(value);

@@ -96,6 +96,8 @@ public:
 
 private:
     QStringList m_values;
+    // The texts Load read, as stored: a value still as read goes back as it is.
+    QStringList m_loaded;
     QString m_shownVersion;
     bool m_hasShown = false;
 };

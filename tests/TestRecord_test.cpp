@@ -173,7 +173,8 @@ TEST_P(TestRecordTest, EveryColumnIsWrittenAndReadBack)
         default: value = QString::number(n);
         }
         ++n;
-        r.Set(column.name, value);
+        // A record takes what its boxes hold: a fraction as the person types it.
+        r.Set(column.name, kind == MivoDataBase::ColumnKind::Double ? Testing::Local(value) : value);
         expected[column.name] = value;
     }
     r.Set("TestType", "4"); // shows the preliminary step
